@@ -7,6 +7,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -310,6 +311,7 @@ void Engine::FlushDestroyed() {
 void Engine::Reset() {
   auto& w = W();
   w.reset.Invoke();
+  WebRequest::ShutdownAll();
   for (auto& entry : w.routines) {
     if (!entry->finished) entry->handle.destroy();
   }
