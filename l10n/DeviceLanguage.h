@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The first set of LC_ALL, LC_MESSAGES and LANG decides (any may be null). The C and POSIX
+// The first of LC_ALL, LC_MESSAGES and LANG that is set decides (any may be null). The C and POSIX
 // locales, and no setting at all, mean English; a language without an engine name is
 // "Unknown".
 std::string DeviceLanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
