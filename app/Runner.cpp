@@ -16,6 +16,7 @@
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "hub/PluginManager.h"
+#include "l10n/DeviceLanguage.h"
 
 using engine::Log;
 
@@ -26,6 +27,7 @@ void Runner::Configure(const AppOptions& options) {
   s.version = options.appVersion;
   s.identifier = options.packageId;
   s.productName = "Deadlane";
+  s.systemLanguage = options.language.empty() ? DeviceLanguageFromEnvironment() : options.language;
   if (!engine::AtomicFile::EnsureDirectory(options.dataDir)) {
     Log::Error("cannot create the data folder " + options.dataDir);
   }
