@@ -11,11 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,6 +41,21 @@ std::tm Tm(int year, int month, int day, int hour, int minute, int second) {
   t.tm_min = minute;
   t.tm_sec = second;
   return t;
+}
+
+// dd-MM-yyyy#HH:mm:ss with decimal digits.
+bool IsServerTime(const std::string& text) {
+  const std::string shape = "00-00-0000#00:00:00";
+  if (text.size() != shape.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    if (shape[i] == '0' ? !digit : text[i] != shape[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -85,8 +100,8 @@ TEST_F(PublisherServerTest, TimeIsDayMonthYearHashHourMinuteSecondOfTheLocalCloc
   EXPECT_EQ(answer.body, "02-01-2026#03:04:05");
 
   PublisherServer machine(root_);
-  EXPECT_TRUE(std::regex_match(machine.Handle("GET", "/time.php", {}).body,
-                               std::regex(R"(\d\d-\d\d-\d{4}#\d\d:\d\d:\d\d)")));
+  EXPECT_TRUE(IsServerTime(machine.Handle("GET", "/time.php", {}).body));
+  EXPECT_FALSE(IsServerTime("5-11-2024#17:03:09"));
 }
 
 TEST_F(PublisherServerTest, InstallCounterCountsEachGameAndRefusesMalformedIds) {
@@ -298,13 +313,16 @@ TEST_F(PublisherServerTest, ProgramAnnouncesItsPortServesTheGameAndLogsEachReque
   PublisherProcess process(root_);
   ASSERT_TRUE(process.started());
   const std::string first = process.ReadLine();
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"))) << first;
-  const std::string base = "http://127.0.0.1:" + match[1].str();
+  const std::string announced = "listening on http://127.0.0.1:";
+  ASSERT_EQ(first.rfind(announced, 0), 0u) << first;
+  const std::string port = first.substr(announced.size());
+  ASSERT_FALSE(port.empty());
+  ASSERT_EQ(port.find_first_not_of("0123456789"), std::string::npos) << first;
+  const std::string base = "http://127.0.0.1:" + port;
 
   const auto time = Fetch(base + "/time.php");
   EXPECT_EQ(time->result(), engine::WebRequest::Result::Success) << time->error();
-  EXPECT_TRUE(std::regex_match(time->text(), std::regex(R"(\d\d-\d\d-\d{4}#\d\d:\d\d:\d\d)"))) << time->text();
+  EXPECT_TRUE(IsServerTime(time->text())) << time->text();
   EXPECT_EQ(Fetch(base + "/gamedownload/installcount.php?gamesid=com.vantor.deadlane")->text(), "1");
   EXPECT_EQ(Fetch(base + "/gamedownload/installcount.php?gamesid=com.vantor.deadlane")->text(), "2");
   EXPECT_EQ(Fetch(base + "/config/deadlane.json")->text(), "{\"isalterAds\":true}");
