@@ -192,6 +192,9 @@ void PublisherServer::Mount(httplib::Server& server, std::function<void(const st
   server.Delete(any, handler);
   server.Options(any, handler);
   server.set_payload_max_length(64 * 1024);  // nothing here takes a body
+  // httplib writes the head and the body separately; with Nagle's rule a reused connection would
+  // wait for the client's delayed acknowledgement (about 40 ms) on every answer.
+  server.set_tcp_nodelay(true);
   server.set_logger([log = std::move(log)](const httplib::Request& request, const httplib::Response& response) {
     log(Printable(request.remote_addr + " \"" + request.method + " " + request.target + "\" ") +
         std::to_string(response.status) + " " + std::to_string(response.body.size()));
