@@ -16,7 +16,7 @@ class InternetHandler : public engine::Component {
   float timer = 0;
   bool failed = false;
   // The probe address: the root page of a large, always-available web site.
-  std::string probeURL = "https://www.google.com/";
+  std::string probeURL = "http://127.0.0.1:8765/";
 
   void Awake() override;
   void OnDestroy() override;

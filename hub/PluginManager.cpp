@@ -167,7 +167,7 @@ engine::Routine PluginManager::HitServer() {
     co_return;
   }
   RequestGuard request(engine::WebRequest::Get(GameConstants_Vantor::DATE_TIME_URL),
-                       kTimeRequestTimeoutSeconds, kMaxTimeAnswerBytes);
+                       timeRequestTimeoutSeconds, kMaxTimeAnswerBytes);
   co_await engine::WaitUntil([&] { return request->isDone(); });
   std::optional<engine::DateTime> parsed;
   if (request->result() == engine::WebRequest::Result::Success) {

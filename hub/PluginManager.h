@@ -40,7 +40,7 @@ class PluginManager : public engine::Component {
   static int LevelFailCount;
 
   // Seconds the server-time request may take before device time is used.
-  static constexpr double kTimeRequestTimeoutSeconds = 10.0;
+  double timeRequestTimeoutSeconds = 10.0;
   // Largest server-time answer accepted.
   static constexpr std::size_t kMaxTimeAnswerBytes = 1024;
 

@@ -51,7 +51,7 @@ engine::Routine ServerDataHandler::LoadServerData() {
   bool needAsset = !online;
 
   if (online) {
-    RequestGuard remote(WebRequest::Get(hub->BaseDataURL), kRequestTimeoutSeconds, kMaxDocumentBytes);
+    RequestGuard remote(WebRequest::Get(hub->BaseDataURL), requestTimeoutSeconds, kMaxDocumentBytes);
     co_await engine::WaitUntil([&] { return remote->isDone(); });
     if (IsNetworkError(*remote)) {
       Log::Warning("configuration request failed: " + remote->error());
@@ -69,7 +69,7 @@ engine::Routine ServerDataHandler::LoadServerData() {
   }
 
   if (needAsset) {
-    RequestGuard asset(WebRequest::Get(AssetDocumentAddress()), kRequestTimeoutSeconds, kMaxDocumentBytes);
+    RequestGuard asset(WebRequest::Get(AssetDocumentAddress()), requestTimeoutSeconds, kMaxDocumentBytes);
     co_await engine::WaitUntil([&] { return asset->isDone(); });
     if (IsNetworkError(*asset)) {
       Log::Error(asset->error());

@@ -19,7 +19,7 @@ class ServerDataHandler : public engine::Component {
   std::string BaseDataFileName = "BaseData";
 
   // Seconds a configuration request may take before it counts as a network failure.
-  static constexpr double kRequestTimeoutSeconds = 10.0;
+  double requestTimeoutSeconds = 10.0;
   // Largest configuration document accepted; a larger body is a failed request.
   static constexpr std::size_t kMaxDocumentBytes = 1u << 20;
 
