@@ -19,6 +19,16 @@ struct AppOptions {
   std::string packageId = "com.deadlane.highway";
   bool portrait = false;
   std::string language;  // the device language; empty: from the locale
+  // Pictures and the window.
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  std::string screenshot;     // PNG of the last frame, written when the run ends
+  double screenshotEvery = 0; // seconds of game time between numbered PNGs (0: none)
+  std::string screenshotDir;
+  std::string inject;         // timed input steps (see InputScript)
+  std::string frameReport;    // JSON list of the interface elements the last frame drew
+
+  bool wantsPictures() const { return !screenshot.empty() || screenshotEvery > 0 || !frameReport.empty(); }
 
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrontEnd.h"
 #include "app/SceneContent.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
@@ -15,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "hub/PluginManager.h"
@@ -46,7 +49,7 @@ void Runner::Configure(const AppOptions& options) {
   SceneContent::Register(options);
 }
 
-void Runner::Loop(const AppOptions& options) {
+void Runner::Loop(const AppOptions& options, FrontEnd* front) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -54,9 +57,13 @@ void Runner::Loop(const AppOptions& options) {
   std::signal(SIGTERM, OnStopSignal);
   while (!engine::Application::quitRequested() && !stopRequested.load()) {
     if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
+    if (front && !front->BeforeFrame()) break;
     engine::Engine::Frame(kFrameSeconds);
+    if (front) front->AfterFrame();
     double ahead = engine::Time::realtimeSinceStartup() - wallSeconds();
     if (!options.fast) {
+      // With vsync the display has already held the frame back; the timer only keeps a
+      // display faster than 60 Hz from running the game fast.
       if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
     } else if (ahead > 0 && engine::WebRequest::InFlightCount() > 0) {
       // Unpaced frames must not outrun a network wait: while requests are in flight the
@@ -82,14 +89,15 @@ int Runner::Main(const AppOptions& options) {
     hub.CreateDefaultServerJSON();
     return 0;
   }
-  if (!options.headless) {
-    Log::Warning("this build has no window yet; running headless");
-  }
+  engine::Screen::SetSize(options.windowWidth, options.windowHeight);
+  std::unique_ptr<FrontEnd> front = FrontEnd::Create(options);
   engine::SceneManager::LoadSceneNow(0);
-  Loop(options);
+  Loop(options, front.get());
+  if (front) front->Finish();
   engine::Engine::Quit();
   std::string summary = Summary();
   engine::Engine::Reset();
+  front.reset();
   std::fputs((summary + "\n").c_str(), stdout);
   std::fflush(stdout);
   return 0;

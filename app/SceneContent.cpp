@@ -1,6 +1,7 @@
 #include "app/SceneContent.h"
 
 #include "engine/SceneManager.h"
+#include "engine/ui/EventSystem.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
@@ -35,6 +36,8 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   auto& localization = service("Localization");
   localization.AddComponent<Localization::TextReader>("MultiLanguageData");
   localization.AddComponent<LanguageHandler>();
+  // Pointer presses reach the interface of whichever scene is showing.
+  service("EventSystem").AddComponent<engine::EventSystem>();
 }
 
 }  // namespace

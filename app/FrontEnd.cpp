@@ -1,0 +1,278 @@
+#include "app/FrontEnd.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "app/render/FrameRenderer.h"
+#include "app/render/PngWriter.h"
+#include "app/render/SdlInput.h"
+#include "app/render/SurfaceTarget.h"
+#include "app/render/WindowTarget.h"
+#include "engine/AtomicFile.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+using engine::Log;
+
+namespace {
+
+bool NonEmptyEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+std::uint32_t WindowIdOf(const WindowTarget* window) { return window ? window->windowId() : 0; }
+
+void PushMouse(Uint32 type, int x, int y, std::uint32_t windowId) {
+  SDL_Event e{};
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.type = type;
+    e.motion.windowID = windowId;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.type = type;
+    e.button.windowID = windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void PushKey(const std::string& name, bool down, std::uint32_t windowId) {
+  SDL_Event e{};
+  e.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = windowId;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+  if (e.key.keysym.sym == SDLK_UNKNOWN) {
+    Log::Warning("input step: no key named " + name);
+    return;
+  }
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+bool FrontEnd::DisplayAvailable() {
+  return NonEmptyEnv("DISPLAY") || NonEmptyEnv("WAYLAND_DISPLAY") || NonEmptyEnv("SDL_VIDEODRIVER");
+}
+
+std::optional<WorldView::View> FrontEnd::CameraView() {
+  // TODO(window): the main camera arrives with the driving layer; until then no world is drawn.
+  return std::nullopt;
+}
+
+FrontEnd::FrontEnd(const AppOptions& options) : options_(options) {}
+
+FrontEnd::~FrontEnd() {
+  renderer_.reset();
+  window_.reset();
+  surface_.reset();
+  if (sdlStarted_) SDL_Quit();
+}
+
+std::unique_ptr<FrontEnd> FrontEnd::Create(const AppOptions& options) {
+  bool headless = options.headless;
+  if (!headless && !DisplayAvailable()) {
+    Log::Warning("no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+    headless = true;
+  }
+  if (headless && !options.wantsPictures() && options.inject.empty()) return nullptr;
+
+  std::unique_ptr<FrontEnd> front(new FrontEnd(options));
+  if (!options.inject.empty()) {
+    std::string error;
+    front->script_ = InputScript::Parse(options.inject, error);
+    if (!front->script_) Log::Error(error);
+  }
+  // The program handles Ctrl-C itself (quit hooks, summary); SDL must not take the signals.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (!headless) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+      front->sdlStarted_ = true;
+      std::string error;
+      front->window_ = WindowTarget::Create("Deadlane", options.windowWidth, options.windowHeight, error);
+      if (!front->window_) {
+        Log::Warning(error + ": running headless");
+      } else {
+        front->target_ = front->window_.get();
+        Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " +
+                  (front->window_->vsync() ? "vsync" : "60 Hz timer") + ")");
+      }
+    } else {
+      Log::Warning(std::string("cannot start SDL video: ") + SDL_GetError() + ": running headless");
+    }
+    if (!front->window_) {
+      if (front->sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      headless = true;
+      if (!options.wantsPictures() && options.inject.empty()) {
+        front.reset();
+        return nullptr;
+      }
+    }
+  }
+  if (!front->sdlStarted_) {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+      Log::Error(std::string("cannot start SDL events: ") + SDL_GetError());
+    } else {
+      front->sdlStarted_ = true;
+    }
+  }
+  if (!front->window_) {
+    std::string error;
+    front->surface_ = SurfaceTarget::Create(options.windowWidth, options.windowHeight, error);
+    if (!front->surface_) {
+      Log::Error(error + "; no pictures will be written");
+    } else {
+      front->target_ = front->surface_.get();
+    }
+  }
+  if (front->target_) front->renderer_ = std::make_unique<FrameRenderer>(*front->target_);
+  if (front->renderer_) front->renderer_->interface().record = !options.frameReport.empty();
+  front->SyncScreenSize();
+  return front;
+}
+
+bool FrontEnd::pacedByDisplay() const { return window_ && window_->vsync(); }
+
+void FrontEnd::SyncScreenSize() {
+  if (!target_) return;
+  const int w = target_->width(), h = target_->height();
+  if (w > 0 && h > 0 && (w != engine::Screen::width() || h != engine::Screen::height())) engine::Screen::SetSize(w, h);
+}
+
+void FrontEnd::RunScript() {
+  const std::uint32_t id = WindowIdOf(window_.get());
+  for (const Point& p : pendingReleases_) PushMouse(SDL_MOUSEBUTTONUP, p.x, p.y, id);
+  pendingReleases_.clear();
+  for (const std::string& key : pendingKeyUps_) PushKey(key, false, id);
+  pendingKeyUps_.clear();
+  if (!script_) return;
+  const float sx = window_ ? window_->pixelScaleX() : 1.0f, sy = window_ ? window_->pixelScaleY() : 1.0f;
+  for (const InputScript::Step& step : script_->Due(engine::Time::realtimeSinceStartup())) {
+    switch (step.action) {
+      case InputScript::Step::Action::Click:
+      case InputScript::Step::Action::ClickOn: {
+        int x = static_cast<int>(step.x), y = static_cast<int>(step.y);
+        if (step.action == InputScript::Step::Action::ClickOn) {
+          engine::GameObject* object = engine::SceneManager::Find(step.name);
+          if (!object) {
+            Log::Warning("input step: no active object named " + step.name);
+            break;
+          }
+          const engine::Canvas* canvas = object->GetComponentInParent<engine::Canvas>();
+          const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+          engine::Vector2 c = engine::RectTransform::FrameOf(*object).CanvasRect().center() * scale;
+          // Pixels (y up) to window coordinates (y down).
+          x = static_cast<int>(std::floor(c.x / sx));
+          y = static_cast<int>(std::floor((static_cast<float>(engine::Screen::height()) - c.y) / sy));
+          Log::Info("input step: click on " + step.name + " at " + std::to_string(x) + "," + std::to_string(y));
+        }
+        PushMouse(SDL_MOUSEMOTION, x, y, id);
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y, id);
+        pendingReleases_.push_back({x, y});
+        break;
+      }
+      case InputScript::Step::Action::Key:
+        PushKey(step.name, true, id);
+        pendingKeyUps_.push_back(step.name);
+        break;
+      case InputScript::Step::Action::Hold: PushKey(step.name, true, id); break;
+      case InputScript::Step::Action::Release: PushKey(step.name, false, id); break;
+    }
+  }
+}
+
+bool FrontEnd::BeforeFrame() {
+  bool open = true;
+  if (sdlStarted_) {
+    RunScript();
+    SdlInput::Geometry geometry{engine::Screen::height(), window_ ? window_->pixelScaleX() : 1.0f,
+                                window_ ? window_->pixelScaleY() : 1.0f};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (SdlInput::Feed(e, geometry)) open = false;
+    }
+  }
+  SyncScreenSize();
+  drewThisFrame_ = false;
+  return open;
+}
+
+void FrontEnd::DrawFrame() {
+  if (!renderer_) return;
+  SyncScreenSize();
+  renderer_->Draw(CameraView());
+  drewThisFrame_ = true;
+}
+
+bool FrontEnd::WriteShot(const std::string& path) {
+  if (!target_ || !target_->ReadPixels(pixels_)) {
+    Log::Error("cannot read the frame for " + path);
+    return false;
+  }
+  std::string error;
+  if (!PngWriter::Write(path, target_->width(), target_->height(), pixels_, &error)) {
+    Log::Error("cannot write " + path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void FrontEnd::AfterFrame() {
+  if (window_) DrawFrame();
+  if (options_.screenshotEvery > 0 && renderer_) {
+    const double t = engine::Time::timeAsDouble();
+    const int due = static_cast<int>(std::floor(t / options_.screenshotEvery + 1e-9));
+    if (due > shotNumber_) {
+      shotNumber_ = due;
+      if (!drewThisFrame_) DrawFrame();
+      char name[32];
+      std::snprintf(name, sizeof name, "shot-%04d.png", shotNumber_);
+      WriteShot((std::filesystem::path(options_.screenshotDir) / name).string());
+    }
+  }
+  if (window_) window_->Present();
+}
+
+void FrontEnd::WriteReport(const std::string& path) {
+  nlohmann::json elements = nlohmann::json::array();
+  for (const auto& d : renderer_->interface().drawn()) {
+    elements.push_back({{"object", d.object}, {"kind", d.kind}, {"x", d.rect.x}, {"y", d.rect.y}, {"w", d.rect.w},
+                        {"h", d.rect.h}, {"text", d.text}, {"color", {d.color.r, d.color.g, d.color.b, d.color.a}}});
+  }
+  nlohmann::json report = {{"width", target_->width()},
+                           {"height", target_->height()},
+                           {"scene", engine::SceneManager::GetActiveScene().name()},
+                           {"world_visuals", renderer_->world().drawnCount()},
+                           {"elements", elements}};
+  std::string error;
+  if (!engine::AtomicFile::Write(path, report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                                 &error)) {
+    Log::Error("cannot write " + path + ": " + error);
+  }
+}
+
+void FrontEnd::Finish() {
+  if (!renderer_ || (options_.screenshot.empty() && options_.frameReport.empty())) return;
+  // The state the last frame left, drawn again: the picture the player saw.
+  DrawFrame();
+  if (!options_.screenshot.empty() && WriteShot(options_.screenshot)) Log::Info("screenshot written: " + options_.screenshot);
+  if (!options_.frameReport.empty()) WriteReport(options_.frameReport);
+}

@@ -1,0 +1,93 @@
+#include "engine/Input.h"
+
+#include <array>
+#include <cstddef>
+
+#include "engine/Engine.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+
+// Frame numbers at which a key or button last went down and came up; 0 is never.
+struct KeyState {
+  long downFrame = 0;
+  long upFrame = 0;
+};
+
+struct InputState {
+  std::array<KeyState, static_cast<std::size_t>(KeyCode::Count)> keys{};
+  std::array<KeyState, Input::kMouseButtons> buttons{};
+  Vector2 mouse{0, 0};
+};
+
+InputState& S() {
+  static InputState state;
+  // A fresh engine (a new test) starts with nothing held.
+  static const bool hooked = [] {
+    Engine::OnReset().Connect([] { state = InputState{}; }).Release();
+    return true;
+  }();
+  (void)hooked;
+  return state;
+}
+
+KeyState* Find(KeyCode key) {
+  auto index = static_cast<std::size_t>(key);
+  if (key == KeyCode::None || index >= S().keys.size()) return nullptr;
+  return &S().keys[index];
+}
+
+KeyState* FindButton(int button) {
+  if (button < 0 || button >= Input::kMouseButtons) return nullptr;
+  return &S().buttons[static_cast<std::size_t>(button)];
+}
+
+bool Held(const KeyState& k, long frame) {
+  if (k.downFrame == 0 || frame < k.downFrame) return false;
+  return k.upFrame < k.downFrame || frame < k.upFrame;
+}
+
+bool IsHeld(const KeyState* k) { return k && Held(*k, Time::frameCount()); }
+
+bool WentDown(const KeyState* k) { return k && k->downFrame != 0 && k->downFrame == Time::frameCount(); }
+
+bool CameUp(const KeyState* k) {
+  return k && k->upFrame != 0 && k->upFrame == Time::frameCount() && k->downFrame < k->upFrame;
+}
+
+void Set(KeyState* k, bool down) {
+  if (!k) return;
+  const long next = Time::frameCount() + 1;
+  if (down) {
+    if (Held(*k, next)) return;  // a repeat while held is no new press
+    k->downFrame = next;
+  } else {
+    if (!Held(*k, next)) return;
+    k->upFrame = next == k->downFrame ? next + 1 : next;  // a press and release between frames
+  }
+}
+
+}  // namespace
+
+bool Input::GetKey(KeyCode key) { return IsHeld(Find(key)); }
+bool Input::GetKeyDown(KeyCode key) { return WentDown(Find(key)); }
+bool Input::GetKeyUp(KeyCode key) { return CameUp(Find(key)); }
+void Input::SetKey(KeyCode key, bool down) { Set(Find(key), down); }
+
+void Input::PressKey(KeyCode key) {
+  KeyState* k = Find(key);
+  if (!k) return;
+  const long next = Time::frameCount() + 1;
+  k->downFrame = next;
+  k->upFrame = next + 1;
+}
+
+Vector2 Input::mousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int button) { return IsHeld(FindButton(button)); }
+bool Input::GetMouseButtonDown(int button) { return WentDown(FindButton(button)); }
+bool Input::GetMouseButtonUp(int button) { return CameUp(FindButton(button)); }
+void Input::SetMousePosition(Vector2 screenPoint) { S().mouse = screenPoint; }
+void Input::SetMouseButton(int button, bool down) { Set(FindButton(button), down); }
+
+}  // namespace engine

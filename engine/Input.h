@@ -1,0 +1,53 @@
+#pragma once
+// Keyboard, device keys and the pointer as the frames see them: a change the platform reports
+// between two frames (or during one) shows in the next frame, so "went down this frame" holds
+// for exactly one frame. The window (or a test) feeds it; game code only reads it. Main thread
+// only.
+
+#include "engine/Vector2.h"
+
+namespace engine {
+
+enum class KeyCode {
+  None,
+  Escape,  // also the device back key
+  Return,
+  Space,
+  LeftArrow,
+  RightArrow,
+  UpArrow,
+  DownArrow,
+  P,
+  A,
+  D,
+  S,
+  W,
+  Count
+};
+
+class Input {
+ public:
+  // Held during this frame.
+  static bool GetKey(KeyCode key);
+  // Went down in this frame.
+  static bool GetKeyDown(KeyCode key);
+  // Came up in this frame.
+  static bool GetKeyUp(KeyCode key);
+
+  // The platform reports a key going down or up; it shows from the next frame on.
+  static void SetKey(KeyCode key, bool down);
+  // A tap: down in the next frame, up in the one after.
+  static void PressKey(KeyCode key);
+
+  // The pointer (mouse or primary touch), in screen pixels from the lower-left corner, y up.
+  static constexpr int kMouseButtons = 3;  // 0 left (the touch), 1 right, 2 middle
+  static Vector2 mousePosition();
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+
+  static void SetMousePosition(Vector2 screenPoint);
+  static void SetMouseButton(int button, bool down);
+};
+
+}  // namespace engine

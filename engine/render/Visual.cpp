@@ -1,0 +1,63 @@
+#include "engine/render/Visual.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+
+// Never freed: objects that outlive the program's static data may still leave the list.
+std::vector<Visual*>& Live() {
+  static auto* live = new std::vector<Visual*>();
+  // A fresh engine forgets the visuals of the old one, whatever their objects went through.
+  static const bool hooked = [] {
+    Engine::OnReset().Connect([] { live->clear(); }).Release();
+    return true;
+  }();
+  (void)hooked;
+  return *live;
+}
+
+}  // namespace
+
+const Visual::Pose* Visual::PoseFor(const std::string& trigger) const {
+  if (trigger.empty()) return nullptr;
+  for (const Pose& p : poses) {
+    if (p.trigger == trigger) return &p;
+  }
+  return nullptr;
+}
+
+void Visual::SetState(const std::string& trigger) {
+  state_ = trigger;
+  stateAt_ = Time::timeAsDouble();
+}
+
+float Visual::stateFor() const { return static_cast<float>(Time::timeAsDouble() - stateAt_); }
+
+float Visual::shownFor() const { return static_cast<float>(Time::timeAsDouble() - shownAt_); }
+
+const std::vector<Visual*>& Visual::All() { return Live(); }
+
+Visual::~Visual() {
+  if (listed_) std::erase(Live(), this);
+}
+
+void Visual::OnEnable() {
+  shownAt_ = Time::timeAsDouble();
+  if (!listed_) {
+    Live().push_back(this);
+    listed_ = true;
+  }
+}
+
+void Visual::OnDisable() {
+  if (listed_) {
+    std::erase(Live(), this);
+    listed_ = false;
+  }
+}
+
+}  // namespace engine
