@@ -81,8 +81,8 @@ FrontEnd::FrontEnd(const AppOptions& options) : options_(options) {}
 
 FrontEnd::~FrontEnd() {
   renderer_.reset();
+  frame_.reset();
   window_.reset();
-  surface_.reset();
   if (sdlStarted_) SDL_Quit();
 }
 
@@ -102,7 +102,6 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const AppOptions& options) {
   }
   // The program handles Ctrl-C itself (quit hooks, summary); SDL must not take the signals.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (!headless) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
       front->sdlStarted_ = true;
@@ -111,9 +110,8 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const AppOptions& options) {
       if (!front->window_) {
         Log::Warning(error + ": running headless");
       } else {
-        front->target_ = front->window_.get();
-        Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " +
-                  (front->window_->vsync() ? "vsync" : "60 Hz timer") + ")");
+        Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + front->window_->rendererName() +
+                  ", " + (front->window_->vsync() ? "vsync" : "60 Hz timer") + ")");
       }
     } else {
       Log::Warning(std::string("cannot start SDL video: ") + SDL_GetError() + ": running headless");
@@ -134,27 +132,31 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const AppOptions& options) {
       front->sdlStarted_ = true;
     }
   }
-  if (!front->window_) {
-    std::string error;
-    front->surface_ = SurfaceTarget::Create(options.windowWidth, options.windowHeight, error);
-    if (!front->surface_) {
-      Log::Error(error + "; no pictures will be written");
-    } else {
-      front->target_ = front->surface_.get();
-    }
-  }
-  if (front->target_) front->renderer_ = std::make_unique<FrameRenderer>(*front->target_);
-  if (front->renderer_) front->renderer_->interface().record = !options.frameReport.empty();
-  front->SyncScreenSize();
+  front->SyncFrameSize();
   return front;
 }
 
 bool FrontEnd::pacedByDisplay() const { return window_ && window_->vsync(); }
 
-void FrontEnd::SyncScreenSize() {
-  if (!target_) return;
-  const int w = target_->width(), h = target_->height();
-  if (w > 0 && h > 0 && (w != engine::Screen::width() || h != engine::Screen::height())) engine::Screen::SetSize(w, h);
+void FrontEnd::SyncFrameSize() {
+  int w = options_.windowWidth, h = options_.windowHeight;
+  if (window_) {
+    w = window_->width();
+    h = window_->height();
+  }
+  if (w <= 0 || h <= 0) return;  // a minimised window keeps the last frame
+  if (!frame_ || frame_->width() != w || frame_->height() != h) {
+    renderer_.reset();
+    std::string error;
+    frame_ = SurfaceTarget::Create(w, h, error);
+    if (!frame_) {
+      Log::Error(error + "; nothing is drawn");
+      return;
+    }
+    renderer_ = std::make_unique<FrameRenderer>(*frame_);
+    renderer_->interface().record = !options_.frameReport.empty();
+  }
+  if (w != engine::Screen::width() || h != engine::Screen::height()) engine::Screen::SetSize(w, h);
 }
 
 void FrontEnd::RunScript() {
@@ -210,25 +212,25 @@ bool FrontEnd::BeforeFrame() {
       if (SdlInput::Feed(e, geometry)) open = false;
     }
   }
-  SyncScreenSize();
+  SyncFrameSize();
   drewThisFrame_ = false;
   return open;
 }
 
 void FrontEnd::DrawFrame() {
+  SyncFrameSize();
   if (!renderer_) return;
-  SyncScreenSize();
   renderer_->Draw(CameraView());
   drewThisFrame_ = true;
 }
 
 bool FrontEnd::WriteShot(const std::string& path) {
-  if (!target_ || !target_->ReadPixels(pixels_)) {
+  if (!frame_ || !frame_->ReadPixels(pixels_)) {
     Log::Error("cannot read the frame for " + path);
     return false;
   }
   std::string error;
-  if (!PngWriter::Write(path, target_->width(), target_->height(), pixels_, &error)) {
+  if (!PngWriter::Write(path, frame_->width(), frame_->height(), pixels_, &error)) {
     Log::Error("cannot write " + path + ": " + error);
     return false;
   }
@@ -248,7 +250,7 @@ void FrontEnd::AfterFrame() {
       WriteShot((std::filesystem::path(options_.screenshotDir) / name).string());
     }
   }
-  if (window_) window_->Present();
+  if (window_ && frame_) window_->Show(*frame_);
 }
 
 void FrontEnd::WriteReport(const std::string& path) {
@@ -257,8 +259,8 @@ void FrontEnd::WriteReport(const std::string& path) {
     elements.push_back({{"object", d.object}, {"kind", d.kind}, {"x", d.rect.x}, {"y", d.rect.y}, {"w", d.rect.w},
                         {"h", d.rect.h}, {"text", d.text}, {"color", {d.color.r, d.color.g, d.color.b, d.color.a}}});
   }
-  nlohmann::json report = {{"width", target_->width()},
-                           {"height", target_->height()},
+  nlohmann::json report = {{"width", frame_->width()},
+                           {"height", frame_->height()},
                            {"scene", engine::SceneManager::GetActiveScene().name()},
                            {"world_visuals", renderer_->world().drawnCount()},
                            {"elements", elements}};

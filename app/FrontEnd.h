@@ -15,7 +15,7 @@
 #include "app/render/WorldView.h"
 
 class FrameRenderer;
-class RenderTarget;
+class SurfaceTarget;
 class WindowTarget;
 
 class FrontEnd {
@@ -50,12 +50,12 @@ class FrontEnd {
   bool WriteShot(const std::string& path);
   void WriteReport(const std::string& path);
   void RunScript();
-  void SyncScreenSize();
+  // Keeps the frame (and the screen the interface lays out on) at the window's size.
+  void SyncFrameSize();
 
   AppOptions options_;
   std::unique_ptr<WindowTarget> window_;
-  std::unique_ptr<RenderTarget> surface_;
-  RenderTarget* target_ = nullptr;
+  std::unique_ptr<SurfaceTarget> frame_;
   std::unique_ptr<FrameRenderer> renderer_;
   std::optional<InputScript> script_;
   std::vector<std::uint8_t> pixels_;

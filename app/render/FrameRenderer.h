@@ -8,11 +8,11 @@
 #include "app/render/Painter.h"
 #include "app/render/WorldView.h"
 
-class RenderTarget;
+class SurfaceTarget;
 
 class FrameRenderer {
  public:
-  explicit FrameRenderer(RenderTarget& target);
+  explicit FrameRenderer(SurfaceTarget& target);
 
   // The colour behind everything when no camera sees the world.
   engine::Color background{0.07f, 0.08f, 0.11f, 1};

@@ -1,11 +1,14 @@
 #pragma once
-// Drawing on one SDL renderer in its pixel space (origin at the top-left, y down): filled
-// rectangles and polygons, pictures, texts and a clip rectangle. Plain triangles are batched
-// and sent to SDL together, so a busy road costs one geometry call rather than hundreds.
+// Drawing on the frame in its pixel space (origin at the top-left, y down): filled
+// rectangles, polygons and gradients, pictures, texts and a clip rectangle. Plain shapes are
+// filled span by span straight into the frame's pixels (SDL's software triangles test every
+// pixel of a triangle's bounding box, far too slow for a road seen in perspective); pictures
+// and texts go through SDL's renderer. The two are kept in order by flushing SDL's queue
+// before writing pixels directly.
 
 #include <SDL.h>
 
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +18,11 @@
 #include "engine/Color.h"
 #include "engine/ui/TextLayout.h"
 
+class SurfaceTarget;
+
 class Painter {
  public:
-  explicit Painter(SDL_Renderer* renderer);
+  explicit Painter(SurfaceTarget& target);
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
@@ -27,7 +32,6 @@ class Painter {
   TextCache& texts() { return texts_; }
   TextureCache& textures() { return textures_; }
 
-  // Starts a frame of the renderer's current output size.
   void BeginFrame();
   void EndFrame();
 
@@ -35,12 +39,11 @@ class Painter {
   void FillRect(const SDL_FRect& rect, engine::Color color);
   // A rectangle's outline, `thickness` pixels wide, inside the rectangle.
   void OutlineRect(const SDL_FRect& rect, engine::Color color, float thickness);
-  // A convex polygon (a fan from its first point).
+  // A convex polygon; points in either winding.
   void FillPolygon(const SDL_FPoint* points, int count, engine::Color color);
   void FillTriangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, engine::Color color);
   // A vertical gradient over the rectangle.
   void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom);
-  // A filled circle.
   void FillCircle(SDL_FPoint centre, float radius, engine::Color color);
 
   // The part src (texture pixels, nullptr for all) of a texture stretched over dst, tinted.
@@ -57,20 +60,27 @@ class Painter {
   // Limits drawing to the rectangle; nullopt draws everywhere again.
   void SetClip(const std::optional<SDL_Rect>& clip);
 
-  // Sends the batched triangles to SDL (done by every other kind of drawing, and at the end).
+  // Lets SDL finish what it was asked to draw (before the frame's pixels are read).
   void Flush();
 
   static SDL_Color ToSdl(engine::Color c);
 
  private:
   bool Visible(engine::Color c) const;
+  // Direct pixel access, in order after SDL's queued work.
+  void BeginPixels();
+  void FillRow(int y, int x0, int x1, std::uint32_t argb, unsigned alpha);
+  std::uint32_t Pack(engine::Color c, unsigned& alpha) const;
 
   SDL_Renderer* renderer_;
+  SDL_Surface* surface_;
   TextureCache textures_;
   TextCache texts_;
-  std::vector<SDL_Vertex> batch_;
   std::optional<SDL_Rect> clip_;
   bool clipEmpty_ = false;
+  bool sdlPending_ = false;
+  // The writable area: the clip within the frame.
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   int width_ = 0;
   int height_ = 0;
 };

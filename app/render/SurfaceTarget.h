@@ -1,24 +1,32 @@
 #pragma once
-// An off-screen frame: an SDL surface in memory drawn by SDL's software renderer. Needs no
-// display and no video driver, so headless runs and benchmarks draw with it.
+// The frame everything is drawn on: an SDL surface in memory with SDL's software renderer
+// over it. Headless runs write it out as pictures; the window shows it. So a screenshot, the
+// window and the benchmark all come from the same drawing code and the same pixels.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/render/RenderTarget.h"
-
+struct SDL_Renderer;
 struct SDL_Surface;
 
-class SurfaceTarget : public RenderTarget {
+class SurfaceTarget {
  public:
   // nullptr (with the reason in error) when SDL cannot make the surface or its renderer.
   static std::unique_ptr<SurfaceTarget> Create(int width, int height, std::string& error);
-  ~SurfaceTarget() override;
+  ~SurfaceTarget();
+  SurfaceTarget(const SurfaceTarget&) = delete;
+  SurfaceTarget& operator=(const SurfaceTarget&) = delete;
 
-  SDL_Renderer* renderer() override { return renderer_; }
-  int width() const override { return width_; }
-  int height() const override { return height_; }
-  void Present() override {}
+  SDL_Renderer* renderer() const { return renderer_; }
+  // 32-bit ARGB pixels, rows from the top.
+  SDL_Surface* surface() const { return surface_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // The frame drawn so far as 8-bit RGBA rows from the top.
+  bool ReadPixels(std::vector<std::uint8_t>& rgba);
 
  private:
   SurfaceTarget() = default;

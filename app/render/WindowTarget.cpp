@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "app/render/SurfaceTarget.h"
+
 std::unique_ptr<WindowTarget> WindowTarget::Create(const std::string& title, int width, int height,
                                                    std::string& error) {
   std::unique_ptr<WindowTarget> target(new WindowTarget());
@@ -25,6 +27,7 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const std::string& title, int
 }
 
 WindowTarget::~WindowTarget() {
+  if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -41,7 +44,22 @@ int WindowTarget::height() const {
   return h;
 }
 
-void WindowTarget::Present() { SDL_RenderPresent(renderer_); }
+void WindowTarget::Show(const SurfaceTarget& frame) {
+  SDL_Surface* s = frame.surface();
+  if (!s) return;
+  SDL_RenderFlush(frame.renderer());
+  if (!texture_ || textureWidth_ != s->w || textureHeight_ != s->h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    textureWidth_ = s->w;
+    textureHeight_ = s->h;
+  }
+  if (texture_) {
+    SDL_UpdateTexture(texture_, nullptr, s->pixels, s->pitch);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+}
 
 std::uint32_t WindowTarget::windowId() const { return SDL_GetWindowID(window_); }
 
@@ -55,4 +73,9 @@ float WindowTarget::pixelScaleY() const {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   return wh > 0 ? static_cast<float>(height()) / static_cast<float>(wh) : 1.0f;
+}
+
+std::string WindowTarget::rendererName() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }

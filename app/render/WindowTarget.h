@@ -1,37 +1,46 @@
 #pragma once
-// The game's window: resizable, drawn by an SDL renderer (vsync when the driver offers it,
-// SDL's software renderer otherwise). Its drawable size follows the window.
+// The game's window: resizable, showing the finished frame through an SDL renderer (with
+// vsync when the driver offers it). The frame itself is drawn off-screen by the software
+// renderer, the same way headless pictures are, and copied to the window whole.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "app/render/RenderTarget.h"
-
+struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Window;
+class SurfaceTarget;
 
-class WindowTarget : public RenderTarget {
+class WindowTarget {
  public:
   // nullptr (with the reason in error) when no window can be opened.
   static std::unique_ptr<WindowTarget> Create(const std::string& title, int width, int height,
                                               std::string& error);
-  ~WindowTarget() override;
+  ~WindowTarget();
+  WindowTarget(const WindowTarget&) = delete;
+  WindowTarget& operator=(const WindowTarget&) = delete;
 
-  SDL_Renderer* renderer() override { return renderer_; }
-  int width() const override;
-  int height() const override;
-  void Present() override;
+  // The drawable size in pixels (it follows the window).
+  int width() const;
+  int height() const;
+  // Copies the frame to the window and shows it.
+  void Show(const SurfaceTarget& frame);
 
-  SDL_Window* window() const { return window_; }
   std::uint32_t windowId() const;
-  // Whether Present waits for the display's refresh (frames then need no timer).
+  // Whether showing waits for the display's refresh (frames then need no timer).
   bool vsync() const { return vsync_; }
   // Drawable pixels per window coordinate (above 1 on high-density displays).
   float pixelScaleX() const;
   float pixelScaleY() const;
+  std::string rendererName() const;
 
  private:
   WindowTarget() = default;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
   bool vsync_ = false;
 };
