@@ -81,7 +81,6 @@ constexpr std::array<KnownMember, 16> kGameDataMembers{{
     {"miniMoregames", Kind::List},
     {"miniMoregamesVersion", Kind::Int},
 }};
-constexpr std::uint32_t kAllGameDataMembers = (1u << kGameDataMembers.size()) - 1;
 
 enum ListRole : std::int8_t { kItems = 0, kSize = 1, kVersion = 2 };
 constexpr std::array<std::string_view, 3> kListMembers{"_items", "_size", "_version"};
@@ -129,26 +128,15 @@ bool IsSkippablePrimitive(std::uint8_t type) {
     return type >= kBoolean && type <= kUInt64 && type != 4;
 }
 
-// Turns the bytes of a stored text into UTF-8, replacing each maximal invalid subsequence
-// with U+FFFD the way the .NET decoder does.
-void AppendUtf8(std::string_view bytes, std::string& out) {
+// The formatter decodes every stored string strictly and gives up on the first invalid
+// sequence (overlong forms and encoded surrogates included), so a file holding one is no record.
+bool IsUtf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
-    while (i < n && s[i] < 0x80) {
-        ++i;
-    }
-    if (i == n) {
-        out.assign(bytes);
-        return;
-    }
-    out.reserve(n + 8);
-    out.assign(bytes.substr(0, i));
-    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     while (i < n) {
         const unsigned char c = s[i];
         if (c < 0x80) {
-            out += static_cast<char>(c);
             ++i;
             continue;
         }
@@ -165,27 +153,16 @@ void AppendUtf8(std::string_view bytes, std::string& out) {
             if (c == 0xF0) lo = 0x90;
             if (c == 0xF4) hi = 0x8F;
         } else {
-            out += kReplacement;
-            ++i;
-            continue;
+            return false;
         }
-        std::size_t j = i + 1;
-        bool complete = true;
-        for (std::size_t k = 0; k < need; ++k, ++j) {
-            const unsigned char lower = k == 0 ? lo : 0x80;
-            const unsigned char upper = k == 0 ? hi : 0xBF;
-            if (j >= n || s[j] < lower || s[j] > upper) {
-                complete = false;
-                break;
-            }
+        if (n - i - 1 < need) return false;
+        if (s[i + 1] < lo || s[i + 1] > hi) return false;
+        for (std::size_t k = 2; k <= need; ++k) {
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
         }
-        if (complete) {
-            out.append(bytes.substr(i, j - i));
-        } else {
-            out += kReplacement;
-        }
-        i = j;
+        i += need + 1;
     }
+    return true;
 }
 
 class Parser {
@@ -258,7 +235,7 @@ private:
         if (!Need(length)) return false;
         text = std::string_view(reinterpret_cast<const char*>(p_), length);
         p_ += length;
-        return true;
+        return IsUtf8(text) || Fail(Failure::Corrupt, "a text that is not valid UTF-8");
     }
 
     bool NewObject(std::int32_t id, ObjectKind kind, std::size_t index) {
@@ -336,7 +313,10 @@ private:
             std::uint8_t lead = 0;
             if (!U8(lead)) return false;
             const std::size_t more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-            return Skip(more);
+            const auto* start = p_ - 1;
+            if (!Skip(more)) return false;
+            return IsUtf8(std::string_view(reinterpret_cast<const char*>(start), more + 1)) ||
+                   Fail(Failure::Corrupt, "a letter that is not valid UTF-8");
         }
         default:
             return Fail(Failure::Corrupt, "unknown primitive type");
@@ -428,13 +408,8 @@ private:
             }
             member.role = role;
         }
-        if (seen != kAllGameDataMembers) {
-            for (std::size_t k = 0; k < kGameDataMembers.size(); ++k) {
-                if (!(seen & (1u << k))) {
-                    return Fail(Failure::Corrupt, "GameData member " + std::string(kGameDataMembers[k].name) + " is missing");
-                }
-            }
-        }
+        // A member the file lacks (a build from before it existed) keeps its new-record value,
+        // as the formatter leaves it.
         return true;
     }
 
@@ -677,9 +652,7 @@ private:
 
     std::optional<std::string> Text(const TextRef& text) const {
         if (text.form == TextRef::Null) return std::nullopt;
-        std::string out;
-        AppendUtf8(TextBytes(text), out);
-        return out;
+        return std::string(TextBytes(text));
     }
 
     bool List(std::int32_t id, std::optional<std::vector<std::string>>& out) {
@@ -699,7 +672,7 @@ private:
         for (std::uint32_t k = 0; k < array.count; ++k) {
             const ArraySlot& slot = slots_[array.first + k];
             if (slot.index >= list->size) break;
-            AppendUtf8(TextBytes(slot.text), items[static_cast<std::size_t>(slot.index)]);
+            items[static_cast<std::size_t>(slot.index)] = TextBytes(slot.text);
         }
         out = std::move(items);
         return true;

@@ -150,6 +150,19 @@ TEST(GameDataNrbfForms, MembersInAnyOrderWithMembersOfLaterBuilds) {
     EXPECT_FALSE(result.record->SubScriptionExpiryDate);
 }
 
+TEST(GameDataNrbfForms, MembersMissingFromOlderBuildsKeepNewRecordValues) {
+    std::vector<Member> members;
+    for (auto& m : GameDataMembers()) {
+        if (m.name == "NoadsPurchased") m.value = Bool(true);
+        if (m.name != "miniMoregames" && m.name != "miniMoregamesVersion" && m.name != "lastBenfitGivenDate") members.push_back(m);
+    }
+    const auto result = Read(File(members));
+    ASSERT_TRUE(result.record) << result.message;
+    GameData expected;
+    expected.NoadsPurchased = true;
+    EXPECT_EQ(*result.record, expected);
+}
+
 TEST(GameDataNrbfForms, ListsUnderAnyClassAndLibraryNameAndSharedLayouts) {
     auto members = GameDataMembers();
     const std::string otherList = "System.Collections.Generic.List`1[[System.String, System.Private.CoreLib]]";
@@ -185,15 +198,6 @@ TEST(GameDataNrbfForms, BytesAfterTheEndRecordAreIgnoredLikeTheFormatterDoes) {
     auto bytes = File(GameDataMembers());
     bytes.insert(bytes.end(), {'j', 'u', 'n', 'k'});
     EXPECT_TRUE(Read(bytes).record);
-}
-
-TEST(GameDataNrbfForms, InvalidUtf8BecomesReplacementCharacters) {
-    auto members = GameDataMembers();
-    Named(members, "SubScriptionExpiryDate").value = Str(3, "a\xFF" "b\xE2\x98" "c\xED\xA0\x80" "d\xF0\x9F\x98\x80");
-    const auto result = Read(File(members));
-    ASSERT_TRUE(result.record) << result.message;
-    EXPECT_EQ(*result.record->SubScriptionExpiryDate,
-              "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "d\xF0\x9F\x98\x80");
 }
 
 struct BadFile {
@@ -274,11 +278,6 @@ std::vector<BadFile> BadFiles() {
                          members[0].type = 9;
                          return File(members);
                      }(), Failure::Corrupt});
-    cases.push_back({"a missing member", [] {
-                         auto members = GameDataMembers();
-                         members.pop_back();
-                         return File(members);
-                     }(), Failure::Corrupt});
     cases.push_back({"a member twice", [] {
                          auto members = GameDataMembers();
                          members.push_back(members[0]);
@@ -311,6 +310,12 @@ std::vector<BadFile> BadFiles() {
     cases.push_back({"a second GameData through a reused layout", withList(Bytes().u8(1).i32(4).i32(1)), Failure::Corrupt});
     cases.push_back({"another class beside the record",
                      withList(ClassRecord(4, 4, "Other", {{"flag", Primitive, PrimitiveInfo(1), Bool(true)}})), Failure::Corrupt});
+    for (const char* text : {"a\xFF", "b\xE2\x98", "c\xED\xA0\x80", "d\xC0\xAF", "e\xF4\x90\x80\x80"}) {
+        cases.push_back({"a text that is not UTF-8", with("SubScriptionExpiryDate", Str(3, text)), Failure::Corrupt});
+    }
+    cases.push_back({"a class name that is not UTF-8",
+                     withList(ClassRecord(4, 4, "List\xFF", ListMembers(5, 0)) + Array(5, 0, Bytes())),
+                     Failure::Corrupt});
     cases.push_back({"a typed value where a text belongs", with("SubScriptionExpiryDate", Bytes().u8(8).u8(8).i32(1)),
                      Failure::Corrupt});
     return cases;
