@@ -1,0 +1,24 @@
+#pragma once
+// The program's command line: build-time settings of the scenes can be overridden here.
+
+#include <optional>
+#include <string>
+
+struct AppOptions {
+  bool headless = false;
+  bool fast = false;
+  bool printDefaultConfig = false;
+  std::optional<double> seconds;  // stop after this much game time
+  std::string dataDir;            // persistent data folder
+  std::string assetRoot;          // the folder that holds assets/
+  std::string baseDataUrl = "http://127.0.0.1:8765/config/deadlane.json";
+  std::string timeUrl = "http://127.0.0.1:8765/time.php";
+  std::string probeUrl = "http://127.0.0.1:8765/";
+  std::string appVersion = DEADLANE_APP_VERSION;
+  std::string nextScene = "MainMenu";
+  std::string packageId = "com.deadlane.highway";
+  bool portrait = false;
+
+  // Fills the options from argv; on --help or an error returns the exit code to end with.
+  static std::optional<int> Parse(int argc, char** argv, AppOptions& out);
+};

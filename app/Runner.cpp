@@ -1,0 +1,80 @@
+#include "app/Runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/SceneContent.h"
+#include "engine/Application.h"
+#include "engine/AtomicFile.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/WebRequest.h"
+#include "hub/PluginManager.h"
+
+using engine::Log;
+
+void Runner::Configure(const AppOptions& options) {
+  auto& s = engine::Application::Settings();
+  s.persistentDataPath = options.dataDir;
+  s.dataPath = options.assetRoot;
+  s.version = options.appVersion;
+  s.identifier = options.packageId;
+  s.productName = "Deadlane";
+  if (!engine::AtomicFile::EnsureDirectory(options.dataDir)) {
+    Log::Error("cannot create the data folder " + options.dataDir);
+  }
+  SceneContent::Register(options);
+}
+
+void Runner::Loop(const AppOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto wallSeconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  while (!engine::Application::quitRequested()) {
+    if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
+    engine::Engine::Frame(kFrameSeconds);
+    double ahead = engine::Time::realtimeSinceStartup() - wallSeconds();
+    if (!options.fast) {
+      if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+    } else if (ahead > 0 && engine::WebRequest::InFlightCount() > 0) {
+      // Unpaced frames must not outrun a network wait: while requests are in flight the
+      // clock may not run ahead of the wall clock, so a time-out means real seconds.
+      engine::WebRequest::WaitForAnyCompletion(ahead);
+    }
+  }
+}
+
+std::string Runner::Summary() {
+  nlohmann::json summary = nlohmann::json::object();
+  summary["scene"] = engine::SceneManager::GetActiveScene().name();
+  auto* hub = PluginManager::Instance;
+  summary["internet"] = hub ? hub->isInternetAvailable : false;
+  summary["server_time"] = hub ? hub->currentDateTime.ToString() : "";
+  return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+int Runner::Main(const AppOptions& options) {
+  Configure(options);
+  if (options.printDefaultConfig) {
+    PluginManager hub;
+    hub.CreateDefaultServerJSON();
+    return 0;
+  }
+  if (!options.headless) {
+    Log::Warning("this build has no window yet; running headless");
+  }
+  engine::SceneManager::LoadSceneNow(0);
+  Loop(options);
+  engine::Engine::Quit();
+  std::string summary = Summary();
+  engine::Engine::Reset();
+  std::fputs((summary + "\n").c_str(), stdout);
+  std::fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Runs the game: configures the application, loads the start-up scene and steps frames
+// until the game time is up or the app quits; headless runs end with a one-line summary.
+
+#include <string>
+
+#include "app/AppOptions.h"
+
+class Runner {
+ public:
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+  // Sets up the application facts and the scenes from the options.
+  static void Configure(const AppOptions& options);
+  // Steps frames; returns when the time is up or the app asked to quit.
+  static void Loop(const AppOptions& options);
+  // The JSON object printed as the last line of a headless run.
+  static std::string Summary();
+  static int Main(const AppOptions& options);
+};

@@ -1,0 +1,52 @@
+#pragma once
+// Facts about the running application and the device, its open-address path, and the
+// pause, resume and quit notifications.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+struct ApplicationSettings {
+  std::string persistentDataPath = "./data";
+  std::string dataPath = ".";  // the folder that holds assets/
+  std::string version = "1.0";
+  std::string identifier = "com.example.app";
+  std::string productName = "App";
+  std::string systemLanguage = "English";
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  // Hands an address to the system (the desktop passes it to the opener program).
+  std::function<void(const std::string&)> opener;
+};
+
+class Application {
+ public:
+  static ApplicationSettings& Settings();
+  static const std::string& persistentDataPath() { return Settings().persistentDataPath; }
+  static const std::string& dataPath() { return Settings().dataPath; }
+  static const std::string& version() { return Settings().version; }
+  static const std::string& identifier() { return Settings().identifier; }
+  static const std::string& productName() { return Settings().productName; }
+  static const std::string& systemLanguage() { return Settings().systemLanguage; }
+  static NetworkReachability internetReachability() { return Settings().reachability; }
+
+  // Every address goes to one opener: it is recorded, logged and handed to the system.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& OpenedURLs();
+
+  // Asks the program to end after this frame.
+  static void Quit();
+  static bool quitRequested();
+  static bool isPaused();
+  // The platform reports the app going to the background (true) or coming back (false).
+  static void SetPaused(bool paused);
+
+ private:
+  friend class Engine;
+  static void Reset();
+};
+
+}  // namespace engine

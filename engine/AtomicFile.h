@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reads and crash-safe writes: a reader finds the old content or the new, never
+// a mix.
+
+#include <string>
+
+namespace engine {
+
+class AtomicFile {
+ public:
+  // Reads the whole file; false when it cannot be opened or read.
+  static bool Read(const std::string& path, std::string& out);
+  // Writes to a temporary file in the same folder, flushes it to disk, renames it over the
+  // target and flushes the folder. On failure the old file stays and error says why.
+  static bool Write(const std::string& path, const std::string& content, std::string* error = nullptr);
+  // Creates the folder and its parents.
+  static bool EnsureDirectory(const std::string& path);
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// Base of every behaviour: lifecycle hooks, routines, delayed calls by name and messages.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/Routine.h"
+#include "engine/Weak.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+struct Collision;
+class Collider;
+
+using RoutineId = std::uint64_t;
+
+class Component : public Lifetime {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return live_; }
+
+  // Lifecycle hooks. Every object of a scene wakes before any starts; Start runs before the
+  // first Update; OnDisable and OnDestroy run when the object goes.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Runs the routine's first step now and the rest in later frames. Routines stop when the
+  // component is destroyed or its object is deactivated.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Delayed calls by name: a later Invoke of the same name adds another call; CancelInvoke
+  // removes all calls of that name (or all, without a name).
+  void Invoke(const std::string& name, float seconds, std::function<void()> call);
+  // Calls the message registered under the name.
+  void Invoke(const std::string& name, float seconds);
+  void InvokeRepeating(const std::string& name, float seconds, float repeatRate,
+                       std::function<void()> call);
+  void CancelInvoke(const std::string& name);
+  void CancelInvoke();
+  bool IsInvoking(const std::string& name) const;
+
+  // Messages by method name, delivered by GameObject::SendMessage and by object-name look-ups.
+  using MessageHandler = std::function<void(const std::string&)>;
+  void RegisterMessage(const std::string& method, MessageHandler handler);
+  bool ReceiveMessage(const std::string& method, const std::string& argument);
+  bool HasMessage(const std::string& method) const { return messages_.count(method) != 0; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class Object;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable delivered, not yet disabled
+  bool destroyRequested_ = false;
+  std::size_t liveIndex_ = 0;
+  std::map<std::string, MessageHandler> messages_;
+};
+
+}  // namespace engine

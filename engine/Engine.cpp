@@ -1,0 +1,340 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/WebRequest.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace detail {
+
+World& W() {
+  static World world;
+  return world;
+}
+
+}  // namespace detail
+
+void Engine::CompactLive() {
+  detail::World& w = detail::W();
+  if (!w.liveHoles || w.iterating > 0) return;
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < w.live.size(); ++i) {
+    if (Component* c = w.live[i]) {
+      c->liveIndex_ = out;
+      w.live[out++] = c;
+    }
+  }
+  w.live.resize(out);
+  w.liveHoles = false;
+}
+
+using detail::W;
+
+void Engine::RunStarts() {
+  auto& w = W();
+  // Start may create objects whose Start also belongs to this frame.
+  while (!w.pendingStart.empty()) {
+    auto batch = std::move(w.pendingStart);
+    w.pendingStart.clear();
+    for (auto& weak : batch) {
+      Component* c = weak.Get();
+      if (!c || c->started_ || !c->live_) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void Engine::Frame(float dt) {
+  auto& w = W();
+  if (dt < 0) dt = 0;
+  Time::frameCount_++;
+  Time::unscaledDeltaTime_ = dt;
+  Time::unscaledTime_ += dt;
+  Time::realtime_ += dt;
+  float scaled = std::min(dt, Time::maximumDeltaTime) * Time::timeScale_;
+
+  RunStarts();
+
+  // Fixed steps: as many as the scaled time calls for.
+  w.fixedAccumulator += scaled;
+  const float fixedDt = Time::fixedDeltaTime_;
+  while (w.fixedAccumulator >= fixedDt - 1e-7) {
+    w.fixedAccumulator -= fixedDt;
+    Time::fixedTime_ += fixedDt;
+    Time::deltaTime_ = fixedDt;
+    detail::ForEachLive([](Component& c) { c.FixedUpdate(); });
+    w.fixedStep.Invoke();
+    CompactLive();
+  }
+
+  Time::deltaTime_ = scaled;
+  Time::time_ += scaled;
+
+  w.beforeUpdate.Invoke();
+  detail::ForEachLive([](Component& c) { c.Update(); });
+  CompactLive();
+  RunRoutines();
+  RunInvokes();
+  detail::ForEachLive([](Component& c) { c.LateUpdate(); });
+  CompactLive();
+  w.lateFrame.Invoke();
+
+  FlushDestroyed();
+  SceneManager::ProcessLoads();
+  w.endOfFrame.Invoke();
+  CompactLive();
+}
+
+void Engine::RunFrames(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) Frame(dt);
+}
+
+void Engine::RunFor(float seconds, float dt) {
+  double end = Time::realtimeSinceStartup() + seconds - 1e-6;
+  while (Time::realtimeSinceStartup() < end) Frame(dt);
+}
+
+void Engine::Pause(bool paused) {
+  detail::ForEachLive([paused](Component& c) { c.OnApplicationPause(paused); });
+  CompactLive();
+  if (paused) PlayerPrefs::Save();
+}
+
+void Engine::Focus(bool focused) {
+  detail::ForEachLive([focused](Component& c) { c.OnApplicationFocus(focused); });
+  CompactLive();
+}
+
+void Engine::Quit() {
+  detail::ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+  CompactLive();
+  PlayerPrefs::Save();
+}
+
+Event<>& Engine::OnFixedStep() { return W().fixedStep; }
+Event<>& Engine::OnBeforeUpdate() { return W().beforeUpdate; }
+Event<>& Engine::OnLateFrame() { return W().lateFrame; }
+Event<>& Engine::OnEndOfFrame() { return W().endOfFrame; }
+Event<>& Engine::OnReset() { return W().reset; }
+
+std::size_t Engine::LiveComponentCount() {
+  std::size_t n = 0;
+  for (auto* c : W().live) n += c ? 1 : 0;
+  return n;
+}
+
+void Engine::MakeLive(Component& c) {
+  auto& w = W();
+  if (c.live_) return;
+  c.live_ = true;
+  c.liveIndex_ = w.live.size();
+  w.live.push_back(&c);
+  if (!c.started_) w.pendingStart.emplace_back(&c);
+  c.OnEnable();
+}
+
+void Engine::MakeDead(Component& c) {
+  auto& w = W();
+  if (!c.live_) return;
+  c.live_ = false;
+  if (c.liveIndex_ < w.live.size() && w.live[c.liveIndex_] == &c) {
+    w.live[c.liveIndex_] = nullptr;
+    w.liveHoles = true;
+  }
+  c.OnDisable();
+}
+
+void Engine::ActivateHierarchy(GameObject& object) {
+  if (!object.activeSelf_ || object.destroyRequested_) return;
+  object.awake_ = true;
+  // Index loop: Awake may add components, which wake on their own.
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.destroyRequested_) continue;
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.Awake();
+    }
+    if (c.enabled_ && !c.live_ && !c.destroyRequested_ && object.activeInHierarchy()) MakeLive(c);
+  }
+  auto children = object.transform_.children();
+  for (Transform* child : children) ActivateHierarchy(child->gameObject());
+}
+
+void Engine::DeactivateHierarchy(GameObject& object) {
+  for (auto& c : object.components_) {
+    if (c->live_) MakeDead(*c);
+    StopRoutinesOf(*c);
+  }
+  auto children = object.transform_.children();
+  for (Transform* child : children) DeactivateHierarchy(child->gameObject());
+}
+
+void Engine::StopRoutinesOf(Component& c) {
+  for (auto& entry : W().routines) {
+    if (!entry || entry->finished || entry->ownerRaw != &c) continue;
+    if (entry->running) {
+      entry->stop = true;
+    } else {
+      entry->handle.destroy();
+      entry->finished = true;
+    }
+  }
+}
+
+void Engine::RunRoutines() {
+  auto& w = W();
+  const std::size_t n = w.routines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    detail::RoutineEntry* e = w.routines[i].get();
+    if (e->finished) continue;
+    if (e->stop || !e->owner.Get()) {
+      e->handle.destroy();
+      e->finished = true;
+      continue;
+    }
+    if (!Routine::Ready(e->handle.promise())) continue;
+    e->running = true;
+    Routine::Step(e->handle);
+    e->running = false;
+    if (e->handle.promise().done || e->stop) {
+      e->handle.destroy();
+      e->finished = true;
+    }
+  }
+  std::erase_if(w.routines, [](const auto& e) { return e->finished; });
+}
+
+void Engine::RunInvokes() {
+  auto& w = W();
+  const std::size_t n = w.invokes.size();
+  const double now = Time::timeAsDouble();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (w.invokes[i].cancelled) continue;
+    if (!w.invokes[i].owner.Get()) {
+      w.invokes[i].cancelled = true;
+      continue;
+    }
+    if (now < w.invokes[i].time - 1e-6) continue;
+    auto call = w.invokes[i].call;  // the call may add invokes and move the list
+    if (w.invokes[i].repeat > 0) {
+      w.invokes[i].time += w.invokes[i].repeat;
+    } else {
+      w.invokes[i].cancelled = true;
+    }
+    if (call) call();
+  }
+  std::erase_if(w.invokes, [](const auto& e) { return e.cancelled; });
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  if (c.live_) MakeDead(c);
+  StopRoutinesOf(c);
+  if (c.awoken_) c.OnDestroy();
+  c.EndLifetime();
+  GameObject& owner = *c.owner_;
+  auto& comps = owner.components_;
+  auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != comps.end()) comps.erase(it);
+}
+
+void Engine::DestroyObjectNow(GameObject& object) {
+  Scene* scene = object.scene_;
+  if (object.activeInHierarchy() && object.awake_) DeactivateHierarchy(object);
+  // Collect the hierarchy first: OnDestroy hooks must not see half-removed children.
+  std::vector<GameObject*> doomed;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    doomed.push_back(g);
+    for (Transform* child : g->transform_.children()) stack.push_back(&child->gameObject());
+  }
+  for (GameObject* g : doomed) {
+    g->destroyRequested_ = true;
+    for (auto& c : g->components_) {
+      c->destroyRequested_ = true;
+      if (c->live_) MakeDead(*c);
+      StopRoutinesOf(*c);
+    }
+  }
+  for (GameObject* g : doomed) {
+    for (auto& c : g->components_) {
+      if (c->awoken_) c->OnDestroy();
+      c->EndLifetime();
+    }
+    g->EndLifetime();
+  }
+  if (Transform* parent = object.transform_.parent()) parent->DetachChild(&object.transform_);
+  object.transform_.parent_ = nullptr;
+  if (scene) {
+    auto& objs = scene->objects_;
+    std::erase_if(objs, [&](const std::unique_ptr<GameObject>& p) {
+      return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end();
+    });
+  }
+}
+
+void Engine::FlushDestroyed() {
+  auto& w = W();
+  const double now = Time::timeAsDouble();
+  for (auto& d : w.delayedDestroys) {
+    if (now >= d.time - 1e-6) {
+      if (GameObject* g = d.object.Get()) w.destroyObjects.emplace_back(g);
+      d.object.Reset();
+    }
+  }
+  std::erase_if(w.delayedDestroys, [](const auto& d) { return !d.object.Get(); });
+  // Destruction hooks may destroy more; keep going until nothing is pending.
+  while (!w.destroyObjects.empty() || !w.destroyComponents.empty()) {
+    auto comps = std::move(w.destroyComponents);
+    w.destroyComponents.clear();
+    for (auto& weak : comps) {
+      if (Component* c = weak.Get()) DestroyComponentNow(*c);
+    }
+    auto objs = std::move(w.destroyObjects);
+    w.destroyObjects.clear();
+    for (auto& weak : objs) {
+      if (GameObject* g = weak.Get()) DestroyObjectNow(*g);
+    }
+  }
+  CompactLive();
+}
+
+void Engine::Reset() {
+  auto& w = W();
+  w.reset.Invoke();
+  WebRequest::ShutdownAll();
+  for (auto& entry : w.routines) {
+    if (!entry->finished) entry->handle.destroy();
+  }
+  w.routines.clear();
+  w.invokes.clear();
+  SceneManager::Reset();
+  w.live.clear();
+  w.liveHoles = false;
+  w.pendingStart.clear();
+  w.destroyObjects.clear();
+  w.destroyComponents.clear();
+  w.delayedDestroys.clear();
+  w.fixedAccumulator = 0;
+  w.sceneLoaded.Clear();
+  w.sceneUnloaded.Clear();
+  w.fixedStep.Clear();
+  w.beforeUpdate.Clear();
+  w.lateFrame.Clear();
+  w.endOfFrame.Clear();
+  Time::Reset();
+  PlayerPrefs::Unload();
+  Application::Reset();
+  Random::InitState(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+// An object in a scene: a name, tag and layer, a transform and the components it owns.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Transform.h"
+#include "engine/Weak.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject : public Lifetime {
+ public:
+  GameObject(std::string name, Scene* scene);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+  std::uint64_t id() const { return id_; }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  // True from Destroy() on, although the object lives until the end of the frame.
+  bool destroyRequested() const { return destroyRequested_; }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    Attach(std::move(component));
+    return ref;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
+    }
+    return nullptr;
+  }
+
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+    }
+    return out;
+  }
+
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (includeInactive || activeInHierarchy()) {
+      if (auto* t = GetComponent<T>()) return t;
+    }
+    for (Transform* child : transform_.children()) {
+      if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (includeInactive || activeInHierarchy()) {
+      for (auto* t : GetComponents<T>()) out.push_back(t);
+    }
+    for (Transform* child : transform_.children()) {
+      child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    }
+  }
+
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+      if (auto* c = t->gameObject().GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Calls the named message on every component that registered it; false when none did.
+  bool SendMessage(const std::string& method, const std::string& argument = "");
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  friend class Object;
+  friend class SceneManager;
+  friend class Transform;
+
+  void Attach(std::unique_ptr<Component> component);
+  void OnParentChanged();
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  std::uint64_t id_;
+  Scene* scene_;
+  Transform transform_;
+  bool activeSelf_ = true;
+  bool destroyRequested_ = false;
+  bool awake_ = false;  // the object has been through activation at least once
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "engine/PlayerPrefs.h"
+
+#include <map>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Application.h"
+#include "engine/AtomicFile.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+using Value = std::variant<int, float, std::string>;
+
+struct Store {
+  bool loaded = false;
+  bool dirty = false;
+  std::map<std::string, Value> values;
+};
+
+Store& S() {
+  static Store store;
+  return store;
+}
+
+constexpr const char* kFileName = "/playerprefs.json";
+
+Store& Loaded() {
+  Store& s = S();
+  if (s.loaded) return s;
+  s.loaded = true;
+  std::string text;
+  if (AtomicFile::Read(PlayerPrefs::FilePath(), text)) {
+    if (!PlayerPrefs::ParseInto(text)) {
+      Log::Error("preference store unreadable, starting empty: " + PlayerPrefs::FilePath());
+    }
+  }
+  s.dirty = false;
+  return s;
+}
+
+void Set(const std::string& key, Value v) {
+  Store& s = Loaded();
+  auto it = s.values.find(key);
+  if (it != s.values.end() && it->second == v) return;
+  s.values[key] = std::move(v);
+  s.dirty = true;
+}
+
+}  // namespace
+
+bool PlayerPrefs::ParseInto(const std::string& text) {
+  Store& s = S();
+  s.values.clear();
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return false;
+  for (auto& [key, entry] : doc.items()) {
+    if (!entry.is_object()) continue;
+    auto type = entry.find("type");
+    auto value = entry.find("value");
+    if (type == entry.end() || value == entry.end() || !type->is_string()) continue;
+    const std::string& t = type->get_ref<const std::string&>();
+    if (t == "int" && value->is_number_integer()) {
+      auto v = value->get<long long>();
+      if (v >= INT32_MIN && v <= INT32_MAX) s.values[key] = static_cast<int>(v);
+    } else if (t == "float" && value->is_number()) {
+      s.values[key] = value->get<float>();
+    } else if (t == "string" && value->is_string()) {
+      s.values[key] = value->get<std::string>();
+    }
+  }
+  return true;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+  auto& v = Loaded().values;
+  auto it = v.find(key);
+  if (it == v.end()) return defaultValue;
+  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  return defaultValue;
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+  auto& v = Loaded().values;
+  auto it = v.find(key);
+  if (it == v.end()) return defaultValue;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  return defaultValue;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+  auto& v = Loaded().values;
+  auto it = v.find(key);
+  if (it == v.end()) return defaultValue;
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return defaultValue;
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(key) != 0; }
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+  if (Loaded().values.erase(key)) S().dirty = true;
+}
+
+void PlayerPrefs::DeleteAll() {
+  Store& s = Loaded();
+  if (!s.values.empty()) s.dirty = true;
+  s.values.clear();
+}
+
+bool PlayerPrefs::Save() {
+  Store& s = S();
+  if (!s.loaded || !s.dirty) return true;
+  nlohmann::json doc = nlohmann::json::object();
+  for (auto& [key, value] : s.values) {
+    if (auto* i = std::get_if<int>(&value)) {
+      doc[key] = {{"type", "int"}, {"value", *i}};
+    } else if (auto* f = std::get_if<float>(&value)) {
+      doc[key] = {{"type", "float"}, {"value", *f}};
+    } else {
+      doc[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
+    }
+  }
+  std::string error;
+  if (!AtomicFile::Write(FilePath(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error)) {
+    Log::Error("preference store not saved: " + error);
+    return false;
+  }
+  s.dirty = false;
+  return true;
+}
+
+std::string PlayerPrefs::FilePath() { return Application::persistentDataPath() + kFileName; }
+
+void PlayerPrefs::Unload() {
+  Store& s = S();
+  s.loaded = false;
+  s.dirty = false;
+  s.values.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// A GET request by URL, or a download of a URL to a file, completed in the background.
+// http and https go through libcurl; file://PATH and jar:file://DATA!/ENTRY read local files.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class WebTransfer;
+
+class WebRequest {
+ public:
+  enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+  using DownloadCallback = std::function<void(bool ok, std::string error)>;
+
+  static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{64} << 20;
+
+  // A request that is not sent yet: set headers and limits, then Send().
+  static std::shared_ptr<WebRequest> Get(std::string url);
+
+  // Starts at once. The body goes to a temporary file beside `path` that is renamed onto `path`
+  // only when the whole body arrived with a status below 400, so a failure leaves whatever was at
+  // `path` untouched. `onComplete` runs exactly once on the worker thread (also when aborted); the
+  // caller hands its effects to the main thread. Dropping the handle does not stop a download.
+  static std::shared_ptr<WebRequest> Download(std::string url, std::string path,
+                                              DownloadCallback onComplete);
+
+  // Dropping the last handle of a GET that is still running aborts it: nobody can read it anymore.
+  ~WebRequest();
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  // Settings take effect only before Send(). A header name or value that would break the request
+  // line (empty name, separators, line breaks) makes the request fail when it is sent.
+  void SetRequestHeader(std::string name, std::string value);
+  void SetTimeout(double seconds);          // whole transfer; 0 = none
+  void SetMaxBodyBytes(std::size_t bytes);  // larger bodies end as ConnectionError
+  void Send();                              // a second Send, or Send after Abort, does nothing
+
+  bool isDone() const;
+  Result result() const;                    // InProgress until done
+  long responseCode() const;                // HTTP status; 0 without an answer and for local files
+  const std::string& text() const;          // body; empty until done and for downloads
+  const std::string& error() const;         // "" on success
+  const std::string& url() const;
+
+  // Ends the request now as ConnectionError "Request aborted"; does nothing once it is done.
+  void Abort();
+
+  static std::size_t InFlightCount();
+  // Returns true at once when a request completed since the previous call, false at once when
+  // nothing is in flight; otherwise waits up to maxSeconds for a completion.
+  static bool WaitForAnyCompletion(double maxSeconds);
+  // Aborts every request, joins the worker; the next Send starts a fresh worker.
+  static void ShutdownAll();
+
+ private:
+  explicit WebRequest(std::shared_ptr<WebTransfer> transfer);
+
+  std::shared_ptr<WebTransfer> transfer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// The engine's internal state: scenes, live components, routines, delayed calls, pending work.
+// Only engine sources include this header.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "engine/SceneManager.h"
+#include "engine/Weak.h"
+
+namespace engine::detail {
+
+struct RoutineEntry {
+  Weak<Component> owner;
+  Component* ownerRaw = nullptr;
+  Routine::Handle handle;
+  RoutineId id = 0;
+  bool running = false;
+  bool stop = false;
+  bool finished = false;
+};
+
+struct InvokeEntry {
+  Weak<Component> owner;
+  std::string name;
+  double time = 0;
+  float repeat = 0;
+  std::function<void()> call;
+  bool cancelled = false;
+};
+
+struct DelayedDestroy {
+  Weak<GameObject> object;
+  double time = 0;
+};
+
+struct World {
+  std::vector<SceneDefinition> buildOrder;
+  std::unique_ptr<Scene> persistent;
+  std::unique_ptr<Scene> active;
+  Scene* building = nullptr;
+  std::vector<int> pendingLoads;
+  std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
+
+  std::vector<Component*> live;
+  bool liveHoles = false;
+  int iterating = 0;
+  std::vector<Weak<Component>> pendingStart;
+
+  std::vector<std::unique_ptr<RoutineEntry>> routines;
+  RoutineId nextRoutineId = 1;
+  std::vector<InvokeEntry> invokes;
+
+  std::vector<Weak<GameObject>> destroyObjects;
+  std::vector<Weak<Component>> destroyComponents;
+  std::vector<DelayedDestroy> delayedDestroys;
+
+  std::uint64_t nextObjectId = 1;
+  double fixedAccumulator = 0;
+
+  Event<Scene&> sceneLoaded;
+  Event<Scene&> sceneUnloaded;
+  Event<> fixedStep;
+  Event<> beforeUpdate;
+  Event<> lateFrame;
+  Event<> endOfFrame;
+  Event<> reset;
+};
+
+World& W();
+
+// Calls fn for every component live when the round began; components that leave meanwhile
+// are skipped, those that join wait for the next round.
+template <class Fn>
+void ForEachLive(Fn&& fn) {
+  World& w = W();
+  ++w.iterating;
+  const std::size_t n = w.live.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Component* c = w.live[i]) fn(*c);
+  }
+  --w.iterating;
+}
+
+
+}  // namespace engine::detail

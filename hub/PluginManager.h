@@ -1,0 +1,79 @@
+#pragma once
+// The service hub: one long-lived object in the start-up scene through which every screen
+// reaches the publisher's services. Its operations are grouped by subsystem; each group is
+// defined in the folder of its subsystem (start-up and scene flow here in hub/).
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/DateTime.h"
+#include "engine/Routine.h"
+#include "hub/ADS.h"
+
+class PluginManager : public engine::Component {
+ public:
+  static PluginManager* Instance;
+
+  // ---- settings of the start-up scene
+  std::string BaseDataURL;
+  bool isPotraitGame = false;
+  std::string NextScene = "MainMenu";
+
+  // ---- start-up state
+  float lastShown = 0;  // ad clock, seconds of game time
+  bool isInternetAvailable = false;
+  engine::DateTime currentDateTime = engine::DateTime::MinValue();
+
+  // ---- ad state (served by the ad operations)
+  ADS LoadedAd = ADS::NONE;
+  int RequestInterstitialIndex = 0;
+  int BackupRotationalInterstitialAdsCountInGame = 0;
+  ADS LoadedRewardedAd = ADS::NONE;
+  int RewardedVideoAdIndex = 0;
+  int BackupRotationalRewardedAdsCountInGame = 0;
+  std::function<void(bool isRewarded)> RewardSuccessEvent;
+  static int RotationInterstitialAdsPreference;
+  static int RotationRewardedAdsPreference;
+  static int LevelFailCount;
+
+  // Seconds the server-time request may take before device time is used.
+  double timeRequestTimeoutSeconds = 10.0;
+  // Largest server-time answer accepted.
+  static constexpr std::size_t kMaxTimeAnswerBytes = 1024;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // ---- start-up and scene flow
+  void RequestingServerData();
+  void OnServerDataLoaded();
+  void StartupInitializeTasks();
+  void CheckGameUpdatedVersion();
+  void ShowUpdateVersionDailog();
+  void OnUpdateVersionCancel();
+  void ContinueToGame();
+  void OnVantorAdLoaded();
+  void OnAdmobInitialized();
+  void LoadNextScene();
+  void OnDataLoaded();
+  void OnGifAdLoaded();
+  // currentDateTime plus the real seconds since the app started.
+  engine::DateTime CurrentDateTime() const;
+  void ShowToast(const std::string& msg);
+  engine::Routine ShowDelayToast(float Delaytime, std::string msg);
+  void ShowLoading();
+  void DismissLoading();
+  engine::Routine HitServer();
+  // Called once with the probe's answer.
+  void OnConnectivityChecked(bool isConnected);
+  // Reads the server-time text "dd-MM-yyyy#HH:mm:ss" (one or two digits for all but the
+  // year); anything else is no time.
+  static std::optional<engine::DateTime> ParseServerTime(const std::string& body);
+  // Logs the two reference configuration documents.
+  void CreateDefaultServerJSON();
+};

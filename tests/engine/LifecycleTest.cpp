@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string tag) : tag_(std::move(tag)) {}
+  void Awake() override { journal.push_back(tag_ + ".Awake"); }
+  void OnEnable() override { journal.push_back(tag_ + ".OnEnable"); }
+  void Start() override { journal.push_back(tag_ + ".Start"); }
+  void Update() override { journal.push_back(tag_ + ".Update"); }
+  void FixedUpdate() override { journal.push_back(tag_ + ".FixedUpdate"); }
+  void LateUpdate() override { journal.push_back(tag_ + ".LateUpdate"); }
+  void OnDisable() override { journal.push_back(tag_ + ".OnDisable"); }
+  void OnDestroy() override { journal.push_back(tag_ + ".OnDestroy"); }
+
+ private:
+  std::string tag_;
+};
+
+class LifecycleTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    journal.clear();
+  }
+};
+
+TEST_F(LifecycleTest, SceneWakesEveryObjectBeforeAnyStartsAndRunsTheFramePhasesInOrder) {
+  SceneManager::SetBuildOrder({{"Level", [](Scene& scene) {
+                                  scene.CreateObject("a").AddComponent<Recorder>("a");
+                                  scene.CreateObject("b").AddComponent<Recorder>("b");
+                                }}});
+  SceneManager::LoadSceneNow(0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  journal.clear();
+  Engine::Frame(0.02f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                               "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
+  SceneManager::CreateObject("a").AddComponent<Recorder>("a");
+  Engine::Frame(0.1f);  // five fixed steps of 0.02 s
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.FixedUpdate"), 5);
+  journal.clear();
+  Time::SetTimeScale(0);
+  Engine::Frame(0.1f);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.FixedUpdate"), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.Update"), 1);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_FLOAT_EQ(Time::unscaledTime(), 0.2f);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndWeakHandlesEmptyAfterwards) {
+  GameObject& parent = SceneManager::CreateObject("parent");
+  parent.AddComponent<Recorder>("p");
+  GameObject& child = SceneManager::CreateObject("child");
+  child.AddComponent<Recorder>("c");
+  child.transform().SetParent(&parent.transform());
+  Weak<GameObject> weakParent(parent), weakChild(child);
+  Engine::Frame(0.02f);
+  journal.clear();
+
+  Object::Destroy(parent);
+  EXPECT_TRUE(weakParent);  // still there until the end of the frame
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(weakParent);
+  EXPECT_FALSE(weakChild);
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "c.OnDestroy"), journal.end());
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "p.OnDisable"), journal.end());
+  EXPECT_EQ(Engine::LiveComponentCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DeactivatingDisablesChildrenAndReactivatingWakesThemOnce) {
+  GameObject& parent = SceneManager::CreateObject("parent");
+  GameObject& child = SceneManager::CreateObject("child");
+  child.transform().SetParent(&parent.transform());
+  child.AddComponent<Recorder>("c");
+  parent.SetActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  parent.SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedToInactiveObjectWakesWhenItIsActivated) {
+  GameObject& g = SceneManager::CreateObject("g");
+  g.SetActive(false);
+  g.AddComponent<Recorder>("r");
+  EXPECT_TRUE(journal.empty());
+  g.SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, PersistentObjectsSurviveLoadsAndSceneObjectsDoNot) {
+  int loads = 0;
+  std::vector<std::string> loadedNames;
+  SceneManager::SetBuildOrder({{"Start", [](Scene& s) { s.CreateObject("hub").AddComponent<Recorder>("hub"); }},
+                               {"Menu", [](Scene& s) { s.CreateObject("menu").AddComponent<Recorder>("menu"); }}});
+  auto conn = SceneManager::sceneLoaded().Connect([&](Scene& s) {
+    ++loads;
+    loadedNames.push_back(s.name());
+  });
+  SceneManager::LoadSceneNow(0);
+  GameObject* hub = SceneManager::Find("hub");
+  ASSERT_NE(hub, nullptr);
+  SceneManager::DontDestroyOnLoad(*hub);
+  SceneManager::LoadScene("Menu");
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Start");  // loads at the end of the frame
+  Engine::Frame(0.02f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu");
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+  EXPECT_NE(SceneManager::Find("hub"), nullptr);
+  EXPECT_NE(SceneManager::Find("menu"), nullptr);
+  EXPECT_EQ(loadedNames, (std::vector<std::string>{"Start", "Menu"}));
+  SceneManager::LoadScene(1);
+  Engine::Frame(0.02f);
+  EXPECT_EQ(loads, 3);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "hub.OnDestroy"), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "menu.OnDestroy"), 1);
+  EXPECT_TRUE(Logged("scene loaded: Menu"));
+}
+
+TEST_F(LifecycleTest, UnknownScenesAreRefusedWithAnError) {
+  SceneManager::SetBuildOrder({{"Only", nullptr}});
+  SceneManager::LoadScene("Missing");
+  SceneManager::LoadScene(5);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Logged("Missing", LogLevel::Error));
+  EXPECT_NE(SceneManager::GetActiveScene().name(), "Missing");
+}
+
+TEST_F(LifecycleTest, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+  SceneManager::SetBuildOrder({{"A", nullptr}, {"B", nullptr}});
+  SceneManager::LoadSceneNow(0);
+  auto op = SceneManager::LoadSceneAsync("B");
+  ASSERT_TRUE(op);
+  op->allowSceneActivation = false;
+  Engine::RunFrames(10, 0.02f);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "A");
+  op->allowSceneActivation = true;
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
+}
+
+TEST_F(LifecycleTest, MessagesReachObjectsByNameAndMethod) {
+  GameObject& g = SceneManager::CreateObject("PluginManager");
+  auto& r = g.AddComponent<Recorder>("r");
+  std::string got;
+  r.RegisterMessage("OnAnswer", [&](const std::string& arg) { got = arg; });
+  EXPECT_TRUE(SceneManager::SendMessageTo("PluginManager", "OnAnswer", "yes"));
+  EXPECT_EQ(got, "yes");
+  EXPECT_FALSE(SceneManager::SendMessageTo("PluginManager", "Missing", ""));
+  EXPECT_FALSE(SceneManager::SendMessageTo("Nobody", "OnAnswer", ""));
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/Runner.h"
+#include "app/SceneContent.h"
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/WebRequest.h"
+#include "hub/InternetHandler.h"
+#include "hub/PluginManager.h"
+#include "hub/ServerDataHandler.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/FaultServer.h"
+
+using namespace engine;
+using testsupport::FaultServer;
+
+namespace {
+
+class Host : public Component {};
+
+class StartupTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    probe_ = std::make_unique<FaultServer>(FaultServer::Mode::Text, "<html>ok</html>", "text/html");
+    time_ = std::make_unique<FaultServer>(FaultServer::Mode::Text, "31-12-2023#23:59:59", "text/plain");
+    options_.dataDir = dataDir_.string();
+    options_.assetRoot = DEADLANE_SOURCE_DIR;
+    options_.probeUrl = probe_->url("/");
+    options_.timeUrl = time_->url("/time.php");
+    options_.baseDataUrl = "http://127.0.0.1:1/never";
+    sceneLoads_ = SceneManager::sceneLoaded().Connect([this](Scene& s) {
+      if (s.name() == options_.nextScene) ++nextSceneLoads_;
+    });
+  }
+
+  void Serve(FaultServer::Mode mode, std::string body = {}) {
+    config_ = std::make_unique<FaultServer>(mode, std::move(body), "application/json");
+    options_.baseDataUrl = config_->url("/config/deadlane.json");
+  }
+
+  // Loads the start-up scene; `tweak` adjusts the services before they wake.
+  void Boot(std::function<void()> tweak = {}) {
+    Runner::Configure(options_);
+    SceneManager::LoadSceneNow(0);
+    if (tweak) tweak();
+  }
+
+  // Steps frames of game time; network completions are real waits, bounded.
+  bool PumpUntil(const std::function<bool()>& done, float dt = 0.05f, int maxFrames = 4000) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Engine::Frame(dt);
+      if (WebRequest::InFlightCount() > 0) WebRequest::WaitForAnyCompletion(0.02);
+    }
+    return done();
+  }
+
+  bool InNextScene() const { return SceneManager::GetActiveScene().name() == options_.nextScene; }
+  BaseData& Data() const { return ServerDataHandler::Instance->BaseData; }
+
+  void ExpectForcedAdSettings() const {
+    const BaseData& b = ServerDataHandler::Instance->BaseData;
+    EXPECT_EQ(b.InterstitialAdsShowingType, ADSHOWINGTYPE::BACKUP_ROTATIONAL);
+    EXPECT_EQ(b.RewardedAdsShowingType, ADSHOWINGTYPE::BACKUP_ROTATIONAL);
+    EXPECT_EQ(b.BackupRotationalInterstitialAdsCount, 2);
+    EXPECT_EQ(b.BackupRotationalRewardedAdsCount, 2);
+    std::vector<ADS> admob4(4, ADS::ADMOB);
+    EXPECT_EQ(b.InterstitialAds, admob4);
+    EXPECT_EQ(b.RewardVideoAds, admob4);
+    EXPECT_TRUE(b.isBannerAdAvailable && b.isMiniBannerAdAvailable && b.isAdaptiveBannerAdAvailable);
+    EXPECT_TRUE(ServerDataHandler::Instance->isInitilized);
+  }
+
+  AppOptions options_;
+  std::unique_ptr<FaultServer> probe_, time_, config_;
+  Connection sceneLoads_;
+  int nextSceneLoads_ = 0;
+};
+
+TEST_F(StartupTest, RemoteDocumentIsUsedWithTheForcedAdSettingsAndTheNextSceneLoadsOnce) {
+  Serve(FaultServer::Mode::Text,
+        R"({"InterstitialAdsShowingType":0,"InterstitialAds":[3,1,2],"MenuAds":[1],"version":{"armv7":"9.9.9"},"AdsDelay":{"AdToAdDelay":7}})");
+  Boot();
+  ASSERT_TRUE(PumpUntil([&] { return InNextScene(); }));
+  EXPECT_TRUE(PluginManager::Instance->isInternetAvailable);
+  ExpectForcedAdSettings();
+  EXPECT_EQ(Data().MenuAds, (std::vector<ADS>{ADS::UNITY}));
+  EXPECT_EQ(Data().version.armv7, "9.9.9");
+  // The ad clock starts at the ad-to-ad delay and grows with game time from there.
+  EXPECT_GE(PluginManager::Instance->lastShown, 7.0f);
+  EXPECT_LT(PluginManager::Instance->lastShown, 7.5f);
+  Engine::RunFrames(20, 0.05f);
+  EXPECT_EQ(nextSceneLoads_, 1);
+  // The hub and its services survived the load.
+  EXPECT_NE(SceneManager::Find("PluginManager"), nullptr);
+  EXPECT_NE(ServerDataHandler::Instance, nullptr);
+}
+
+TEST_F(StartupTest, EmptyRemoteDocumentGivesInitialValuesPlusForcedSettings) {
+  Serve(FaultServer::Mode::Text, "{}");
+  Boot();
+  ASSERT_TRUE(PumpUntil([&] { return InNextScene(); }));
+  ExpectForcedAdSettings();
+  EXPECT_FLOAT_EQ(Data().AdsDelay.AdToAdDelay, 0.0f);
+  EXPECT_FLOAT_EQ(Data().AdsDelay.LevelFailedDelay, 0.0f);
+  EXPECT_TRUE(Data().MenuAds.empty());
+  EXPECT_EQ(Data().version.armv7, "");
+}
+
+// Every way the remote document can fail ends with the asset document.
+TEST_F(StartupTest, FailedRemoteDocumentsFallBackToTheAssetDocument) {
+  struct Case {
+    const char* name;
+    std::optional<FaultServer::Mode> mode;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"refused", FaultServer::Mode::Refuse, ""},
+      {"error page", FaultServer::Mode::ServerError, ""},
+      {"garbage", FaultServer::Mode::Text, "\x01\x02 not json at all"},
+      {"truncated", FaultServer::Mode::Truncated, R"({"MenuAds":[1,1,1],"AdsDelay":)"},
+      {"never answers", FaultServer::Mode::Stall, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Reset();
+    nextSceneLoads_ = 0;
+    sceneLoads_ = SceneManager::sceneLoaded().Connect([this](Scene& s) {
+      if (s.name() == options_.nextScene) ++nextSceneLoads_;
+    });
+    Serve(*c.mode, c.body);
+    Boot([] { ServerDataHandler::Instance->requestTimeoutSeconds = 0.5; });
+    ASSERT_TRUE(PumpUntil([&] { return InNextScene(); }));
+    ExpectForcedAdSettings();
+    // The shipped asset document promotes [ADMOB, VANTOR] on the menu and names version 1.0.3.
+    EXPECT_EQ(Data().MenuAds, (std::vector<ADS>{ADS::ADMOB, ADS::VANTOR}));
+    EXPECT_EQ(Data().version.armv7, "1.0.3");
+    EXPECT_FLOAT_EQ(Data().AdsDelay.AdToAdDelay, 30.0f);
+    EXPECT_EQ(nextSceneLoads_, 1);
+  }
+}
+
+TEST_F(StartupTest, BothSourcesFailingKeepTheBuildTimeValuesAndStillLoadTheNextScene) {
+  Serve(FaultServer::Mode::Refuse);
+  Boot([] {
+    ServerDataHandler::Instance->BaseDataFileName = "NoSuchDocument";
+    ServerDataHandler::Instance->BaseData.version.armv7 = "build-time";
+    ServerDataHandler::Instance->BaseData.MenuAds = {ADS::VANTOR};
+  });
+  ASSERT_TRUE(PumpUntil([&] { return InNextScene(); }));
+  ExpectForcedAdSettings();
+  EXPECT_EQ(Data().version.armv7, "build-time");
+  EXPECT_EQ(Data().MenuAds, (std::vector<ADS>{ADS::VANTOR}));
+  EXPECT_TRUE(Logged("NoSuchDocument", LogLevel::Error));
+}
+
+TEST_F(StartupTest, OfflineStartSkipsTheLoaderAndUsesDeviceTime) {
+  probe_ = std::make_unique<FaultServer>(FaultServer::Mode::Refuse);
+  options_.probeUrl = probe_->url("/");
+  Serve(FaultServer::Mode::Text, R"({"MenuAds":[1]})");
+  std::optional<long> callbackFrame, loadFrame;
+  Boot([] { ServerDataHandler::Instance->BaseData.AdsDelay.AdToAdDelay = 4.0f; });
+  auto conn = SceneManager::sceneLoaded().Connect([&](Scene&) { loadFrame = Time::frameCount(); });
+  ASSERT_TRUE(PumpUntil([&] {
+    if (!callbackFrame && PluginManager::Instance && PluginManager::Instance->currentDateTime != DateTime::MinValue())
+      callbackFrame = Time::frameCount();
+    return InNextScene();
+  }));
+  EXPECT_FALSE(PluginManager::Instance->isInternetAvailable);
+  EXPECT_FALSE(ServerDataHandler::Instance->isInitilized);  // the loader never ran
+  EXPECT_EQ(Data().MenuAds, std::vector<ADS>{});            // build-time values, not forced
+  EXPECT_EQ(Data().InterstitialAdsShowingType, ADSHOWINGTYPE::ROTATIONAL);
+  EXPECT_FLOAT_EQ(PluginManager::Instance->lastShown, 4.0f);
+  // Device time, taken in the frame of the probe's answer; the scene loaded at that frame's end.
+  DateTime now = DateTime::Now();
+  EXPECT_LT(std::abs(now.SecondsSince(PluginManager::Instance->currentDateTime)), 60.0);
+  ASSERT_TRUE(loadFrame);
+  EXPECT_EQ(*loadFrame, *callbackFrame);
+}
+
+TEST_F(StartupTest, ProbeOnAStalledNetworkAnswersFalseAfterTenSecondsOfGameTime) {
+  FaultServer stalled(FaultServer::Mode::Stall);
+  auto& probe = SceneManager::CreateObject("probe").AddComponent<InternetHandler>();
+  probe.probeURL = stalled.url("/");
+  std::optional<bool> answer;
+  int answers = 0;
+  probe.StartCoroutine(probe.CheckInternetConnection([&](bool ok) {
+    answer = ok;
+    ++answers;
+  }));
+  Engine::RunFrames(99, 0.1f);  // 9.9 s of game time
+  EXPECT_FALSE(answer);
+  Engine::RunFrames(3, 0.1f);
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(*answer);
+  EXPECT_TRUE(probe.failed);
+  EXPECT_EQ(answers, 1);
+  // The request was aborted, not left hanging.
+  EXPECT_TRUE(PumpUntil([] { return WebRequest::InFlightCount() == 0; }, 0.1f, 200));
+}
+
+TEST_F(StartupTest, ProbeWithTheNetworkOffAnswersWithoutWaitingForTheTimeOut) {
+  FaultServer refused(FaultServer::Mode::Refuse);
+  auto& probe = SceneManager::CreateObject("probe").AddComponent<InternetHandler>();
+  probe.probeURL = refused.url("/");
+  std::optional<bool> answer;
+  probe.StartCoroutine(probe.CheckInternetConnection([&](bool ok) { answer = ok; }));
+  ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }, 0.01f, 2000));
+  EXPECT_FALSE(*answer);
+  EXPECT_LT(Time::time(), 5.0f);
+  EXPECT_FALSE(probe.failed);
+}
+
+TEST_F(StartupTest, ServerTimeIsTakenFromTheAnswerAndDeviceTimeOtherwise) {
+  Serve(FaultServer::Mode::Text, "{}");
+  Boot();
+  ASSERT_TRUE(PumpUntil([&] { return PluginManager::Instance->currentDateTime != DateTime::MinValue(); }));
+  EXPECT_EQ(PluginManager::Instance->currentDateTime, *DateTime::FromParts(2023, 12, 31, 23, 59, 59));
+
+  Engine::Reset();
+  time_ = std::make_unique<FaultServer>(FaultServer::Mode::Text, "31/12/2023 23:59:59", "text/plain");
+  options_.timeUrl = time_->url("/time.php");
+  Boot();
+  ASSERT_TRUE(PumpUntil([&] { return PluginManager::Instance->currentDateTime != DateTime::MinValue(); }));
+  EXPECT_LT(std::abs(DateTime::Now().SecondsSince(PluginManager::Instance->currentDateTime)), 60.0);
+}
+
+TEST_F(StartupTest, CurrentDateTimeCountsTheSecondsSinceTheAppStarted) {
+  auto& hub = SceneManager::CreateObject("hub").AddComponent<PluginManager>();
+  Engine::RunFor(5.0f, 0.5f);
+  hub.currentDateTime = *DateTime::FromParts(2023, 12, 31, 23, 59, 59);  // arrived 5 s after start
+  Engine::RunFor(3600.0f, 0.5f);
+  EXPECT_EQ(hub.CurrentDateTime(), DateTime::FromParts(2023, 12, 31, 23, 59, 59)->AddSeconds(3605));
+}
+
+TEST(ServerTime, OnlyRealDatesInTheAgreedFormAreRead) {
+  struct Case {
+    const char* text;
+    std::optional<DateTime> expected;
+  };
+  const std::vector<Case> cases = {
+      {"05-11-2024#17:03:09", DateTime::FromParts(2024, 11, 5, 17, 3, 9)},
+      {"31-12-2023#23:59:59", DateTime::FromParts(2023, 12, 31, 23, 59, 59)},
+      {"5-1-2024#7:3:9", DateTime::FromParts(2024, 1, 5, 7, 3, 9)},
+      {"29-02-2024#00:00:00\n", DateTime::FromParts(2024, 2, 29, 0, 0, 0)},
+      {"29-02-2023#00:00:00", std::nullopt},
+      {"31-04-2024#10:00:00", std::nullopt},
+      {"05-13-2024#10:00:00", std::nullopt},
+      {"05-11-2024#24:00:00", std::nullopt},
+      {"05-11-2024#23:60:00", std::nullopt},
+      {"005-11-2024#10:00:00", std::nullopt},
+      {"05-11-24#10:00:00", std::nullopt},
+      {"+5-11-2024#10:00:00", std::nullopt},
+      {"05-11-2024 10:00:00", std::nullopt},
+      {"05-11-2024#10:00", std::nullopt},
+      {"05-11-2024#10:00:00#1", std::nullopt},
+      {"<html>500</html>", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PluginManager::ParseServerTime(c.text), c.expected) << c.text;
+  }
+}
+
+TEST_F(StartupTest, DelayToastWaitsGameTimeAndIsDroppedWhenTheHubIsGone) {
+  auto& hubObject = SceneManager::CreateObject("PluginManager");
+  auto& hub = hubObject.AddComponent<PluginManager>();
+  auto& runner = SceneManager::CreateObject("runner").AddComponent<Host>();
+  runner.StartCoroutine(hub.ShowDelayToast(2.5f, "Network Not Available"));
+  Engine::RunFrames(24, 0.1f);
+  EXPECT_FALSE(Logged("toast: Network Not Available"));
+  Engine::Frame(0.1f);
+  EXPECT_TRUE(Logged("toast: Network Not Available"));
+
+  runner.StartCoroutine(hub.ShowDelayToast(1.0f, "Please Wait Ad Loading"));
+  Object::Destroy(hubObject);
+  Engine::RunFrames(20, 0.1f);
+  EXPECT_EQ(PluginManager::Instance, nullptr);
+  EXPECT_FALSE(Logged("Please Wait Ad Loading"));
+}
+
+}  // namespace
