@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <ctime>
 #include <limits>
 
@@ -90,35 +91,39 @@ void ReadList(const Json& object, const char* key, std::optional<std::vector<std
 
 }  // namespace
 
-GameData::JsonDateTime GameData::JsonDateTime::FromDateTime(UtcTime time) {
-    return JsonDateTime{SaturatingAdd(time.time_since_epoch().count(), kUnixEpoch)};
+GameData::JsonDateTime GameData::JsonDateTime::FromDateTime(engine::DateTime time, Kind kind) {
+    std::int64_t ticks = time.ticks;
+    if (kind == Kind::Local) {
+        using namespace std::chrono;
+        // The clock reading as calendar fields, for the C library's zone rules.
+        const std::int64_t dayNumber =
+            ticks >= 0 ? ticks / engine::DateTime::kTicksPerDay : -((-ticks - 1) / engine::DateTime::kTicksPerDay) - 1;
+        const std::int64_t secondOfDay = (ticks - dayNumber * engine::DateTime::kTicksPerDay) / engine::DateTime::kTicksPerSecond;
+        const year_month_day date{sys_days(year{1} / January / 1) + days(dayNumber)};
+        std::tm fields{};
+        fields.tm_year = static_cast<int>(date.year()) - 1900;
+        fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+        fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+        fields.tm_hour = static_cast<int>(secondOfDay / 3600);
+        fields.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+        fields.tm_sec = static_cast<int>(secondOfDay % 60);
+        fields.tm_isdst = -1;
+        fields.tm_wday = -1;
+        const std::time_t utcSeconds = std::mktime(&fields);
+        // mktime fills in the week day only when it succeeds; otherwise keep the reading as it is.
+        if (fields.tm_wday != -1) {
+            const std::int64_t readingSeconds =
+                (sys_days(date) - sys_days(year{1970} / January / 1)).count() * 86'400 + secondOfDay;
+            ticks = SaturatingAdd(ticks, (static_cast<std::int64_t>(utcSeconds) - readingSeconds) *
+                                             engine::DateTime::kTicksPerSecond);
+        }
+    }
+    return JsonDateTime{SaturatingAdd(ticks, -kFileTimeEpoch)};
 }
 
-GameData::JsonDateTime GameData::JsonDateTime::FromDateTime(LocalTime time) {
-    using namespace std::chrono;
-    const auto seconds = floor<std::chrono::seconds>(time);
-    const auto day = floor<days>(seconds);
-    const year_month_day date{day};
-    const hh_mm_ss clock{seconds - day};
-    std::tm fields{};
-    fields.tm_year = static_cast<int>(date.year()) - 1900;
-    fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
-    fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
-    fields.tm_hour = static_cast<int>(clock.hours().count());
-    fields.tm_min = static_cast<int>(clock.minutes().count());
-    fields.tm_sec = static_cast<int>(clock.seconds().count());
-    fields.tm_isdst = -1;
-    fields.tm_wday = -1;
-    const std::time_t utcSeconds = std::mktime(&fields);
-    // mktime fills in the week day only when it succeeds; otherwise keep the clock reading.
-    const std::int64_t offsetSeconds =
-        fields.tm_wday == -1 ? 0 : static_cast<std::int64_t>(utcSeconds) - seconds.time_since_epoch().count();
-    const std::int64_t utcTicks = SaturatingAdd(time.time_since_epoch().count(), offsetSeconds * 10'000'000);
-    return FromDateTime(UtcTime(Ticks(utcTicks)));
-}
-
-GameData::JsonDateTime::UtcTime GameData::JsonDateTime::ToDateTime() const {
-    return UtcTime(Ticks(SaturatingAdd(value, -kUnixEpoch)));
+std::optional<engine::DateTime> GameData::JsonDateTime::ToDateTime() const {
+    if (value < -kFileTimeEpoch || value > kMaxDateTimeTicks - kFileTimeEpoch) return std::nullopt;
+    return engine::DateTime{value + kFileTimeEpoch};
 }
 
 std::string GameData::JsonDateTime::ToJson() const {

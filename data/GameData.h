@@ -2,13 +2,13 @@
 // The player's entitlement record: flags, subscription state and the mini more-games set,
 // with its compact JSON form. Stored in GameData.dat by GameDataNrbfWriter.
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
-#include <ratio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/DateTime.h"
 
 class GameData {
 public:
@@ -16,21 +16,20 @@ public:
     // 1601-01-01 00:00 UTC (the Windows file-time scale), written as {"value":N}.
     class JsonDateTime {
     public:
-        using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
-        using UtcTime = std::chrono::sys_time<Ticks>;
-        using LocalTime = std::chrono::local_time<Ticks>;
+        // What a date-time's clock reading means; the engine's DateTime carries no zone.
+        enum class Kind { Unspecified, Utc, Local };
 
-        // Ticks between 1601-01-01 and 1970-01-01.
-        static constexpr std::int64_t kUnixEpoch = 116'444'736'000'000'000;
+        // Ticks from 0001-01-01 to 1601-01-01, and the last tick of 9999-12-31.
+        static constexpr std::int64_t kFileTimeEpoch = 504'911'232'000'000'000;
+        static constexpr std::int64_t kMaxDateTimeTicks = 3'155'378'975'999'999'999;
 
         std::int64_t value = 0;
 
-        // A date-time with no zone attached counts as UTC.
-        static JsonDateTime FromDateTime(UtcTime time);
-        // A local date-time is turned into UTC with the device's time zone first.
-        static JsonDateTime FromDateTime(LocalTime time);
-        // Always UTC. Values beyond the range of UtcTime (about 29,000 years) saturate.
-        UtcTime ToDateTime() const;
+        // Unspecified and UTC readings are taken as UTC; a local one is first turned into UTC
+        // with the device's time zone rules for that date.
+        static JsonDateTime FromDateTime(engine::DateTime time, Kind kind = Kind::Unspecified);
+        // The UTC date-time, or nothing when the value lies outside years 1 to 9999.
+        std::optional<engine::DateTime> ToDateTime() const;
 
         std::string ToJson() const;
         // Reads {"value":N}; a missing "value" leaves 0. Anything that is not a JSON object,

@@ -1,5 +1,7 @@
 #include "data/GameDataFile.h"
 
+#include "engine/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,19 +19,6 @@ std::string Describe(const char* what, const std::string& path, int error) {
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -111,34 +100,7 @@ bool GameDataFile::Write(const std::string& path, const GameData& data, std::str
     if (!GameDataNrbfWriter::Write(data, bytes, options)) {
         return Fail(error, "the record holds a text or list too long to store");
     }
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-
-    // In the same folder, so that the rename never crosses file systems.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Fail(error, Describe("cannot create a temporary file beside", path, errno));
-    const auto abandon = [&](const char* what) {
-        const int cause = errno;
-        ::unlink(temporary.c_str());
-        return Fail(error, Describe(what, temporary, cause));
-    };
-    if (::fchmod(fd, 0644) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const bool failed = abandon("cannot write");
-        ::close(fd);
-        return failed;
-    }
-    if (::close(fd) != 0) return abandon("cannot write");
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("cannot move into place");
-
-    // Until the folder is flushed a power loss may bring back the old name.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return Fail(error, Describe("cannot open the folder of", path, errno));
-    const bool synced = ::fsync(dir) == 0;
-    const int cause = errno;
-    ::close(dir);
-    if (!synced) return Fail(error, Describe("cannot flush the folder of", path, cause));
-    return true;
+    return engine::AtomicFile::Write(path, std::string(bytes.begin(), bytes.end()), error);
 }
 
 bool GameDataFile::Write(const std::string& path, const GameData& data, std::string* error) {

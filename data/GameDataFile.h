@@ -25,7 +25,8 @@ public:
     static ReadResult Read(const std::string& path);
 
     // Writes the record to a temporary file beside `path`, flushes it to the disk, renames it
-    // over `path` and flushes the folder. On failure `path` is left as it was and `error` says why.
+    // over `path` and flushes the folder (the engine's AtomicFile), creating the folder if need
+    // be. On failure `path` is left as it was and `error` says why.
     static bool Write(const std::string& path, const GameData& data, std::string* error,
                       const GameDataNrbfWriter::Options& options);
     static bool Write(const std::string& path, const GameData& data, std::string* error = nullptr);

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Status = GameDataFile::ReadStatus;
-using testsupport::ScratchDir;
+using savetest::ScratchDir;
 
 // Record k of a sequence; sizes differ from one to the next, so a mix of two files or a cut
 // one cannot pass for either.
@@ -47,7 +47,7 @@ TEST(GameDataFile, WritesTheEncodedRecordAndLeavesNothingElse) {
     for (int k : {1, 2}) {
         std::string error;
         ASSERT_TRUE(GameDataFile::Write(path, Numbered(k), &error)) << error;
-        EXPECT_EQ(testsupport::ReadBytes(path), *GameDataNrbfWriter::Write(Numbered(k)));
+        EXPECT_EQ(savetest::ReadBytes(path), *GameDataNrbfWriter::Write(Numbered(k)));
         const auto read = GameDataFile::Read(path);
         EXPECT_EQ(read.status, Status::Ok) << read.message;
         EXPECT_EQ(read.record, Numbered(k));
@@ -58,12 +58,12 @@ TEST(GameDataFile, WritesTheEncodedRecordAndLeavesNothingElse) {
 TEST(GameDataFile, FilesThatHoldNoRecordSayWhy) {
     ScratchDir dir;
     const auto good = *GameDataNrbfWriter::Write(Numbered(3));
-    testsupport::WriteBytes(dir / "cut.dat", std::vector<std::uint8_t>(good.begin(), good.end() - 20));
-    fs::copy_file(testsupport::VectorsDir() / "foreign.dat", dir / "foreign.dat");
-    testsupport::WriteText(dir / "text.dat", "{\"NoadsPurchased\":true}");
+    savetest::WriteBytes(dir / "cut.dat", std::vector<std::uint8_t>(good.begin(), good.end() - 20));
+    fs::copy_file(savetest::VectorsDir() / "foreign.dat", dir / "foreign.dat");
+    savetest::WriteText(dir / "text.dat", "{\"NoadsPurchased\":true}");
     auto big = good;
     big.resize(GameDataFile::kMaxFileSize + 1);
-    testsupport::WriteBytes(dir / "big.dat", big);
+    savetest::WriteBytes(dir / "big.dat", big);
     fs::create_directory(dir / "folder.dat");
     ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);  // opening a pipe must not wait for a writer
 
@@ -85,8 +85,10 @@ TEST(GameDataFile, FilesThatHoldNoRecordSayWhy) {
 TEST(GameDataFile, FailedWritesLeaveTheOldFile) {
     ScratchDir dir;
     std::string error;
-    EXPECT_FALSE(GameDataFile::Write(dir / "missing-folder/GameData.dat", Numbered(1), &error));
-    EXPECT_NE(error.find("missing-folder"), std::string::npos) << error;
+    savetest::WriteText(dir / "plain-file", "");
+    EXPECT_FALSE(GameDataFile::Write(dir / "plain-file/GameData.dat", Numbered(1), &error));
+    EXPECT_NE(error.find("plain-file"), std::string::npos) << error;
+    fs::remove(dir / "plain-file");
 
     // A folder where the file should be: the rename fails and the temporary file goes away.
     fs::create_directory(dir / "GameData.dat");

@@ -11,7 +11,6 @@
 namespace {
 
 using JsonDateTime = GameData::JsonDateTime;
-using namespace std::chrono;
 
 std::string Trim(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -22,15 +21,15 @@ std::string Trim(std::string text) {
 // the formatter's program printed for the file it made from them.
 TEST(GameDataJson, ReadingSetsOnlyPresentKeysLikeThePeer) {
     int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(testsupport::VectorsDir())) {
+    for (const auto& entry : std::filesystem::directory_iterator(savetest::VectorsDir())) {
         const std::string name = entry.path().filename().string();
         const auto suffix = name.find(".input.json");
         if (suffix == std::string::npos) continue;
         SCOPED_TRACE(name);
-        const auto data = GameData::FromJson(testsupport::ReadText(entry.path()));
+        const auto data = GameData::FromJson(savetest::ReadText(entry.path()));
         ASSERT_TRUE(data);
         EXPECT_EQ(data->ToJson(),
-                  Trim(testsupport::ReadText(testsupport::VectorsDir() / (name.substr(0, suffix) + ".json"))));
+                  Trim(savetest::ReadText(savetest::VectorsDir() / (name.substr(0, suffix) + ".json"))));
         ++checked;
     }
     EXPECT_GE(checked, 5);
@@ -87,36 +86,40 @@ TEST(GameDataJson, TextsThatAreNotAnObjectGiveNothing) {
     }
 }
 
-JsonDateTime::UtcTime Utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0) {
-    return JsonDateTime::UtcTime(sys_days(year{y} / month{mo} / day{d}) + hours(h) + minutes(mi) + seconds(s));
-}
-
-JsonDateTime::LocalTime Local(int y, unsigned mo, unsigned d, int h = 0, int mi = 0) {
-    return JsonDateTime::LocalTime(local_days(year{y} / month{mo} / day{d}) + hours(h) + minutes(mi));
+engine::DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    return *engine::DateTime::FromParts(y, mo, d, h, mi, s);
 }
 
 TEST(GameDataJsonDateTime, UsesTheWindowsFileTimeScale) {
     const struct {
-        JsonDateTime::UtcTime time;
+        engine::DateTime time;
         std::int64_t value;
     } cases[] = {
-        {Utc(1601, 1, 1), 0},
-        {Utc(1970, 1, 1), 116444736000000000},
-        {Utc(2024, 1, 1), 133485408000000000},
-        {Utc(2024, 1, 1) + JsonDateTime::Ticks(1), 133485408000000001},
-        {Utc(1600, 12, 31, 23, 59, 59), -10'000'000},
+        {At(1601, 1, 1), 0},
+        {At(1970, 1, 1), 116444736000000000},
+        {At(2024, 1, 1), 133485408000000000},
+        {engine::DateTime{At(2024, 1, 1).ticks + 1}, 133485408000000001},
+        {At(1600, 12, 31, 23, 59, 59), -10'000'000},
+        {engine::DateTime::MinValue(), -JsonDateTime::kFileTimeEpoch},
+        {engine::DateTime{JsonDateTime::kMaxDateTimeTicks}, 2650467743999999999},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(JsonDateTime::FromDateTime(c.time).value, c.value);
+        SCOPED_TRACE(c.value);
+        for (auto kind : {JsonDateTime::Kind::Unspecified, JsonDateTime::Kind::Utc}) {
+            EXPECT_EQ(JsonDateTime::FromDateTime(c.time, kind).value, c.value);
+        }
         EXPECT_EQ(JsonDateTime{c.value}.ToDateTime(), c.time);
     }
 }
 
-TEST(GameDataJsonDateTime, ExtremeValuesSaturateInsteadOfOverflowing) {
-    const auto lowest = JsonDateTime{std::numeric_limits<std::int64_t>::min()}.ToDateTime();
-    EXPECT_EQ(lowest.time_since_epoch().count(), std::numeric_limits<std::int64_t>::min());
-    const auto highest = JsonDateTime::UtcTime(JsonDateTime::Ticks(std::numeric_limits<std::int64_t>::max()));
-    EXPECT_EQ(JsonDateTime::FromDateTime(highest).value, std::numeric_limits<std::int64_t>::max());
+TEST(GameDataJsonDateTime, ValuesOutsideTheCalendarGiveNoDateTime) {
+    EXPECT_FALSE(JsonDateTime{-JsonDateTime::kFileTimeEpoch - 1}.ToDateTime());
+    EXPECT_FALSE(JsonDateTime{2650467744000000000}.ToDateTime());
+    EXPECT_FALSE(JsonDateTime{std::numeric_limits<std::int64_t>::min()}.ToDateTime());
+    EXPECT_FALSE(JsonDateTime{std::numeric_limits<std::int64_t>::max()}.ToDateTime());
+    // A date-time outside the engine's range saturates instead of overflowing.
+    EXPECT_EQ(JsonDateTime::FromDateTime(engine::DateTime{std::numeric_limits<std::int64_t>::min()}).value,
+              std::numeric_limits<std::int64_t>::min());
 }
 
 class ScopedZone {
@@ -139,18 +142,21 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(GameDataJsonDateTime, LocalTimeIsTurnedIntoUtcFirst) {
+TEST(GameDataJsonDateTime, LocalReadingsAreTurnedIntoUtcFirst) {
+    const auto local = JsonDateTime::Kind::Local;
     {
         ScopedZone zone("IST-5:30");
-        EXPECT_EQ(JsonDateTime::FromDateTime(Local(2024, 1, 1, 5, 30)), JsonDateTime::FromDateTime(Utc(2024, 1, 1)));
+        EXPECT_EQ(JsonDateTime::FromDateTime(At(2024, 1, 1, 5, 30), local).value, 133485408000000000);
+        EXPECT_EQ(JsonDateTime::FromDateTime(At(2024, 1, 1, 5, 30)).value, 133485408000000000 + 198'000'000'000);
     }
     {
-        // Summer and winter time differ by the hour the zone's rules say.
+        // Summer and winter readings differ by the hour the zone's rules say.
         ScopedZone zone("EST5EDT,M3.2.0,M11.1.0");
-        EXPECT_EQ(JsonDateTime::FromDateTime(Local(2024, 7, 1, 12)).ToDateTime(), Utc(2024, 7, 1, 16));
-        EXPECT_EQ(JsonDateTime::FromDateTime(Local(2024, 1, 15, 12)).ToDateTime(), Utc(2024, 1, 15, 17));
-        const auto withTicks = Local(2024, 1, 15, 12) + JsonDateTime::Ticks(1234567);
-        EXPECT_EQ(JsonDateTime::FromDateTime(withTicks).ToDateTime(), Utc(2024, 1, 15, 17) + JsonDateTime::Ticks(1234567));
+        EXPECT_EQ(JsonDateTime::FromDateTime(At(2024, 7, 1, 12), local).ToDateTime(), At(2024, 7, 1, 16));
+        EXPECT_EQ(JsonDateTime::FromDateTime(At(2024, 1, 15, 12), local).ToDateTime(), At(2024, 1, 15, 17));
+        const engine::DateTime withTicks{At(2024, 1, 15, 23, 59, 59).ticks + 1234567};
+        EXPECT_EQ(JsonDateTime::FromDateTime(withTicks, local).ToDateTime(),
+                  engine::DateTime{At(2024, 1, 16, 4, 59, 59).ticks + 1234567});
     }
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 using Failure = GameDataNrbfReader::Failure;
 using namespace nrbf;
-using testsupport::ReadBytes;
-using testsupport::ReadText;
-using testsupport::VectorsDir;
+using savetest::ReadBytes;
+using savetest::ReadText;
+using savetest::VectorsDir;
 
 std::string Trim(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();

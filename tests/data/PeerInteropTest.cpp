@@ -12,10 +12,10 @@
 
 namespace {
 
-using testsupport::ReadBytes;
-using testsupport::ProcessResult;
-ProcessResult RunProgram(const std::vector<std::string>& argv) { return testsupport::Run(argv); }
-using testsupport::ScratchDir;
+using savetest::ReadBytes;
+using savetest::ProcessResult;
+ProcessResult RunProgram(const std::vector<std::string>& argv) { return savetest::Run(argv); }
+using savetest::ScratchDir;
 
 std::string Trim(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -40,7 +40,7 @@ void ExpectPeerReadsOurFiles(const std::vector<Case>& cases) {
         options.listCapacity = c.capacity;
         std::string error;
         ASSERT_TRUE(GameDataFile::Write(path, c.data, &error, options)) << error;
-        const auto peer = RunProgram({testsupport::PeerProgram(), "read", path});
+        const auto peer = RunProgram({savetest::PeerProgram(), "read", path});
         ASSERT_EQ(peer.exitCode, 0) << peer.err;
         EXPECT_EQ(Trim(peer.out), c.data.ToJson());
     }
@@ -86,9 +86,9 @@ TEST(PeerInterop, PeerReadsOurLists) {
 TEST(PeerInterop, PeerReadsTheListOnlyTheFileCarries) {
     REQUIRE_PEER();
     ScratchDir dir;
-    testsupport::WriteText(dir / "in.json",
+    savetest::WriteText(dir / "in.json",
                            R"({"miniMoregames":["a","b"],"PurchasedNonConsumableProducts":["x","a"],"isRated":true})");
-    ASSERT_EQ(RunProgram({testsupport::PeerProgram(), "write", dir / "in.json", dir / "peer.dat"}).exitCode, 0);
+    ASSERT_EQ(RunProgram({savetest::PeerProgram(), "write", dir / "in.json", dir / "peer.dat"}).exitCode, 0);
     // The formatter writes the second list as a record that reuses the first one's layout.
     const auto ours = GameDataNrbfReader::Read(ReadBytes(dir / "peer.dat"));
     ASSERT_TRUE(ours.record) << ours.message;
@@ -96,7 +96,7 @@ TEST(PeerInterop, PeerReadsTheListOnlyTheFileCarries) {
     EXPECT_EQ(ours.record->miniMoregames, (std::vector<std::string>{"a", "b"}));
 
     ASSERT_TRUE(GameDataFile::Write(dir / "ours.dat", *ours.record));
-    const auto peer = RunProgram({testsupport::PeerProgram(), "read", dir / "ours.dat"});
+    const auto peer = RunProgram({savetest::PeerProgram(), "read", dir / "ours.dat"});
     ASSERT_EQ(peer.exitCode, 0) << peer.err;
     EXPECT_EQ(Trim(peer.out), ours.record->ToJson());
     EXPECT_NE(peer.err.find("PurchasedNonConsumableProducts: [\"x\",\"a\"]"), std::string::npos) << peer.err;
@@ -126,8 +126,8 @@ TEST(PeerInterop, WeReadWhatThePeerWrites) {
         SCOPED_TRACE(c.name);
         const std::string in = dir / (std::string(c.name) + ".json");
         const std::string out = dir / (std::string(c.name) + ".dat");
-        testsupport::WriteText(in, c.json);
-        std::vector<std::string> args{testsupport::PeerProgram(), "write", in, out};
+        savetest::WriteText(in, c.json);
+        std::vector<std::string> args{savetest::PeerProgram(), "write", in, out};
         if (c.capacity) args.push_back(std::to_string(*c.capacity));
         const auto peer = RunProgram(args);
         ASSERT_EQ(peer.exitCode, 0) << peer.err;
@@ -192,8 +192,8 @@ TEST(PeerInterop, CraftedFilesAreAcceptedOrRefusedAsByTheFormatter) {
     ScratchDir dir;
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
-        testsupport::WriteBytes(dir / name, bytes);
-        const auto peer = RunProgram({testsupport::PeerProgram(), "read", dir / name});
+        savetest::WriteBytes(dir / name, bytes);
+        const auto peer = RunProgram({savetest::PeerProgram(), "read", dir / name});
         const auto ours = GameDataNrbfReader::Read(bytes);
         ASSERT_EQ(ours.record.has_value(), peer.exitCode == 0) << ours.message << " / " << peer.err;
         if (ours.record) {

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace testsupport {
+namespace savetest {
 
 namespace fs = std::filesystem;
 
@@ -112,4 +112,4 @@ ScratchDir::~ScratchDir() {
     fs::remove_all(path_, ignored);
 }
 
-}  // namespace testsupport
+}  // namespace savetest

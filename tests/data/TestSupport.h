@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+namespace savetest {
 
 struct ProcessResult {
     int exitCode = -1;  // -1 when the program could not be started or did not exit normally
@@ -50,11 +50,11 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace testsupport
+}  // namespace savetest
 
 #define REQUIRE_PEER()                                                                       \
     do {                                                                                     \
-        if (::testsupport::PeerDisabled()) GTEST_SKIP() << "DEADLANE_NO_PEER=1";             \
-        const std::string problem = ::testsupport::PeerProblem();                            \
+        if (::savetest::PeerDisabled()) GTEST_SKIP() << "DEADLANE_NO_PEER=1";             \
+        const std::string problem = ::savetest::PeerProblem();                            \
         ASSERT_TRUE(problem.empty()) << "the reference peer cannot run: " << problem;        \
     } while (false)
