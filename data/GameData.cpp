@@ -160,7 +160,7 @@ std::optional<GameData::JsonDateTime> GameData::JsonDateTime::FromJson(std::stri
     return result;
 }
 
-std::string GameData::ToJson() const {
+std::string GameData::ToJson(bool asciiOnly) const {
     OrderedJson json = OrderedJson::object();
     json["NoadsPurchased"] = NoadsPurchased;
     json["isPromoCodeApplied"] = isPromoCodeApplied;
@@ -178,7 +178,7 @@ std::string GameData::ToJson() const {
     json["miniMoregames"] = List(miniMoregames);
     json["miniMoregamesVersion"] = miniMoregamesVersion;
     // Texts set by code may hold stray bytes; they come out as U+FFFD rather than an exception.
-    return json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    return json.dump(-1, ' ', asciiOnly, OrderedJson::error_handler_t::replace);
 }
 
 std::optional<GameData> GameData::FromJson(std::string_view text) {

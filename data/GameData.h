@@ -65,8 +65,9 @@ public:
         return PurchasedNonConsumableProducts;
     }
 
-    // Compact, keys in declared order, absent text as "", absent list as [].
-    std::string ToJson() const;
+    // Compact, keys in declared order, absent text as "", absent list as []. With `asciiOnly`
+    // every letter beyond ASCII is written as a \u escape (the same JSON, in ASCII bytes).
+    std::string ToJson(bool asciiOnly = false) const;
     // Sets the members whose keys are present with a value of the member's type; other keys,
     // null values and values of another type leave the new-record value. Gives nothing when the
     // text is not a JSON object.

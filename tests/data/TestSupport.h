@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "data/GameData.h"
+
+// Readable test failures: a record prints as its JSON form.
+inline void PrintTo(const GameData& data, std::ostream* out) { *out << data.ToJson(); }
+
 namespace savetest {
 
 struct ProcessResult {
