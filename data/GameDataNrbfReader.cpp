@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -135,6 +135,15 @@ bool IsUtf8(std::string_view bytes) {
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
+        // Names and dates are plain ASCII: eight bytes at a time.
+        if (n - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = s[i];
         if (c < 0x80) {
             ++i;
@@ -165,10 +174,126 @@ bool IsUtf8(std::string_view bytes) {
     return true;
 }
 
+constexpr std::string_view kMscorlibList =
+    "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
+    "PublicKeyToken=b77a5c561934e089]]";
+
+// The bytes the formatter writes after a class name for the layouts it always uses (member
+// count, names, binary types and their extra information), with the members they describe.
+struct StandardLayout {
+    std::vector<std::uint8_t> bytes;
+    std::vector<Member> members;
+};
+
+void Put32(std::vector<std::uint8_t>& out, std::int32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> shift));
+}
+
+void PutText(std::vector<std::uint8_t>& out, std::string_view text) {
+    auto length = static_cast<std::uint32_t>(text.size());
+    for (; length >= 0x80; length >>= 7) out.push_back(static_cast<std::uint8_t>(length | 0x80));
+    out.push_back(static_cast<std::uint8_t>(length));
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+const StandardLayout& StandardGameData() {
+    static const StandardLayout layout = [] {
+        StandardLayout l;
+        Put32(l.bytes, static_cast<std::int32_t>(kGameDataMembers.size()));
+        for (const auto& m : kGameDataMembers) PutText(l.bytes, m.name);
+        for (const auto& m : kGameDataMembers) {
+            const std::uint8_t type = m.kind == Kind::Text ? kString : m.kind == Kind::List ? kSystemClass : kPrimitive;
+            l.bytes.push_back(type);
+            const std::uint8_t primitive = m.kind == Kind::Bool ? kBoolean : m.kind == Kind::Int ? kInt32 : 0;
+            l.members.push_back({static_cast<std::int8_t>(l.members.size()), type, primitive});
+        }
+        for (const auto& m : l.members) {
+            if (m.binaryType == kPrimitive) l.bytes.push_back(m.primitive);
+            if (m.binaryType == kSystemClass) PutText(l.bytes, kMscorlibList);
+        }
+        return l;
+    }();
+    return layout;
+}
+
+const StandardLayout& StandardList() {
+    static const StandardLayout layout = [] {
+        StandardLayout l;
+        Put32(l.bytes, 3);
+        for (std::string_view name : kListMembers) PutText(l.bytes, name);
+        l.bytes.insert(l.bytes.end(), {kStringArray, kPrimitive, kPrimitive, kInt32, kInt32});
+        l.members = {{kItems, kStringArray, 0}, {kSize, kPrimitive, kInt32}, {kVersion, kPrimitive, kInt32}};
+        return l;
+    }();
+    return layout;
+}
+
+// A GameData holds two list members, so a file has at most two lists and two item arrays.
+constexpr std::size_t kMaxLists = 2;
+
+template <class T, std::size_t N>
+class Fixed {
+public:
+    bool push_back(const T& value) {
+        if (size_ == N) return false;
+        items_[size_++] = value;
+        return true;
+    }
+    std::size_t size() const { return size_; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    const T* begin() const { return items_.data(); }
+    const T* end() const { return items_.data() + size_; }
+
+private:
+    std::array<T, N> items_{};
+    std::size_t size_ = 0;
+};
+
+struct ListLayout {
+    std::int32_t id = 0;
+    std::uint32_t first = 0;  // its members in the layout member table
+    std::uint32_t count = 0;
+};
+
+// Tables whose size follows the file, kept per thread so that a typical read allocates only
+// the record it returns.
+struct Scratch {
+    std::vector<std::string_view> names;
+    std::vector<std::uint8_t> hints;
+    std::vector<Member> members;
+    std::vector<Member> layoutMembers;
+    std::vector<ObjectEntry> objects;
+    std::vector<std::string_view> strings;
+    std::vector<ArraySlot> slots;
+    std::vector<std::int32_t> libraries;
+    std::vector<std::int32_t> libraryUses;
+};
+
+template <class T>
+void Reset(std::vector<T>& table) {
+    // A hostile file may have grown a table; do not keep that much memory for the next read.
+    if (table.capacity() > 4096) {
+        std::vector<T>().swap(table);
+    } else {
+        table.clear();
+    }
+}
+
+thread_local Scratch scratch;
+
 class Parser {
 public:
     explicit Parser(std::span<const std::uint8_t> bytes)
-        : size_(bytes.size()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+        : size_(bytes.size()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {
+        for (auto* table : {&names_, &strings_}) Reset(*table);
+        for (auto* table : {&members_, &layoutMembers_}) Reset(*table);
+        for (auto* table : {&libraries_, &libraryUses_}) Reset(*table);
+        Reset(hints_);
+        Reset(objects_);
+        Reset(slots_);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     GameDataNrbfReader::Result Run() {
         GameDataNrbfReader::Result result;
@@ -221,21 +346,25 @@ private:
     }
 
     // A length-prefixed string: the byte count in 7-bit groups (at most five, at most 2^31-1).
-    bool LengthPrefixed(std::string_view& text) {
+    bool LengthPrefixed(std::string_view& text, bool validate = true) {
         std::uint32_t length = 0;
-        for (int shift = 0;; shift += 7) {
-            std::uint8_t byte = 0;
-            if (!U8(byte)) return false;
-            if (shift == 28 && byte > 0x07) {
-                return Fail(Failure::Corrupt, "a text length does not fit in 31 bits");
+        if (p_ != end_ && *p_ < 0x80) {
+            length = *p_++;
+        } else {
+            for (int shift = 0;; shift += 7) {
+                std::uint8_t byte = 0;
+                if (!U8(byte)) return false;
+                if (shift == 28 && byte > 0x07) {
+                    return Fail(Failure::Corrupt, "a text length does not fit in 31 bits");
+                }
+                length |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+                if ((byte & 0x80) == 0) break;
             }
-            length |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0) break;
         }
         if (!Need(length)) return false;
         text = std::string_view(reinterpret_cast<const char*>(p_), length);
         p_ += length;
-        return IsUtf8(text) || Fail(Failure::Corrupt, "a text that is not valid UTF-8");
+        return !validate || IsUtf8(text) || Fail(Failure::Corrupt, "a text that is not valid UTF-8");
     }
 
     bool NewObject(std::int32_t id, ObjectKind kind, std::size_t index) {
@@ -330,18 +459,38 @@ private:
     }
 
     // Class name, member names, their binary types and the types' extra information.
-    bool ClassLayout(std::int32_t& id, std::string_view& name, std::vector<Member>& members) {
+    // `mapped` tells whether the members' roles are known already (the formatter's own layout).
+    bool ClassLayout(std::int32_t& id, std::string_view& name, std::vector<Member>& members, bool& mapped) {
+        if (!I32(id) || !LengthPrefixed(name, false)) return false;
+        const StandardLayout* standard =
+            name == "GameData" ? &StandardGameData() : name == kMscorlibList ? &StandardList() : nullptr;
+        if (standard && Left() >= standard->bytes.size() &&
+            std::memcmp(p_, standard->bytes.data(), standard->bytes.size()) == 0) {
+            p_ += standard->bytes.size();
+            members = standard->members;
+            mapped = true;
+            return true;
+        }
+        mapped = false;
         std::int32_t count = 0;
-        if (!I32(id) || !LengthPrefixed(name) || !I32(count)) return false;
+        if (!I32(count)) return false;
         if (count < 0) return Fail(Failure::Corrupt, "a negative member count");
         // Each member needs at least a name length and a type byte.
         if (static_cast<std::size_t>(count) > Left() / 2) {
             return Fail(Failure::Truncated, "the member count is larger than the bytes left");
         }
         names_.resize(static_cast<std::size_t>(count));
+        hints_.resize(static_cast<std::size_t>(count));
         members.assign(static_cast<std::size_t>(count), Member{});
-        for (auto& memberName : names_) {
-            if (!LengthPrefixed(memberName)) return false;
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (!LengthPrefixed(names_[i], false)) return false;
+            // Files list the members in declared order: note which names sit where this reader
+            // expects them. Those are ASCII; only other names need checking.
+            std::uint8_t& hint = hints_[i];
+            hint = 0;
+            if (i < kGameDataMembers.size() && names_[i] == kGameDataMembers[i].name) hint |= kGameDataHint;
+            if (i < kListMembers.size() && names_[i] == kListMembers[i]) hint |= kListHint;
+            if (!hint && !IsUtf8(names_[i])) return Fail(Failure::Corrupt, "a member name that is not valid UTF-8");
         }
         for (auto& member : members) {
             if (!U8(member.binaryType)) return false;
@@ -373,7 +522,8 @@ private:
         std::uint32_t seen = 0;
         for (std::size_t i = 0; i < members.size(); ++i) {
             Member& member = members[i];
-            const auto known = std::find_if(kGameDataMembers.begin(), kGameDataMembers.end(),
+            auto known = (hints_[i] & kGameDataHint) ? kGameDataMembers.begin() + static_cast<long>(i)
+                             : std::find_if(kGameDataMembers.begin(), kGameDataMembers.end(),
                                             [&](const KnownMember& k) { return k.name == names_[i]; });
             if (known == kGameDataMembers.end()) {
                 const bool skippable = member.binaryType == kString ||
@@ -418,7 +568,8 @@ private:
         std::uint32_t seen = 0;
         for (std::size_t i = 0; i < members.size(); ++i) {
             Member& member = members[i];
-            const auto known = std::find(kListMembers.begin(), kListMembers.end(), names_[i]);
+            const auto known = (hints_[i] & kListHint) ? kListMembers.begin() + static_cast<long>(i)
+                                                       : std::find(kListMembers.begin(), kListMembers.end(), names_[i]);
             if (known == kListMembers.end()) {
                 if (!(member.binaryType == kString ||
                       (member.binaryType == kPrimitive && IsSkippablePrimitive(member.primitive)))) {
@@ -468,7 +619,7 @@ private:
         return true;
     }
 
-    bool ListValues(const std::vector<Member>& members, std::int32_t id) {
+    bool ListValues(std::span<const Member> members, std::int32_t id) {
         ListObject list;
         for (const Member& member : members) {
             std::int32_t ignored = 0;
@@ -488,15 +639,15 @@ private:
             }
         }
         if (!NewObject(id, ObjectKind::List, lists_.size())) return false;
-        lists_.push_back(list);
-        return true;
+        return lists_.push_back(list) || Fail(Failure::Corrupt, "more lists than a GameData holds");
     }
 
     bool ClassRecord(bool withLibrary) {
         std::int32_t id = 0;
         std::string_view name;
-        std::vector<Member> members;
-        if (!ClassLayout(id, name, members)) return false;
+        std::vector<Member>& members = members_;
+        bool mapped = false;
+        if (!ClassLayout(id, name, members, mapped)) return false;
         if (withLibrary) {
             std::int32_t library = 0;
             if (!I32(library)) return false;
@@ -505,30 +656,34 @@ private:
         if (name == "GameData") {
             if (haveGameData_) return Fail(Failure::Corrupt, "a second GameData object");
             if (id != rootId_) return Fail(Failure::Corrupt, "the GameData object is not the root");
-            if (!MapGameData(members) || !GameDataValues(members)) return false;
+            if ((!mapped && !MapGameData(members)) || !GameDataValues(members)) return false;
             haveGameData_ = true;
             return NewObject(id, ObjectKind::GameData, 0);
         }
-        if (!MapList(members)) {
+        if (!mapped && !IsUtf8(name)) return Fail(Failure::Corrupt, "a class name that is not valid UTF-8");
+        if (!mapped && !MapList(members)) {
             if (id == rootId_) {
                 return Fail(Failure::ForeignClass, "the file holds a " + std::string(name) + ", not a GameData");
             }
             return Fail(Failure::Corrupt, "an object of class " + std::string(name) + " that is not a list of texts");
         }
-        if (!ListValues(members, id)) return false;
-        listLayouts_.emplace(id, std::move(members));
-        return true;
+        const ListLayout layout{id, static_cast<std::uint32_t>(layoutMembers_.size()),
+                                static_cast<std::uint32_t>(members.size())};
+        if (!listLayouts_.push_back(layout)) return Fail(Failure::Corrupt, "more lists than a GameData holds");
+        layoutMembers_.insert(layoutMembers_.end(), members.begin(), members.end());
+        return ListValues(members, id);
     }
 
     // A further list that reuses the member layout of an earlier one.
     bool ClassWithIdRecord() {
         std::int32_t id = 0, metadataId = 0;
         if (!I32(id) || !I32(metadataId)) return false;
-        const auto layout = listLayouts_.find(metadataId);
-        if (layout == listLayouts_.end()) {
-            return Fail(Failure::Corrupt, "an object reuses the layout of an unknown class");
+        for (const ListLayout& layout : listLayouts_) {
+            if (layout.id == metadataId) {
+                return ListValues(std::span<const Member>(layoutMembers_).subspan(layout.first, layout.count), id);
+            }
         }
-        return ListValues(layout->second, id);
+        return Fail(Failure::Corrupt, "an object reuses the layout of an unknown class");
     }
 
     bool ArrayRecord() {
@@ -578,8 +733,7 @@ private:
         }
         array.count = static_cast<std::uint32_t>(slots_.size()) - array.first;
         if (!NewObject(id, ObjectKind::Array, arrays_.size())) return false;
-        arrays_.push_back(array);
-        return true;
+        return arrays_.push_back(array) || Fail(Failure::Corrupt, "more text arrays than a GameData holds");
     }
 
     bool Parse() {
@@ -750,15 +904,19 @@ private:
     std::int32_t purchasedId_ = 0;
     std::int32_t gamesId_ = 0;
 
-    std::vector<std::string_view> names_;
-    std::vector<ObjectEntry> objects_;
-    std::vector<std::string_view> strings_;
-    std::vector<ListObject> lists_;
-    std::vector<ArrayObject> arrays_;
-    std::vector<ArraySlot> slots_;
-    std::vector<std::int32_t> libraries_;
-    std::vector<std::int32_t> libraryUses_;
-    std::unordered_map<std::int32_t, std::vector<Member>> listLayouts_;
+    static constexpr std::uint8_t kGameDataHint = 1, kListHint = 2;
+    std::vector<std::string_view>& names_ = scratch.names;
+    std::vector<std::uint8_t>& hints_ = scratch.hints;
+    std::vector<Member>& members_ = scratch.members;
+    std::vector<Member>& layoutMembers_ = scratch.layoutMembers;
+    std::vector<ObjectEntry>& objects_ = scratch.objects;
+    std::vector<std::string_view>& strings_ = scratch.strings;
+    std::vector<ArraySlot>& slots_ = scratch.slots;
+    std::vector<std::int32_t>& libraries_ = scratch.libraries;
+    std::vector<std::int32_t>& libraryUses_ = scratch.libraryUses;
+    Fixed<ListObject, kMaxLists> lists_;
+    Fixed<ArrayObject, kMaxLists> arrays_;
+    Fixed<ListLayout, kMaxLists> listLayouts_;
 
     GameData record_;
     std::optional<std::vector<std::string>> purchased_;

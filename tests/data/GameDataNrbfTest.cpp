@@ -129,6 +129,21 @@ TEST(GameDataNrbfRoundTrip, SpareSlotsUseTheFormattersNullRecords) {
     EXPECT_EQ(ending(258, 7), (std::vector<std::uint8_t>{'a', 0x0E, 0x01, 0x01, 0x00, 0x00, 0x0B}));
 }
 
+// The formatter's usual layout is recognised whole; the same file with its layout spelled
+// differently goes through the general path and must give the same record.
+TEST(GameDataNrbfForms, UsualAndUnusualLayoutsGiveTheSameRecord) {
+    for (const char* name : {"typical", "shared-strings", "spare-capacity"}) {
+        SCOPED_TRACE(name);
+        const auto usual = ReadBytes(VectorsDir() / (std::string(name) + ".dat"));
+        std::string text(usual.begin(), usual.end());
+        for (std::size_t at; (at = text.find("mscorlib")) != std::string::npos;) text.replace(at, 8, "mscorlic");
+        const auto a = Read(usual);
+        const auto b = Read(std::vector<std::uint8_t>(text.begin(), text.end()));
+        ASSERT_TRUE(a.record && b.record) << a.message << b.message;
+        EXPECT_EQ(*a.record, *b.record);
+    }
+}
+
 // Forms a reader must accept although our writer does not produce them.
 TEST(GameDataNrbfForms, MembersInAnyOrderWithMembersOfLaterBuilds) {
     auto members = GameDataMembers();
