@@ -5,6 +5,8 @@
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/TextReader.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
@@ -28,6 +30,11 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   data.BaseDataFileName = "BaseData";
   auto& probe = service("InternetHandler").AddComponent<InternetHandler>();
   probe.probeURL = options.probeUrl;
+  // The text reader and the language handler share an object, so both survive scene loads
+  // and every load refreshes the observers of the new scene.
+  auto& localization = service("Localization");
+  localization.AddComponent<Localization::TextReader>("MultiLanguageData");
+  localization.AddComponent<LanguageHandler>();
 }
 
 }  // namespace

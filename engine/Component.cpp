@@ -103,12 +103,14 @@ bool Component::IsInvoking(const std::string& name) const {
 }
 
 void Component::RegisterMessage(const std::string& method, MessageHandler handler) {
-  messages_[method] = std::move(handler);
+  if (!messages_) messages_ = std::make_unique<std::map<std::string, MessageHandler>>();
+  (*messages_)[method] = std::move(handler);
 }
 
 bool Component::ReceiveMessage(const std::string& method, const std::string& argument) {
-  auto it = messages_.find(method);
-  if (it == messages_.end()) return false;
+  if (!messages_) return false;
+  auto it = messages_->find(method);
+  if (it == messages_->end()) return false;
   auto handler = it->second;  // the handler may re-register itself
   handler(argument);
   return true;

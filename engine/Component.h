@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/Routine.h"
@@ -17,6 +18,9 @@ struct Collision;
 class Collider;
 
 using RoutineId = std::uint64_t;
+
+// The per-frame hooks a component class overrides; the frame calls only those.
+enum ComponentHook : std::uint8_t { kHookAll = 0, kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 3 };
 
 class Component : public Lifetime {
  public:
@@ -72,7 +76,7 @@ class Component : public Lifetime {
   using MessageHandler = std::function<void(const std::string&)>;
   void RegisterMessage(const std::string& method, MessageHandler handler);
   bool ReceiveMessage(const std::string& method, const std::string& argument);
-  bool HasMessage(const std::string& method) const { return messages_.count(method) != 0; }
+  bool HasMessage(const std::string& method) const { return messages_ && messages_->count(method) != 0; }
 
  private:
   friend class GameObject;
@@ -85,8 +89,10 @@ class Component : public Lifetime {
   bool started_ = false;
   bool live_ = false;  // OnEnable delivered, not yet disabled
   bool destroyRequested_ = false;
-  std::size_t liveIndex_ = 0;
-  std::map<std::string, MessageHandler> messages_;
+  std::uint8_t hooks_ = 0xff;  // which per-frame hooks the class overrides
+  std::uint32_t liveIndex_[4] = {0, 0, 0, 0};
+  // Few components take messages; the table is made on first registration.
+  std::unique_ptr<std::map<std::string, MessageHandler>> messages_;
 };
 
 }  // namespace engine

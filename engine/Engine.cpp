@@ -22,16 +22,20 @@ World& W() {
 
 void Engine::CompactLive() {
   detail::World& w = detail::W();
-  if (!w.liveHoles || w.iterating > 0) return;
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < w.live.size(); ++i) {
-    if (Component* c = w.live[i]) {
-      c->liveIndex_ = out;
-      w.live[out++] = c;
+  if (w.iterating > 0) return;
+  for (int hook = 0; hook < 4; ++hook) {
+    auto& list = w.live[hook];
+    if (!list.holes) continue;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      if (Component* c = list.items[i]) {
+        c->liveIndex_[hook] = static_cast<std::uint32_t>(out);
+        list.items[out++] = c;
+      }
     }
+    list.items.resize(out);
+    list.holes = false;
   }
-  w.live.resize(out);
-  w.liveHoles = false;
 }
 
 using detail::W;
@@ -69,7 +73,7 @@ void Engine::Frame(float dt) {
     w.fixedAccumulator -= fixedDt;
     Time::fixedTime_ += fixedDt;
     Time::deltaTime_ = fixedDt;
-    detail::ForEachLive([](Component& c) { c.FixedUpdate(); });
+    detail::ForEachLive(kHookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     w.fixedStep.Invoke();
     CompactLive();
   }
@@ -78,11 +82,11 @@ void Engine::Frame(float dt) {
   Time::time_ += scaled;
 
   w.beforeUpdate.Invoke();
-  detail::ForEachLive([](Component& c) { c.Update(); });
+  detail::ForEachLive(kHookUpdate, [](Component& c) { c.Update(); });
   CompactLive();
   RunRoutines();
   RunInvokes();
-  detail::ForEachLive([](Component& c) { c.LateUpdate(); });
+  detail::ForEachLive(kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
   CompactLive();
   w.lateFrame.Invoke();
 
@@ -102,18 +106,18 @@ void Engine::RunFor(float seconds, float dt) {
 }
 
 void Engine::Pause(bool paused) {
-  detail::ForEachLive([paused](Component& c) { c.OnApplicationPause(paused); });
+  detail::ForEachLive(kHookAll, [paused](Component& c) { c.OnApplicationPause(paused); });
   CompactLive();
   if (paused) PlayerPrefs::Save();
 }
 
 void Engine::Focus(bool focused) {
-  detail::ForEachLive([focused](Component& c) { c.OnApplicationFocus(focused); });
+  detail::ForEachLive(kHookAll, [focused](Component& c) { c.OnApplicationFocus(focused); });
   CompactLive();
 }
 
 void Engine::Quit() {
-  detail::ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+  detail::ForEachLive(kHookAll, [](Component& c) { c.OnApplicationQuit(); });
   CompactLive();
   PlayerPrefs::Save();
 }
@@ -126,7 +130,7 @@ Event<>& Engine::OnReset() { return W().reset; }
 
 std::size_t Engine::LiveComponentCount() {
   std::size_t n = 0;
-  for (auto* c : W().live) n += c ? 1 : 0;
+  for (auto* c : W().live[kHookAll].items) n += c ? 1 : 0;
   return n;
 }
 
@@ -134,8 +138,11 @@ void Engine::MakeLive(Component& c) {
   auto& w = W();
   if (c.live_) return;
   c.live_ = true;
-  c.liveIndex_ = w.live.size();
-  w.live.push_back(&c);
+  for (int hook = 0; hook < 4; ++hook) {
+    if (hook != kHookAll && !(c.hooks_ & (1u << hook))) continue;
+    c.liveIndex_[hook] = static_cast<std::uint32_t>(w.live[hook].items.size());
+    w.live[hook].items.push_back(&c);
+  }
   if (!c.started_) w.pendingStart.emplace_back(&c);
   c.OnEnable();
 }
@@ -144,9 +151,13 @@ void Engine::MakeDead(Component& c) {
   auto& w = W();
   if (!c.live_) return;
   c.live_ = false;
-  if (c.liveIndex_ < w.live.size() && w.live[c.liveIndex_] == &c) {
-    w.live[c.liveIndex_] = nullptr;
-    w.liveHoles = true;
+  for (int hook = 0; hook < 4; ++hook) {
+    auto& list = w.live[hook];
+    std::size_t at = c.liveIndex_[hook];
+    if (at < list.items.size() && list.items[at] == &c) {
+      list.items[at] = nullptr;
+      list.holes = true;
+    }
   }
   c.OnDisable();
 }
@@ -191,6 +202,7 @@ void Engine::StopRoutinesOf(Component& c) {
 
 void Engine::RunRoutines() {
   auto& w = W();
+  if (w.routines.empty()) return;
   const std::size_t n = w.routines.size();
   for (std::size_t i = 0; i < n; ++i) {
     detail::RoutineEntry* e = w.routines[i].get();
@@ -214,6 +226,7 @@ void Engine::RunRoutines() {
 
 void Engine::RunInvokes() {
   auto& w = W();
+  if (w.invokes.empty()) return;
   const std::size_t n = w.invokes.size();
   const double now = Time::timeAsDouble();
   for (std::size_t i = 0; i < n; ++i) {
@@ -284,6 +297,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
 
 void Engine::FlushDestroyed() {
   auto& w = W();
+  if (w.delayedDestroys.empty() && w.destroyObjects.empty() && w.destroyComponents.empty()) return;
   const double now = Time::timeAsDouble();
   for (auto& d : w.delayedDestroys) {
     if (now >= d.time - 1e-6) {
@@ -318,8 +332,7 @@ void Engine::Reset() {
   w.routines.clear();
   w.invokes.clear();
   SceneManager::Reset();
-  w.live.clear();
-  w.liveHoles = false;
+  for (auto& list : w.live) list = {};
   w.pendingStart.clear();
   w.destroyObjects.clear();
   w.destroyComponents.clear();

@@ -57,6 +57,7 @@ class Event {
   // Listeners may connect or disconnect while the event is being raised: each call reads
   // the list anew, and a listener removed meanwhile is not called.
   void Invoke(Args... args) {
+    if (slots_->entries.empty()) return;
     auto slots = slots_;
     std::vector<std::weak_ptr<Listener>> snapshot;
     snapshot.reserve(slots->entries.size());

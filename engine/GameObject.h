@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,7 @@ class GameObject : public Lifetime {
   T& AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    component->hooks_ = HookMask<T>();
     Attach(std::move(component));
     return ref;
   }
@@ -99,6 +101,17 @@ class GameObject : public Lifetime {
 
   // Calls the named message on every component that registered it; false when none did.
   bool SendMessage(const std::string& method, const std::string& argument = "");
+
+  // The per-frame hooks T declares anywhere below Component (a class that does not override
+  // Update still names Component::Update through &T::Update).
+  template <class T>
+  static constexpr std::uint8_t HookMask() {
+    std::uint8_t mask = 0;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= 1u << kHookUpdate;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= 1u << kHookFixedUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= 1u << kHookLateUpdate;
+    return mask;
+  }
 
  private:
   friend class Engine;

@@ -110,6 +110,7 @@ void SceneManager::LoadSceneNow(int buildIndex) {
 
 void SceneManager::ProcessLoads() {
   auto& w = W();
+  if (w.asyncLoads.empty() && w.pendingLoads.empty()) return;
   // Background loads advance a step per frame and hold at 0.9 until activation is allowed.
   auto async = w.asyncLoads;
   for (auto& op : async) {

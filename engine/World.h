@@ -49,8 +49,12 @@ struct World {
   std::vector<int> pendingLoads;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
 
-  std::vector<Component*> live;
-  bool liveHoles = false;
+  // Live components: all of them, and those that override each per-frame hook.
+  struct LiveList {
+    std::vector<Component*> items;
+    bool holes = false;
+  };
+  LiveList live[4];
   int iterating = 0;
   std::vector<Weak<Component>> pendingStart;
 
@@ -79,12 +83,13 @@ World& W();
 // Calls fn for every component live when the round began; components that leave meanwhile
 // are skipped, those that join wait for the next round.
 template <class Fn>
-void ForEachLive(Fn&& fn) {
+void ForEachLive(ComponentHook hook, Fn&& fn) {
   World& w = W();
+  auto& items = w.live[hook].items;
   ++w.iterating;
-  const std::size_t n = w.live.size();
+  const std::size_t n = items.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (Component* c = w.live[i]) fn(*c);
+    if (Component* c = items[i]) fn(*c);
   }
   --w.iterating;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -169,6 +170,37 @@ TEST_F(LifecycleTest, MessagesReachObjectsByNameAndMethod) {
   EXPECT_EQ(got, "yes");
   EXPECT_FALSE(SceneManager::SendMessageTo("PluginManager", "Missing", ""));
   EXPECT_FALSE(SceneManager::SendMessageTo("Nobody", "OnAnswer", ""));
+}
+
+}  // namespace
+
+namespace {
+
+class LateOnly : public engine::Component {
+ public:
+  void LateUpdate() override { ++late; }
+  void OnApplicationPause(bool) override { ++pauses; }
+  int late = 0, pauses = 0;
+};
+
+class UpdatesInBase : public engine::Component {
+ public:
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+class InheritsUpdate : public UpdatesInBase {};
+
+TEST_F(LifecycleTest, OnlyTheHooksAClassOverridesAreCalledButEveryLiveComponentHearsTheApplication) {
+  auto& late = SceneManager::CreateObject("late").AddComponent<LateOnly>();
+  auto& inherited = SceneManager::CreateObject("inherited").AddComponent<InheritsUpdate>();
+  engine::Engine::RunFrames(3, 0.02f);
+  EXPECT_EQ(late.late, 3);
+  EXPECT_EQ(inherited.updates, 3);
+  engine::Application::SetPaused(true);
+  EXPECT_EQ(late.pauses, 1);
+  late.SetEnabled(false);
+  engine::Engine::RunFrames(2, 0.02f);
+  EXPECT_EQ(late.late, 3);
 }
 
 }  // namespace
