@@ -1,5 +1,6 @@
 #include "app/SceneContent.h"
 
+#include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
@@ -28,6 +29,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   };
   auto& data = service("ServerDataHandler").AddComponent<ServerDataHandler>();
   data.BaseDataFileName = "BaseData";
+  service("GameDataHandler").AddComponent<GameDataHandler>();
   auto& probe = service("InternetHandler").AddComponent<InternetHandler>();
   probe.probeURL = options.probeUrl;
   // The text reader and the language handler share an object, so both survive scene loads
