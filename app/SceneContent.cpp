@@ -1,15 +1,24 @@
 #include "app/SceneContent.h"
 
+#include <memory>
+
+#include "ads/AdmobHandler_Vantor.h"
+#include "ads/AppOpenAdManager.h"
 #include "engine/SceneManager.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
+#include "native/MainThread.h"
+#include "platform/ads/DesktopAdNetwork.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
 
 namespace {
+
+// Real seconds the desktop ad network takes to answer a load, as a phone's network would.
+constexpr double kAdLoadSeconds = 0.3;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
@@ -28,6 +37,12 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   data.BaseDataFileName = "BaseData";
   auto& probe = service("InternetHandler").AddComponent<InternetHandler>();
   probe.probeURL = options.probeUrl;
+  service("MainThread").AddComponent<MainThread>();
+  auto& admob = service("AdmobHandler_Vantor").AddComponent<AdmobHandler_Vantor>();
+  auto network = std::make_shared<adsdk::DesktopAdNetwork>(adsdk::DesktopAdNetwork::Delivery::Worker);
+  network->SetLoadLatency(kAdLoadSeconds);
+  admob.sdk = network;
+  service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
 }
 
 }  // namespace
