@@ -15,6 +15,7 @@
 #include "l10n/TextReader.h"
 #include "native/MainThread.h"
 #include "platform/ads/DesktopAdNetwork.h"
+#include "platform/ads/DesktopAdScreen.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
@@ -53,6 +54,8 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   network->SetLoadLatency(kAdLoadSeconds);
   admob.sdk = network;
   service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
+  // What the desktop network shows: full-screen ads with their controls, and banners.
+  service("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>().network = network;
   // Pointer presses reach the interface of whichever scene is showing.
   service("EventSystem").AddComponent<engine::EventSystem>();
 }
