@@ -1,5 +1,13 @@
 #include "app/SceneContent.h"
 
+#include "analytics/AnalyticsHandler_Vantor.h"
+#include "analytics/AnalyticsMainThread.h"
+#include "analytics/AppsFlyerHandler.h"
+#include "analytics/CrashlyticsHandler_Vantor.h"
+#include "analytics/FirebaseAnalyticsHandler_Vantor.h"
+#include "analytics/GameAnalytics_Handler_Vantor.h"
+#include "analytics/OneSignalHandler_Vantor.h"
+#include "analytics/TrackInstallsHandler.h"
 #include "engine/SceneManager.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
@@ -28,6 +36,21 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   data.BaseDataFileName = "BaseData";
   auto& probe = service("InternetHandler").AddComponent<InternetHandler>();
   probe.probeURL = options.probeUrl;
+
+  // ---- analytics services
+  // Hands the analytics libraries' thread work to the main thread (until the shared
+  // dispatcher exists).
+  service("AnalyticsMainThread").AddComponent<AnalyticsMainThread>();
+  service("AnalyticsHandler_Vantor").AddComponent<AnalyticsHandler_Vantor>();
+  service("FirebaseAnalyticsHandler_Vantor").AddComponent<FirebaseAnalyticsHandler_Vantor>();
+  service("GameAnalytics_Handler_Vantor").AddComponent<GameAnalytics_Handler_Vantor>();
+  // The desktop AppsFlyer client needs no developer key; a real one would be set here.
+  service("AppsFlyerHandler").AddComponent<AppsFlyerHandler>().AppFlyersID = "";
+  service("CrashlyticsHandler_Vantor").AddComponent<CrashlyticsHandler_Vantor>();
+  service("OneSignalHandler_Vantor").AddComponent<OneSignalHandler_Vantor>();
+  // Present for whoever decides to count installs; the start-up does not run it.
+  service("TrackInstallsHandler").AddComponent<TrackInstallsHandler>().TrackServer = "http://127.0.0.1:8765";
+  // ---- end of analytics services
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "engine/Component.h"
 #include "engine/DateTime.h"
 #include "engine/Routine.h"
@@ -76,4 +77,13 @@ class PluginManager : public engine::Component {
   static std::optional<engine::DateTime> ParseServerTime(const std::string& body);
   // Logs the two reference configuration documents.
   void CreateDefaultServerJSON();
+
+  // ---- analytics operations (defined in analytics/)
+  // Forwarded to the fan-out only when it exists and isInternetAvailable is set; otherwise
+  // the event is dropped.
+  void SetReachedPage(AnalyticsHandler_Vantor::Page page);
+  void SetReachedPage(AnalyticsHandler_Vantor::Page page, int levelNo);
+  void SetReachedPage(const std::string& page);
+  void SetReachedPage(const std::string& page, int levelNo);
+  // ---- end of analytics operations
 };
