@@ -9,6 +9,7 @@
 #include "analytics/OneSignalHandler_Vantor.h"
 #include "analytics/TrackInstallsHandler.h"
 #include "engine/SceneManager.h"
+#include "platform/analytics/DesktopGameAnalyticsClient.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
@@ -43,6 +44,8 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("AnalyticsMainThread").AddComponent<AnalyticsMainThread>();
   service("AnalyticsHandler_Vantor").AddComponent<AnalyticsHandler_Vantor>();
   service("FirebaseAnalyticsHandler_Vantor").AddComponent<FirebaseAnalyticsHandler_Vantor>();
+  // GameAnalytics starts with the library's own settings; the desktop client needs no keys.
+  platform::DesktopGameAnalyticsClient::Shared().SetSettings({"", "", options.appVersion});
   service("GameAnalytics_Handler_Vantor").AddComponent<GameAnalytics_Handler_Vantor>();
   // The desktop AppsFlyer client needs no developer key; a real one would be set here.
   service("AppsFlyerHandler").AddComponent<AppsFlyerHandler>().AppFlyersID = "";

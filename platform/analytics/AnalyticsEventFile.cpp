@@ -62,11 +62,11 @@ void AnalyticsEventFile::Append(const nlohmann::ordered_json& record) {
     out.flush();
   }
   if (!out) {
-    if (!warned_) engine::Log::Warning("analytics record could not be written to " + path);
-    warned_ = true;
+    if (failingPath_ != path) engine::Log::Warning("analytics record could not be written to " + path);
+    failingPath_ = path;
     return;
   }
-  warned_ = false;
+  failingPath_.clear();
 }
 
 }  // namespace platform

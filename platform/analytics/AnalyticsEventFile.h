@@ -19,7 +19,8 @@ class AnalyticsEventFile {
   // Writes {"seq": n, "time": "YYYY-MM-DDTHH:MM:SS.mmmZ", ...record} as one line and flushes it.
   // "seq" grows across all the services' files, so their lines can be put in call order.
   // Text that is not valid UTF-8 is written with replacement characters; a file that cannot
-  // be written is reported once in the log and the event is dropped.
+  // be written is reported in the log once (until a write to it works again) and the event
+  // is dropped.
   void Append(const nlohmann::ordered_json& record);
 
   // The file in the current persistent data folder.
@@ -32,7 +33,7 @@ class AnalyticsEventFile {
  private:
   const std::string fileName_;
   std::mutex mutex_;
-  bool warned_ = false;
+  std::string failingPath_;  // the path last reported as unwritable
 };
 
 }  // namespace platform

@@ -104,8 +104,10 @@ TEST_F(AnalyticsTest, KeysNeverReachTheLogOrTheEventFiles) {
   const std::string base64Key = "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8AMIIBCgKCAQEAq7secret";
   const std::string gaSecret = "ga-secret-0d9e8c7b";
   const std::string gaGameKey = "ga-game-key-5a4b3c";
-  DesktopGameAnalyticsClient::Shared().SetSettings({gaGameKey, gaSecret, "1.0.3"});
-  BootToNextScene(true, [&] { AppsFlyerHandler::Instance->AppFlyersID = devKey; });
+  BootToNextScene(true, [&] {
+    AppsFlyerHandler::Instance->AppFlyersID = devKey;
+    DesktopGameAnalyticsClient::Shared().SetSettings({gaGameKey, gaSecret, "1.0.3"});
+  });
 
   PurchasedProduct product;
   product.id = "com.deadlane.coins500";
@@ -119,6 +121,10 @@ TEST_F(AnalyticsTest, KeysNeverReachTheLogOrTheEventFiles) {
   auto init = Where(Records(kAppsFlyer), "type", {"init"});
   ASSERT_EQ(init.size(), 1u);
   EXPECT_EQ(init[0]["dev_key_length"].get<std::size_t>(), devKey.size());
+  auto gaStart = Where(Records(kGameAnalytics), "category", {"initialize"});
+  ASSERT_EQ(gaStart.size(), 1u);
+  EXPECT_EQ(gaStart[0]["secret_key_length"].get<std::size_t>(), gaSecret.size());
+  EXPECT_EQ(gaStart[0]["game_key_length"].get<std::size_t>(), gaGameKey.size());
   auto business = BusinessEvents();
   ASSERT_EQ(business.size(), 1u);
   EXPECT_EQ(business[0]["signature_length"].get<std::size_t>(), base64Key.size());
