@@ -1,5 +1,9 @@
 #include "app/SceneContent.h"
 
+#include <memory>
+
+#include "ads/AdmobHandler_Vantor.h"
+#include "ads/AppOpenAdManager.h"
 #include "analytics/AnalyticsHandler_Vantor.h"
 #include "analytics/AnalyticsMainThread.h"
 #include "analytics/AppsFlyerHandler.h"
@@ -8,17 +12,25 @@
 #include "analytics/GameAnalytics_Handler_Vantor.h"
 #include "analytics/OneSignalHandler_Vantor.h"
 #include "analytics/TrackInstallsHandler.h"
+#include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
-#include "platform/analytics/DesktopGameAnalyticsClient.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/TextReader.h"
+#include "native/MainThread.h"
+#include "platform/ads/DesktopAdNetwork.h"
+#include "platform/analytics/DesktopGameAnalyticsClient.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
 
 namespace {
+
+// Real seconds the desktop ad network takes to answer a load, as a phone's network would.
+constexpr double kAdLoadSeconds = 0.3;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
@@ -35,8 +47,20 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   };
   auto& data = service("ServerDataHandler").AddComponent<ServerDataHandler>();
   data.BaseDataFileName = "BaseData";
+  service("GameDataHandler").AddComponent<GameDataHandler>();
   auto& probe = service("InternetHandler").AddComponent<InternetHandler>();
   probe.probeURL = options.probeUrl;
+  // The text reader and the language handler share an object, so both survive scene loads
+  // and every load refreshes the observers of the new scene.
+  auto& localization = service("Localization");
+  localization.AddComponent<Localization::TextReader>("MultiLanguageData");
+  localization.AddComponent<LanguageHandler>();
+  service("MainThread").AddComponent<MainThread>();
+  auto& admob = service("AdmobHandler_Vantor").AddComponent<AdmobHandler_Vantor>();
+  auto network = std::make_shared<adsdk::DesktopAdNetwork>(adsdk::DesktopAdNetwork::Delivery::Worker);
+  network->SetLoadLatency(kAdLoadSeconds);
+  admob.sdk = network;
+  service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
 
   // ---- analytics services
   // Hands the analytics libraries' thread work to the main thread (until the shared

@@ -7,6 +7,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "data/GameDataHandler.h"
 #include "hub/ConfigJson.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
@@ -49,6 +50,7 @@ void PluginManager::OnConnectivityChecked(bool isConnected) {
   isInternetAvailable = isConnected;
   Log::Info(std::string("internet available: ") + (isConnected ? "true" : "false"));
   StartCoroutine(HitServer());
+  if (GameDataHandler::Instance) GameDataHandler::Instance->NoInternetLoadGameData();
   if (isConnected) {
     RequestingServerData();
   } else {
