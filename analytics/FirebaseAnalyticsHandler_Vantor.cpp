@@ -1,9 +1,9 @@
 #include "analytics/FirebaseAnalyticsHandler_Vantor.h"
 
-#include "analytics/AnalyticsMainThread.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Weak.h"
+#include "native/MainThread.h"
 
 using platform::FirebaseClient;
 
@@ -25,7 +25,7 @@ void FirebaseAnalyticsHandler_Vantor::Start() {
   FirebaseClient::Current().CheckAndFixDependenciesAsync([self](FirebaseClient::DependencyStatus status) {
     // A library thread: the handler may be gone or going, so it is only looked at on the
     // main thread.
-    AnalyticsMainThread::Call([self, status] {
+    MainThread::Call([self, status] {
       if (auto* handler = self.Get()) handler->OnDependenciesChecked(status);
     });
   });

@@ -14,7 +14,9 @@ class FirebaseAnalyticsHandler_Vantor : public engine::Component {
 
   void Awake() override;
   // Asks the library to check its dependencies; the answer arrives on a library thread and
-  // is handed to the main thread, where OnDependenciesChecked runs if the handler still exists.
+  // is handed to the main thread (MainThread::Call), where OnDependenciesChecked runs if the
+  // handler still exists. The dispatcher drops what was queued before it started, so it must
+  // start before this handler does (be created before it in the start-up scene).
   void Start() override;
   void OnDestroy() override;
 

@@ -5,7 +5,6 @@
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
 #include "analytics/AnalyticsHandler_Vantor.h"
-#include "analytics/AnalyticsMainThread.h"
 #include "analytics/AppsFlyerHandler.h"
 #include "analytics/CrashlyticsHandler_Vantor.h"
 #include "analytics/FirebaseAnalyticsHandler_Vantor.h"
@@ -62,10 +61,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   admob.sdk = network;
   service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
 
-  // ---- analytics services
-  // Hands the analytics libraries' thread work to the main thread (until the shared
-  // dispatcher exists).
-  service("AnalyticsMainThread").AddComponent<AnalyticsMainThread>();
+  // ---- analytics services (after MainThread: the Firebase start-up answer goes through it)
   service("AnalyticsHandler_Vantor").AddComponent<AnalyticsHandler_Vantor>();
   service("FirebaseAnalyticsHandler_Vantor").AddComponent<FirebaseAnalyticsHandler_Vantor>();
   // GameAnalytics starts with the library's own settings; the desktop client needs no keys.

@@ -83,10 +83,11 @@ class AnalyticsTest : public EngineTest {
     SettleFirebase();
   }
 
-  // Lets the Firebase worker finish and the main thread take over what it handed on.
+  // Lets the Firebase worker finish and the dispatcher run what it handed on (a pass needs
+  // 0.01 s of game time since the last one).
   static void SettleFirebase() {
     platform::DesktopFirebaseClient::Shared().WaitUntilIdle();
-    engine::Engine::Frame(0.02f);
+    engine::Engine::RunFrames(2, 0.02f);
   }
 
   // Steps frames; network completions are waited for, bounded.

@@ -213,3 +213,42 @@ TEST_F(AnalyticsTest, PurchasesGoToGameAnalyticsAsBusinessEventsAndToAppsFlyer) 
   }
   EXPECT_TRUE(FirebaseEvents().empty());
 }
+
+// ---- pages reported by the hub's ad operations
+
+TEST_F(AnalyticsTest, TheHubsLevelInterstitialsReportTheirPagesThroughTheFanOut) {
+  struct Case {
+    void (PluginManager::*operation)();
+    const char* page;
+  };
+  const Case cases[] = {
+      {&PluginManager::ShowLevelCompletedInterstitialAd, "LC_page"},
+      {&PluginManager::ShowLevelFailedInterstitialAd, "LF_page"},
+      {&PluginManager::ShowPauseToHomeInterstitalAd, "Pause_To_Home"},
+  };
+  PluginManager::LevelFailCount = 0;
+  BootToNextScene(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    (PluginManager::Instance->*c.operation)();
+    EXPECT_EQ(Last(FirebaseEvents())["name"], c.page);
+    EXPECT_EQ(Last(DesignEvents())["event_id"], c.page);
+    EXPECT_EQ(Last(AppsFlyerEvents())["values"], (Json{{c.page, "Vantor"}}));
+  }
+
+  // Without the fan-out the ad operations report nothing (and still run).
+  engine::Object::Destroy(AnalyticsHandler_Vantor::Instance->gameObject());
+  engine::Engine::Frame(0.02f);
+  const std::size_t before = EventCount();
+  PluginManager::Instance->ShowLevelCompletedInterstitialAd();
+  EXPECT_EQ(EventCount(), before);
+}
+
+TEST_F(AnalyticsTest, OfflineTheHubsAdOperationsReportNothing) {
+  PluginManager::LevelFailCount = 0;
+  BootToNextScene(false);
+  PluginManager::Instance->ShowLevelCompletedInterstitialAd();
+  PluginManager::Instance->ShowLevelFailedInterstitialAd();
+  PluginManager::Instance->ShowPauseToHomeInterstitalAd();
+  EXPECT_EQ(EventCount(), 0u);
+}
