@@ -76,6 +76,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   // Present for whoever decides to count installs; the start-up does not run it.
   service("TrackInstallsHandler").AddComponent<TrackInstallsHandler>().TrackServer = "http://127.0.0.1:8765";
   // ---- end of analytics services
+
   // What the desktop network shows: full-screen ads with their controls, and banners.
   service("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>().network = network;
   // Pointer presses reach the interface of whichever scene is showing.
