@@ -43,7 +43,15 @@ void FirebaseAnalyticsHandler_Vantor::OnDependenciesChecked(FirebaseClient::Depe
 }
 
 void FirebaseAnalyticsHandler_Vantor::OnTokenReceived(const std::string& token) {
-  engine::Log::Info("Received Registration Token: " + token);
+  // The push token lets anyone holding the sender key message this device: the log shows
+  // only its first characters and its length.
+  engine::Log::Info("Received Registration Token: " + MaskedToken(token));
+}
+
+std::string FirebaseAnalyticsHandler_Vantor::MaskedToken(const std::string& token) {
+  constexpr std::size_t kShown = 4;
+  if (token.size() <= 2 * kShown) return "(" + std::to_string(token.size()) + " characters)";
+  return token.substr(0, kShown) + "... (" + std::to_string(token.size()) + " characters)";
 }
 
 void FirebaseAnalyticsHandler_Vantor::OnMessageReceived(const std::string& from) {

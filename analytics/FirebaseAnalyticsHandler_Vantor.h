@@ -29,6 +29,8 @@ class FirebaseAnalyticsHandler_Vantor : public engine::Component {
   // library.
   void OnDependenciesChecked(platform::FirebaseClient::DependencyStatus status);
 
+  // The token as the log may show it.
+  static std::string MaskedToken(const std::string& token);
   // Messaging notifications; they arrive on the library's threads and only write log lines.
   static void OnTokenReceived(const std::string& token);
   static void OnMessageReceived(const std::string& from);

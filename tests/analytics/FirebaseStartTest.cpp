@@ -55,10 +55,11 @@ TEST_F(AnalyticsTest, AvailableDependenciesAttachTheMessagingListenersOnTheMainT
   EXPECT_EQ(line.thread, mainThread_);
   EXPECT_EQ(Desktop().listenerCount(), 2u);
 
-  Desktop().DeliverToken("fcm-token-1");
+  Desktop().DeliverToken("fcm-token-1234567890");
   Desktop().DeliverMessage("1234567890");
   Desktop().WaitUntilIdle();
-  ASSERT_TRUE(FindLog("Received Registration Token: fcm-token-1", line));
+  ASSERT_TRUE(FindLog("Received Registration Token: fcm-... (20 characters)", line));
+  EXPECT_FALSE(FindLog("fcm-token-1234567890", line));
   EXPECT_EQ(line.thread, Desktop().workerThreadId());
   ASSERT_TRUE(FindLog("Received a new message from: 1234567890", line));
   EXPECT_EQ(line.thread, Desktop().workerThreadId());
