@@ -19,6 +19,8 @@ struct InputState {
   std::array<KeyState, static_cast<std::size_t>(KeyCode::Count)> keys{};
   std::array<KeyState, Input::kMouseButtons> buttons{};
   Vector2 mouse{0, 0};
+  std::string typed;
+  long typedFrame = 0;
 };
 
 InputState& S() {
@@ -89,5 +91,19 @@ bool Input::GetMouseButtonDown(int button) { return WentDown(FindButton(button))
 bool Input::GetMouseButtonUp(int button) { return CameUp(FindButton(button)); }
 void Input::SetMousePosition(Vector2 screenPoint) { S().mouse = screenPoint; }
 void Input::SetMouseButton(int button, bool down) { Set(FindButton(button), down); }
+
+const std::string& Input::inputString() {
+  static const std::string none;
+  return S().typedFrame == Time::frameCount() ? S().typed : none;
+}
+
+void Input::AddInputText(const std::string& text) {
+  const long next = Time::frameCount() + 1;
+  if (S().typedFrame != next) {
+    S().typed.clear();
+    S().typedFrame = next;
+  }
+  S().typed += text;
+}
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 // for exactly one frame. The window (or a test) feeds it; game code only reads it. Main thread
 // only.
 
+#include <string>
+
 #include "engine/Vector2.h"
 
 namespace engine {
@@ -22,6 +24,7 @@ enum class KeyCode {
   D,
   S,
   W,
+  Backspace,
   Count
 };
 
@@ -48,6 +51,11 @@ class Input {
 
   static void SetMousePosition(Vector2 screenPoint);
   static void SetMouseButton(int button, bool down);
+
+  // The text typed for this frame (UTF-8; empty when none), for text fields.
+  static const std::string& inputString();
+  // The platform reports typed text; it shows in the next frame, joined to any typed before.
+  static void AddInputText(const std::string& text);
 };
 
 }  // namespace engine

@@ -40,6 +40,7 @@ KeyCode SdlInput::KeyOf(SDL_Keycode key) {
     case SDLK_d: return KeyCode::D;
     case SDLK_s: return KeyCode::S;
     case SDLK_w: return KeyCode::W;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
     default: return KeyCode::None;
   }
 }
@@ -56,6 +57,9 @@ bool SdlInput::Feed(const SDL_Event& e, const Geometry& g) {
     case SDL_KEYUP:
       // Auto-repeat is no new press; Input ignores a second "down" anyway.
       Input::SetKey(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT:
+      Input::AddInputText(e.text.text);
       break;
     case SDL_MOUSEMOTION:
       Input::SetMousePosition(ScreenPoint(e.motion.x, e.motion.y, g));

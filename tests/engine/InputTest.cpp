@@ -74,4 +74,17 @@ TEST_F(InputTest, PointerKeepsItsPositionAndButtonsOutsideTheRangeAreIgnored) {
   EXPECT_EQ(Input::mousePosition(), engine::Vector2(0, 0));
 }
 
+TEST_F(InputTest, TypedTextShowsForOneFrameJoinedInTheOrderItCame) {
+  Input::AddInputText("PROMO");
+  Input::AddInputText("-12");
+  EXPECT_EQ(Input::inputString(), "");
+  Step();
+  EXPECT_EQ(Input::inputString(), "PROMO-12");
+  Input::AddInputText("é");
+  Step();
+  EXPECT_EQ(Input::inputString(), "é") << "what was read before is not typed again";
+  Step();
+  EXPECT_EQ(Input::inputString(), "");
+}
+
 }  // namespace
