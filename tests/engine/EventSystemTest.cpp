@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -136,6 +137,34 @@ TEST_F(EventSystemTest, HoverAndPressFollowThePointerAndDisabledControlsTakeNoth
   play.SetInteractable(false);
   Up({150, 150});
   EXPECT_TRUE(clicks_.empty());
+}
+
+TEST_F(EventSystemTest, AShortcutKeyPressesItsControlOnlyWhenATapOnItWould) {
+  Button& pause = ButtonAt("Pause", *canvas_, {700, 500, 60, 60});
+  pause.gameObject().AddComponent<KeyboardShortcut>().key = KeyCode::P;
+  Input::PressKey(KeyCode::P);
+  Step();
+  EXPECT_EQ(clicks_, std::vector<std::string>{"Pause"});
+  Step();
+  EXPECT_EQ(clicks_.size(), 1u) << "one press per key press";
+
+  // A page opened over the button takes the key's press as it would a tap.
+  GameObject& page = SceneManager::CreateObject("PausePage");
+  page.AddComponent<Canvas>().SetSortingOrder(5);
+  GameObject& panel = Element("Panel", page, {0, 0, 800, 600});
+  panel.AddComponent<UIImage>();
+  Input::PressKey(KeyCode::P);
+  Step();
+  EXPECT_EQ(clicks_.size(), 1u);
+  page.SetActive(false);
+  pause.SetInteractable(false);
+  Input::PressKey(KeyCode::P);
+  Step();
+  EXPECT_EQ(clicks_.size(), 1u);
+  pause.SetInteractable(true);
+  Input::PressKey(KeyCode::A);
+  Step();
+  EXPECT_EQ(clicks_.size(), 1u) << "other keys do nothing";
 }
 
 class ScrollDragTest : public EventSystemTest {
