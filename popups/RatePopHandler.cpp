@@ -1,0 +1,32 @@
+#include "popups/RatePopHandler.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "hub/ServerDataHandler.h"
+#include "native/GameDataLink.h"
+
+RatePopHandler* RatePopHandler::Instance = nullptr;
+
+void RatePopHandler::Awake() { Instance = this; }
+
+void RatePopHandler::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+bool RatePopHandler::RateOfferedAt(int levelNumber) {
+  if (!ServerDataHandler::Instance) return false;
+  const RatePopUp& rate = ServerDataHandler::Instance->BaseData.RatePopUp;
+  if (!rate.isEnabled) return false;
+  if (std::find(rate.levelNumbers.begin(), rate.levelNumbers.end(), levelNumber) == rate.levelNumbers.end()) return false;
+#if DEADLANE_GAME_DATA
+  return GameDataHandler::Instance && GameDataHandler::Instance->GameData && !GameDataHandler::Instance->GameData->isRated;
+#else
+  return false;
+#endif
+}
+
+void RatePopHandler::ShowRatePopUp(int levelNumber) {
+  if (!RateOfferedAt(levelNumber)) return;
+  if (engine::GameObject* panel = RatePopObj.Get()) panel->SetActive(true);
+}
