@@ -1,6 +1,8 @@
 #include "app/Runner.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -23,6 +25,16 @@
 #include "platform/native/DesktopNativePlugin.h"
 
 using engine::Log;
+
+namespace {
+
+// Ctrl-C or a termination request ends the run the way quitting the app does: the quit hooks
+// run (the save file and the preferences are written) and the summary is printed.
+std::atomic<bool> stopRequested{false};
+
+void OnStopSignal(int) { stopRequested.store(true); }
+
+}  // namespace
 
 void Runner::Configure(const AppOptions& options) {
   auto& s = engine::Application::Settings();
@@ -83,7 +95,9 @@ void Runner::Loop(const AppOptions& options) {
   const auto start = Clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   Script script(options);
-  while (!engine::Application::quitRequested()) {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  while (!engine::Application::quitRequested() && !stopRequested.load()) {
     if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
     script.Step();
     engine::Engine::Frame(kFrameSeconds);
