@@ -18,10 +18,7 @@
 using engine::Scene;
 using engine::SceneDefinition;
 
-namespace {
-
-// The in-game toast: a panel resting below the screen (anchored Y -250) with its text.
-engine::GameObject& BuildToastPanel(Scene& scene) {
+engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
   auto& canvasObject = scene.CreateObject("ToastCanvas");
   canvasObject.AddComponent<engine::Canvas>().SetSortingOrder(100);
   auto& panel = scene.CreateObject("ToastPopUp");
@@ -42,6 +39,8 @@ engine::GameObject& BuildToastPanel(Scene& scene) {
   return panel;
 }
 
+namespace {
+
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
   auto& hubObject = scene.CreateObject("PluginManager");
@@ -53,7 +52,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   // the back stack wakes after it and attaches itself to it.
   hubObject.AddComponent<VantorLibHandler_Vantor>();
   hubObject.AddComponent<StackManager>();
-  hub.toastPopUp = &BuildToastPanel(scene);
+  hub.toastPopUp = &SceneContent::BuildToastPanel(scene);
   // Each service is an object of its own under the hub, so it survives scene loads with it.
   auto service = [&](const char* name) -> engine::GameObject& {
     auto& object = scene.CreateObject(name);
