@@ -1,5 +1,10 @@
 #include "app/SceneContent.h"
 
+#include <memory>
+
+#include "ads/AdmobHandler_Vantor.h"
+#include "ads/AppOpenAdManager.h"
+#include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -14,6 +19,8 @@
 #include "native/StackManager.h"
 #include "native/ToastPopupScript.h"
 #include "native/VantorLibHandler_Vantor.h"
+#include "native/MainThread.h"
+#include "platform/ads/DesktopAdNetwork.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
@@ -41,6 +48,9 @@ engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
 
 namespace {
 
+// Real seconds the desktop ad network takes to answer a load, as a phone's network would.
+constexpr double kAdLoadSeconds = 0.3;
+
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
   auto& hubObject = scene.CreateObject("PluginManager");
@@ -61,6 +71,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   };
   auto& data = service("ServerDataHandler").AddComponent<ServerDataHandler>();
   data.BaseDataFileName = "BaseData";
+  service("GameDataHandler").AddComponent<GameDataHandler>();
   auto& probe = service("InternetHandler").AddComponent<InternetHandler>();
   probe.probeURL = options.probeUrl;
   // The text reader and the language handler share an object, so both survive scene loads
@@ -68,6 +79,12 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   auto& localization = service("Localization");
   localization.AddComponent<Localization::TextReader>("MultiLanguageData");
   localization.AddComponent<LanguageHandler>();
+  service("MainThread").AddComponent<MainThread>();
+  auto& admob = service("AdmobHandler_Vantor").AddComponent<AdmobHandler_Vantor>();
+  auto network = std::make_shared<adsdk::DesktopAdNetwork>(adsdk::DesktopAdNetwork::Delivery::Worker);
+  network->SetLoadLatency(kAdLoadSeconds);
+  admob.sdk = network;
+  service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
 }
 
 }  // namespace

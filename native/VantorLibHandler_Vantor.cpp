@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "data/GameDataHandler.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -13,8 +14,6 @@
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
 #include "native/StackManager.h"
-
-#include "native/GameDataLink.h"
 
 using engine::Log;
 
@@ -255,11 +254,9 @@ void VantorLibHandler_Vantor::AlertCallback(const std::string& eventName) {
     case NativeDialogType::RATEPOPUP:
       if (yes) {
         if (hub) hub->RateUS();
-#if DEADLANE_GAME_DATA
         if (GameDataHandler::Instance && GameDataHandler::Instance->GameData) {
           GameDataHandler::Instance->GameData->isRated = true;
         }
-#endif
       }
       break;
     case NativeDialogType::UPDATEPOPUP:
@@ -285,7 +282,6 @@ void VantorLibHandler_Vantor::PromoCallback(const std::string& promocode) {
     if (configured.empty() || Lower(promocode) != Lower(configured)) {
       message = LocalizationKeys::kInvalidPromoCode;
     } else {
-#if DEADLANE_GAME_DATA
       GameDataHandler* data = GameDataHandler::Instance;
       if (!data || !data->GameData) {
         // Without the record the one-time use could not be kept: grant nothing.
@@ -299,10 +295,6 @@ void VantorLibHandler_Vantor::PromoCallback(const std::string& promocode) {
         data->GameData->isPromoCodeApplied = true;
         message = LocalizationKeys::kPromoCodeAppliedSuccessfully;
       }
-#else
-      Log::Error("promo code: no game data to record the code in; nothing granted");
-      return;
-#endif
     }
   }
   ShowToast(Text(message));
@@ -347,9 +339,7 @@ void VantorLibHandler_Vantor::OnApplicationPause(bool paused) {
 void VantorLibHandler_Vantor::OnApplicationQuit() { SaveGameDataLocally(); }
 
 void VantorLibHandler_Vantor::SaveGameDataLocally() {
-#if DEADLANE_GAME_DATA
   if (GameDataHandler::Instance) {
     GameDataHandler::Instance->SetLocalData(GameConstants_Vantor::LocalGameDataPath(), GameDataHandler::Instance->GameData);
   }
-#endif
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "data/GameDataHandler.h"
 #include "engine/GameObject.h"
 #include "hub/ServerDataHandler.h"
-#include "native/GameDataLink.h"
 
 RatePopHandler* RatePopHandler::Instance = nullptr;
 
@@ -19,11 +19,7 @@ bool RatePopHandler::RateOfferedAt(int levelNumber) {
   const RatePopUp& rate = ServerDataHandler::Instance->BaseData.RatePopUp;
   if (!rate.isEnabled) return false;
   if (std::find(rate.levelNumbers.begin(), rate.levelNumbers.end(), levelNumber) == rate.levelNumbers.end()) return false;
-#if DEADLANE_GAME_DATA
   return GameDataHandler::Instance && GameDataHandler::Instance->GameData && !GameDataHandler::Instance->GameData->isRated;
-#else
-  return false;
-#endif
 }
 
 void RatePopHandler::ShowRatePopUp(int levelNumber) {

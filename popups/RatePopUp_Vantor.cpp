@@ -2,22 +2,20 @@
 
 #include <charconv>
 
+#include "data/GameDataHandler.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
-#include "native/GameDataLink.h"
 
 RatePopUp_Vantor* RatePopUp_Vantor::Instance = nullptr;
 
 namespace {
 
 void SetRated() {
-#if DEADLANE_GAME_DATA
   if (GameDataHandler::Instance && GameDataHandler::Instance->GameData) GameDataHandler::Instance->GameData->isRated = true;
-#endif
 }
 
 // The page-reached report of the analytics fan-out.

@@ -160,9 +160,7 @@ TEST_F(BridgeTest, ShareAndRateDialogAnswers) {
   Plugin().AnswerDialog("yes");
   Deliver();
   EXPECT_EQ(Application::OpenedURLs(), std::vector<std::string>{"market://details?id=com.deadlane.highway"});
-#if DEADLANE_GAME_DATA
   EXPECT_TRUE(GameDataHandler::Instance->GameData->isRated);
-#endif
 }
 
 TEST_F(BridgeTest, SharingSendsEachTargetItsTextAndReportsMissingApps) {
@@ -298,9 +296,6 @@ TEST_F(BridgeTest, PromoCodeWithoutInternetOrWithAWrongCodeGrantsNothing) {
 }
 
 TEST_F(BridgeTest, PromoCodeInAnotherLetterCaseIsAcceptedOnce) {
-#if !DEADLANE_GAME_DATA
-  GTEST_SKIP() << "the game data handler is not part of this build";
-#else
   Boot();
   Config().Promo = {true, 100, "ZomBie50"};
   Engine::Frame(kFrame);
@@ -313,7 +308,6 @@ TEST_F(BridgeTest, PromoCodeInAnotherLetterCaseIsAcceptedOnce) {
   Bridge().PromoCallback("ZOMBIE50");
   EXPECT_EQ(LastToast(), "Promo Code is valid for one time");
   EXPECT_FALSE(Logged("toast: Promo Code Applied Successfully"));
-#endif
 }
 
 TEST_F(BridgeTest, ArchitectureIsTheFirstThreeLettersOfTheSystemsArchitecture) {

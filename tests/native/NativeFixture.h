@@ -12,7 +12,7 @@
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
-#include "native/GameDataLink.h"
+#include "data/GameDataHandler.h"
 #include "l10n/TextReader.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
@@ -42,9 +42,7 @@ class NativeTest : public EngineTest {
              return g;
            };
            child("ServerDataHandler").AddComponent<ServerDataHandler>();
-#if DEADLANE_GAME_DATA
            child("GameDataHandler").AddComponent<GameDataHandler>();
-#endif
            auto& l10n = child("Localization");
            l10n.AddComponent<Localization::TextReader>("MultiLanguageData");
            l10n.AddComponent<LanguageHandler>();

@@ -115,9 +115,6 @@ TEST_F(PopupTest, PanelButtons) {
 }
 
 TEST_F(PopupTest, RatePopupsOnlyAtListedLevelsWhileNotRated) {
-#if !DEADLANE_GAME_DATA
-  GTEST_SKIP() << "the game data handler is not part of this build";
-#else
   BootWithPanel();
   Engine::Frame(kFrame);
   ASSERT_TRUE(GameDataHandler::Instance->GameData);
@@ -152,7 +149,6 @@ TEST_F(PopupTest, RatePopupsOnlyAtListedLevelsWhileNotRated) {
   Hub().ShowSharePopUp(7);
   EXPECT_EQ(Plugin().dialogHistory().size(), dialogs + 2);
   EXPECT_EQ(DialogMessage(), "Share Deadlane");
-#endif
 }
 
 TEST_F(PopupTest, SharePopupFollowsItsLevelsWhateverTheRatedStateAndIsRatedReadsThePreference) {
