@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "hub/GameConstants_Vantor.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
@@ -331,6 +332,20 @@ TEST_F(BridgeTest, PlugInCallsBeforeTheBridgeStartedAreRefusedAndLogged) {
   EXPECT_TRUE(bridge.IsGameAlreadyInstalled("com.whatsapp"));
   EXPECT_FALSE(bridge.IsGameAlreadyInstalled("com.facebook.katana"));
   EXPECT_EQ(DesktopNativePlugin::Active()->receiver(), "PluginManager");
+}
+
+TEST_F(BridgeTest, TheWebViewsCloseSavesTheGameDataBeforeQuitting) {
+  Boot();
+  ASSERT_TRUE(GameDataHandler::Instance->GameData);
+  GameDataHandler::Instance->GameData->isRated = true;
+  const std::string path = GameConstants_Vantor::LocalGameDataPath();
+  EXPECT_EQ(GameDataHandler::Instance->getLocalGameData(path).find("\"isRated\":true"), std::string::npos);
+  Bridge().ShowWebView();
+  Plugin().WebViewAction("close");
+  Deliver();
+  EXPECT_TRUE(Application::quitRequested());
+  // Saved at once, not only by the quit hooks that run after the frame.
+  EXPECT_NE(GameDataHandler::Instance->getLocalGameData(path).find("\"isRated\":true"), std::string::npos);
 }
 
 }  // namespace

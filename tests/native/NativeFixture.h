@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "hub/GameConstants_Vantor.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
@@ -29,6 +30,7 @@ class NativeTest : public EngineTest {
     engine::Application::Settings().productName = "Deadlane";
     engine::Application::Settings().identifier = "com.deadlane.highway";
     DesktopNativePlugin::Register();
+    GameConstants_Vantor::ResetForTests();  // the save file goes to this test's data folder
     engine::SceneManager::SetBuildOrder({
         {"Splash",
          [startup](engine::Scene& s) {
