@@ -17,6 +17,7 @@
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
 #include "native/NativeDialogType.h"
+#include "native/NativeServiceHooks.h"
 #include "native/ToastPopupScript.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "hub/ServerTimeText.h"
@@ -123,9 +124,13 @@ engine::DateTime PluginManager::CurrentDateTime() const {
 void PluginManager::ShowToast(const std::string& msg) {
   Log::Info("toast: " + msg);
   if (engine::GameObject* panel = toastPopUp.Get()) {
-    // The entitlement bridge's ToastContent composes amounts into the text; until it is part
-    // of the build the panel shows the message as it is (that operation's plain case).
-    if (auto* text = panel->GetComponentInChildren<engine::UIText>(true)) text->SetText(msg);
+    // The entitlement bridge composes the text; without it the panel shows the message as it
+    // is (that operation's plain case).
+    if (NativeServiceHooks::ToastContent) {
+      NativeServiceHooks::ToastContent(msg);
+    } else if (auto* text = panel->GetComponentInChildren<engine::UIText>(true)) {
+      text->SetText(msg);
+    }
     if (ToastPopupScript::Instance) ToastPopupScript::Instance->ShowToast();
     return;
   }

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/ui/UIImage.h"
 #include "l10n/LanguageHandler.h"
+#include "native/NativeServiceHooks.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 
@@ -32,8 +33,7 @@ void LanguageSelection::OnLanguageSelect(int indx) {
     engine::Log::Error("language page: no language handler");
   }
   Highlight();
-  // The entitlement bridge is told the Play Games sign-in state here; its hook does nothing
-  // in this game, and neither service is part of this build yet.
+  if (NativeServiceHooks::OnSignInEvent) NativeServiceHooks::OnSignInEvent();
 }
 
 void LanguageSelection::OnCloseClick() {

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
+#include "native/NativeServiceHooks.h"
 #include "native/VantorLibHandler_Vantor.h"
 
 void PluginManager::RateUS() {
@@ -26,6 +27,10 @@ void PluginManager::NativeShare(::NativeShare nativeShare) {
 }
 
 void PluginManager::ExitPage() {
-  // The entitlement bridge's exit-page hook shows nothing in this game.
-  engine::Log::Info("exit page: nothing to show");
+  // The entitlement bridge's exit-page hook; it shows nothing in this game.
+  if (NativeServiceHooks::ShowExitPage) {
+    NativeServiceHooks::ShowExitPage();
+  } else {
+    engine::Log::Info("exit page: nothing to show");
+  }
 }

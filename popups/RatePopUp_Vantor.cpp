@@ -9,6 +9,7 @@
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
+#include "native/NativeServiceHooks.h"
 
 RatePopUp_Vantor* RatePopUp_Vantor::Instance = nullptr;
 
@@ -19,7 +20,10 @@ void SetRated() {
 }
 
 // The page-reached report of the analytics fan-out.
-void Reached(const std::string& page) { engine::Log::Info("reached page: " + page); }
+void Reached(const std::string& page) {
+  engine::Log::Info("reached page: " + page);
+  if (NativeServiceHooks::SetReachedPage) NativeServiceHooks::SetReachedPage(page);
+}
 
 void SetActive(const engine::Weak<engine::GameObject>& object, bool active) {
   if (engine::GameObject* g = object.Get()) g->SetActive(active);

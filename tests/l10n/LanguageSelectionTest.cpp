@@ -58,10 +58,13 @@ TEST_F(LanguageSelectionTest, ShowingHighlightsTheCurrentLanguageAndPushesOnce) 
 }
 
 TEST_F(LanguageSelectionTest, ChoosingALanguageStoresItReskinsAndMovesTheHighlight) {
+  int signInEvents = 0;
+  NativeServiceHooks::OnSignInEvent = [&] { ++signInEvents; };
   Show();
   EXPECT_EQ(Highlighted(), "H...");
   EXPECT_EQ(label_->text(), "Yes");
   page_->OnLanguageSelect(1);
+  EXPECT_EQ(signInEvents, 1);
   EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 1);
   EXPECT_EQ(label_->text(), "Oui");
   EXPECT_EQ(Highlighted(), ".H..");

@@ -98,6 +98,16 @@ TEST_F(BridgeTest, BackKeyWithAnEmptyStackFollowsTheExitPageTypeOnlineAndTheDial
   }
 }
 
+TEST_F(BridgeTest, ExitPageTypeTwoCallsTheEntitlementBridgesHook) {
+  Boot();
+  int shown = 0;
+  NativeServiceHooks::ShowExitPage = [&] { ++shown; };
+  Config().exitPageAdType = 2;
+  PressBack();
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(Plugin().dialog());
+}
+
 TEST_F(BridgeTest, EntriesOfEveryKindRunWithTheirArgument) {
   Boot();
   std::vector<std::string> ran;

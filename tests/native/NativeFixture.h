@@ -15,6 +15,7 @@
 #include "l10n/LanguageHandler.h"
 #include "data/GameDataHandler.h"
 #include "l10n/TextReader.h"
+#include "native/NativeServiceHooks.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"
@@ -30,7 +31,8 @@ class NativeTest : public EngineTest {
     engine::Application::Settings().productName = "Deadlane";
     engine::Application::Settings().identifier = "com.deadlane.highway";
     DesktopNativePlugin::Register();
-    GameConstants_Vantor::ResetForTests();  // the save file goes to this test's data folder
+    GameConstants_Vantor::ResetForTests();
+    NativeServiceHooks::Reset();  // the save file goes to this test's data folder
     engine::SceneManager::SetBuildOrder({
         {"Splash",
          [startup](engine::Scene& s) {

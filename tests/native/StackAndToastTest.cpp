@@ -118,6 +118,16 @@ TEST_F(StackAndToastTest, ToastSlidesInAfterHalfASecondAndOutAfterTwo) {
   EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+TEST_F(StackAndToastTest, TheEntitlementBridgeComposesThePanelsTextWhenItIsThere) {
+  BootWithToastPanel();
+  NativeServiceHooks::ToastContent = [](const std::string& msg) {
+    ToastPopupScript::Instance->gameObject().GetComponentInChildren<UIText>(true)->SetText("composed " + msg);
+  };
+  Hub().ShowToast("100 Coins Added Successfully");
+  EXPECT_EQ(PanelText(), "composed 100 Coins Added Successfully");
+  EXPECT_EQ(Tweens::ActiveCount(), 2);
+}
+
 TEST_F(StackAndToastTest, WithoutThePanelToastsAreNativeAndTheToastStandsStillWithoutTheHub) {
   Boot();
   Hub().ShowToast("native one");
