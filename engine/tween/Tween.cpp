@@ -53,4 +53,13 @@ Tween& Tween::OnComplete(std::function<void()> call) {
 
 bool Tween::IsActive() const { return state_ && !state_->killed; }
 
+void Tween::Kill(bool complete) {
+  if (!state_ || state_->killed) return;
+  if (complete && !detail::TweenTargetGone(*state_)) {
+    detail::FinishTween(*state_);
+  } else {
+    state_->killed = true;
+  }
+}
+
 }  // namespace engine

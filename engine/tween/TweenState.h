@@ -38,4 +38,8 @@ struct TweenState {
   long createdFrame = 0;
 };
 
+// Jumps to the end value of the last loop, ends the tween and calls its completion.
+void FinishTween(TweenState& s);
+bool TweenTargetGone(const TweenState& s);
+
 }  // namespace engine::detail

@@ -136,6 +136,11 @@ Vector3 ToVector3(const Values& v) { return {v[0], v[1], v[2]}; }
 
 }  // namespace
 
+namespace detail {
+void FinishTween(TweenState& s) { Finish(s); }
+bool TweenTargetGone(const TweenState& s) { return TargetGone(s); }
+}  // namespace detail
+
 Tween Tweens::AnchorPos(RectTransform& target, Vector2 to, float duration) {
   auto s = MakeFor(target, duration);
   RectTransform* rt = &target;
@@ -240,15 +245,6 @@ int Tweens::ActiveCount() {
   int n = 0;
   for (auto& s : T().tweens) n += !s->killed && !TargetGone(*s);
   return n;
-}
-
-void Tween::Kill(bool complete) {
-  if (!state_ || state_->killed) return;
-  if (complete && !TargetGone(*state_)) {
-    Finish(*state_);
-  } else {
-    state_->killed = true;
-  }
 }
 
 }  // namespace engine
