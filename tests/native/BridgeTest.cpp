@@ -259,6 +259,35 @@ TEST_F(BridgeTest, WebViewActions) {
   EXPECT_TRUE(Application::quitRequested());
 }
 
+TEST_F(BridgeTest, CallsWithoutACallerReachThePlugInWithTheirArguments) {
+  Boot();
+  ServerDataHandler::Instance->CommonData.ExitPage = {"https://vantor.example/exit-landscape", "https://vantor.example/exit-portrait"};
+  Hub().isPotraitGame = true;
+  Bridge().LoadWebView();
+  EXPECT_EQ(Plugin().webViewUrl(), "https://vantor.example/exit-portrait");
+  Bridge().HideIcon(5, 60);
+  EXPECT_TRUE(Plugin().iconHidden());
+  Bridge().UnHideIcon();
+  EXPECT_FALSE(Plugin().iconHidden());
+  Bridge().ShowAlertPromoCode(NativeDialogType::PROMOPAGE);
+  ASSERT_TRUE(Plugin().dialog());
+  EXPECT_EQ(Plugin().dialog()->message, "Enter PromoCode");
+  EXPECT_EQ(Plugin().dialog()->positive, "Apply");
+  EXPECT_TRUE(Plugin().dialog()->input);
+  const std::vector<std::string> expected = {
+      R"(showWebView("https://vantor.example/exit-portrait", "PluginManager"))", "hideIcon(5, 60)", "unHideIcon()",
+      R"(showAlertDialog("Deadlane", "Enter PromoCode", "Apply", "Cancel", true))"};
+  const auto& calls = Plugin().calls();
+  ASSERT_GE(calls.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(calls.end() - static_cast<long>(expected.size()), calls.end()), expected);
+  // Nothing native stands behind the notification calls.
+  const std::size_t before = calls.size();
+  Bridge().SetLocalNotification(1, 60000, "Come back");
+  Bridge().CancelNotification(1);
+  Bridge().CreateNotificationChannel("name", "description", "id");
+  EXPECT_EQ(Plugin().calls().size(), before);
+}
+
 TEST_F(BridgeTest, WebViewStaysHiddenInTheSampleScenesAndOffline) {
   Boot();
   SceneManager::LoadScene("BaseScene");
