@@ -3,16 +3,16 @@
 namespace engine {
 
 std::string JavaValue::ToString() const {
-  struct Visitor {
-    std::string operator()(std::monostate) const { return "null"; }
-    std::string operator()(bool v) const { return v ? "true" : "false"; }
-    std::string operator()(std::int32_t v) const { return std::to_string(v); }
-    std::string operator()(std::int64_t v) const { return std::to_string(v) + "L"; }
-    std::string operator()(float v) const { return std::to_string(v) + "f"; }
-    std::string operator()(double v) const { return std::to_string(v); }
-    std::string operator()(const std::string& v) const { return "\"" + v + "\""; }
-  };
-  return std::visit(Visitor{}, value_);
+  switch (kind_) {
+    case Kind::Null: return "null";
+    case Kind::Boolean: return bool_ ? "true" : "false";
+    case Kind::Int: return std::to_string(int_);
+    case Kind::Long: return std::to_string(long_) + "L";
+    case Kind::Float: return std::to_string(float_) + "f";
+    case Kind::Double: return std::to_string(double_);
+    case Kind::String: return "\"" + string_ + "\"";
+  }
+  return "null";
 }
 
 }  // namespace engine
