@@ -4,6 +4,13 @@
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
+#include "analytics/AnalyticsHandler_Vantor.h"
+#include "analytics/AppsFlyerHandler.h"
+#include "analytics/CrashlyticsHandler_Vantor.h"
+#include "analytics/FirebaseAnalyticsHandler_Vantor.h"
+#include "analytics/GameAnalytics_Handler_Vantor.h"
+#include "analytics/OneSignalHandler_Vantor.h"
+#include "analytics/TrackInstallsHandler.h"
 #include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +28,7 @@
 #include "native/VantorLibHandler_Vantor.h"
 #include "native/MainThread.h"
 #include "platform/ads/DesktopAdNetwork.h"
+#include "platform/analytics/DesktopGameAnalyticsClient.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
@@ -85,6 +93,20 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   network->SetLoadLatency(kAdLoadSeconds);
   admob.sdk = network;
   service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
+
+  // ---- analytics services (after MainThread: the Firebase start-up answer goes through it)
+  service("AnalyticsHandler_Vantor").AddComponent<AnalyticsHandler_Vantor>();
+  service("FirebaseAnalyticsHandler_Vantor").AddComponent<FirebaseAnalyticsHandler_Vantor>();
+  // GameAnalytics starts with the library's own settings; the desktop client needs no keys.
+  platform::DesktopGameAnalyticsClient::Shared().SetSettings({"", "", options.appVersion});
+  service("GameAnalytics_Handler_Vantor").AddComponent<GameAnalytics_Handler_Vantor>();
+  // The desktop AppsFlyer client needs no developer key; a real one would be set here.
+  service("AppsFlyerHandler").AddComponent<AppsFlyerHandler>().AppFlyersID = "";
+  service("CrashlyticsHandler_Vantor").AddComponent<CrashlyticsHandler_Vantor>();
+  service("OneSignalHandler_Vantor").AddComponent<OneSignalHandler_Vantor>();
+  // Present for whoever decides to count installs; the start-up does not run it.
+  service("TrackInstallsHandler").AddComponent<TrackInstallsHandler>().TrackServer = "http://127.0.0.1:8765";
+  // ---- end of analytics services
 }
 
 }  // namespace

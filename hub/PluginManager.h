@@ -11,6 +11,7 @@
 
 #include "ads/BannerType.h"
 #include "ads/RewardVideoCallback.h"
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "engine/Component.h"
 #include "engine/DateTime.h"
 #include "engine/Routine.h"
@@ -147,4 +148,13 @@ class PluginManager : public engine::Component {
   // Whether the preference key "RATED" exists.
   bool IsRated() const;
   // ---- end of popups
+
+  // ---- analytics operations (defined in analytics/)
+  // Forwarded to the fan-out only when it exists and isInternetAvailable is set; otherwise
+  // the event is dropped.
+  void SetReachedPage(AnalyticsHandler_Vantor::Page page);
+  void SetReachedPage(AnalyticsHandler_Vantor::Page page, int levelNo);
+  void SetReachedPage(const std::string& page);
+  void SetReachedPage(const std::string& page, int levelNo);
+  // ---- end of analytics operations
 };

@@ -1,9 +1,8 @@
 #pragma once
-// The way the native bridge, the hub's toast and exit-page paths, the popups and the language
-// page reach services owned by subsystems that come later: the entitlement bridge's toast
-// text, exit-page and sign-in hooks, and the analytics page-reached report by name. The owner
-// of each service connects its entry; an empty entry is a service that is not there, and the
-// call is skipped (or, for the toast text, the message is shown as it is).
+// The way the hub's toast and exit-page paths and the language page reach the entitlement
+// bridge, which comes later: its toast text, exit-page hook and sign-in hook. The bridge
+// connects each entry; an empty entry is a bridge that is not there, and the call is skipped
+// (or, for the toast text, the message is shown as it is).
 
 #include <functional>
 #include <string>
@@ -16,14 +15,11 @@ class NativeServiceHooks {
   static inline std::function<void()> ShowExitPage;
   // Tells the entitlement bridge the current Play Games sign-in state.
   static inline std::function<void()> OnSignInEvent;
-  // The page-reached report, by the page's name.
-  static inline std::function<void(const std::string& page)> SetReachedPage;
 
   // Disconnects every entry.
   static void Reset() {
     ToastContent = nullptr;
     ShowExitPage = nullptr;
     OnSignInEvent = nullptr;
-    SetReachedPage = nullptr;
   }
 };

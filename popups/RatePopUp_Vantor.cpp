@@ -9,7 +9,6 @@
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
-#include "native/NativeServiceHooks.h"
 
 RatePopUp_Vantor* RatePopUp_Vantor::Instance = nullptr;
 
@@ -19,10 +18,9 @@ void SetRated() {
   if (GameDataHandler::Instance && GameDataHandler::Instance->GameData) GameDataHandler::Instance->GameData->isRated = true;
 }
 
-// The page-reached report of the analytics fan-out.
+// The page-reached report of the analytics fan-out, in its string form.
 void Reached(const std::string& page) {
-  engine::Log::Info("reached page: " + page);
-  if (NativeServiceHooks::SetReachedPage) NativeServiceHooks::SetReachedPage(page);
+  if (PluginManager::Instance) PluginManager::Instance->SetReachedPage(page);
 }
 
 void SetActive(const engine::Weak<engine::GameObject>& object, bool active) {

@@ -97,24 +97,18 @@ TEST_F(PopupTest, AStarNotNamedByItsPositionIsIgnoredWithALogLine) {
 
 TEST_F(PopupTest, PanelButtons) {
   BootWithPanel();
-  std::vector<std::string> reached;
-  NativeServiceHooks::SetReachedPage = [&](const std::string& page) { reached.push_back(page); };
   OpenPanel();
   GameObject& panel = panel_->gameObject();
   panel_->CloseButton(panel);
   EXPECT_FALSE(panel.activeSelf());
-  EXPECT_TRUE(Logged("New_RatePop_later_Button_Clicked"));
   EXPECT_TRUE(Application::OpenedURLs().empty());
   OpenPanel();
   panel_->ThankYouButtonClicked(panel);
   EXPECT_FALSE(panel.activeSelf());
   EXPECT_TRUE(Logged("toast: Thank You for Your Feedback"));
-  EXPECT_TRUE(Logged("New_RatePop_Thankyou_Button_Clicked"));
   OpenPanel();
   panel_->RateButtonClicked(panel);
   EXPECT_EQ(Application::OpenedURLs(), std::vector<std::string>{"market://details?id=com.deadlane.highway"});
-  EXPECT_EQ(reached, (std::vector<std::string>{"New_RatePop_later_Button_Clicked", "New_RatePop_Thankyou_Button_Clicked",
-                                               "New_RatePop_Rate_Button_Clicked"}));
 }
 
 TEST_F(PopupTest, RatePopupsOnlyAtListedLevelsWhileNotRated) {
