@@ -65,6 +65,13 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
         return InputScript::Parse(v, error) ? std::string() : error;
       });
   app.add_option("--frame-report", out.frameReport, "write the interface elements of the last frame as JSON");
+  app.add_option("--dialog-answer", out.dialogAnswer, "answer every native dialog so after a moment (default: leave it open)")
+      ->check(CLI::IsMember({"yes", "no"}));
+  app.add_option("--installed-app", out.installedApps, "package the native plug-in reports as installed (repeatable)");
+  app.add_option("--press-back-at", out.pressBackAt, "press the back key at these seconds of game time (repeatable)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--share-at", out.shareAt, "share the game to Facebook at these seconds of game time (repeatable)")
+      ->check(CLI::NonNegativeNumber);
   try {
     app.parse(argc, argv);
     ParseSize(window, &out.windowWidth, &out.windowHeight);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "engine/Engine.h"
+#include "engine/SystemHook.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -21,16 +21,18 @@ struct InputState {
   Vector2 mouse{0, 0};
   std::string typed;
   long typedFrame = 0;
+  // A fresh engine (a new test) starts with nothing held.
+  SystemHook hook{nullptr, nullptr, [this] {
+                    keys = {};
+                    buttons = {};
+                    mouse = {0, 0};
+                    typed.clear();
+                    typedFrame = 0;
+                  }};
 };
 
 InputState& S() {
   static InputState state;
-  // A fresh engine (a new test) starts with nothing held.
-  static const bool hooked = [] {
-    Engine::OnReset().Connect([] { state = InputState{}; }).Release();
-    return true;
-  }();
-  (void)hooked;
   return state;
 }
 

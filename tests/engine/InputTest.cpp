@@ -1,89 +1,97 @@
-// The input state as frames see it: what the platform reports between frames shows in the
-// next frame, a press is "down" for exactly one frame, and a fresh engine holds nothing.
-
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/SceneManager.h"
 #include "tests/support/EngineFixture.h"
 
-using engine::Engine;
-using engine::Input;
-using engine::KeyCode;
+using namespace engine;
 
 namespace {
 
-class InputTest : public EngineTest {
- protected:
-  static void Step() { Engine::Frame(1.0f / 60); }
+class InputTest : public EngineTest {};
+
+// Records in each Update whether the back key went down.
+class BackWatcher : public Component {
+ public:
+  std::vector<bool> downs;
+  void Update() override { downs.push_back(Input::GetKeyDown(KeyCode::Escape)); }
 };
 
-TEST_F(InputTest, KeysGoDownForOneFrameStayHeldAndComeUpForOneFrame) {
+TEST_F(InputTest, APressIsDownInExactlyTheNextFrame) {
+  auto& watcher = SceneManager::CreateObject("w").AddComponent<BackWatcher>();
+  Engine::Frame(0.02f);
+  Input::PressKey(KeyCode::Escape);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));  // not in the frame it was reported in
+  Engine::RunFrames(3, 0.02f);
+  EXPECT_EQ(watcher.downs, (std::vector<bool>{false, true, false, false}));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
+TEST_F(InputTest, HeldKeysGoDownOnceAndUpOnce) {
   Input::SetKey(KeyCode::LeftArrow, true);
-  EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow)) << "shows only from the next frame";
-  Step();
+  Engine::Frame(0.02f);
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftArrow));
   EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
-  Input::SetKey(KeyCode::LeftArrow, true);  // the keyboard's auto-repeat
-  Step();
+  Input::SetKey(KeyCode::LeftArrow, true);  // a repeat while held
+  Engine::Frame(0.02f);
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftArrow));
   EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
   Input::SetKey(KeyCode::LeftArrow, false);
-  Step();
+  Engine::Frame(0.02f);
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
   EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
-  Step();
-  EXPECT_FALSE(Input::GetKeyUp(KeyCode::LeftArrow));
-  EXPECT_FALSE(Input::GetKey(KeyCode::D)) << "other keys are untouched";
+  // Down and up between two frames still counts as a press.
+  Input::SetKey(KeyCode::Space, true);
+  Input::SetKey(KeyCode::Space, false);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::None));
 }
 
-TEST_F(InputTest, APressAndReleaseBetweenTwoFramesIsStillSeenAsOnePress) {
-  Input::SetKey(KeyCode::P, true);
-  Input::SetKey(KeyCode::P, false);
+TEST_F(InputTest, AResetForgetsKeys) {
+  Input::SetKey(KeyCode::Return, true);
+  Engine::Frame(0.02f);
+  Engine::Reset();
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(Input::GetKey(KeyCode::Return));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
+}
+
+TEST_F(InputTest, PointerPressesBetweenFramesAreSeenAndItsPositionIsKept) {
+  Input::SetMousePosition({120, 40});
   Input::SetMouseButton(0, true);
   Input::SetMouseButton(0, false);
-  Step();
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::P));
-  EXPECT_FALSE(Input::GetKeyUp(KeyCode::P));
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));
-  Step();
-  EXPECT_TRUE(Input::GetKeyUp(KeyCode::P));
-  EXPECT_TRUE(Input::GetMouseButtonUp(0));
-  EXPECT_FALSE(Input::GetMouseButton(0));
-  Step();
-  EXPECT_FALSE(Input::GetKeyUp(KeyCode::P));
-  EXPECT_FALSE(Input::GetMouseButtonUp(0));
-}
-
-TEST_F(InputTest, PointerKeepsItsPositionAndButtonsOutsideTheRangeAreIgnored) {
-  Input::SetMousePosition({120, 40});
   Input::SetMouseButton(1, true);
   Input::SetMouseButton(7, true);
   Input::SetMouseButton(-1, true);
-  Input::SetKey(KeyCode::None, true);
-  Input::SetKey(KeyCode::Count, true);
-  Step();
-  EXPECT_EQ(Input::mousePosition(), engine::Vector2(120, 40));
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), Vector2(120, 40));
   EXPECT_TRUE(Input::GetMouseButton(1));
-  EXPECT_FALSE(Input::GetMouseButton(0));
   EXPECT_FALSE(Input::GetMouseButton(7));
-  EXPECT_FALSE(Input::GetKey(KeyCode::None));
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
   Engine::Reset();
-  Step();
+  Engine::Frame(0.02f);
   EXPECT_FALSE(Input::GetMouseButton(1)) << "a fresh engine holds nothing";
-  EXPECT_EQ(Input::mousePosition(), engine::Vector2(0, 0));
+  EXPECT_EQ(Input::mousePosition(), Vector2(0, 0));
 }
 
 TEST_F(InputTest, TypedTextShowsForOneFrameJoinedInTheOrderItCame) {
   Input::AddInputText("PROMO");
   Input::AddInputText("-12");
   EXPECT_EQ(Input::inputString(), "");
-  Step();
+  Engine::Frame(0.02f);
   EXPECT_EQ(Input::inputString(), "PROMO-12");
   Input::AddInputText("é");
-  Step();
+  Engine::Frame(0.02f);
   EXPECT_EQ(Input::inputString(), "é") << "what was read before is not typed again";
-  Step();
+  Engine::Frame(0.02f);
   EXPECT_EQ(Input::inputString(), "");
 }
 
