@@ -31,6 +31,7 @@
 #include "platform/ads/DesktopAdNetwork.h"
 #include "platform/ads/DesktopAdScreen.h"
 #include "platform/analytics/DesktopGameAnalyticsClient.h"
+#include "platform/native/DesktopNativeScreen.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
@@ -112,6 +113,8 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
 
   // What the desktop network shows: full-screen ads with their controls, and banners.
   service("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>().network = network;
+  // What the desktop native plug-in shows: toasts, spinner, dialogs, the exit web view.
+  service("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
   // Pointer presses reach the interface of whichever scene is showing.
   service("EventSystem").AddComponent<engine::EventSystem>();
 }
