@@ -40,7 +40,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--fast", out.fast, "do not pace frames to the wall clock");
   app.add_flag("--print-default-config", out.printDefaultConfig,
                "log the two reference configuration documents and exit");
-  app.add_option("--seconds", out.seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
+  // The last --seconds counts, so a script's default can be overridden by the arguments after it.
+  app.add_option("--seconds", out.seconds, "stop after this many seconds of game time")
+      ->check(CLI::NonNegativeNumber)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--data-dir", out.dataDir, "persistent data folder");
   app.add_option("--assets", out.assetRoot, "folder that holds assets/");
   app.add_option("--base-data-url", out.baseDataUrl, "address of the per-game configuration document");
