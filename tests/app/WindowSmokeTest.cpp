@@ -46,8 +46,14 @@ class WindowSmokeTest : public ::testing::Test {
                                      refused_.url("/"), "--base-data-url", refused_.url("/c"), "--time-url",
                                      refused_.url("/t")};
     args.insert(args.end(), extra.begin(), extra.end());
+    // The display's client libraries (D-Bus, the GL driver) keep allocations for the life of
+    // the process; under the leak checker those are not the game's, so the windowed run is not
+    // leak-checked (every headless program test still is).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args,
-                                   {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+                                   {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                    "ASAN_OPTIONS=" + asanOptions});
   }
 
   static nlohmann::json ReadJson(const std::filesystem::path& path) {
