@@ -160,4 +160,34 @@ TEST_F(MainThreadTest, WorkFromOtherThreadsRunsOnTheMainThreadInArrivalOrder) {
   }
 }
 
+TEST_F(MainThreadTest, EightBusyProducersLoseNothingAndKeepTheirOrder) {
+  NewDispatcher();
+  Engine::Frame(0.02f);
+  constexpr int kThreads = 8;
+  constexpr int kEach = 100000;
+  const auto mainId = std::this_thread::get_id();
+  std::vector<int> next(kThreads, 0);  // the next number each producer's work must carry
+  long outOfOrder = 0, offMain = 0, ran = 0;
+  std::vector<std::thread> producers;
+  for (int t = 0; t < kThreads; ++t) {
+    producers.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        MainThread::Call([&, t, i] {
+          if (std::this_thread::get_id() != mainId) ++offMain;
+          if (next[t] != i) ++outOfOrder;
+          next[t] = i + 1;
+          ++ran;
+        });
+      }
+    });
+  }
+  const long expected = static_cast<long>(kThreads) * kEach;
+  for (int frame = 0; frame < 1000000 && ran < expected; ++frame) Engine::Frame(0.02f);
+  for (auto& p : producers) p.join();
+  Engine::Frame(0.02f);
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(offMain, 0);
+  EXPECT_EQ(outOfOrder, 0);
+}
+
 }  // namespace
