@@ -6,15 +6,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/RunStats.h"
 #include "app/SceneContent.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "game/GameManager.h"
+#include "game/Shoot.h"
 #include "hub/PluginManager.h"
 
 using engine::Log;
@@ -56,6 +60,13 @@ std::string Runner::Summary() {
   auto* hub = PluginManager::Instance;
   summary["internet"] = hub ? hub->isInternetAvailable : false;
   summary["server_time"] = hub ? hub->currentDateTime.ToString() : "";
+  summary["level"] = GameManager::LevelNo;
+  summary["levels_completed"] = RunStats::levelsCompleted;
+  summary["levels_failed"] = RunStats::levelsFailed;
+  summary["kills"] = RunStats::Kills();
+  summary["bullets"] = Shoot::BulletCount;
+  summary["coins"] = engine::PlayerPrefs::GetInt("Currency", 0);
+  summary["distance"] = RunStats::LastDistance();
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -69,6 +80,8 @@ int Runner::Main(const AppOptions& options) {
   if (!options.headless) {
     Log::Warning("this build has no window yet; running headless");
   }
+  RunStats::Install();
+  engine::Random::InitState(options.seed);
   engine::SceneManager::LoadSceneNow(0);
   Loop(options);
   engine::Engine::Quit();

@@ -1,6 +1,8 @@
 #include "app/SceneContent.h"
 
+#include "app/GameScenes.h"
 #include "engine/SceneManager.h"
+#include "game/GameDrivingHooks.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
@@ -34,10 +36,16 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
 
 void SceneContent::Register(const AppOptions& options) {
   GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
+  GameDrivingHooks::Install();
   std::vector<SceneDefinition> scenes;
   scenes.push_back({kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
   scenes.push_back({"BaseScene", nullptr});
-  scenes.push_back({"MainMenu", nullptr});
-  scenes.push_back({"GamePlay", nullptr});
+  GameSceneOptions game;
+  if (options.autoplay) {
+    game.pilot = options.pilot;
+    game.pilotLevels = options.levels;
+  }
+  scenes.push_back({"MainMenu", [game](Scene& s) { GameScenes::BuildMenu(s, game); }});
+  scenes.push_back({"GamePlay", [game](Scene& s) { GameScenes::BuildGamePlay(s, game); }});
   engine::SceneManager::SetBuildOrder(std::move(scenes));
 }
