@@ -28,7 +28,6 @@ using engine::Weak;
 
 void GameTemplates::SetUpLayers() {
   engine::Physics::IgnoreLayerCollision(DrivingLayers::Player, kDefaultLayer);
-  engine::Physics::IgnoreLayerCollision(kProjectileLayer, kProjectileLayer);
 }
 
 Prefab GameTemplates::Projectile() {
@@ -97,7 +96,7 @@ Controller& Walker(GameObject& root, const char* tag, int layer, float speed) {
   root.SetLayer(layer);
   auto& box = root.AddComponent<BoxCollider>(Vector3{0.8f, 1.8f, 0.8f}, Vector3{0, 0.9f, 0});
   auto& body = root.AddComponent<Rigidbody>();
-  body.SetMass(70.0f);
+  body.SetMass(1.0f);
   body.SetConstraints(RigidbodyConstraints::FreezeAll);
   GameObject& model = Prefab::CreateChild(root, "Model");
   auto& animator = model.AddComponent<engine::Animator>();

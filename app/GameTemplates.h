@@ -12,10 +12,11 @@ class GameTemplates {
   static constexpr int kZombieLayer = 10;
   static constexpr int kCivilianLayer = 11;
   static constexpr int kPickupLayer = 12;
-  static constexpr int kProjectileLayer = 13;
+  // Projectiles fly on the player's layer, so the gun's ray does not meet its own shots.
+  static constexpr int kProjectileLayer = 8;
 
-  // Which layer pairs touch: the car skips the road surface (it keeps its height itself) and
-  // projectiles skip each other.
+  // Which layer pairs touch: the car and its shots skip the road surface (the car keeps its
+  // height itself).
   static void SetUpLayers();
 
   static engine::Prefab PlayerCar();

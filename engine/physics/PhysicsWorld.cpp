@@ -148,6 +148,7 @@ bool PhysicsWorld::IsIgnored(std::uint64_t a, std::uint64_t b) const {
 }
 
 bool PhysicsWorld::PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) const {
+  if (a.shapeless || b.shapeless) return false;
   if (!a.dynamic && !b.dynamic) return false;
   if (a.owner == b.owner) return false;
   if (!LayersCollide(a.owner->layer(), b.owner->layer())) return false;
@@ -253,8 +254,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   for (Collider* c : p->owner->GetComponents<Collider>()) {
     if (c->registered_ && !c->isTrigger() && dynamic_cast<BoxCollider*>(c)) p->parts.push_back(c);
   }
-  if (p->parts.empty()) return;  // nothing solid to simulate
   p->dynamic = b.isSimulated();
+  if (p->parts.empty() && !p->dynamic) return;  // nothing to move and nothing to touch
+  p->shapeless = p->parts.empty();
   p->hasIgnores = ProxyHasIgnores(*p);
   Transform& t = b.transform();
   p->lastScale = t.lossyScale();
@@ -271,9 +273,16 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   }
   btVector3 inertia(0, 0, 0);
   const float mass = p->dynamic ? std::max(b.mass_, 1e-4f) : 0.0f;
-  if (p->dynamic) compound->calculateLocalInertia(mass, inertia);
-  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
-  p->shapes.insert(p->shapes.begin(), std::move(compound));
+  // A body whose volumes are all off still falls and takes forces, like a small ball.
+  std::unique_ptr<btCollisionShape> shape;
+  if (p->shapeless) {
+    shape = std::make_unique<btSphereShape>(0.1f);
+  } else {
+    shape = std::move(compound);
+  }
+  if (p->dynamic) shape->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+  p->shapes.insert(p->shapes.begin(), std::move(shape));
   auto rb = std::make_unique<btRigidBody>(info);
   rb->setUserPointer(p.get());
   if (!p->dynamic) {
@@ -577,7 +586,7 @@ struct FirstHit : btCollisionWorld::RayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    if (!p) return false;
+    if (!p || p->shapeless) return false;
     if (p->trigger && !triggers) return false;
     return (static_cast<std::uint32_t>(mask) & (1u << LayerBit(p->owner->layer()))) != 0;
   }

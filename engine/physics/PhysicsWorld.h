@@ -37,6 +37,7 @@ struct PhysicsProxy {
   bool dynamic = false;
   bool trigger = false;
   bool hasIgnores = false;
+  bool shapeless = false;  // a body with no solid volume: it moves but touches nothing
   std::size_t index = 0;  // in the world's proxy list
   Vector3 lastPosition;
   Quaternion lastRotation;
