@@ -53,6 +53,8 @@ class PairFilter : public btOverlapFilterCallback {
 struct PhysicsWorld::Bullet {
   explicit Bullet(const PhysicsWorld& w) : filter(w) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Moved volumes are paired once per step, tree against tree, rather than one query each.
+    broadphase.m_deferedcollide = true;
     // Sleeping (static, kinematic) objects get their bounds updated when they are moved.
     world.setForceUpdateAllAabbs(false);
   }
@@ -97,6 +99,11 @@ void PhysicsWorld::EnsureBullet() {
 }
 
 void PhysicsWorld::TearDown() {
+  // Volumes switched off since the last sync still own a proxy; every proxy lets go of its owner.
+  for (auto& p : proxies_) {
+    if (p->collider) p->collider->proxy_ = nullptr;
+    if (p->body) p->body->proxy_ = nullptr;
+  }
   for (Collider* c : colliders_) {
     c->registered_ = false;
     c->proxy_ = nullptr;
@@ -106,6 +113,14 @@ void PhysicsWorld::TearDown() {
     b->registered_ = false;
     b->proxy_ = nullptr;
   }
+  for (Collider* c : dirtyColliders_) {
+    if (c) c->dirtySlot_ = -1;
+  }
+  for (Rigidbody* b : dirtyBodies_) {
+    if (b) b->dirtySlot_ = -1;
+  }
+  dirtyColliders_.clear();
+  dirtyBodies_.clear();
   colliders_.clear();
   bodies_.clear();
   bt_.reset();  // the world lets go of its objects before they are deleted
@@ -151,7 +166,7 @@ bool PhysicsWorld::PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) cons
   if (a.shapeless || b.shapeless) return false;
   if (!a.dynamic && !b.dynamic) return false;
   if (a.owner == b.owner) return false;
-  if (!LayersCollide(a.owner->layer(), b.owner->layer())) return false;
+  if (!LayersCollide(a.layer, b.layer)) return false;
   if (a.hasIgnores && b.hasIgnores) {
     auto volumes = [](const PhysicsProxy& p) {
       return p.collider ? std::vector<Collider*>{p.collider} : p.parts;
@@ -212,6 +227,7 @@ void PhysicsWorld::RebuildStandalone(Collider& c) {
   p->owner = &c.gameObject();
   p->collider = &c;
   p->trigger = c.isTrigger();
+  p->layer = p->owner->layer();
   p->hasIgnores = ProxyHasIgnores(*p);
   Transform& t = c.transform();
   p->lastScale = t.lossyScale();
@@ -251,6 +267,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   p->id = b.bodyId_;
   p->owner = &b.gameObject();
   p->body = &b;
+  p->layer = p->owner->layer();
   for (Collider* c : p->owner->GetComponents<Collider>()) {
     if (c->registered_ && !c->isTrigger() && dynamic_cast<BoxCollider*>(c)) p->parts.push_back(c);
   }
@@ -324,6 +341,18 @@ static Rigidbody* LiveBodyOn(GameObject& object) {
   return nullptr;
 }
 
+void PhysicsWorld::MarkDirty(Collider& c) {
+  if (c.dirtySlot_ >= 0) return;
+  c.dirtySlot_ = static_cast<int>(dirtyColliders_.size());
+  dirtyColliders_.push_back(&c);
+}
+
+void PhysicsWorld::MarkDirty(Rigidbody& b) {
+  if (b.dirtySlot_ >= 0) return;
+  b.dirtySlot_ = static_cast<int>(dirtyBodies_.size());
+  dirtyBodies_.push_back(&b);
+}
+
 void PhysicsWorld::ColliderChanged(Collider& c) {
   EnsureBullet();
   if (c.registered_) {
@@ -331,14 +360,8 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
   } else {
     colliders_.erase(&c);
   }
-  Rigidbody* body = LiveBodyOn(c.gameObject());
-  const bool standalone = c.registered_ && (c.isTrigger() || !body || !body->registered_);
-  if (standalone) {
-    RebuildStandalone(c);
-  } else {
-    RemoveStandalone(c);
-  }
-  if (body && body->registered_) RebuildBody(*body);
+  MarkDirty(c);
+  for (Rigidbody* r : c.gameObject().GetComponents<Rigidbody>()) MarkDirty(*r);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& b) {
@@ -348,19 +371,57 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
   } else {
     bodies_.erase(&b);
   }
-  RebuildBody(b);
-  // Solid volumes of the object join the body, or stand alone again without it.
-  for (Collider* c : b.gameObject().GetComponents<Collider>()) {
-    if (!c->registered_ || c->isTrigger()) continue;
-    if (b.registered_) {
-      RemoveStandalone(*c);
-    } else if (!c->proxy_) {
+  MarkDirty(b);
+  for (Collider* c : b.gameObject().GetComponents<Collider>()) MarkDirty(*c);
+}
+
+void PhysicsWorld::ProcessDirty() {
+  if (dirtyColliders_.empty() && dirtyBodies_.empty()) return;
+  auto colliders = std::move(dirtyColliders_);
+  dirtyColliders_.clear();
+  for (Collider* c : colliders) {
+    if (!c) continue;
+    c->dirtySlot_ = -1;
+    Rigidbody* body = LiveBodyOn(c->gameObject());
+    const bool standalone = c->registered_ && (c->isTrigger() || !body || !body->registered_);
+    if (standalone) {
       RebuildStandalone(*c);
+    } else {
+      RemoveStandalone(*c);
     }
+  }
+  auto bodies = std::move(dirtyBodies_);
+  dirtyBodies_.clear();
+  for (Rigidbody* b : bodies) {
+    if (!b) continue;
+    b->dirtySlot_ = -1;
+    RebuildBody(*b);
   }
 }
 
+void PhysicsWorld::BodyDestroyed(Rigidbody& b) {
+  if (b.dirtySlot_ >= 0 && b.dirtySlot_ < static_cast<int>(dirtyBodies_.size())) dirtyBodies_[static_cast<std::size_t>(b.dirtySlot_)] = nullptr;
+  b.dirtySlot_ = -1;
+  b.registered_ = false;
+  bodies_.erase(&b);
+  RemoveBody(b);
+}
+
 void PhysicsWorld::ColliderDestroyed(Collider& c) {
+  if (c.dirtySlot_ >= 0 && c.dirtySlot_ < static_cast<int>(dirtyColliders_.size())) {
+    dirtyColliders_[static_cast<std::size_t>(c.dirtySlot_)] = nullptr;
+  }
+  c.dirtySlot_ = -1;
+  c.registered_ = false;
+  colliders_.erase(&c);
+  RemoveStandalone(c);
+  // A body must not keep a destroyed volume among its parts until the next sync.
+  for (Rigidbody* r : c.gameObject().GetComponents<Rigidbody>()) {
+    if (r->proxy_ && std::find(r->proxy_->parts.begin(), r->proxy_->parts.end(), &c) != r->proxy_->parts.end()) {
+      RemoveBody(*r);
+      MarkDirty(*r);
+    }
+  }
   if (c.ignoreCount_ == 0) return;
   for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();) {
     // Keys mix two ids; the owners of the other halves keep a count that may run high, which
@@ -387,6 +448,7 @@ void PhysicsWorld::SetIgnore(Collider& a, Collider& b, bool ignore) {
     a.ignoreCount_ = std::max(0, a.ignoreCount_ - 1);
     b.ignoreCount_ = std::max(0, b.ignoreCount_ - 1);
   }
+  ProcessDirty();
   auto proxyFor = [](Collider& c) -> PhysicsProxy* {
     if (c.proxy_) return c.proxy_;
     Rigidbody* body = c.attachedRigidbody();
@@ -429,11 +491,14 @@ void PhysicsWorld::PlaceProxy(PhysicsProxy& p, bool force) {
 }
 
 void PhysicsWorld::Sync() {
-  if (!bt_ || Transform::changeCount() == syncedTransformChanges_) return;
+  if (!bt_) return;
+  ProcessDirty();
+  if (Transform::changeCount() == syncedTransformChanges_) return;
   std::vector<Collider*> rescaledVolumes;
   std::vector<Rigidbody*> rescaledBodies;
   for (std::size_t i = 0; i < proxies_.size(); ++i) {
     PhysicsProxy& p = *proxies_[i];
+    p.layer = p.owner->layer();
     if (p.owner->transform().lossyScale() != p.lastScale) {
       if (p.collider) rescaledVolumes.push_back(p.collider);
       if (p.body) rescaledBodies.push_back(p.body);
@@ -469,8 +534,9 @@ void PhysicsWorld::WriteBack(PhysicsProxy& p) {
 }
 
 void PhysicsWorld::Step(float dt) {
-  if (!bt_ || proxies_.empty() || dt <= 0) return;
+  if (!bt_ || dt <= 0) return;
   Sync();
+  if (proxies_.empty()) return;
   for (auto& p : proxies_) {
     if (p->dynamic) ApplyForces(*p);
   }
@@ -588,7 +654,7 @@ struct FirstHit : btCollisionWorld::RayResultCallback {
     auto* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
     if (!p || p->shapeless) return false;
     if (p->trigger && !triggers) return false;
-    return (static_cast<std::uint32_t>(mask) & (1u << LayerBit(p->owner->layer()))) != 0;
+    return (static_cast<std::uint32_t>(mask) & (1u << LayerBit(p->layer))) != 0;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -612,7 +678,9 @@ struct FirstHit : btCollisionWorld::RayResultCallback {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            std::int32_t layerMask) {
-  if (!bt_ || proxies_.empty()) return false;
+  if (!bt_) return false;
+  ProcessDirty();
+  if (proxies_.empty()) return false;
   const Vector3 dir = direction.normalized();
   if (dir == Vector3::zero() || !(maxDistance > 0)) return false;
   maxDistance = std::min(maxDistance, 1.0e6f);

@@ -38,6 +38,7 @@ struct PhysicsProxy {
   bool trigger = false;
   bool hasIgnores = false;
   bool shapeless = false;  // a body with no solid volume: it moves but touches nothing
+  int layer = 0;           // the owner's layer as last seen by a sync
   std::size_t index = 0;  // in the world's proxy list
   Vector3 lastPosition;
   Quaternion lastRotation;
@@ -52,9 +53,13 @@ class PhysicsWorld {
   static PhysicsWorld& Get();
   static std::uint64_t NextId();
 
+  // Changes are gathered and carried out at the next sync, so an object shown and hidden again
+  // within a frame (a placement that clips) never reaches Bullet, and one that is shown and then
+  // moved enters Bullet once, where it ends up.
   void ColliderChanged(Collider& collider);
   void BodyChanged(Rigidbody& body);
   void ColliderDestroyed(Collider& collider);
+  void BodyDestroyed(Rigidbody& body);
 
   void Sync();
   void Step(float dt);
@@ -70,7 +75,10 @@ class PhysicsWorld {
   bool queriesHitTriggers = true;
 
   btRigidBody* BulletBody(const Rigidbody& body) const;
-  int ObjectCount() const { return static_cast<int>(proxies_.size()); }
+  int ObjectCount() {
+    if (bt_) ProcessDirty();
+    return static_cast<int>(proxies_.size());
+  }
   // Whether Bullet should test this pair at all.
   bool PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) const;
 
@@ -78,6 +86,9 @@ class PhysicsWorld {
   PhysicsWorld();
   void EnsureBullet();
   void TearDown();
+  void MarkDirty(Collider& c);
+  void MarkDirty(Rigidbody& b);
+  void ProcessDirty();
   void RebuildStandalone(Collider& c);
   void RemoveStandalone(Collider& c);
   void RebuildBody(Rigidbody& b);
@@ -97,6 +108,8 @@ class PhysicsWorld {
   std::unordered_map<std::uint64_t, PhysicsProxy*> byId_;
   std::unordered_set<Collider*> colliders_;
   std::unordered_set<Rigidbody*> bodies_;
+  std::vector<Collider*> dirtyColliders_;  // slots emptied when a pending volume is destroyed
+  std::vector<Rigidbody*> dirtyBodies_;
   std::unordered_set<std::uint64_t> ignoredPairs_;  // key from two volume ids
   std::uint32_t layerIgnore_[32] = {};
   Vector3 gravity_{0, -9.81f, 0};

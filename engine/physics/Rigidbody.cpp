@@ -105,6 +105,8 @@ void Rigidbody::OnEnable() {
   detail::PhysicsWorld::Get().BodyChanged(*this);
 }
 
+void Rigidbody::OnDestroy() { detail::PhysicsWorld::Get().BodyDestroyed(*this); }
+
 void Rigidbody::OnDisable() {
   if (!registered_) return;
   registered_ = false;

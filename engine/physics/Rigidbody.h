@@ -46,6 +46,7 @@ class Rigidbody : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   friend class detail::PhysicsWorld;
@@ -62,6 +63,7 @@ class Rigidbody : public Component {
   std::uint64_t bodyId_;
   bool registered_ = false;
   detail::PhysicsProxy* proxy_ = nullptr;
+  int dirtySlot_ = -1;
 };
 
 }  // namespace engine
