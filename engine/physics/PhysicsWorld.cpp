@@ -30,6 +30,8 @@ Vector3 AbsScale(const Vector3& s) { return {std::fabs(s.x), std::fabs(s.y), std
 
 // Contact points farther apart than this are Bullet's look-ahead, not a touch.
 constexpr float kTouchDistance = 0.005f;
+// How far a sleeping proxy may move before its broadphase box is refreshed.
+constexpr float kFatMargin = 0.5f;
 
 PhysicsProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
@@ -246,6 +248,8 @@ void PhysicsWorld::RebuildStandalone(Collider& c) {
   PlaceProxy(*raw, true);
   bt_->world.addCollisionObject(&o, 1, -1);
   o.forceActivationState(ISLAND_SLEEPING);
+  raw->fatValid = false;
+  PlaceProxy(*raw, true);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -298,16 +302,33 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     shape = std::move(compound);
   }
   if (p->dynamic) shape->calculateLocalInertia(mass, inertia);
+  if (!p->dynamic) {
+    // A body that cannot move is a plain collision object to Bullet: it pushes without being
+    // pushed, and costs the dynamics nothing per step.
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shape.get());
+    p->shapes.insert(p->shapes.begin(), std::move(shape));
+    o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    o->setUserPointer(p.get());
+    b.velocity_ = Vector3::zero();
+    b.angularVelocity_ = Vector3::zero();
+    b.force_ = b.torque_ = b.impulse_ = b.angularImpulse_ = Vector3::zero();
+    p->object = std::move(o);
+    PhysicsProxy* raw = p.get();
+    AddProxy(std::move(p));
+    b.proxy_ = raw;
+    PlaceProxy(*raw, true);
+    bt_->world.addCollisionObject(raw->object.get(), 1, -1);
+    raw->object->forceActivationState(ISLAND_SLEEPING);
+    raw->fatValid = false;
+    PlaceProxy(*raw, true);
+    return;
+  }
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
   p->shapes.insert(p->shapes.begin(), std::move(shape));
   auto rb = std::make_unique<btRigidBody>(info);
   rb->setUserPointer(p.get());
-  if (!p->dynamic) {
-    rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    b.velocity_ = Vector3::zero();
-    b.angularVelocity_ = Vector3::zero();
-    b.force_ = b.torque_ = b.impulse_ = b.angularImpulse_ = Vector3::zero();
-  } else {
+  {
     const auto c = b.constraints_;
     auto free = [c](RigidbodyConstraints axis) { return HasAll(c, axis) ? 0.0f : 1.0f; };
     rb->setLinearFactor({free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
@@ -323,15 +344,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   PlaceProxy(*raw, true);
   auto* body = static_cast<btRigidBody*>(raw->object.get());
   bt_->world.addRigidBody(body, 1, -1);
-  if (raw->dynamic) {
-    if (!b.useGravity_) body->setGravity(btVector3(0, 0, 0));
-    // Bullet's factors only scale what the solver adds: a frozen axis also loses its speed.
-    body->setLinearVelocity(ToBt(b.velocity_) * body->getLinearFactor());
-    body->setAngularVelocity(ToBt(b.angularVelocity_) * body->getAngularFactor());
-    body->forceActivationState(DISABLE_DEACTIVATION);
-  } else {
-    body->forceActivationState(ISLAND_SLEEPING);
-  }
+  if (!b.useGravity_) body->setGravity(btVector3(0, 0, 0));
+  // Bullet's factors only scale what the solver adds: a frozen axis also loses its speed.
+  body->setLinearVelocity(ToBt(b.velocity_) * body->getLinearFactor());
+  body->setAngularVelocity(ToBt(b.angularVelocity_) * body->getAngularFactor());
+  body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 static Rigidbody* LiveBodyOn(GameObject& object) {
@@ -472,22 +489,42 @@ btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& body) const {
 
 void PhysicsWorld::PlaceProxy(PhysicsProxy& p, bool force) {
   Transform& t = p.owner->transform();
-  Vector3 pos = t.position();
-  const Quaternion rot = t.rotation();
+  PlaceProxy(p, force, t.position(), t.rotation(), t.lossyScale());
+}
+
+void PhysicsWorld::PlaceProxy(PhysicsProxy& p, bool force, Vector3 pos, const Quaternion& rot, const Vector3& scale) {
   if (p.collider) {
     auto* box = static_cast<BoxCollider*>(p.collider);
-    pos = pos + rot * Vector3::Scale(box->center(), t.lossyScale());
+    const Vector3 c = box->center();
+    if (c != Vector3::zero()) pos = pos + rot * Vector3::Scale(c, scale);
   }
   if (!force && pos == p.lastPosition && rot == p.lastRotation) return;
   p.lastPosition = pos;
   p.lastRotation = rot;
   btTransform bt(ToBt(rot), ToBt(pos));
   p.object->setWorldTransform(bt);
-  if (auto* rb = btRigidBody::upcast(p.object.get())) {
+  if (p.dynamic) {
+    auto* rb = static_cast<btRigidBody*>(p.object.get());
     rb->setInterpolationWorldTransform(bt);
     rb->setCenterOfMassTransform(bt);
   }
-  if (bt_ && p.object->getBroadphaseHandle()) bt_->world.updateSingleAabb(p.object.get());
+  if (!bt_ || !p.object->getBroadphaseHandle()) return;
+  if (p.dynamic) {
+    bt_->world.updateSingleAabb(p.object.get());
+    return;
+  }
+  const Vector3 d = pos - p.fatAnchor;
+  if (p.fatValid && rot == p.fatRotation && std::fabs(d.x) <= kFatMargin && std::fabs(d.y) <= kFatMargin &&
+      std::fabs(d.z) <= kFatMargin) {
+    return;  // still inside its padded box
+  }
+  btVector3 lo, hi;
+  p.object->getCollisionShape()->getAabb(bt, lo, hi);
+  const btVector3 pad(kFatMargin, kFatMargin, kFatMargin);
+  bt_->broadphase.setAabb(p.object->getBroadphaseHandle(), lo - pad, hi + pad, &bt_->dispatcher);
+  p.fatAnchor = pos;
+  p.fatRotation = rot;
+  p.fatValid = true;
 }
 
 void PhysicsWorld::Sync() {
@@ -499,12 +536,19 @@ void PhysicsWorld::Sync() {
   for (std::size_t i = 0; i < proxies_.size(); ++i) {
     PhysicsProxy& p = *proxies_[i];
     p.layer = p.owner->layer();
-    if (p.owner->transform().lossyScale() != p.lastScale) {
+    const Transform& t = p.owner->transform();
+    const bool root = t.parent() == nullptr;
+    const Vector3 scale = root ? t.localScale() : t.lossyScale();
+    if (scale != p.lastScale) {
       if (p.collider) rescaledVolumes.push_back(p.collider);
       if (p.body) rescaledBodies.push_back(p.body);
       continue;
     }
-    PlaceProxy(p, false);
+    if (root) {
+      PlaceProxy(p, false, t.localPosition(), t.localRotation(), scale);
+    } else {
+      PlaceProxy(p, false, t.position(), t.rotation(), scale);
+    }
   }
   for (Collider* c : rescaledVolumes) RebuildStandalone(*c);
   for (Rigidbody* b : rescaledBodies) RebuildBody(*b);
@@ -643,35 +687,66 @@ void PhysicsWorld::DeliverEvents() {
 
 namespace {
 
+// The ray's first volume, tested exactly against each box the broadphase offers; Bullet's own
+// convex cast is never run.
 struct FirstHit : btCollisionWorld::RayResultCallback {
   std::int32_t mask = -1;
   bool triggers = true;
-  Vector3 origin;
-  Collider* collider = nullptr;
-  btVector3 normal;
+  Vector3 origin, dir;
+  float reach = 0;
+  mutable Collider* collider = nullptr;
+  mutable float best = 0;
+  mutable Vector3 normal;
+
+  void Test(Collider* c) const {
+    auto* box = dynamic_cast<BoxCollider*>(c);
+    if (!box) return;
+    const Quaternion inv = box->transform().rotation().Inverse();
+    const Vector3 o = inv * (origin - box->worldCenter());
+    const Vector3 d = inv * dir;
+    const Vector3 h = box->worldHalfExtents();
+    const float oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z}, hh[3] = {h.x, h.y, h.z};
+    float tmin = 0, tmax = reach;
+    int axis = -1;
+    bool inside = true;
+    for (int k = 0; k < 3; ++k) {
+      if (std::fabs(oo[k]) > hh[k]) inside = false;
+      if (std::fabs(dd[k]) < 1e-12f) {
+        if (std::fabs(oo[k]) > hh[k]) return;
+        continue;
+      }
+      float t1 = (-hh[k] - oo[k]) / dd[k], t2 = (hh[k] - oo[k]) / dd[k];
+      if (t1 > t2) std::swap(t1, t2);
+      if (t1 > tmin) {
+        tmin = t1;
+        axis = k;
+      }
+      tmax = std::min(tmax, t2);
+      if (tmin > tmax) return;
+    }
+    if (inside || axis < 0) return;  // a ray does not see the volume it starts in
+    if (collider && tmin >= best) return;
+    Vector3 n;
+    (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = dd[axis] > 0 ? -1.0f : 1.0f;
+    collider = c;
+    best = tmin;
+    normal = box->transform().rotation() * n;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
     if (!p || p->shapeless) return false;
     if (p->trigger && !triggers) return false;
-    return (static_cast<std::uint32_t>(mask) & (1u << LayerBit(p->layer))) != 0;
+    if ((static_cast<std::uint32_t>(mask) & (1u << LayerBit(p->layer))) == 0) return false;
+    if (p->collider) {
+      Test(p->collider);
+    } else {
+      for (Collider* c : p->parts) Test(c);
+    }
+    return false;
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    PhysicsProxy* p = ProxyOf(r.m_collisionObject);
-    if (!p) return m_closestHitFraction;
-    int child = (p->body && r.m_localShapeInfo) ? r.m_localShapeInfo->m_triangleIndex : 0;
-    Collider* c = p->Part(child);
-    // A ray does not see the volume it starts in.
-    if (!c || c->ContainsPoint(origin)) return m_closestHitFraction;
-    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    collider = c;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return m_closestHitFraction; }
 };
 
 }  // namespace
@@ -690,12 +765,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   cb.mask = layerMask;
   cb.triggers = queriesHitTriggers;
   cb.origin = origin;
+  cb.dir = dir;
+  cb.reach = maxDistance;
   bt_->world.rayTest(ToBt(origin), ToBt(end), cb);
   if (!cb.collider) return false;
   hit.collider = cb.collider;
-  hit.distance = cb.m_closestHitFraction * maxDistance;
-  hit.point = origin + dir * hit.distance;
-  hit.normal = FromBt(cb.normal.normalized());
+  hit.distance = cb.best;
+  hit.point = origin + dir * cb.best;
+  hit.normal = cb.normal;
   return true;
 }
 

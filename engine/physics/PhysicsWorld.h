@@ -43,6 +43,11 @@ struct PhysicsProxy {
   Vector3 lastPosition;
   Quaternion lastRotation;
   Vector3 lastScale;
+  // Sleeping (static, kinematic) proxies keep a padded box in the broadphase, refreshed only
+  // when they leave it, so slow walkers do not re-pair every step.
+  Vector3 fatAnchor;
+  Quaternion fatRotation;
+  bool fatValid = false;
 
   // The volume of this proxy that a Bullet child index names.
   Collider* Part(int childIndex) const;
@@ -96,6 +101,7 @@ class PhysicsWorld {
   void AddProxy(std::unique_ptr<PhysicsProxy> proxy);
   void RemoveProxy(PhysicsProxy* proxy);
   void PlaceProxy(PhysicsProxy& p, bool force);
+  void PlaceProxy(PhysicsProxy& p, bool force, Vector3 pos, const Quaternion& rot, const Vector3& scale);
   void ApplyForces(PhysicsProxy& p);
   void WriteBack(PhysicsProxy& p);
   void GatherEvents();
