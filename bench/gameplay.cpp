@@ -58,6 +58,7 @@ void BM_SteadyFrame(benchmark::State& state) {
   engine::Engine::RunFor(12.0f, kFrame);
   for (auto _ : state) engine::Engine::Frame(kFrame);
   state.counters["pooled"] = static_cast<double>(state.range(0));
+  if (CarController* car = GameplayHandler::Instance->car()) state.counters["car_speed"] = car->speed();
   engine::Engine::Reset();
 }
 BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)

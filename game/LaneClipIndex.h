@@ -17,6 +17,8 @@ class LaneClipIndex {
   void Clear(std::size_t idCount);
   void Insert(int id, const engine::Bounds& bounds);
   void Remove(int id);
+  // Removed and re-inserted objects leave dead entries behind; true when a rebuild would pay.
+  bool NeedsCompaction() const { return entries_.size() > 4 * live_.size() + 256; }
   bool Contains(int id) const { return id >= 0 && static_cast<std::size_t>(id) < live_.size() && live_[static_cast<std::size_t>(id)] != 0; }
 
   // Calls test(id) once for each indexed object that may meet the box, until it returns true.

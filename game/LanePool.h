@@ -4,6 +4,7 @@
 // ahead) in a random lane 100 to 299 whole units ahead, facing the camera; pools that test
 // clipping hide a placed object that clips a shown object of the same pool.
 
+#include <cmath>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -57,26 +58,11 @@ class LanePool : public engine::Component {
       const float o = p->transform().position().z;
       if (!(c > o + kBehind || c < o - kAhead)) continue;
       if (ClipsOnPlacement() && !indexed) {
-        BuildIndex();
+        RefreshIndex();
         indexed = true;
       }
       Place(static_cast<int>(i), *p, c);
     }
-  }
-
-  // Whether a placed object clips a shown object of this pool (valid during a recycle pass).
-  bool Clips(Pooled& placed) {
-    engine::BoxCollider* b = placed.triggerCollider;
-    if (!b) return false;
-    const engine::Bounds box = b->bounds();
-    const engine::Vector3 q = b->transform().position();
-    return index_.AnyCandidate(box, [&](int other) {
-      Pooled* o = _trafficCars[static_cast<std::size_t>(other)].Get();
-      if (!o || !o->triggerCollider) return false;
-      if (b->transform().IsChildOf(o->transform())) return false;
-      if (!o->gameObject().activeSelf()) return false;
-      return box.Contains(o->triggerCollider->bounds().ClosestPoint(q));
-    });
   }
 
  protected:
@@ -102,18 +88,83 @@ class LanePool : public engine::Component {
   std::vector<engine::Weak<Pooled>> _trafficCars;
 
  private:
-  void BuildIndex() {
-    index_.Clear(_trafficCars.size());
-    for (std::size_t i = 0; i < _trafficCars.size(); ++i) {
+  // The clipping test asks the index for the objects whose boxes may meet the placed one. The
+  // index holds every pooled object under a box padded by kPad, refreshed only when the object
+  // has moved more than kPad (or turned, or changed its volume) since; the exact test then runs
+  // on the candidates with their current boxes, so the answer is that of a pass over the pool.
+  static constexpr float kPad = 1.0f;
+
+  struct IndexedPose {
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    engine::Vector3 scale, size, center;
+    bool valid = false;
+    bool shown = false;
+  };
+
+  static engine::Bounds Padded(const engine::BoxCollider& box) {
+    engine::Bounds b = box.bounds();
+    b.extents += engine::Vector3{kPad, kPad, kPad};
+    return b;
+  }
+
+  static IndexedPose PoseOf(const Pooled& p) {
+    const engine::Transform& t = p.transform();
+    const bool root = t.parent() == nullptr;
+    return {root ? t.localPosition() : t.position(), root ? t.localRotation() : t.rotation(),
+            root ? t.localScale() : t.lossyScale(), p.triggerCollider->size(), p.triggerCollider->center(), true,
+            p.gameObject().activeSelf()};
+  }
+
+  // Whether a placed object clips a shown object of this pool.
+  bool Clips(Pooled& placed) {
+    engine::BoxCollider* b = placed.triggerCollider;
+    const engine::Bounds box = b->bounds();
+    const engine::Vector3 q = b->transform().position();
+    return index_.AnyCandidate(box, [&](int other) {
+      Pooled* o = _trafficCars[static_cast<std::size_t>(other)].Get();
+      if (!o || !o->triggerCollider) return false;
+      if (b->transform().IsChildOf(o->transform())) return false;
+      if (!o->gameObject().activeSelf()) return false;
+      return box.Contains(o->triggerCollider->bounds().ClosestPoint(q));
+    });
+  }
+
+  // Hidden objects stay out of the index: they cannot clip, and a crowd of them would only
+  // lengthen the candidate lists.
+  void Index(std::size_t i, Pooled& p) {
+    index_.Remove(static_cast<int>(i));
+    poses_[i] = PoseOf(p);
+    if (poses_[i].shown) index_.Insert(static_cast<int>(i), Padded(*p.triggerCollider));
+  }
+
+  void RefreshIndex() {
+    const std::size_t n = _trafficCars.size();
+    const bool rebuild = poses_.size() != n || index_.NeedsCompaction();
+    if (rebuild) {
+      index_.Clear(n);
+      poses_.assign(n, IndexedPose{});
+    }
+    for (std::size_t i = 0; i < n; ++i) {
       Pooled* p = _trafficCars[i].Get();
-      if (p && p->triggerCollider && p->gameObject().activeSelf()) index_.Insert(static_cast<int>(i), p->triggerCollider->bounds());
+      if (!p || !p->triggerCollider) continue;
+      const IndexedPose& was = poses_[i];
+      if (was.valid) {
+        const IndexedPose now = PoseOf(*p);
+        const engine::Vector3 d = now.position - was.position;
+        if (now.shown == was.shown && (!now.shown || (std::fabs(d.x) <= kPad && std::fabs(d.y) <= kPad && std::fabs(d.z) <= kPad &&
+                                                      now.rotation == was.rotation && now.scale == was.scale &&
+                                                      now.size == was.size && now.center == was.center))) {
+          continue;
+        }
+      }
+      Index(i, *p);
     }
   }
 
   void Place(int id, Pooled& p, float c) {
     engine::GameObject& g = p.gameObject();
     const bool clip = ClipsOnPlacement();
-    if (clip) index_.Remove(id);
     if (!g.activeSelf()) g.SetActive(true);
     const int lane = engine::Random::Range(0, static_cast<int>(lines.size()));
     p.currentLine = lane;
@@ -123,13 +174,11 @@ class LanePool : public engine::Component {
     g.transform().SetPosition({m.x, m.y, c + static_cast<float>(d)});
     g.transform().SetRotation(engine::Quaternion::Euler(0, 180, 0));
     g.SendMessage("OnReAligned");
-    if (!clip) return;
-    if (Clips(p)) {
-      g.SetActive(false);
-    } else if (p.triggerCollider) {
-      index_.Insert(id, p.triggerCollider->bounds());
-    }
+    if (!clip || !p.triggerCollider) return;
+    if (Clips(p)) g.SetActive(false);
+    Index(static_cast<std::size_t>(id), p);
   }
 
+  std::vector<IndexedPose> poses_;
   LaneClipIndex index_;
 };

@@ -31,7 +31,7 @@ Vector3 AbsScale(const Vector3& s) { return {std::fabs(s.x), std::fabs(s.y), std
 // Contact points farther apart than this are Bullet's look-ahead, not a touch.
 constexpr float kTouchDistance = 0.005f;
 // How far a sleeping proxy may move before its broadphase box is refreshed.
-constexpr float kFatMargin = 0.5f;
+constexpr float kFatMargin = 2.0f;
 
 PhysicsProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
@@ -50,6 +50,29 @@ class PairFilter : public btOverlapFilterCallback {
   const PhysicsWorld& world_;
 };
 
+// Before Bullet tests pairs, the sleeping members of the pairs get their exact transforms;
+// the others may keep a lagging one, since only the padded broadphase box is read for them.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info, btDispatcher* d) override {
+    btBroadphasePairArray& array = pairs->getOverlappingPairArray();
+    for (int i = 0; i < array.size(); ++i) {
+      Refresh(array[i].m_pProxy0);
+      Refresh(array[i].m_pProxy1);
+    }
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, d);
+  }
+
+  static void Refresh(btBroadphaseProxy* proxy) {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    PhysicsProxy* p = ProxyOf(o);
+    if (!p || !p->poseStale) return;
+    o->setWorldTransform(btTransform(ToBt(p->lastRotation), ToBt(p->lastPosition)));
+    p->poseStale = false;
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
@@ -61,7 +84,7 @@ struct PhysicsWorld::Bullet {
     world.setForceUpdateAllAabbs(false);
   }
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;
@@ -501,6 +524,14 @@ void PhysicsWorld::PlaceProxy(PhysicsProxy& p, bool force, Vector3 pos, const Qu
   if (!force && pos == p.lastPosition && rot == p.lastRotation) return;
   p.lastPosition = pos;
   p.lastRotation = rot;
+  if (!force && !p.dynamic && p.fatValid && rot == p.fatRotation) {
+    const Vector3 d = pos - p.fatAnchor;
+    if (std::fabs(d.x) <= kFatMargin && std::fabs(d.y) <= kFatMargin && std::fabs(d.z) <= kFatMargin) {
+      p.poseStale = true;  // still inside its padded box
+      return;
+    }
+  }
+  p.poseStale = false;
   btTransform bt(ToBt(rot), ToBt(pos));
   p.object->setWorldTransform(bt);
   if (p.dynamic) {
@@ -512,11 +543,6 @@ void PhysicsWorld::PlaceProxy(PhysicsProxy& p, bool force, Vector3 pos, const Qu
   if (p.dynamic) {
     bt_->world.updateSingleAabb(p.object.get());
     return;
-  }
-  const Vector3 d = pos - p.fatAnchor;
-  if (p.fatValid && rot == p.fatRotation && std::fabs(d.x) <= kFatMargin && std::fabs(d.y) <= kFatMargin &&
-      std::fabs(d.z) <= kFatMargin) {
-    return;  // still inside its padded box
   }
   btVector3 lo, hi;
   p.object->getCollisionShape()->getAabb(bt, lo, hi);

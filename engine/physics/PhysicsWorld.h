@@ -48,6 +48,8 @@ struct PhysicsProxy {
   Vector3 fatAnchor;
   Quaternion fatRotation;
   bool fatValid = false;
+  // Bullet's transform lags the pose (within the padded box) until a pair needs it.
+  bool poseStale = false;
 
   // The volume of this proxy that a Bullet child index names.
   Collider* Part(int childIndex) const;
