@@ -221,6 +221,16 @@ TEST_F(PhysicsTest, FrozenBodyIgnoresForcesUntilReleasedThenForceActsForOneStep)
   EXPECT_NEAR(g.transform().position().z, z, 1e-4f);
 }
 
+TEST_F(PhysicsTest, BodyWithAllItsVolumesOffStillMovesButTouchesNothing) {
+  GameObject& g = Box("body", {0, 0, 0});
+  auto& rb = Body(g);
+  g.GetComponent<BoxCollider>()->SetEnabled(false);
+  rb.AddForce({0, 0, 500});
+  Engine::Frame(0.02f);
+  EXPECT_NEAR(rb.velocity().z, 10.0f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, 20));
+}
+
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndGravityPullsDynamicOnes) {
   GameObject& k = Box("kinematic", {0, 0, 0});
   auto& krb = Body(k, true);
