@@ -37,6 +37,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--next-scene", out.nextScene, "scene loaded when start-up is over");
   app.add_option("--package-id", out.packageId, "package identifier of the app");
   app.add_flag("--portrait", out.portrait, "the game is played in portrait");
+  app.add_option("--language", out.language, "device language (English, French, ...); default: from the locale");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -22,6 +22,7 @@ struct AppOptions {
   std::string nextScene = "MainMenu";
   std::string packageId = "com.deadlane.highway";
   bool portrait = false;
+  std::string language;  // the device language; empty: from the locale
 
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);

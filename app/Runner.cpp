@@ -1,6 +1,8 @@
 #include "app/Runner.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -20,8 +22,19 @@
 #include "game/GameManager.h"
 #include "game/Shoot.h"
 #include "hub/PluginManager.h"
+#include "l10n/DeviceLanguage.h"
 
 using engine::Log;
+
+namespace {
+
+// Ctrl-C or a termination request ends the run the way quitting the app does: the quit hooks
+// run (the save file and the preferences are written) and the summary is printed.
+std::atomic<bool> stopRequested{false};
+
+void OnStopSignal(int) { stopRequested.store(true); }
+
+}  // namespace
 
 void Runner::Configure(const AppOptions& options) {
   auto& s = engine::Application::Settings();
@@ -30,6 +43,7 @@ void Runner::Configure(const AppOptions& options) {
   s.version = options.appVersion;
   s.identifier = options.packageId;
   s.productName = "Deadlane";
+  s.systemLanguage = options.language.empty() ? DeviceLanguageFromEnvironment() : options.language;
   if (!engine::AtomicFile::EnsureDirectory(options.dataDir)) {
     Log::Error("cannot create the data folder " + options.dataDir);
   }
@@ -40,7 +54,9 @@ void Runner::Loop(const AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-  while (!engine::Application::quitRequested()) {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  while (!engine::Application::quitRequested() && !stopRequested.load()) {
     if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
     engine::Engine::Frame(kFrameSeconds);
     double ahead = engine::Time::realtimeSinceStartup() - wallSeconds();

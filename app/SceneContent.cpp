@@ -1,17 +1,38 @@
 #include "app/SceneContent.h"
 
+#include <memory>
+
 #include "app/GameScenes.h"
+
+#include "ads/AdmobHandler_Vantor.h"
+#include "ads/AppOpenAdManager.h"
+#include "analytics/AnalyticsHandler_Vantor.h"
+#include "analytics/AppsFlyerHandler.h"
+#include "analytics/CrashlyticsHandler_Vantor.h"
+#include "analytics/FirebaseAnalyticsHandler_Vantor.h"
+#include "analytics/GameAnalytics_Handler_Vantor.h"
+#include "analytics/OneSignalHandler_Vantor.h"
+#include "analytics/TrackInstallsHandler.h"
+#include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
 #include "game/GameDrivingHooks.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/TextReader.h"
+#include "native/MainThread.h"
+#include "platform/ads/DesktopAdNetwork.h"
+#include "platform/analytics/DesktopGameAnalyticsClient.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
 
 namespace {
+
+// Real seconds the desktop ad network takes to answer a load, as a phone's network would.
+constexpr double kAdLoadSeconds = 0.3;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
@@ -28,8 +49,34 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   };
   auto& data = service("ServerDataHandler").AddComponent<ServerDataHandler>();
   data.BaseDataFileName = "BaseData";
+  service("GameDataHandler").AddComponent<GameDataHandler>();
   auto& probe = service("InternetHandler").AddComponent<InternetHandler>();
   probe.probeURL = options.probeUrl;
+  // The text reader and the language handler share an object, so both survive scene loads
+  // and every load refreshes the observers of the new scene.
+  auto& localization = service("Localization");
+  localization.AddComponent<Localization::TextReader>("MultiLanguageData");
+  localization.AddComponent<LanguageHandler>();
+  service("MainThread").AddComponent<MainThread>();
+  auto& admob = service("AdmobHandler_Vantor").AddComponent<AdmobHandler_Vantor>();
+  auto network = std::make_shared<adsdk::DesktopAdNetwork>(adsdk::DesktopAdNetwork::Delivery::Worker);
+  network->SetLoadLatency(kAdLoadSeconds);
+  admob.sdk = network;
+  service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
+
+  // ---- analytics services (after MainThread: the Firebase start-up answer goes through it)
+  service("AnalyticsHandler_Vantor").AddComponent<AnalyticsHandler_Vantor>();
+  service("FirebaseAnalyticsHandler_Vantor").AddComponent<FirebaseAnalyticsHandler_Vantor>();
+  // GameAnalytics starts with the library's own settings; the desktop client needs no keys.
+  platform::DesktopGameAnalyticsClient::Shared().SetSettings({"", "", options.appVersion});
+  service("GameAnalytics_Handler_Vantor").AddComponent<GameAnalytics_Handler_Vantor>();
+  // The desktop AppsFlyer client needs no developer key; a real one would be set here.
+  service("AppsFlyerHandler").AddComponent<AppsFlyerHandler>().AppFlyersID = "";
+  service("CrashlyticsHandler_Vantor").AddComponent<CrashlyticsHandler_Vantor>();
+  service("OneSignalHandler_Vantor").AddComponent<OneSignalHandler_Vantor>();
+  // Present for whoever decides to count installs; the start-up does not run it.
+  service("TrackInstallsHandler").AddComponent<TrackInstallsHandler>().TrackServer = "http://127.0.0.1:8765";
+  // ---- end of analytics services
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ class WebRequest {
 
   // Starts at once. The body goes to a temporary file beside `path` that is renamed onto `path`
   // only when the whole body arrived with a status below 400, so a failure leaves whatever was at
-  // `path` untouched. `onComplete` runs exactly once on the worker thread (also when aborted); the
-  // caller hands its effects to the main thread. Dropping the handle does not stop a download.
+  // `path` untouched. `onComplete` runs exactly once, also when aborted: on the worker thread, or
+  // at once on the calling thread when the worker is shutting down; the caller hands its effects
+  // to the main thread. Dropping the handle does not stop a download. A download has no time-out
+  // (it starts before one could be set); Abort or ShutdownAll end a stalled one.
   static std::shared_ptr<WebRequest> Download(std::string url, std::string path,
                                               DownloadCallback onComplete);
 

@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "game/Shoot.h"
 #include "game/ZombieController.h"
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "hub/PluginManager.h"
 #include "platform/driving/CarController.h"
 #include "platform/driving/DrivingHooks.h"
@@ -77,15 +78,17 @@ void OnCarTriggerEnter(engine::Collider& volume, CarController& car) {
 void OnInputsRead(CarInputs& inputs) { inputs.throttle = GameManager::isreachedEndpoint ? 0.0f : 1.0f; }
 
 void OnTouchControlsStarted() {
-  if (PluginManager::Instance) {
-    // TODO(ads): PluginManager::Instance->RequestRewardedVideoAd(); PluginManager::Instance->RequestInterstitial();
+  if (PluginManager* hub = PluginManager::Instance) {
+    hub->RequestRewardedVideoAd();
+    hub->RequestInterstitial();
   }
 }
 
 void OnMenuHandlerAwake() {
-  if (PluginManager::Instance) {
-    // TODO(ads): PluginManager::Instance->RequestRewardedVideoAd(); PluginManager::Instance->RequestInterstitial();
-    // TODO(analytics): PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::Menu_Page);
+  if (PluginManager* hub = PluginManager::Instance) {
+    hub->RequestRewardedVideoAd();
+    hub->RequestInterstitial();
+    hub->SetReachedPage(AnalyticsHandler_Vantor::Page::Menu_Page);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "hub/PluginManager.h"
 #include "platform/driving/ChaseCamera.h"
 
@@ -41,9 +42,7 @@ void GameManager::Awake() {
     PlayerPrefs::SetInt(CurrentLevel, 1);
     LevelNo = 1;
   }
-  if (PluginManager::Instance) {
-    // TODO(analytics): PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::Game_Page);
-  }
+  if (PluginManager::Instance) PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::Game_Page);
 }
 
 void GameManager::OnDestroy() {

@@ -1,18 +1,18 @@
 #include "hub/PluginManager.h"
 
-#include <cctype>
-
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "data/GameDataHandler.h"
 #include "hub/ConfigJson.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/ReferenceConfig.h"
 #include "hub/RequestGuard.h"
 #include "hub/ServerDataHandler.h"
+#include "hub/ServerTimeText.h"
 
 using engine::Log;
 
@@ -49,6 +49,7 @@ void PluginManager::OnConnectivityChecked(bool isConnected) {
   isInternetAvailable = isConnected;
   Log::Info(std::string("internet available: ") + (isConnected ? "true" : "false"));
   StartCoroutine(HitServer());
+  if (GameDataHandler::Instance) GameDataHandler::Instance->NoInternetLoadGameData();
   if (isConnected) {
     RequestingServerData();
   } else {
@@ -115,50 +116,8 @@ engine::Routine PluginManager::ShowDelayToast(float Delaytime, std::string msg) 
 void PluginManager::ShowLoading() {}
 void PluginManager::DismissLoading() {}
 
-namespace {
-
-// One or two decimal digits (or exactly four for the year), nothing else.
-bool ReadNumber(const std::string& text, std::size_t minDigits, std::size_t maxDigits, int& out) {
-  if (text.size() < minDigits || text.size() > maxDigits) return false;
-  int value = 0;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    value = value * 10 + (c - '0');
-  }
-  out = value;
-  return true;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t at = text.find(sep, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
-
-}  // namespace
-
 std::optional<engine::DateTime> PluginManager::ParseServerTime(const std::string& body) {
-  std::size_t begin = body.find_first_not_of(" \t\r\n");
-  std::size_t end = body.find_last_not_of(" \t\r\n");
-  if (begin == std::string::npos) return std::nullopt;
-  std::string text = body.substr(begin, end - begin + 1);
-  auto halves = Split(text, '#');
-  if (halves.size() != 2) return std::nullopt;
-  auto date = Split(halves[0], '-');
-  auto time = Split(halves[1], ':');
-  if (date.size() != 3 || time.size() != 3) return std::nullopt;
-  int day, month, year, hour, minute, second;
-  if (!ReadNumber(date[0], 1, 2, day) || !ReadNumber(date[1], 1, 2, month) ||
-      !ReadNumber(date[2], 4, 4, year) || !ReadNumber(time[0], 1, 2, hour) ||
-      !ReadNumber(time[1], 1, 2, minute) || !ReadNumber(time[2], 1, 2, second)) {
-    return std::nullopt;
-  }
-  return engine::DateTime::FromParts(year, month, day, hour, minute, second);
+  return ServerTimeText::Parse(body);
 }
 
 engine::Routine PluginManager::HitServer() {

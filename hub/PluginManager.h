@@ -8,10 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "ads/BannerType.h"
+#include "ads/RewardVideoCallback.h"
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "engine/Component.h"
 #include "engine/DateTime.h"
 #include "engine/Routine.h"
 #include "hub/ADS.h"
+#include "platform/ads/AdSdkTypes.h"
 
 class PluginManager : public engine::Component {
  public:
@@ -34,7 +38,7 @@ class PluginManager : public engine::Component {
   ADS LoadedRewardedAd = ADS::NONE;
   int RewardedVideoAdIndex = 0;
   int BackupRotationalRewardedAdsCountInGame = 0;
-  std::function<void(bool isRewarded)> RewardSuccessEvent;
+  RewardVideoCallback RewardSuccessEvent;  // the pending reward callback; at most one
   static int RotationInterstitialAdsPreference;
   static int RotationRewardedAdsPreference;
   static int LevelFailCount;
@@ -76,4 +80,43 @@ class PluginManager : public engine::Component {
   static std::optional<engine::DateTime> ParseServerTime(const std::string& body);
   // Logs the two reference configuration documents.
   void CreateDefaultServerJSON();
+
+  // ---- ad operations (defined in ads/)
+  // Interstitials: start a request in the configured order, walk the list from a position,
+  // show the loaded one.
+  void RequestInterstitial();
+  void RequestRotationInterstitialAd();
+  void RequestInterstitial(int index);
+  void ShowInterstialAd();
+  // Delayed interstitials after a level (and the page each one reports).
+  void ShowLevelCompletedInterstitialAd();
+  void ShowLevelFailedInterstitialAd();
+  void ShowPauseToHomeInterstitalAd();
+  engine::Routine LevelCompletedInterstitialRoutine();
+  engine::Routine LevelFailedInterstitialRoutine();
+  // Rewarded videos and the outcome of one that was shown.
+  void RequestRewardedVideoAd();
+  void RequestRotationRewardedAd();
+  void RequestRewardedVideoAd(int index);
+  void ShowRewardedVideoAd();
+  void ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback);
+  void OnRewardedVideoFinished();
+  void OnRewardVideoMiddleClosed();
+  void VideoWatchedSuccessfully(bool isRewarded);
+  // What a network adapter does when a load fails (or a request is held back): try the next
+  // position of the list.
+  void InterstitialFallbackStep();
+  void RewardedFallbackStep();
+  void ShowBanner(BannerType bannerType, adsdk::AdPosition adPosition);
+  void HideBanner(BannerType bannerType);
+  void OnNoAdsFound();
+
+  // ---- analytics operations (defined in analytics/)
+  // Forwarded to the fan-out only when it exists and isInternetAvailable is set; otherwise
+  // the event is dropped.
+  void SetReachedPage(AnalyticsHandler_Vantor::Page page);
+  void SetReachedPage(AnalyticsHandler_Vantor::Page page, int levelNo);
+  void SetReachedPage(const std::string& page);
+  void SetReachedPage(const std::string& page, int levelNo);
+  // ---- end of analytics operations
 };

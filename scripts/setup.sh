@@ -3,7 +3,7 @@
 # Idempotent: runs apt-get only when something is missing. Needs root (or sudo).
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git curl ca-certificates
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev

@@ -110,6 +110,7 @@ class LocalServer {
         return true;
       });
     });
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     WaitUntil([this] { return server_.is_running(); });

@@ -177,7 +177,8 @@ TEST_F(StartupTest, OfflineStartSkipsTheLoaderAndUsesDeviceTime) {
   EXPECT_FALSE(ServerDataHandler::Instance->isInitilized);  // the loader never ran
   EXPECT_EQ(Data().MenuAds, std::vector<ADS>{});            // build-time values, not forced
   EXPECT_EQ(Data().InterstitialAdsShowingType, ADSHOWINGTYPE::ROTATIONAL);
-  EXPECT_FLOAT_EQ(PluginManager::Instance->lastShown, 4.0f);
+  // Primed with the delay; the probe may answer within Start, so one frame may have been added.
+  EXPECT_NEAR(PluginManager::Instance->lastShown, 4.0f, 0.051f);
   // Device time, taken in the frame of the probe's answer; the scene loaded at that frame's end.
   DateTime now = DateTime::Now();
   EXPECT_LT(std::abs(now.SecondsSince(PluginManager::Instance->currentDateTime)), 60.0);

@@ -1,0 +1,60 @@
+#pragma once
+// Owns the player's live entitlement record and GameData.dat: loads it when it starts, saves
+// it at the save points, and decides between the local file and the cloud copy.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/GameData.h"
+#include "engine/Component.h"
+
+class GameDataHandler : public engine::Component {
+public:
+    static GameDataHandler* Instance;
+
+    // The live record; absent from wake-up until the first load.
+    std::optional<::GameData> GameData;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // Loads the record from GameData.dat, or creates and stores a new one.
+    void NoInternetLoadGameData();
+    // The JSON form of the record stored at `filepath`; "" when there is none or it cannot be read.
+    std::string getLocalGameData(const std::string& filepath);
+    // A new record with lastBenfitGivenDate "". Does not save.
+    void InitGameData();
+    // Stores `gameData` at `filePath` in the save-file format; the old file stays whole until
+    // the new one is complete. Writes nothing while the live record is absent. False when
+    // nothing was written (a failed write is logged; the next save point tries again).
+    bool SetLocalData(const std::string& filePath, const std::optional<::GameData>& gameData);
+    // lastBenfitGivenDate absent becomes "", then the live record is saved.
+    void CheckInItSave();
+
+    // ---- the cloud copy: the record's JSON form as ASCII bytes in the Play Games saved game
+    enum class CloudChoice {
+        NewRecord,  // neither copy: a new record, saved here and uploaded
+        Cloud,      // only the cloud copy: it is loaded and saved here; the slot is not rewritten
+        Local,      // a local copy (with or without the cloud one): it wins and is uploaded
+    };
+    struct CloudSync {
+        CloudChoice choice = CloudChoice::NewRecord;
+        // What to commit to the slot, or nothing.
+        std::optional<std::vector<std::uint8_t>> upload;
+    };
+    // A cloud text that does not hold a JSON object counts as no cloud copy.
+    static CloudChoice ChooseCloudCopy(const std::string& cloudText, const std::string& localText);
+    // Reads the local file, chooses, loads and saves the chosen record, writes the choice's log
+    // lines and returns what the slot should receive.
+    CloudSync ReconcileCloudData(std::span<const std::uint8_t> slotBytes);
+    // The slot's bytes as text: bytes above 127 become '?', as an ASCII decoder reads them.
+    static std::string CloudText(std::span<const std::uint8_t> slotBytes);
+    // The record's JSON form with every non-ASCII letter escaped, so that ASCII holds it whole.
+    static std::vector<std::uint8_t> CloudBytes(const ::GameData& data);
+};

@@ -1,0 +1,18 @@
+#pragma once
+// A push button: a press raises onClick while the button is interactable.
+
+#include "engine/Event.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+class Button : public Selectable {
+ public:
+  // Listeners run in the order they connected. Keep the connection to stop listening, or
+  // Release() it to listen for the button's whole life.
+  Event<> onClick;
+
+  bool Click() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+Color Graphic::EffectiveColor() const {
+  return color.WithAlpha(color.a * CanvasGroup::EffectiveAlpha(gameObject()));
+}
+
+}  // namespace engine

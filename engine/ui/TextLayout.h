@@ -1,0 +1,14 @@
+#pragma once
+// How a text sits in its box: the anchor corner or edge, and the alignment of its lines.
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+enum class TextAlignment { Left, Center, Right };
+
+}  // namespace engine

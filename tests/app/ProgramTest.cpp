@@ -1,0 +1,103 @@
+// The game program end to end: start-up reaches the next scene whatever the network does,
+// and a headless run ends with its one-line summary.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/FaultServer.h"
+#include "tests/support/Program.h"
+
+using testsupport::FaultServer;
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dataDir_ = std::filesystem::temp_directory_path() / ("deadlane-program-" + std::to_string(rd()));
+  }
+  void TearDown() override { std::filesystem::remove_all(dataDir_); }
+
+  testsupport::ProgramResult Run(const std::string& probe, const std::string& config, const std::string& time,
+                                 std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--headless", "--fast", "--seconds", "20", "--data-dir", dataDir_.string(),
+                                     "--probe-url", probe, "--base-data-url", config, "--time-url", time};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args);
+  }
+
+  static nlohmann::json Summary(const testsupport::ProgramResult& r) {
+    return nlohmann::json::parse(r.LastLine(), nullptr, false);
+  }
+
+  std::filesystem::path dataDir_;
+};
+
+TEST_F(ProgramTest, StartUpReachesTheNextSceneWhateverTheConfigurationServerDoes) {
+  FaultServer probe(FaultServer::Mode::Text, "<html>ok</html>", "text/html");
+  FaultServer time(FaultServer::Mode::Text, "05-11-2024#17:03:09", "text/plain");
+  struct Case {
+    const char* name;
+    FaultServer::Mode mode;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"serves a document", FaultServer::Mode::Text, R"({"version":{"armv7":"1.0.3"}})"},
+      {"answers garbage", FaultServer::Mode::Text, "<<<garbage>>>"},
+      {"answers 500", FaultServer::Mode::ServerError, ""},
+      {"resets mid-body", FaultServer::Mode::ResetMidBody, ""},
+      {"never answers", FaultServer::Mode::Stall, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultServer config(c.mode, c.body, "application/json");
+    auto result = Run(probe.url("/"), config.url("/config/deadlane.json"), time.url("/time.php"));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.Contains("scene loaded: MainMenu")) << result.output;
+    auto summary = Summary(result);
+    ASSERT_TRUE(summary.is_object()) << result.LastLine();
+    EXPECT_EQ(summary["scene"], "MainMenu");
+    EXPECT_EQ(summary["internet"], true);
+    EXPECT_EQ(summary["server_time"], "2024-11-05 17:03:09");
+  }
+}
+
+TEST_F(ProgramTest, OfflineStartUsesDeviceTimeAndStillReachesTheNextScene) {
+  FaultServer refused(FaultServer::Mode::Refuse);
+  auto result = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"));
+  EXPECT_EQ(result.exitCode, 0);
+  auto summary = Summary(result);
+  ASSERT_TRUE(summary.is_object()) << result.output;
+  EXPECT_EQ(summary["scene"], "MainMenu");
+  EXPECT_EQ(summary["internet"], false);
+  EXPECT_FALSE(summary["server_time"].get<std::string>().empty());
+  // Every message stands unchanged at the end of its own line; errors are marked.
+  auto endsWith = [](const std::string& line, const std::string& tail) {
+    return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  int loadedLines = 0;
+  for (auto& line : result.Lines()) {
+    if (endsWith(line, " scene loaded: Splash") || endsWith(line, " scene loaded: MainMenu")) ++loadedLines;
+    if (line.find("connectivity probe failed") != std::string::npos) {
+      EXPECT_NE(line.find("WARN"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(loadedLines, 2);
+}
+
+TEST_F(ProgramTest, PrintsTheReferenceDocumentsAndRejectsUnknownOptions) {
+  auto result = testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane",
+                                        {"--print-default-config", "--data-dir", dataDir_.string()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(result.Contains(R"({"MenuAd":{"excludeMenuAds":[)"));
+  EXPECT_TRUE(result.Contains(R"({"InterstitialAdsShowingType":1,"RewardedAdsShowingType":1,)"));
+  auto bad = testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", {"--no-such-option"});
+  EXPECT_NE(bad.exitCode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "data/GameDataFile.h"
+#include "data/GameDataNrbfWriter.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Status = GameDataFile::ReadStatus;
+using savetest::ScratchDir;
+
+// Record k of a sequence; sizes differ from one to the next, so a mix of two files or a cut
+// one cannot pass for either.
+GameData Numbered(int k) {
+    GameData d;
+    d.NoadsPurchased = k % 2 == 0;
+    d.SubscriptionType = k % 4;
+    d.SubScriptionExpiryDate = "{\"value\":" + std::to_string(134436150000000000LL + k) + "}";
+    d.lastBenfitGivenDate = std::string(static_cast<std::size_t>(k % 37), 'x');
+    d.miniMoregames = std::vector<std::string>();
+    for (int i = 0; i < k % 9; ++i) d.miniMoregames->push_back("com.vantor.game" + std::to_string(k * 10 + i));
+    d.miniMoregamesVersion = k;
+    return d;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(GameDataFile, WritesTheEncodedRecordAndLeavesNothingElse) {
+    ScratchDir dir;
+    const std::string path = dir / "GameData.dat";
+    for (int k : {1, 2}) {
+        std::string error;
+        ASSERT_TRUE(GameDataFile::Write(path, Numbered(k), &error)) << error;
+        EXPECT_EQ(savetest::ReadBytes(path), *GameDataNrbfWriter::Write(Numbered(k)));
+        const auto read = GameDataFile::Read(path);
+        EXPECT_EQ(read.status, Status::Ok) << read.message;
+        EXPECT_EQ(read.record, Numbered(k));
+    }
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"GameData.dat"});
+}
+
+TEST(GameDataFile, FilesThatHoldNoRecordSayWhy) {
+    ScratchDir dir;
+    const auto good = *GameDataNrbfWriter::Write(Numbered(3));
+    savetest::WriteBytes(dir / "cut.dat", std::vector<std::uint8_t>(good.begin(), good.end() - 20));
+    fs::copy_file(savetest::VectorsDir() / "foreign.dat", dir / "foreign.dat");
+    savetest::WriteText(dir / "text.dat", "{\"NoadsPurchased\":true}");
+    auto big = good;
+    big.resize(GameDataFile::kMaxFileSize + 1);
+    savetest::WriteBytes(dir / "big.dat", big);
+    fs::create_directory(dir / "folder.dat");
+    ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);  // opening a pipe must not wait for a writer
+
+    const struct {
+        const char* name;
+        Status status;
+    } cases[] = {{"absent.dat", Status::Missing},      {"cut.dat", Status::Truncated}, {"foreign.dat", Status::ForeignClass},
+                 {"text.dat", Status::Corrupt},        {"big.dat", Status::Corrupt},   {"folder.dat", Status::Unreadable},
+                 {"pipe.dat", Status::Unreadable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = GameDataFile::Read(dir / c.name);
+        EXPECT_FALSE(read.record);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_NE(read.message.find(c.name), std::string::npos) << read.message;
+    }
+}
+
+TEST(GameDataFile, FailedWritesLeaveTheOldFile) {
+    ScratchDir dir;
+    std::string error;
+    savetest::WriteText(dir / "plain-file", "");
+    EXPECT_FALSE(GameDataFile::Write(dir / "plain-file/GameData.dat", Numbered(1), &error));
+    EXPECT_NE(error.find("plain-file"), std::string::npos) << error;
+    fs::remove(dir / "plain-file");
+
+    // A folder where the file should be: the rename fails and the temporary file goes away.
+    fs::create_directory(dir / "GameData.dat");
+    error.clear();
+    EXPECT_FALSE(GameDataFile::Write(dir / "GameData.dat", Numbered(1), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"GameData.dat"});
+}
+
+// The disk filling up mid-write, played by a file size limit in a child process.
+TEST(GameDataFile, WriteThatRunsOutOfSpaceKeepsTheOldRecord) {
+    ScratchDir dir;
+    const std::string path = dir / "GameData.dat";
+    ASSERT_TRUE(GameDataFile::Write(path, Numbered(1)));
+    GameData large = Numbered(2);
+    large.lastBenfitGivenDate = std::string(64 * 1024, 'z');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool written = GameDataFile::Write(path, large, &error);
+        ::_exit(!written && !error.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed and said so";
+    EXPECT_EQ(GameDataFile::Read(path).record, Numbered(1));
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"GameData.dat"});
+}
+
+// A saving process killed at random moments: the file always holds the record saved last or
+// the one being saved, never a mix or a cut.
+TEST(GameDataFileCrash, KilledSaverLeavesThePreviousOrTheNextRecord) {
+    ScratchDir dir;
+    const std::string path = dir / "GameData.dat";
+    ASSERT_TRUE(GameDataFile::Write(path, Numbered(0)));
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    int current = 0;
+    int newerThanReported = 0;
+    constexpr int kRounds = 400;
+    for (int round = 0; round < kRounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            for (int k = current + 1;; ++k) {
+                if (!GameDataFile::Write(path, Numbered(k))) ::_exit(2);
+                // Reported only once the save has returned.
+                if (::write(fds[1], &k, sizeof k) != sizeof k) ::_exit(3);
+            }
+        }
+        ::close(fds[1]);
+        ::usleep(static_cast<useconds_t>(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << WEXITSTATUS(status);
+        int reported = current, k = 0;
+        while (::read(fds[0], &k, sizeof k) == sizeof k) reported = k;
+        ::close(fds[0]);
+
+        const auto read = GameDataFile::Read(path);
+        ASSERT_TRUE(read.record) << "round " << round << ": " << read.message;
+        const int found = read.record->miniMoregamesVersion;
+        ASSERT_TRUE(found == reported || found == reported + 1) << "round " << round << ": " << found << " after " << reported;
+        ASSERT_EQ(*read.record, Numbered(found)) << "round " << round;
+        newerThanReported += found == reported + 1;
+        current = found;
+    }
+    // Kills that landed inside a save leave its temporary file behind; with hundreds of rounds
+    // some must have, or the test did not test.
+    const auto entries = FolderEntries(dir.path());
+    EXPECT_GT(entries.size(), 1u) << "no kill landed inside a save";
+    EXPECT_GT(current, 0);
+    std::cout << "[          ] " << current << " saves, " << entries.size() - 1 << " cut short, " << newerThanReported
+              << " killed between the rename and the report\n";
+}
+
+}  // namespace
