@@ -30,4 +30,5 @@ class AutoPilot : public engine::Component {
   engine::Connection died_, completed_;
   bool resultSeen_ = false;
   mutable bool brakeNow_ = false;
+  mutable bool handbrakeNow_ = false;
 };
