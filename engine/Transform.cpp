@@ -13,6 +13,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   ++changes_;
+  ++version_;
 }
 
 Quaternion Transform::rotation() const {
@@ -22,6 +23,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
   ++changes_;
+  ++version_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -49,6 +51,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   ++changes_;
+  ++version_;
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);

@@ -24,16 +24,19 @@ class Transform {
   void SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
     ++changes_;
+    ++version_;
   }
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q) {
     localRotation_ = q;
     ++changes_;
+    ++version_;
   }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
     ++changes_;
+    ++version_;
   }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -67,6 +70,8 @@ class Transform {
   // Counts every change of any transform, so systems that mirror transforms (physics) can
   // tell cheaply whether anything moved since they last looked.
   static std::uint64_t changeCount() { return changes_; }
+  // Counts the changes of this transform's own local values (not of its parents').
+  std::uint32_t version() const { return version_; }
 
  private:
   friend class GameObject;
@@ -79,6 +84,7 @@ class Transform {
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint32_t version_ = 0;
   static inline std::uint64_t changes_ = 0;
 };
 

@@ -564,6 +564,9 @@ void PhysicsWorld::Sync() {
     p.layer = p.owner->layer();
     const Transform& t = p.owner->transform();
     const bool root = t.parent() == nullptr;
+    // A root whose own values did not change since it was placed is where it was.
+    if (root && t.version() == p.lastVersion) continue;
+    p.lastVersion = root ? t.version() : ~0u;
     const Vector3 scale = root ? t.localScale() : t.lossyScale();
     if (scale != p.lastScale) {
       if (p.collider) rescaledVolumes.push_back(p.collider);
@@ -598,6 +601,7 @@ void PhysicsWorld::WriteBack(PhysicsProxy& p) {
   t.SetRotation(FromBt(bt.getRotation()));
   p.lastPosition = t.position();
   p.lastRotation = t.rotation();
+  p.lastVersion = t.parent() ? ~0u : t.version();
   // The pair may have drifted by rounding through the parent; the next sync then sees the
   // transform as it is and leaves it.
   p.object->setWorldTransform(btTransform(ToBt(p.lastRotation), ToBt(p.lastPosition)));

@@ -43,6 +43,7 @@ struct PhysicsProxy {
   Vector3 lastPosition;
   Quaternion lastRotation;
   Vector3 lastScale;
+  std::uint32_t lastVersion = ~0u;  // of the owner's transform when last placed
   // Sleeping (static, kinematic) proxies keep a padded box in the broadphase, refreshed only
   // when they leave it, so slow walkers do not re-pair every step.
   Vector3 fatAnchor;
