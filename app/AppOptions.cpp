@@ -38,6 +38,13 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--package-id", out.packageId, "package identifier of the app");
   app.add_flag("--portrait", out.portrait, "the game is played in portrait");
   app.add_option("--language", out.language, "device language (English, French, ...); default: from the locale");
+  app.add_option("--dialog-answer", out.dialogAnswer, "answer every native dialog so after a moment (default: leave it open)")
+      ->check(CLI::IsMember({"yes", "no"}));
+  app.add_option("--installed-app", out.installedApps, "package the native plug-in reports as installed (repeatable)");
+  app.add_option("--press-back-at", out.pressBackAt, "press the back key at these seconds of game time (repeatable)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--share-at", out.shareAt, "share the game to Facebook at these seconds of game time (repeatable)")
+      ->check(CLI::NonNegativeNumber);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct AppOptions {
   bool headless = false;
@@ -23,6 +24,15 @@ struct AppOptions {
   std::string packageId = "com.deadlane.highway";
   bool portrait = false;
   std::string language;  // the device language; empty: from the locale
+  // The native plug-in answers every dialog so ("yes" or "no") after a moment; empty: the
+  // dialogs stay open.
+  std::string dialogAnswer;
+  // Package identifiers the native plug-in reports as installed.
+  std::vector<std::string> installedApps;
+  // Headless script: seconds of game time at which the back key is pressed, and at which
+  // the game is shared to Facebook.
+  std::vector<double> pressBackAt;
+  std::vector<double> shareAt;
 
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);

@@ -8,11 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopOpener.h"
 #include "app/RunStats.h"
 #include "app/SceneContent.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
@@ -23,6 +25,8 @@
 #include "game/Shoot.h"
 #include "hub/PluginManager.h"
 #include "l10n/DeviceLanguage.h"
+#include "native/NativeShare.h"
+#include "platform/native/DesktopNativePlugin.h"
 
 using engine::Log;
 
@@ -48,16 +52,58 @@ void Runner::Configure(const AppOptions& options) {
     Log::Error("cannot create the data folder " + options.dataDir);
   }
   SceneContent::Register(options);
+  DesktopNativePlugin::Register();
+  auto& plugin = DesktopNativePlugin::Config();
+  plugin.installedApps = {options.installedApps.begin(), options.installedApps.end()};
+  if (!options.dialogAnswer.empty()) plugin.autoAnswer = options.dialogAnswer;
+  // Headless runs only record and log the addresses they open.
+  if (!options.headless && DesktopOpener::DisplayAvailable()) {
+    s.opener = [opener = DesktopOpener()](const std::string& url) { opener.Open(url); };
+  }
 }
+
+namespace {
+
+// Runs the scripted presses and shares whose time has come, each once.
+class Script {
+ public:
+  explicit Script(const AppOptions& options) : backs_(options.pressBackAt), shares_(options.shareAt) {}
+
+  void Step() {
+    const double now = engine::Time::timeAsDouble();
+    for (double& at : backs_) {
+      if (at >= 0 && now >= at - 1e-9) {
+        at = -1;
+        Log::Info("script: back key");
+        engine::Input::PressKey(engine::KeyCode::Escape);
+      }
+    }
+    for (double& at : shares_) {
+      if (at >= 0 && now >= at - 1e-9) {
+        at = -1;
+        Log::Info("script: share to Facebook");
+        if (PluginManager::Instance) PluginManager::Instance->NativeShare(NativeShare::FACEBOOK);
+      }
+    }
+  }
+
+ private:
+  std::vector<double> backs_;
+  std::vector<double> shares_;
+};
+
+}  // namespace
 
 void Runner::Loop(const AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  Script script(options);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   while (!engine::Application::quitRequested() && !stopRequested.load()) {
     if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
+    script.Step();
     engine::Engine::Frame(kFrameSeconds);
     double ahead = engine::Time::realtimeSinceStartup() - wallSeconds();
     if (!options.fast) {
@@ -83,6 +129,13 @@ std::string Runner::Summary() {
   summary["bullets"] = Shoot::BulletCount;
   summary["coins"] = engine::PlayerPrefs::GetInt("Currency", 0);
   summary["distance"] = RunStats::LastDistance();
+  summary["quit"] = engine::Application::quitRequested();
+  if (const DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) {
+    summary["dialog"] = plugin->dialog() ? nlohmann::json(plugin->dialog()->message) : nlohmann::json();
+    nlohmann::json toasts = nlohmann::json::array();
+    for (const auto& t : plugin->toastHistory()) toasts.push_back(t.text);
+    summary["native_toasts"] = toasts;
+  }
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

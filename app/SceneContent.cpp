@@ -16,18 +16,46 @@
 #include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
 #include "game/GameDrivingHooks.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/TextReader.h"
+#include "native/StackManager.h"
+#include "native/ToastPopupScript.h"
+#include "native/VantorLibHandler_Vantor.h"
 #include "native/MainThread.h"
 #include "platform/ads/DesktopAdNetwork.h"
 #include "platform/analytics/DesktopGameAnalyticsClient.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
+
+engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
+  auto& canvasObject = scene.CreateObject("ToastCanvas");
+  canvasObject.AddComponent<engine::Canvas>().SetSortingOrder(100);
+  auto& panel = scene.CreateObject("ToastPopUp");
+  panel.transform().SetParent(&canvasObject.transform());
+  auto& rect = engine::RectTransform::Of(panel);
+  rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+  rect.SetPivot({0.5f, 0.5f});
+  rect.SetSizeDelta({640, 96});
+  rect.SetAnchoredPosition({0, ToastPopupScript::kHiddenY});
+  panel.AddComponent<engine::UIImage>().color = engine::Color(0.1f, 0.1f, 0.1f, 0.85f);
+  panel.AddComponent<ToastPopupScript>();
+  auto& textObject = scene.CreateObject("Text");
+  textObject.transform().SetParent(&panel.transform());
+  engine::RectTransform::Of(textObject).Stretch();
+  auto& text = textObject.AddComponent<engine::UIText>();
+  text.fontSize = 28;
+  text.alignment = engine::TextAnchor::MiddleCenter;
+  return panel;
+}
 
 namespace {
 
@@ -41,6 +69,11 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   hub.BaseDataURL = options.baseDataUrl;
   hub.NextScene = options.nextScene;
   hub.isPotraitGame = options.portrait;
+  // The native bridge sits on the hub's object, the receiver the plug-in answers by name;
+  // the back stack wakes after it and attaches itself to it.
+  hubObject.AddComponent<VantorLibHandler_Vantor>();
+  hubObject.AddComponent<StackManager>();
+  hub.toastPopUp = &SceneContent::BuildToastPanel(scene);
   // Each service is an object of its own under the hub, so it survives scene loads with it.
   auto service = [&](const char* name) -> engine::GameObject& {
     auto& object = scene.CreateObject(name);

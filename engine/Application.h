@@ -18,7 +18,8 @@ struct ApplicationSettings {
   std::string productName = "App";
   std::string systemLanguage = "English";
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
-  // Hands an address to the system (the desktop passes it to the opener program).
+  // Hands an allowed address to the system (the desktop passes it to the opener program as
+  // one argument, never through a shell).
   std::function<void(const std::string&)> opener;
 };
 
@@ -33,8 +34,10 @@ class Application {
   static const std::string& systemLanguage() { return Settings().systemLanguage; }
   static NetworkReachability internetReachability() { return Settings().reachability; }
 
-  // Every address goes to one opener: it is recorded, logged and handed to the system.
-  static void OpenURL(const std::string& url);
+  // Every address goes to one opener: it is recorded, logged and handed to the system as one
+  // argument. Only market:, http: and https: addresses are opened; others are refused with a
+  // log line (false).
+  static bool OpenURL(const std::string& url);
   static const std::vector<std::string>& OpenedURLs();
 
   // Asks the program to end after this frame.

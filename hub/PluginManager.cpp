@@ -12,6 +12,14 @@
 #include "hub/ReferenceConfig.h"
 #include "hub/RequestGuard.h"
 #include "hub/ServerDataHandler.h"
+#include "engine/GameObject.h"
+#include "engine/ui/UIText.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/LocalizationKeys.h"
+#include "native/NativeDialogType.h"
+#include "native/NativeServiceHooks.h"
+#include "native/ToastPopupScript.h"
+#include "native/VantorLibHandler_Vantor.h"
 #include "hub/ServerTimeText.h"
 
 using engine::Log;
@@ -75,8 +83,7 @@ void PluginManager::StartupInitializeTasks() { CheckGameUpdatedVersion(); }
 
 void PluginManager::CheckGameUpdatedVersion() {
   // The update dialog needs the native bridge; without it the check is skipped.
-  const bool nativeBridge = false;
-  if (isInternetAvailable && ServerDataHandler::Instance && nativeBridge &&
+  if (isInternetAvailable && ServerDataHandler::Instance && VantorLibHandler_Vantor::Instance &&
       ServerDataHandler::Instance->BaseData.version.armv7 != engine::Application::version()) {
     ShowUpdateVersionDailog();
     return;
@@ -84,7 +91,15 @@ void PluginManager::CheckGameUpdatedVersion() {
   LoadNextScene();
 }
 
-void PluginManager::ShowUpdateVersionDailog() {}
+void PluginManager::ShowUpdateVersionDailog() {
+  if (!VantorLibHandler_Vantor::Instance) return;
+  Log::Info("update dialog: configured version \"" + ServerDataHandler::Instance->BaseData.version.armv7 +
+            "\", running " + engine::Application::version());
+  VantorLibHandler_Vantor::Instance->ShowAlertDialog(
+      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseUpdateTheGame),
+      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kUpdate),
+      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kCancel), NativeDialogType::UPDATEPOPUP);
+}
 
 void PluginManager::OnUpdateVersionCancel() { LoadNextScene(); }
 void PluginManager::ContinueToGame() { LoadNextScene(); }
@@ -106,15 +121,34 @@ engine::DateTime PluginManager::CurrentDateTime() const {
   return currentDateTime.AddSeconds(engine::Time::realtimeSinceStartup());
 }
 
-void PluginManager::ShowToast(const std::string& msg) { Log::Info("toast: " + msg); }
+void PluginManager::ShowToast(const std::string& msg) {
+  Log::Info("toast: " + msg);
+  if (engine::GameObject* panel = toastPopUp.Get()) {
+    // The entitlement bridge composes the text; without it the panel shows the message as it
+    // is (that operation's plain case).
+    if (NativeServiceHooks::ToastContent) {
+      NativeServiceHooks::ToastContent(msg);
+    } else if (auto* text = panel->GetComponentInChildren<engine::UIText>(true)) {
+      text->SetText(msg);
+    }
+    if (ToastPopupScript::Instance) ToastPopupScript::Instance->ShowToast();
+    return;
+  }
+  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->ShowToast(msg);
+}
 
 engine::Routine PluginManager::ShowDelayToast(float Delaytime, std::string msg) {
   co_await engine::WaitForSeconds(Delaytime);
   if (Instance) Instance->ShowToast(msg);
 }
 
-void PluginManager::ShowLoading() {}
-void PluginManager::DismissLoading() {}
+void PluginManager::ShowLoading() {
+  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->ShowLoading();
+}
+
+void PluginManager::DismissLoading() {
+  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->DismissLoading();
+}
 
 std::optional<engine::DateTime> PluginManager::ParseServerTime(const std::string& body) {
   return ServerTimeText::Parse(body);

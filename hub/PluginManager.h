@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,15 @@
 #include "engine/Component.h"
 #include "engine/DateTime.h"
 #include "engine/Routine.h"
+#include "engine/Weak.h"
 #include "hub/ADS.h"
+#include "native/NativeShare.h"
 #include "platform/ads/AdSdkTypes.h"
+
+namespace engine {
+class GameObject;
+struct Texture;
+}  // namespace engine
 
 class PluginManager : public engine::Component {
  public:
@@ -110,6 +118,36 @@ class PluginManager : public engine::Component {
   void ShowBanner(BannerType bannerType, adsdk::AdPosition adPosition);
   void HideBanner(BannerType bannerType);
   void OnNoAdsFound();
+
+  // ---- native bridge, exit page and store links (defined in native/)
+  // The in-game toast panel (a setting of the start-up scene); when set, toasts show there
+  // instead of as native toasts.
+  engine::Weak<engine::GameObject> toastPopUp;
+  // Picture of the game promoted on the exit page.
+  std::shared_ptr<engine::Texture> gameExitTexture;
+  // Opens this app's store page.
+  void RateUS();
+  // Opens the publisher's other games: a package's store page, or a search by publisher name.
+  void MoreGames();
+  void NativeShare(::NativeShare nativeShare);
+  // The back key's exit-page hook (exitPageAdType 2).
+  void ExitPage();
+  // ---- end of native bridge, exit page and store links
+
+  // ---- popups (defined in popups/)
+  // The native rate dialog at a listed level while the player has not rated.
+  void ShowRatePopUp(int levelNumber);
+  void ShowRatePopUp();
+  // The native share dialog at a listed level.
+  void ShowSharePopUp(int levelNumber);
+  void ShowSharePopUp();
+  // The native promo-code dialog (with a text field).
+  void ShowPromoPage(const std::string& msg, const std::string& yesButtonName, const std::string& noButtonName);
+  // A valid, first-time promo code: the toast of its success.
+  void OnPromoCodeSuccess(int gift);
+  // Whether the preference key "RATED" exists.
+  bool IsRated() const;
+  // ---- end of popups
 
   // ---- analytics operations (defined in analytics/)
   // Forwarded to the fan-out only when it exists and isInternetAvailable is set; otherwise

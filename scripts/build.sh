@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project.
-#   scripts/build.sh [DIR] [SANITIZE]   SANITIZE: none (default), address or thread
+#   scripts/build.sh [DIR] [SANITIZE] [BUILD_TYPE]
+#   SANITIZE: none (default), address or thread; BUILD_TYPE: RelWithDebInfo (default) or Check
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=${1:-$root/build}
 sanitize=${2:-none}
+type=${3:-RelWithDebInfo}
 jobs=${DEADLANE_JOBS:-$(nproc)}
 bench=ON
 [[ $sanitize != none ]] && bench=OFF
-cmake -S "$root" -B "$dir" -G Ninja -DDEADLANE_SANITIZE="$sanitize" -DDEADLANE_BENCH=$bench >/dev/null
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DDEADLANE_SANITIZE="$sanitize" \
+  -DDEADLANE_BENCH=$bench >/dev/null
 cmake --build "$dir" -j "$jobs"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -25,8 +26,9 @@ class ProgramTest : public ::testing::Test {
 
   testsupport::ProgramResult Run(const std::string& probe, const std::string& config, const std::string& time,
                                  std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--headless", "--fast", "--seconds", "20", "--data-dir", dataDir_.string(),
+    std::vector<std::string> args = {"--headless", "--fast", "--data-dir", dataDir_.string(),
                                      "--probe-url", probe, "--base-data-url", config, "--time-url", time};
+    if (std::find(extra.begin(), extra.end(), "--seconds") == extra.end()) args.insert(args.end(), {"--seconds", "20"});
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args);
   }
@@ -98,6 +100,51 @@ TEST_F(ProgramTest, PrintsTheReferenceDocumentsAndRejectsUnknownOptions) {
   EXPECT_TRUE(result.Contains(R"({"InterstitialAdsShowingType":1,"RewardedAdsShowingType":1,)"));
   auto bad = testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", {"--no-such-option"});
   EXPECT_NE(bad.exitCode, 0);
+}
+
+// The update dialog holds start-up on a version mismatch until it is answered "no".
+TEST_F(ProgramTest, UpdateDialogOnAVersionMismatchAndStartUpGoesOnWhenAnsweredNo) {
+  FaultServer probe(FaultServer::Mode::Text, "<html>ok</html>", "text/html");
+  FaultServer time(FaultServer::Mode::Text, "05-11-2024#17:03:09", "text/plain");
+  FaultServer config(FaultServer::Mode::Text, R"({"version":{"armv7":"9.9.9"}})", "application/json");
+  for (bool answer : {false, true}) {
+    SCOPED_TRACE(answer ? "answered no" : "left open");
+    std::vector<std::string> extra = {"--app-version", "1.0.3", "--seconds", "5"};
+    if (answer) extra.insert(extra.end(), {"--dialog-answer", "no"});
+    auto result = Run(probe.url("/"), config.url("/config/deadlane.json"), time.url("/time.php"), extra);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.Contains(
+        R"(native: showAlertDialog("Deadlane", "Please Update The Game To Latest Version", "Update", "Cancel", false))"))
+        << result.output;
+    auto summary = Summary(result);
+    ASSERT_TRUE(summary.is_object()) << result.LastLine();
+    EXPECT_EQ(summary["scene"], answer ? "MainMenu" : "Splash");
+    if (answer) {
+      EXPECT_TRUE(summary["dialog"].is_null());
+    } else {
+      EXPECT_EQ(summary["dialog"], "Please Update The Game To Latest Version");
+    }
+  }
+}
+
+TEST_F(ProgramTest, BackKeyOpensTheTranslatedExitDialogAndYesQuits) {
+  FaultServer refused(FaultServer::Mode::Refuse);
+  auto result = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"),
+                    {"--language", "French", "--press-back-at", "2", "--share-at", "3", "--seconds", "6"});
+  EXPECT_EQ(result.exitCode, 0);
+  auto summary = Summary(result);
+  ASSERT_TRUE(summary.is_object()) << result.output;
+  EXPECT_EQ(summary["dialog"], "Voulez-vous quitter le jeu ?");
+  EXPECT_EQ(summary["native_toasts"], nlohmann::json::array({"Internet non disponible"}));
+  EXPECT_EQ(summary["quit"], false);
+
+  auto quit = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"),
+                  {"--press-back-at", "2", "--dialog-answer", "yes", "--seconds", "60"});
+  EXPECT_EQ(quit.exitCode, 0);
+  auto quitSummary = Summary(quit);
+  ASSERT_TRUE(quitSummary.is_object()) << quit.output;
+  EXPECT_EQ(quitSummary["quit"], true);
+  EXPECT_TRUE(quit.Contains("native: dialog answered yes"));
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/Application.h"
 #include "engine/WebRequest.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
+#include "platform/native/DesktopNativePlugin.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FaultServer.h"
 
@@ -35,6 +37,9 @@ class StartupTest : public EngineTest {
     options_.probeUrl = probe_->url("/");
     options_.timeUrl = time_->url("/time.php");
     options_.baseDataUrl = "http://127.0.0.1:1/never";
+    // These cases are about the loader: an update dialog (the document's version differs from
+    // the app's) is answered "no", so start-up goes on to the next scene.
+    options_.dialogAnswer = "no";
     sceneLoads_ = SceneManager::sceneLoaded().Connect([this](Scene& s) {
       if (s.name() == options_.nextScene) ++nextSceneLoads_;
     });
@@ -48,6 +53,7 @@ class StartupTest : public EngineTest {
   // Loads the start-up scene; `tweak` adjusts the services before they wake.
   void Boot(std::function<void()> tweak = {}) {
     Runner::Configure(options_);
+    DesktopNativePlugin::Config().autoAnswerSeconds = 0;  // answered in the next frame
     SceneManager::LoadSceneNow(0);
     if (tweak) tweak();
   }
@@ -285,6 +291,76 @@ TEST_F(StartupTest, DelayToastWaitsGameTimeAndIsDroppedWhenTheHubIsGone) {
   Engine::RunFrames(20, 0.1f);
   EXPECT_EQ(PluginManager::Instance, nullptr);
   EXPECT_FALSE(Logged("Please Wait Ad Loading"));
+}
+
+}  // namespace
+
+namespace {
+
+// The version check against the app's own version, character by character; the update dialog
+// holds start-up until it is answered "no" or the app comes back to the foreground.
+TEST_F(StartupTest, OnlyTheExactAppVersionSkipsTheUpdateDialog) {
+  struct Case {
+    const char* configured;
+    bool dialog;
+  };
+  const std::vector<Case> cases = {{"1.0.3", false}, {"1.0.30", true}, {"1.0.3 ", true}, {"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("configured \"") + c.configured + "\"");
+    Engine::Reset();
+    options_.dialogAnswer.clear();  // the dialog stays open
+    options_.appVersion = "1.0.3";
+    Serve(FaultServer::Mode::Text, std::string(R"({"version":{"armv7":")") + c.configured + R"("}})");
+    Boot();
+    ASSERT_TRUE(PumpUntil([&] {
+      auto* plugin = DesktopNativePlugin::Active();
+      return InNextScene() || (plugin && plugin->dialog());
+    }));
+    auto* plugin = DesktopNativePlugin::Active();
+    ASSERT_NE(plugin, nullptr);
+    if (!c.dialog) {
+      EXPECT_FALSE(plugin->dialog());
+      continue;
+    }
+    ASSERT_TRUE(plugin->dialog());
+    EXPECT_EQ(plugin->dialog()->message, "Please Update The Game To Latest Version");
+    EXPECT_EQ(plugin->dialog()->positive, "Update");
+    EXPECT_EQ(plugin->dialog()->negative, "Cancel");
+    EXPECT_FALSE(plugin->dialog()->input);
+    Engine::RunFrames(20, 0.05f);
+    EXPECT_FALSE(InNextScene());
+  }
+}
+
+TEST_F(StartupTest, UpdateDialogNoOrComingBackToTheAppContinuesStartUp) {
+  options_.dialogAnswer.clear();
+  options_.appVersion = "1.0.3";
+  for (bool resume : {false, true}) {
+    SCOPED_TRACE(resume ? "app resumed" : "answered no");
+    Engine::Reset();
+    nextSceneLoads_ = 0;
+    sceneLoads_ = SceneManager::sceneLoaded().Connect([this](Scene& s) {
+      if (s.name() == options_.nextScene) ++nextSceneLoads_;
+    });
+    Serve(FaultServer::Mode::Text, R"({"version":{"armv7":"1.0.4"}})");
+    Boot();
+    ASSERT_TRUE(PumpUntil([&] { return DesktopNativePlugin::Active() && DesktopNativePlugin::Active()->dialog(); }));
+    if (resume) {
+      Application::SetPaused(true);  // the player left for the store
+      Engine::Frame(0.05f);
+      EXPECT_FALSE(InNextScene());
+      Application::SetPaused(false);
+    } else {
+      ASSERT_TRUE(DesktopNativePlugin::Active()->AnswerDialog("no"));
+    }
+    Engine::RunFrames(3, 0.05f);
+    EXPECT_TRUE(InNextScene());
+    EXPECT_EQ(nextSceneLoads_, 1);
+    // A late answer of the dialog that is still on screen changes nothing.
+    DesktopNativePlugin::Active()->AnswerDialog("no");
+    Engine::RunFrames(3, 0.05f);
+    EXPECT_EQ(nextSceneLoads_, 1);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class InputTest : public EngineTest {};
+
+// Records in each Update whether the back key went down.
+class BackWatcher : public Component {
+ public:
+  std::vector<bool> downs;
+  void Update() override { downs.push_back(Input::GetKeyDown(KeyCode::Escape)); }
+};
+
+TEST_F(InputTest, APressIsDownInExactlyTheNextFrame) {
+  auto& watcher = SceneManager::CreateObject("w").AddComponent<BackWatcher>();
+  Engine::Frame(0.02f);
+  Input::PressKey(KeyCode::Escape);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));  // not in the frame it was reported in
+  Engine::RunFrames(3, 0.02f);
+  EXPECT_EQ(watcher.downs, (std::vector<bool>{false, true, false, false}));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
+TEST_F(InputTest, HeldKeysGoDownOnceAndUpOnce) {
+  Input::SetKey(KeyCode::LeftArrow, true);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftArrow));
+  EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+  Input::SetKey(KeyCode::LeftArrow, true);  // a repeat while held
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftArrow));
+  EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+  Input::SetKey(KeyCode::LeftArrow, false);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
+  EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
+  // Down and up between two frames still counts as a press.
+  Input::SetKey(KeyCode::Space, true);
+  Input::SetKey(KeyCode::Space, false);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::None));
+}
+
+TEST_F(InputTest, AResetForgetsKeys) {
+  Input::SetKey(KeyCode::Return, true);
+  Engine::Frame(0.02f);
+  Engine::Reset();
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(Input::GetKey(KeyCode::Return));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
+}
+
+}  // namespace
