@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DesktopOpener.h"
+#include "app/RunStats.h"
 #include "app/SceneContent.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
@@ -16,9 +17,12 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "game/GameManager.h"
+#include "game/Shoot.h"
 #include "hub/PluginManager.h"
 #include "l10n/DeviceLanguage.h"
 #include "native/NativeShare.h"
@@ -118,6 +122,13 @@ std::string Runner::Summary() {
   auto* hub = PluginManager::Instance;
   summary["internet"] = hub ? hub->isInternetAvailable : false;
   summary["server_time"] = hub ? hub->currentDateTime.ToString() : "";
+  summary["level"] = GameManager::LevelNo;
+  summary["levels_completed"] = RunStats::levelsCompleted;
+  summary["levels_failed"] = RunStats::levelsFailed;
+  summary["kills"] = RunStats::Kills();
+  summary["bullets"] = Shoot::BulletCount;
+  summary["coins"] = engine::PlayerPrefs::GetInt("Currency", 0);
+  summary["distance"] = RunStats::LastDistance();
   summary["quit"] = engine::Application::quitRequested();
   if (const DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) {
     summary["dialog"] = plugin->dialog() ? nlohmann::json(plugin->dialog()->message) : nlohmann::json();
@@ -138,6 +149,8 @@ int Runner::Main(const AppOptions& options) {
   if (!options.headless) {
     Log::Warning("this build has no window yet; running headless");
   }
+  RunStats::Install();
+  engine::Random::InitState(options.seed);
   engine::SceneManager::LoadSceneNow(0);
   Loop(options);
   engine::Engine::Quit();
