@@ -38,6 +38,11 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   out.assetRoot = DEADLANE_ASSET_ROOT;
   app.add_flag("--headless", out.headless, "run without a window");
   app.add_flag("--fast", out.fast, "do not pace frames to the wall clock");
+  app.add_flag("--autoplay", out.autoplay, "let a pilot play: start the level from the menu, steer, restart");
+  app.add_option("--pilot", out.pilot, "how the pilot drives: drive (avoid traffic) or crash (into traffic)")
+      ->check(CLI::IsMember({"drive", "crash"}));
+  app.add_option("--levels", out.levels, "level results before an autoplay run ends")->check(CLI::PositiveNumber);
+  app.add_option("--seed", out.seed, "seed of the random source (lanes, distances, traffic)");
   app.add_flag("--print-default-config", out.printDefaultConfig,
                "log the two reference configuration documents and exit");
   // The last --seconds counts, so a script's default can be overridden by the arguments after it.

@@ -11,6 +11,7 @@
 
 #include "app/DesktopOpener.h"
 #include "app/FrontEnd.h"
+#include "app/RunStats.h"
 #include "app/SceneContent.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
@@ -18,10 +19,13 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "game/GameManager.h"
+#include "game/Shoot.h"
 #include "hub/PluginManager.h"
 #include "l10n/DeviceLanguage.h"
 #include "native/NativeShare.h"
@@ -125,6 +129,13 @@ std::string Runner::Summary() {
   auto* hub = PluginManager::Instance;
   summary["internet"] = hub ? hub->isInternetAvailable : false;
   summary["server_time"] = hub ? hub->currentDateTime.ToString() : "";
+  summary["level"] = GameManager::LevelNo;
+  summary["levels_completed"] = RunStats::levelsCompleted;
+  summary["levels_failed"] = RunStats::levelsFailed;
+  summary["kills"] = RunStats::Kills();
+  summary["bullets"] = Shoot::BulletCount;
+  summary["coins"] = engine::PlayerPrefs::GetInt("Currency", 0);
+  summary["distance"] = RunStats::LastDistance();
   summary["quit"] = engine::Application::quitRequested();
   if (const DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) {
     summary["dialog"] = plugin->dialog() ? nlohmann::json(plugin->dialog()->message) : nlohmann::json();
@@ -142,6 +153,8 @@ int Runner::Main(const AppOptions& options) {
     hub.CreateDefaultServerJSON();
     return 0;
   }
+  RunStats::Install();
+  engine::Random::InitState(options.seed);
   engine::Screen::SetSize(options.windowWidth, options.windowHeight);
   std::unique_ptr<FrontEnd> front = FrontEnd::Create(options);
   engine::SceneManager::LoadSceneNow(0);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/GameScenes.h"
+
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
 #include "analytics/AnalyticsHandler_Vantor.h"
@@ -13,6 +15,7 @@
 #include "analytics/TrackInstallsHandler.h"
 #include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
+#include "game/GameDrivingHooks.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -123,10 +126,16 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
 
 void SceneContent::Register(const AppOptions& options) {
   GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
+  GameDrivingHooks::Install();
   std::vector<SceneDefinition> scenes;
   scenes.push_back({kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
   scenes.push_back({"BaseScene", nullptr});
-  scenes.push_back({"MainMenu", nullptr});
-  scenes.push_back({"GamePlay", nullptr});
+  GameSceneOptions game;
+  if (options.autoplay) {
+    game.pilot = options.pilot;
+    game.pilotLevels = options.levels;
+  }
+  scenes.push_back({"MainMenu", [game](Scene& s) { GameScenes::BuildMenu(s, game); }});
+  scenes.push_back({"GamePlay", [game](Scene& s) { GameScenes::BuildGamePlay(s, game); }});
   engine::SceneManager::SetBuildOrder(std::move(scenes));
 }

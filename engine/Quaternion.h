@@ -50,6 +50,24 @@ struct Quaternion {
   }
 
   constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; }
+
+  // The shortest rotation that turns direction from into direction to.
+  static Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
+    Vector3 a = from.normalized(), b = to.normalized();
+    if (a == Vector3::zero() || b == Vector3::zero()) return identity();
+    float d = Vector3::Dot(a, b);
+    if (d > 0.999999f) return identity();
+    if (d < -0.999999f) {
+      // Opposite directions: a half turn about any axis square to a.
+      Vector3 axis = Vector3::Cross(Vector3::right(), a);
+      if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::up(), a);
+      return AngleAxis(180.0f, axis);
+    }
+    Vector3 c = Vector3::Cross(a, b);
+    Quaternion q{c.x, c.y, c.z, 1.0f + d};
+    float m = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return {q.x / m, q.y / m, q.z / m, q.w / m};
+  }
   constexpr bool operator==(const Quaternion& o) const = default;
 
   static constexpr float kDegToRad = 3.14159265358979f / 180.0f;

@@ -12,6 +12,8 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  ++changes_;
+  ++version_;
 }
 
 Quaternion Transform::rotation() const {
@@ -20,6 +22,8 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+  ++changes_;
+  ++version_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -46,6 +50,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) parent_->DetachChild(this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  ++changes_;
+  ++version_;
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);

@@ -1,6 +1,7 @@
 #pragma once
 // Where an object is: position, rotation and scale relative to its parent.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,25 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    ++changes_;
+    ++version_;
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    ++changes_;
+    ++version_;
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    ++changes_;
+    ++version_;
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
   Vector3 position() const;
   void SetPosition(const Vector3& p);
@@ -54,6 +67,12 @@ class Transform {
   Transform* Find(const std::string& path) const;
   bool IsChildOf(const Transform& other) const;
 
+  // Counts every change of any transform, so systems that mirror transforms (physics) can
+  // tell cheaply whether anything moved since they last looked.
+  static std::uint64_t changeCount() { return changes_; }
+  // Counts the changes of this transform's own local values (not of its parents').
+  std::uint32_t version() const { return version_; }
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -65,6 +84,8 @@ class Transform {
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint32_t version_ = 0;
+  static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

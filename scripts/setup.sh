@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git curl ca-certificates
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
+  libbullet-dev
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev xvfb

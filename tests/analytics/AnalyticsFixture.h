@@ -49,6 +49,9 @@ class AnalyticsTest : public EngineTest {
     options_.assetRoot = DEADLANE_SOURCE_DIR;
     options_.timeUrl = time_->url("/time.php");
     options_.baseDataUrl = "http://127.0.0.1:1/never";
+    // Start-up ends in the empty scene: the menu scene reports its own reached page, which
+    // would join the events these tests count.
+    options_.nextScene = "BaseScene";
   }
 
   void TearDown() override {

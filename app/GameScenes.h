@@ -1,0 +1,28 @@
+#pragma once
+// The menu scene and the game scene: their objects and settings.
+
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+
+struct GameSceneOptions {
+  int zombiesPerTemplate = 12;  // two zombie templates
+  int civilians = 8;
+  int pickups = 6;
+  int trafficCars = 6;
+  int roadSegments = 8;
+  std::vector<float> targets{0.3f, 0.6f, 0.9f, 1.2f, 1.5f, 1.8f, 2.1f};
+  bool traffic = true;
+  // The autoplay pilot: "" for none, "drive" or "crash".
+  std::string pilot;
+  int pilotLevels = 1;  // level results before the pilot ends the run
+};
+
+class GameScenes {
+ public:
+  static void BuildMenu(engine::Scene& scene, const GameSceneOptions& options);
+  static void BuildGamePlay(engine::Scene& scene, const GameSceneOptions& options);
+  static constexpr float kLaneX[3] = {-4.0f, 0.0f, 4.0f};
+  static constexpr float kSegmentLength = 60.0f;
+};

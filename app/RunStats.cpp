@@ -1,0 +1,62 @@
+#include "app/RunStats.h"
+
+#include <vector>
+
+#include "engine/SceneManager.h"
+#include "game/GameManager.h"
+#include "platform/driving/CarController.h"
+#include "platform/driving/DrivingHooks.h"
+#include "platform/driving/GameplayHandler.h"
+
+int RunStats::levelsCompleted = 0;
+int RunStats::levelsFailed = 0;
+
+namespace {
+
+int pastKills = 0;
+float lastDistance = 0;
+
+std::vector<engine::Connection>& Connections() {
+  static std::vector<engine::Connection> c;
+  return c;
+}
+
+void NoteDistance() {
+  CarController* car = GameplayHandler::Instance ? GameplayHandler::Instance->car() : nullptr;
+  if (car) lastDistance = car->distance();
+}
+
+}  // namespace
+
+void RunStats::Reset() {
+  levelsCompleted = levelsFailed = 0;
+  pastKills = 0;
+  lastDistance = 0;
+  Connections().clear();
+}
+
+void RunStats::Install() {
+  Reset();
+  auto& c = Connections();
+  c.push_back(DrivingHooks::PlayerDied().Connect([](CarController&) {
+    ++levelsFailed;
+    NoteDistance();
+  }));
+  c.push_back(DrivingHooks::StopSequenceEnded().Connect([](CarController&) {
+    ++levelsCompleted;
+    NoteDistance();
+  }));
+  c.push_back(engine::SceneManager::sceneUnloaded().Connect([](engine::Scene& scene) {
+    if (scene.name() != "GamePlay") return;
+    NoteDistance();
+    pastKills += GameManager::TotalZombiesKilled;
+    GameManager::TotalZombiesKilled = 0;
+  }));
+}
+
+int RunStats::Kills() { return pastKills + (GameManager::instance ? GameManager::TotalZombiesKilled : 0); }
+
+float RunStats::LastDistance() {
+  NoteDistance();
+  return lastDistance;
+}

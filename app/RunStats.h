@@ -1,0 +1,16 @@
+#pragma once
+// What the headless summary tells about play: level results, kills over the run, the last
+// level's distance. It listens to the driving layer's end-of-level notifications.
+
+class RunStats {
+ public:
+  static void Install();
+  static void Reset();
+  static int levelsCompleted;
+  static int levelsFailed;
+  static int results() { return levelsCompleted + levelsFailed; }
+  // Kills of the levels already left plus those of the level being played.
+  static int Kills();
+  // Distance of the level being played, or of the last one left.
+  static float LastDistance();
+};

@@ -1,0 +1,109 @@
+// Gameplay costs: one frame of the game scene with 100 to 10 000 pooled objects in steady
+// play, the frame in which the lane pools place all of them at once, and a whole level
+// simulated headless with the pilot driving.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/GameScenes.h"
+#include "app/RunStats.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "game/GameDrivingHooks.h"
+#include "platform/driving/CarController.h"
+#include "platform/driving/DrivingInput.h"
+#include "platform/driving/GameplayHandler.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void FreshEngine() {
+  engine::Engine::Reset();
+  engine::Log::SetConsole(false);
+  auto& s = engine::Application::Settings();
+  s.persistentDataPath = (std::filesystem::temp_directory_path() / "deadlane-bench").string();
+  std::filesystem::create_directories(s.persistentDataPath);
+  GameDrivingHooks::Install();
+  DrivingInput::Reset();
+  engine::Random::InitState(1);
+}
+
+// The game scene with `pooled` lane objects (60% zombies, 20% civilians, 20% pick-ups), no
+// traffic (so no crash ends the run) and a level too long to finish.
+void LoadGameScene(int pooled, const std::string& pilot = "") {
+  FreshEngine();
+  GameSceneOptions o;
+  o.zombiesPerTemplate = pooled * 3 / 10;
+  o.civilians = pooled / 5;
+  o.pickups = pooled - 2 * o.zombiesPerTemplate - o.civilians;
+  o.traffic = pilot.empty() ? false : true;
+  if (pilot.empty()) o.targets = {1000, 1000};
+  o.pilot = pilot;
+  engine::SceneManager::SetBuildOrder({{"MainMenu", [o](engine::Scene& s) { GameScenes::BuildMenu(s, o); }},
+                                       {"GamePlay", [o](engine::Scene& s) { GameScenes::BuildGamePlay(s, o); }}});
+  engine::SceneManager::LoadSceneNow(1);
+}
+
+void BM_SteadyFrame(benchmark::State& state) {
+  LoadGameScene(static_cast<int>(state.range(0)));
+  DrivingInput::Touch().steer = 0;
+  // Past the start delay and the frame that places everything, into steady play.
+  engine::Engine::RunFor(12.0f, kFrame);
+  for (auto _ : state) engine::Engine::Frame(kFrame);
+  state.counters["pooled"] = static_cast<double>(state.range(0));
+  if (CarController* car = GameplayHandler::Instance->car()) state.counters["car_speed"] = car->speed();
+  engine::Engine::Reset();
+}
+BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_AllPlacedFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    LoadGameScene(static_cast<int>(state.range(0)));
+    engine::Engine::RunFor(4.1f, kFrame);  // the start delay is over; the camera is still before z = 15
+    CarController* car = GameplayHandler::Instance->car();
+    car->transform().SetPosition({0, 0.65f, 30});
+    engine::Engine::Frame(kFrame);  // the camera follows the car past z = 15
+    const auto t0 = std::chrono::steady_clock::now();
+    engine::Engine::Frame(kFrame);  // every pooled object is placed in this frame
+    const auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["pooled"] = static_cast<double>(state.range(0));
+  engine::Engine::Reset();
+}
+BENCHMARK(BM_AllPlacedFrame)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The game scene as shipped, with the pilot, from scene load to the level's result.
+void BM_WholeLevel(benchmark::State& state) {
+  double simulated = 0, real = 0;
+  for (auto _ : state) {
+    LoadGameScene(44, "drive");
+    RunStats::Install();
+    const double start = engine::Time::timeAsDouble();
+    const auto t0 = std::chrono::steady_clock::now();
+    while (RunStats::results() == 0 && engine::Time::timeAsDouble() - start < 600) engine::Engine::Frame(kFrame);
+    const auto t1 = std::chrono::steady_clock::now();
+    simulated += engine::Time::timeAsDouble() - start;
+    real += std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.counters["completed"] = RunStats::levelsCompleted;
+  }
+  state.counters["game_seconds"] = simulated / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = simulated / real;
+  engine::Engine::Reset();
+}
+BENCHMARK(BM_WholeLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

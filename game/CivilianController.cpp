@@ -1,0 +1,80 @@
+#include "game/CivilianController.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+
+using engine::Vector3;
+
+const char* CivilianController::Name(AnimState s) {
+  switch (s) {
+    case AnimState::walk: return "walk";
+    case AnimState::die: return "die";
+    case AnimState::run: return "run";
+    case AnimState::backrun: return "backrun";
+  }
+  return "walk";
+}
+
+void CivilianController::Awake() {
+  rgdBody = gameObject().GetComponent<engine::Rigidbody>();
+  triggerCollider = gameObject().GetComponent<engine::BoxCollider>();
+  RegisterMessage("OnReAligned", [this](const std::string&) { OnReAligned(); });
+  RegisterMessage("ChangeLines", [this](const std::string&) { ChangeLines(); });
+}
+
+void CivilianController::Start() {
+  if (iswalk) Trigger(Name(AnimState::walk));
+}
+
+void CivilianController::Trigger(const std::string& name) {
+  if (engine::Animator* a = anim.Get()) a->SetTrigger(name);
+}
+
+void CivilianController::Update() {
+  const float dt = engine::Time::deltaTime();
+  if (iswalk) {
+    transform().Translate(transform().forward() * (speed * dt));
+  } else if (isTarget) {
+    if (engine::GameObject* target = TargetObject.Get()) {
+      const Vector3 here = transform().position();
+      transform().SetPosition(Vector3::Lerp(here, target->transform().position(), std::clamp(speed * dt, 0.0f, 1.0f)));
+    }
+  }
+}
+
+void CivilianController::OnCollisionEnter(const engine::Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag("player")) CallZombieDie(collision, false);
+}
+
+void CivilianController::CallZombieDie(const engine::Collision&, bool) {
+  if (isDead) return;
+  iswalk = false;
+  isDead = true;
+  Trigger(Name(AnimState::die));
+  if (rgdBody) {
+    rgdBody->SetConstraints(engine::RigidbodyConstraints::None);
+    rgdBody->AddForceAtPosition(Vector3::forward() * 500.0f, transform().position(), engine::ForceMode::Force);
+  }
+  if (triggerCollider) triggerCollider->SetEnabled(false);
+  Invoke("HideCivilian", kHideDelay, [this] {
+    gameObject().SetActive(false);
+    isDead = false;
+  });
+}
+
+void CivilianController::AssignTarget(engine::GameObject* target, const std::string& animname) {
+  TargetObject = engine::Weak<engine::GameObject>(target);
+  isTarget = true;
+  iswalk = false;
+  Trigger(animname);
+}
+
+void CivilianController::OnReAligned() {
+  iswalk = true;
+  if (triggerCollider) triggerCollider->SetEnabled(true);
+  if (rgdBody) rgdBody->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+  for (auto& c : AllCollider) {
+    if (engine::Collider* collider = c.Get()) collider->SetEnabled(true);
+  }
+}

@@ -1,0 +1,5 @@
+#include "game/EnableZombies.h"
+
+void EnableZombies::EnableZombieController() {
+  if (engine::GameObject* g = zombiecontroller.Get()) g->SetActive(true);
+}

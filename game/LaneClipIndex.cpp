@@ -1,0 +1,49 @@
+#include "game/LaneClipIndex.h"
+
+#include <cmath>
+#include <limits>
+
+void LaneClipIndex::Clear(std::size_t idCount) {
+  std::size_t buckets = 64;
+  while (buckets < idCount * 4) buckets <<= 1;
+  heads_.assign(buckets, -1);
+  entries_.clear();
+  live_.assign(idCount, 0);
+  seen_.assign(idCount, 0);
+  oversize_.clear();
+  query_ = 0;
+}
+
+LaneClipIndex::CellRange LaneClipIndex::Range(const engine::Bounds& b) const {
+  auto cellOf = [this](float v) {
+    const double c = std::floor(static_cast<double>(v) / cell_);
+    // Far-off or broken coordinates land in the outermost cells rather than overflowing.
+    constexpr double lim = 1.0e9;
+    return static_cast<std::int64_t>(std::isnan(c) ? 0.0 : std::fmax(-lim, std::fmin(lim, c)));
+  };
+  const engine::Vector3 lo = b.min(), hi = b.max();
+  return {cellOf(lo.x), cellOf(hi.x), cellOf(lo.z), cellOf(hi.z)};
+}
+
+void LaneClipIndex::Insert(int id, const engine::Bounds& bounds) {
+  if (id < 0 || static_cast<std::size_t>(id) >= live_.size()) return;
+  if (++version_ == 0) version_ = 1;
+  live_[static_cast<std::size_t>(id)] = version_;
+  const CellRange r = Range(bounds);
+  if (r.count() > kMaxCells || heads_.empty()) {
+    oversize_.push_back(id);
+    return;
+  }
+  for (std::int64_t x = r.x0; x <= r.x1; ++x) {
+    for (std::int64_t z = r.z0; z <= r.z1; ++z) {
+      const std::int64_t key = Key(x, z);
+      std::size_t b = Bucket(key);
+      entries_.push_back({key, id, version_, heads_[b]});
+      heads_[b] = static_cast<int>(entries_.size() - 1);
+    }
+  }
+}
+
+void LaneClipIndex::Remove(int id) {
+  if (id >= 0 && static_cast<std::size_t>(id) < live_.size()) live_[static_cast<std::size_t>(id)] = 0;
+}

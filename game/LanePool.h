@@ -1,0 +1,184 @@
+#pragma once
+// The lane pools' shared algorithm: create every object once, hidden; once play has begun,
+// place each object that falls more than 15 units behind the camera (or drifts more than 325
+// ahead) in a random lane 100 to 299 whole units ahead, facing the camera; pools that test
+// clipping hide a placed object that clips a shown object of the same pool.
+
+#include <cmath>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Prefab.h"
+#include "engine/Quaternion.h"
+#include "engine/Random.h"
+#include "engine/Weak.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/LaneClipIndex.h"
+#include "platform/driving/GameplayHandler.h"
+
+template <class Pooled>
+class LanePool : public engine::Component {
+ public:
+  static constexpr float kBehind = 15.0f;
+  static constexpr float kAhead = 325.0f;
+  static constexpr int kPlaceMin = 100;
+  static constexpr int kPlaceMaxExclusive = 300;
+
+  std::vector<engine::Weak<engine::GameObject>> lines;
+
+  // The driving layer's game-started flag.
+  bool animateNow() const { return GameplayHandler::Instance && GameplayHandler::Instance->gameStarted(); }
+  const std::vector<engine::Weak<Pooled>>& pooled() const { return _trafficCars; }
+
+  void Start() override {
+    if (engine::Camera* camera = engine::Camera::main()) {
+      reference = engine::Weak<engine::GameObject>(camera->gameObject());
+    } else {
+      engine::Log::Error(gameObject().name() + ": no main camera; the pool stays idle");
+    }
+    CreateAll();
+  }
+
+  void Update() override {
+    if (animateNow()) RecyclePass();
+  }
+
+  // The recycle pass over every pooled object, hidden ones included.
+  void RecyclePass() {
+    engine::GameObject* camera = reference.Get();
+    if (!camera || lines.empty()) return;
+    const float c = camera->transform().position().z;
+    bool indexed = false;
+    for (std::size_t i = 0; i < _trafficCars.size(); ++i) {
+      Pooled* p = _trafficCars[i].Get();
+      if (!p) continue;
+      const float o = p->transform().position().z;
+      if (!(c > o + kBehind || c < o - kAhead)) continue;
+      if (ClipsOnPlacement() && !indexed) {
+        RefreshIndex();
+        indexed = true;
+      }
+      Place(static_cast<int>(i), *p, c);
+    }
+  }
+
+ protected:
+  virtual void CreateAll() = 0;
+  virtual bool ClipsOnPlacement() const = 0;
+
+  void CreateCopies(const engine::Prefab& templ, int frequence) {
+    for (int k = 0; k < frequence; ++k) {
+      engine::GameObject* g = templ.Instantiate(engine::Vector3::zero(), engine::Quaternion::identity());
+      if (!g) return;
+      Pooled* p = g->GetComponent<Pooled>();
+      if (!p) {
+        engine::Log::Error(gameObject().name() + ": template " + templ.name() + " has no pooled component");
+        engine::Object::Destroy(*g);
+        return;
+      }
+      _trafficCars.emplace_back(p);
+      g->SetActive(false);
+    }
+  }
+
+  engine::Weak<engine::GameObject> reference;
+  std::vector<engine::Weak<Pooled>> _trafficCars;
+
+ private:
+  // The clipping test asks the index for the objects whose boxes may meet the placed one. The
+  // index holds every pooled object under a box padded by kPad, refreshed only when the object
+  // has moved more than kPad (or turned, or changed its volume) since; the exact test then runs
+  // on the candidates with their current boxes, so the answer is that of a pass over the pool.
+  static constexpr float kPad = 1.0f;
+
+  struct IndexedPose {
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    engine::Vector3 scale, size, center;
+    bool valid = false;
+    bool shown = false;
+  };
+
+  static engine::Bounds Padded(const engine::BoxCollider& box) {
+    engine::Bounds b = box.bounds();
+    b.extents += engine::Vector3{kPad, kPad, kPad};
+    return b;
+  }
+
+  static IndexedPose PoseOf(const Pooled& p) {
+    const engine::Transform& t = p.transform();
+    const bool root = t.parent() == nullptr;
+    return {root ? t.localPosition() : t.position(), root ? t.localRotation() : t.rotation(),
+            root ? t.localScale() : t.lossyScale(), p.triggerCollider->size(), p.triggerCollider->center(), true,
+            p.gameObject().activeSelf()};
+  }
+
+  // Whether a placed object clips a shown object of this pool.
+  bool Clips(Pooled& placed) {
+    engine::BoxCollider* b = placed.triggerCollider;
+    const engine::Bounds box = b->bounds();
+    const engine::Vector3 q = b->transform().position();
+    return index_.AnyCandidate(box, [&](int other) {
+      Pooled* o = _trafficCars[static_cast<std::size_t>(other)].Get();
+      if (!o || !o->triggerCollider) return false;
+      if (b->transform().IsChildOf(o->transform())) return false;
+      if (!o->gameObject().activeSelf()) return false;
+      return box.Contains(o->triggerCollider->bounds().ClosestPoint(q));
+    });
+  }
+
+  // Hidden objects stay out of the index: they cannot clip, and a crowd of them would only
+  // lengthen the candidate lists.
+  void Index(std::size_t i, Pooled& p) {
+    index_.Remove(static_cast<int>(i));
+    poses_[i] = PoseOf(p);
+    if (poses_[i].shown) index_.Insert(static_cast<int>(i), Padded(*p.triggerCollider));
+  }
+
+  void RefreshIndex() {
+    const std::size_t n = _trafficCars.size();
+    const bool rebuild = poses_.size() != n || index_.NeedsCompaction();
+    if (rebuild) {
+      index_.Clear(n);
+      poses_.assign(n, IndexedPose{});
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      Pooled* p = _trafficCars[i].Get();
+      if (!p || !p->triggerCollider) continue;
+      const IndexedPose& was = poses_[i];
+      if (was.valid) {
+        const IndexedPose now = PoseOf(*p);
+        const engine::Vector3 d = now.position - was.position;
+        if (now.shown == was.shown && (!now.shown || (std::fabs(d.x) <= kPad && std::fabs(d.y) <= kPad && std::fabs(d.z) <= kPad &&
+                                                      now.rotation == was.rotation && now.scale == was.scale &&
+                                                      now.size == was.size && now.center == was.center))) {
+          continue;
+        }
+      }
+      Index(i, *p);
+    }
+  }
+
+  void Place(int id, Pooled& p, float c) {
+    engine::GameObject& g = p.gameObject();
+    const bool clip = ClipsOnPlacement();
+    if (!g.activeSelf()) g.SetActive(true);
+    const int lane = engine::Random::Range(0, static_cast<int>(lines.size()));
+    p.currentLine = lane;
+    engine::GameObject* marker = lines[static_cast<std::size_t>(lane)].Get();
+    const engine::Vector3 m = marker ? marker->transform().position() : engine::Vector3::zero();
+    const int d = engine::Random::Range(kPlaceMin, kPlaceMaxExclusive);
+    g.transform().SetPosition({m.x, m.y, c + static_cast<float>(d)});
+    g.transform().SetRotation(engine::Quaternion::Euler(0, 180, 0));
+    g.SendMessage("OnReAligned");
+    if (!clip || !p.triggerCollider) return;
+    if (Clips(p)) g.SetActive(false);
+    Index(static_cast<std::size_t>(id), p);
+  }
+
+  std::vector<IndexedPose> poses_;
+  LaneClipIndex index_;
+};
