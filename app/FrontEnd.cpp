@@ -15,6 +15,7 @@
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
 #include "engine/AtomicFile.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -73,8 +74,13 @@ bool FrontEnd::DisplayAvailable() {
 }
 
 std::optional<WorldView::View> FrontEnd::CameraView() {
-  // TODO(window): the main camera arrives with the driving layer; until then no world is drawn.
-  return std::nullopt;
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera || !camera->isActiveAndEnabled()) return std::nullopt;
+  WorldView::View view;
+  view.position = camera->transform().position();
+  view.rotation = camera->transform().rotation();
+  view.fieldOfView = camera->fieldOfView;
+  return view;
 }
 
 FrontEnd::FrontEnd(const AppOptions& options) : options_(options) {}

@@ -238,11 +238,12 @@ void WorldView::DrawItem(Painter& painter, const Item& item) {
       Frame body = f;
       body.half[1] = f.half[1] * 0.55f;
       body.centre = f.centre + f.axis[1] * (-f.half[1] + body.half[1]);
+      // A cabin over the middle, a little back from the bonnet.
       Frame cabin = f;
-      cabin.half[0] = f.half[0] * 0.85f;
+      cabin.half[0] = f.half[0] * 0.8f;
       cabin.half[1] = f.half[1] * 0.45f;
-      cabin.half[2] = f.half[2] * 0.5f;
-      cabin.centre = f.centre + f.axis[1] * (f.half[1] - cabin.half[1]) - f.axis[2] * (f.half[2] * 0.15f);
+      cabin.half[2] = f.half[2] * 0.42f;
+      cabin.centre = f.centre + f.axis[1] * (f.half[1] - cabin.half[1]) - f.axis[2] * (f.half[2] * 0.12f);
       DrawBox(painter, body, color);
       DrawBox(painter, cabin, v.accent);
       break;
@@ -258,7 +259,7 @@ void WorldView::DrawLabels(Painter& painter) {
   for (const Label& label : labels_) {
     Vector3 c = ToCamera(label.at);
     if (c.z < view_.nearClip || c.z > view_.farClip) continue;
-    int px = static_cast<int>(std::clamp(focal_ * label.worldSize / c.z, 0.0f, 72.0f));
+    int px = static_cast<int>(std::clamp(focal_ * label.worldSize / c.z, 0.0f, 30.0f));
     if (px < 9) continue;
     float sx = cx_ + focal_ * c.x / c.z, sy = cy_ - focal_ * c.y / c.z;
     SDL_FRect box{sx - 400, sy - static_cast<float>(px) * 2, 800, static_cast<float>(px) * 2};
@@ -277,7 +278,7 @@ void WorldView::Draw(Painter& painter, const View& view) {
 
   const float tanX = cx_ / focal_, tanY = cy_ / focal_;
   for (const Visual* v : Visual::All()) {
-    if (!v->isActiveAndEnabled() || v->gameObject().destroyRequested()) continue;
+    if (!v->isActiveAndEnabled() || !v->visibleNow() || v->gameObject().destroyRequested()) continue;
     Frame f = FrameOf(*v);
     const float radius = std::sqrt(f.half[0] * f.half[0] + f.half[1] * f.half[1] + f.half[2] * f.half[2]) +
                          (v->shape == Visual::Shape::Burst ? 2.0f : 0.0f) +

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -47,9 +50,33 @@ Visual::~Visual() {
 
 void Visual::OnEnable() {
   shownAt_ = Time::timeAsDouble();
+  // A pooled object shown again starts afresh: the triggers of its last life are history.
+  state_.clear();
+  Follow(true);
   if (!listed_) {
     Live().push_back(this);
     listed_ = true;
+  }
+}
+
+void Visual::LateUpdate() { Follow(false); }
+
+void Visual::Follow(bool restart) {
+  if (!poses.empty()) {
+    if (const Animator* animator = gameObject().GetComponent<Animator>()) {
+      const std::size_t count = animator->triggers().size();
+      // A new trigger, even the same one again, starts its pose anew; a cleared history
+      // changes nothing.
+      if (!restart && count > seenTriggers_) SetState(animator->lastTrigger());
+      seenTriggers_ = count;
+    }
+  }
+  if (show == Show::WhileEffectPlays || shape == Shape::Burst) {
+    const ParticleSystem* effect = gameObject().GetComponent<ParticleSystem>();
+    effectPlaying_ = effect && effect->isPlaying();
+    const int plays = effect ? effect->playCount() : 0;
+    if (plays != seenPlays_ && !restart) shownAt_ = Time::timeAsDouble();
+    seenPlays_ = plays;
   }
 }
 

@@ -5,7 +5,8 @@
 //
 // A visual may change its look with the object's animation state: each pose names an
 // animation trigger and how the shape moves and what colour it takes once that trigger was
-// the last one received.
+// the last one the object's Animator received. A visual of an effect can be shown only while
+// the object's ParticleSystem plays, and a burst starts again with every play.
 
 #include <string>
 #include <vector>
@@ -44,7 +45,13 @@ class Visual : public Component {
     Color color = Color::white();  // the body colour while the pose lasts, with recolor
   };
 
+  enum class Show {
+    Always,
+    WhileEffectPlays,  // only while the object's particle effect plays
+  };
+
   Shape shape = Shape::Box;
+  Show show = Show::Always;
   Color color = Color::white();
   Color accent = Color::gray();
   Vector3 size{1, 1, 1};
@@ -71,8 +78,11 @@ class Visual : public Component {
   // The pose of the current state and the seconds it has lasted; nullptr when none applies.
   const Pose* CurrentPose() const { return PoseFor(state_); }
 
-  // Seconds of game time since the object was last shown (bursts play from there).
+  // Seconds of game time since the object was last shown, or its effect last started
+  // playing (bursts play from there).
   float shownFor() const;
+  // Whether the shape is to be drawn now (an effect's visual only while the effect plays).
+  bool visibleNow() const { return show == Show::Always || effectPlaying_; }
 
   // Every active, enabled visual, in the order they were shown.
   static const std::vector<Visual*>& All();
@@ -80,12 +90,20 @@ class Visual : public Component {
   ~Visual() override;
   void OnEnable() override;
   void OnDisable() override;
+  // Follows the object's animator and particle effect, every frame, so a pose's timing is
+  // right however rarely frames are drawn.
+  void LateUpdate() override;
 
  private:
+  void Follow(bool restart);
+
   double shownAt_ = 0;
   double stateAt_ = 0;
   std::string state_;
   bool listed_ = false;
+  std::size_t seenTriggers_ = 0;
+  int seenPlays_ = 0;
+  bool effectPlaying_ = false;
 };
 
 }  // namespace engine
