@@ -99,6 +99,8 @@ void GameVisuals::Civilian(GameObject& model) {
 void GameVisuals::Blood(GameObject& root) {
   Visual& v = Shape(root, Visual::Shape::Burst, Color(0.6f, 0.03f, 0.03f), {0.16f, 0, 1.8f}, {});
   v.seconds = 0.7f;
+  v.groundHeight = 0;  // the road's surface
+  v.order = 3;         // over the lane markings
 }
 
 void GameVisuals::Pickup(GameObject& model) {

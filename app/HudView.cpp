@@ -73,8 +73,8 @@ void HudView::Awake() {
   barImage.color = Color(0, 0, 0, 0.45f);
   barImage.raycastTarget = false;
 
-  bullets_ = &Text(bar, "HudBullets", {0, 0.5f}, {24, 0}, {260, 50}, 28, TextAnchor::MiddleLeft);
-  kills_ = &Text(bar, "HudKills", {0, 0.5f}, {240, 0}, {220, 50}, 28, TextAnchor::MiddleLeft);
+  bullets_ = &Text(bar, "HudBullets", {0, 0.5f}, {24, 0}, {240, 50}, 28, TextAnchor::MiddleLeft);
+  kills_ = &Text(bar, "HudKills", {0, 0.5f}, {270, 0}, {200, 50}, 28, TextAnchor::MiddleLeft);
   distance_ = &Text(bar, "HudDistance", {0.5f, 0.5f}, {0, 10}, {420, 40}, 28, TextAnchor::MiddleCenter);
   GameObject& track = Child(bar, "HudProgressTrack", {0.5f, 0}, {0, 10}, {400, 10});
   auto& trackImage = track.AddComponent<engine::UIImage>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -63,6 +64,7 @@ void MenuPage::Awake() {
   play.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
   Text(play, "PlayLabel", {0, 0}, {280, 90}, 44, Color::white()).SetText("PLAY");
   play.AddComponent<engine::Button>().onClick.Connect([] {
+    engine::Log::Info("menu: Play pressed");
     if (MenuHandler* menu = MenuHandler::Instance) menu->Play();
   }).Release();
   play.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;

@@ -154,27 +154,32 @@ void WorldView::DrawBall(Painter& painter, const Vector3& centre, float radius, 
   painter.FillCircle({cx_ + focal_ * c.x / c.z, cy_ - focal_ * c.y / c.z}, r, color);
 }
 
-void WorldView::DrawBurst(Painter& painter, const Item& item) {
+void WorldView::DrawPool(Painter& painter, const Item& item) {
+  const Visual& v = *item.visual;
+  const Frame& f = item.frame;
+  const float u = std::min(1.0f, std::max(0.0f, v.shownFor()) / std::max(0.05f, v.seconds));
+  const float pool = f.half[2] * std::min(1.0f, u * 1.5f);
+  if (pool <= 0.01f) return;
+  const std::uint64_t id = v.gameObject().id();
+  Vector3 ring[12];
+  for (int k = 0; k < 12; ++k) {
+    float a = static_cast<float>(k) * 2 * kPi / 12;
+    float r = pool * (0.8f + 0.35f * Jitter(id, k));
+    ring[k] = Vector3(f.centre.x + std::cos(a) * r, v.groundHeight + 0.02f, f.centre.z + std::sin(a) * r);
+  }
+  FillWorldPolygon(painter, ring, 12, Shade(v.color, 0.7f));
+}
+
+void WorldView::DrawDroplets(Painter& painter, const Item& item) {
   const Visual& v = *item.visual;
   const Frame& f = item.frame;
   const float seconds = std::max(0.05f, v.seconds);
   const float t = std::max(0.0f, v.shownFor());
   const float u = std::min(1.0f, t / seconds);
+  if (u >= 1.0f) return;
   const float drop = std::max(0.02f, f.half[0]);
   const std::uint64_t id = v.gameObject().id();
-  // The pool spreads on the ground, whatever way the burst points.
-  const float pool = f.half[2] * std::min(1.0f, u * 1.5f);
-  if (pool > 0.01f) {
-    Vector3 ring[12];
-    for (int k = 0; k < 12; ++k) {
-      float a = static_cast<float>(k) * 2 * kPi / 12;
-      float r = pool * (0.8f + 0.35f * Jitter(id, k));
-      ring[k] = f.centre + Vector3(std::cos(a) * r, 0.02f, std::sin(a) * r);
-    }
-    FillWorldPolygon(painter, ring, 12, Shade(v.color, 0.7f));
-  }
-  if (u >= 1.0f) return;
-  // Droplets thrown along the burst's up axis, falling back under gravity.
+  // Thrown along the burst's up axis, falling back to the ground under gravity.
   const Vector3 up = f.axis[1], side = f.axis[0], front = f.axis[2];
   for (int k = 0; k < 9; ++k) {
     float a = (static_cast<float>(k) + Jitter(id, k)) * 2 * kPi / 9;
@@ -182,7 +187,7 @@ void WorldView::DrawBurst(Painter& painter, const Item& item) {
     Vector3 dir = up * std::cos(elevation) + (side * std::cos(a) + front * std::sin(a)) * std::sin(elevation);
     float speed = 2.5f + 2.0f * Jitter(id, k + 18);
     Vector3 p = f.centre + dir * (speed * t) + Vector3::up() * (-4.9f * t * t);
-    if (p.y < f.centre.y - 0.05f) continue;
+    if (p.y < v.groundHeight) continue;
     DrawBall(painter, p, drop * (1.0f - 0.5f * u), v.color);
   }
 }
@@ -219,7 +224,13 @@ void WorldView::DrawItem(Painter& painter, const Item& item) {
     case Visual::Shape::Box: DrawBox(painter, f, color); break;
     case Visual::Shape::Flat: DrawFlat(painter, f, color); break;
     case Visual::Shape::Ball: DrawBall(painter, f.centre, f.half[0], color); break;
-    case Visual::Shape::Burst: DrawBurst(painter, item); break;
+    case Visual::Shape::Burst:
+      if (item.pool) {
+        DrawPool(painter, item);
+      } else {
+        DrawDroplets(painter, item);
+      }
+      break;
     case Visual::Shape::Figure: {
       const float height = f.half[1] * 2;
       Frame body = f;
@@ -249,8 +260,9 @@ void WorldView::DrawItem(Painter& painter, const Item& item) {
       break;
     }
   }
-  if (!v.label.empty()) {
-    labels_.push_back({v.label, f.centre + Vector3::up() * (f.half[1] + 0.4f), Color::white(), item.depth, 0.9f});
+  if (!v.label.empty() && !item.pool) {
+    // On the shape's middle, as a sign's or a crate's lettering.
+    labels_.push_back({v.label, f.centre, Color::white(), item.depth, std::min(0.9f, f.half[1] * 1.4f + 0.2f)});
   }
 }
 
@@ -262,10 +274,10 @@ void WorldView::DrawLabels(Painter& painter) {
     int px = static_cast<int>(std::clamp(focal_ * label.worldSize / c.z, 0.0f, 30.0f));
     if (px < 9) continue;
     float sx = cx_ + focal_ * c.x / c.z, sy = cy_ - focal_ * c.y / c.z;
-    SDL_FRect box{sx - 400, sy - static_cast<float>(px) * 2, 800, static_cast<float>(px) * 2};
-    painter.Text(label.text, px + 2, {box.x + 2, box.y + 2, box.w, box.h}, engine::TextAnchor::LowerCenter, false,
+    SDL_FRect box{sx - 400, sy - static_cast<float>(px), 800, static_cast<float>(px) * 2};
+    painter.Text(label.text, px, {box.x + 1, box.y + 1, box.w, box.h}, engine::TextAnchor::MiddleCenter, false,
                  Color(0, 0, 0, 0.6f * label.color.a));
-    painter.Text(label.text, px + 2, box, engine::TextAnchor::LowerCenter, false, label.color);
+    painter.Text(label.text, px, box, engine::TextAnchor::MiddleCenter, false, label.color);
   }
 }
 
@@ -289,7 +301,14 @@ void WorldView::Draw(Painter& painter, const View& view) {
     const float zc = std::max(c.z, view_.nearClip);
     if (std::fabs(c.x) - radius > zc * tanX + radius || std::fabs(c.y) - radius > zc * tanY + radius) continue;
     Item item{v, c.z, f};
-    (v->shape == Visual::Shape::Flat ? flats_ : solids_).push_back(item);
+    if (v->shape == Visual::Shape::Burst) {
+      Item pool = item;
+      pool.pool = true;
+      flats_.push_back(pool);
+      solids_.push_back(item);
+    } else {
+      (v->shape == Visual::Shape::Flat ? flats_ : solids_).push_back(item);
+    }
   }
   std::stable_sort(flats_.begin(), flats_.end(), [](const Item& a, const Item& b) {
     if (a.visual->order != b.visual->order) return a.visual->order < b.visual->order;
@@ -298,7 +317,8 @@ void WorldView::Draw(Painter& painter, const View& view) {
   std::sort(solids_.begin(), solids_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
   for (const Item& item : flats_) DrawItem(painter, item);
   for (const Item& item : solids_) DrawItem(painter, item);
-  drawnCount_ = static_cast<int>(flats_.size() + solids_.size());
+  drawnCount_ = static_cast<int>(solids_.size());
+  for (const Item& item : flats_) drawnCount_ += item.pool ? 0 : 1;
   painter.Flush();
   DrawLabels(painter);
 }

@@ -50,6 +50,7 @@ class WorldView {
     const engine::Visual* visual;
     float depth;
     Frame frame;
+    bool pool = false;  // a burst's pool, drawn with the ground; its droplets come with the rest
   };
   struct Label {
     std::string text;
@@ -69,7 +70,8 @@ class WorldView {
   void DrawBox(Painter& painter, const Frame& frame, engine::Color color);
   void DrawFlat(Painter& painter, const Frame& frame, engine::Color color);
   void DrawBall(Painter& painter, const engine::Vector3& centre, float radius, engine::Color color);
-  void DrawBurst(Painter& painter, const Item& item);
+  void DrawPool(Painter& painter, const Item& item);
+  void DrawDroplets(Painter& painter, const Item& item);
   void DrawLabels(Painter& painter);
   static Frame FrameOf(const engine::Visual& visual);
 

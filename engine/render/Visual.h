@@ -61,8 +61,10 @@ class Visual : public Component {
   // Flat shapes draw before everything else, lower order first (road, then lane markings,
   // then pools); all other shapes draw from far to near.
   int order = 0;
-  // Seconds a burst takes to settle.
+  // Seconds a burst takes to settle, and the world height of the ground its droplets fall to
+  // and its pool spreads on (whatever way the burst itself points).
   float seconds = 0.6f;
+  float groundHeight = 0.0f;
   // Optional text drawn over the shape (end-point banners, signs).
   std::string label;
   std::vector<Pose> poses;
