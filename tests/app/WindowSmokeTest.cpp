@@ -66,20 +66,45 @@ class WindowSmokeTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(WindowSmokeTest, TheWindowOpensTakesInjectedInputAndItsScreenshotShowsTheFrame) {
+// The menu's Play button is pressed by a mouse click pushed through SDL's event queue (before
+// the pilot would press it itself), then the pilot plays ten seconds of the level.
+TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotShowsTheRoadAndTheHud) {
   auto shot = dir_ / "window.png";
   auto report = dir_ / "frame.json";
-  auto result = Run({"--seconds", "10", "--window", "960x540", "--inject", "1 click 480 270; 2 key P",
+  auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject", "0.2 click-on PlayButton",
                      "--screenshot", shot.string(), "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(result.Contains("window open (x11")) << result.output;
+  EXPECT_TRUE(result.Contains("input step: click on PlayButton")) << result.output;
+  EXPECT_TRUE(result.Contains("menu: Play pressed")) << "the click reached the button: " << result.output;
+  EXPECT_TRUE(result.Contains("scene loaded: GamePlay")) << result.output;
+
   auto picture = Picture::Load(shot.string());
   ASSERT_TRUE(picture) << result.output;
   EXPECT_EQ(picture->width, 960);
   EXPECT_EQ(picture->height, 540);
+  EXPECT_GT(picture->BrightnessSpread(), 20.0) << "not a blank frame";
+  EXPECT_GT(picture->DistinctColours(), 40u);
+
+  // The frame showed the level: the road's visuals and the HUD's texts.
   auto frame = ReadJson(report);
   ASSERT_TRUE(frame.is_object());
-  EXPECT_EQ(frame["width"], 960);
+  EXPECT_EQ(frame["scene"], "GamePlay");
+  EXPECT_GT(frame["world_visuals"].get<int>(), 50);
+  std::string distance;
+  for (const auto& e : frame["elements"]) {
+    if (e["object"] == "HudDistance") distance = e["text"].get<std::string>();
+  }
+  EXPECT_NE(distance.find(" m / "), std::string::npos) << distance;
+  // The HUD's bar darkens the top of the frame: darker than the sky just under it.
+  auto rowsBrightness = [&](int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < picture->width; x += 3) sum += picture->At(x, y, 0) + picture->At(x, y, 1) + picture->At(x, y, 2);
+    }
+    return sum / ((y1 - y0) * (picture->width / 3.0));
+  };
+  EXPECT_LT(rowsBrightness(5, 45), rowsBrightness(80, 120) - 60);
 }
 
 }  // namespace
