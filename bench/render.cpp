@@ -1,7 +1,8 @@
 // The renderer's cost for one 1280 × 720 frame of a busy road with SDL's software renderer
-// on the off-screen surface: ten road segments with lane markings and verges, 300 actors
-// (zombies, civilians, traffic, pick-ups, shots and blood) and a HUD of texts over it.
-// Goal: under 4 ms median. Also the interface alone and the world alone.
+// on the off-screen surface: eight road segments with their lanes and themes, 300 actors with
+// the game's own looks (zombies, civilians, traffic, pick-ups, shots and blood), the player's
+// car and the game's HUD over it. Goal: under 4 ms median. Also the world alone and the HUD
+// alone.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,8 @@
 
 #include <cstdlib>
 
+#include "app/GameVisuals.h"
+#include "app/HudView.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/PngWriter.h"
 #include "app/render/SurfaceTarget.h"
@@ -20,10 +23,6 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/render/Visual.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UIImage.h"
-#include "engine/ui/UIText.h"
 
 using namespace engine;
 
@@ -32,88 +31,58 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kActors = 300;
 
-Visual& Add(const std::string& name, Vector3 at, Visual::Shape shape, Color color, Vector3 size) {
+GameObject& At(const std::string& name, Vector3 position) {
   GameObject& g = SceneManager::CreateObject(name);
-  g.transform().SetPosition(at);
-  auto& v = g.AddComponent<Visual>();
-  v.shape = shape;
-  v.color = color;
-  v.size = size;
-  if (shape != Visual::Shape::Flat) v.offset = {0, size.y / 2, 0};
-  return v;
+  g.transform().SetPosition(position);
+  return g;
 }
 
+// Eight segments of the game's road, each with its theme, as the game scene lays them out.
 void BuildRoad() {
-  for (int s = 0; s < 10; ++s) {
-    const float z = 30.0f + 60.0f * static_cast<float>(s);
-    Add("Verge", {0, -0.02f, z}, Visual::Shape::Flat, s % 2 ? Color(0.36f, 0.45f, 0.26f) : Color(0.33f, 0.42f, 0.24f),
-        {60, 0, 60})
-        .order = -2;
-    Add("Road", {0, 0, z}, Visual::Shape::Flat, Color(0.22f, 0.22f, 0.24f), {12, 0, 60}).order = -1;
-    for (int lane = 1; lane < 4; ++lane) {
-      for (int d = 0; d < 6; ++d) {
-        Add("Mark", {-6.0f + 3.0f * static_cast<float>(lane), 0.01f, z - 25 + 10.0f * static_cast<float>(d)},
-            Visual::Shape::Flat, Color(0.9f, 0.9f, 0.85f), {0.2f, 0, 4});
-      }
-    }
+  constexpr float kLength = 60, kWidth = 14;
+  const float lanes[3] = {-4, 0, 4};
+  for (int s = 0; s < 8; ++s) {
+    GameObject& segment = At("Road", {0, 0, -20.0f + kLength * static_cast<float>(s)});
+    GameVisuals::RoadSurface(segment, kLength, kWidth, lanes, 3);
+    GameObject& theme = SceneManager::CreateObject("Theme");
+    theme.transform().SetParent(&segment.transform(), false);
+    GameVisuals::ThemeVariant(theme, static_cast<GameVisuals::Theme>(s % 3), kLength, kWidth);
+    if (s == 6) GameVisuals::EndPoint(segment, kWidth);
   }
 }
 
+// 300 actors in the lanes ahead: half of them zombies (some jumping, some dead), civilians,
+// traffic, pick-ups, shots in flight and blood.
 void BuildActors() {
   Random::InitState(7);
   for (int i = 0; i < kActors; ++i) {
-    const float lane = -4.5f + 3.0f * static_cast<float>(Random::Range(0, 4));
-    const Vector3 at{lane + Random::Range(-0.8f, 0.8f), 0, Random::Range(4.0f, 300.0f)};
+    const float lane = -4.0f + 4.0f * static_cast<float>(Random::Range(0, 3));
+    const Vector3 at{lane + Random::Range(-0.8f, 0.8f), 0, Random::Range(6.0f, 300.0f)};
     const int kind = i % 10;
+    GameObject& g = At("Actor", at);
+    g.transform().SetRotation(Quaternion::Euler(0, 180, 0));
     if (kind < 5) {
-      auto& z = Add("Zombie", at, Visual::Shape::Figure, Color(0.35f, 0.55f, 0.3f), {0.6f, 1.8f, 0.4f});
-      z.accent = Color(0.55f, 0.7f, 0.45f);
-      z.poses = {{"jump", Visual::Motion::Hop, 0.7f, 1.2f}, {"die", Visual::Motion::Fall, 0.5f, 0, true, Color(0.4f, 0.2f, 0.2f)}};
-      if (i % 7 == 0) z.SetState("die");
+      GameVisuals::Zombie(g, i % 2);
+      if (i % 7 == 0) g.GetComponent<Visual>()->SetState("die");
+      if (i % 11 == 0) g.GetComponent<Visual>()->SetState("jump");
     } else if (kind < 7) {
-      auto& c = Add("Civilian", at, Visual::Shape::Figure, Color(0.2f, 0.4f, 0.8f), {0.6f, 1.75f, 0.4f});
-      c.accent = Color(0.95f, 0.8f, 0.65f);
+      GameVisuals::Civilian(g);
     } else if (kind == 7) {
-      auto& car = Add("Traffic", at, Visual::Shape::Car, Color(0.8f, 0.15f, 0.1f), {2, 1.5f, 4.2f});
-      car.accent = Color(0.2f, 0.25f, 0.3f);
+      g.transform().SetRotation(Quaternion::identity());
+      GameVisuals::TrafficCar(g);
     } else if (kind == 8) {
-      Add("Pickup", at, Visual::Shape::Box, Color(1, 0.8f, 0.1f), {0.8f, 0.8f, 0.8f});
+      GameVisuals::Pickup(g);
     } else if (i % 20 == 9) {
-      Add("Shot", at + Vector3(0, 1, 0), Visual::Shape::Ball, Color(1, 0.95f, 0.5f), {0.25f, 0.25f, 0.25f});
+      g.transform().SetPosition(at + Vector3(0, 1, 0));
+      GameVisuals::Projectile(g);
     } else {
-      Add("Blood", at, Visual::Shape::Burst, Color(0.55f, 0.02f, 0.02f), {0.12f, 0.12f, 1.6f}).offset = {};
+      GameVisuals::Blood(g);
     }
   }
-  auto& player = Add("Player", {0, 0, 0}, Visual::Shape::Car, Color(0.95f, 0.95f, 0.95f), {2, 1.4f, 4.4f});
-  player.accent = Color(0.15f, 0.2f, 0.3f);
+  GameVisuals::PlayerCar(At("PlayerCar", {0, 0.65f, 0}));
 }
 
-void BuildHud() {
-  GameObject& canvas = SceneManager::CreateObject("HUD");
-  canvas.AddComponent<Canvas>();
-  auto text = [&](const std::string& name, Vector2 anchor, const std::string& value) {
-    GameObject& g = SceneManager::CreateObject(name);
-    g.transform().SetParent(&canvas.transform(), false);
-    auto& rt = g.AddComponent<RectTransform>();
-    rt.SetAnchors(anchor, anchor);
-    rt.SetPivot(anchor);
-    rt.SetSizeDelta({360, 48});
-    auto& t = g.AddComponent<UIText>(value);
-    t.fontSize = 30;
-    t.alignment = TextAnchor::MiddleCenter;
-  };
-  GameObject& bar = SceneManager::CreateObject("TopBar");
-  bar.transform().SetParent(&canvas.transform(), false);
-  auto& rt = bar.AddComponent<RectTransform>();
-  rt.SetAnchors({0, 1}, {1, 1});
-  rt.SetPivot({0.5f, 1});
-  rt.SetSizeDelta({0, 64});
-  bar.AddComponent<UIImage>().color = Color(0, 0, 0, 0.45f);
-  text("Distance", {0.5f, 1}, "412 / 1500 m");
-  text("Bullets", {0, 1}, "Bullets 87");
-  text("Kills", {1, 1}, "Kills 23");
-  text("Coins", {1, 0}, "Coins 1150");
-}
+void BuildHud() { SceneManager::CreateObject("HUD").AddComponent<HudView>(); }
 
 struct Fixture {
   std::unique_ptr<SurfaceTarget> target;
@@ -133,8 +102,9 @@ struct Fixture {
     std::string error;
     target = SurfaceTarget::Create(kWidth, kHeight, error);
     renderer = std::make_unique<FrameRenderer>(*target);
-    view.position = {0, 3.5f, -7};
-    view.rotation = Quaternion::Euler(12, 0, 0);
+    // The chase camera's place behind the car, as the game scene sets it.
+    view.position = {0, 0.65f + 3.5f, -7};
+    view.rotation = Quaternion::Euler(9, 0, 0);
     view.fieldOfView = 50;
   }
   ~Fixture() {

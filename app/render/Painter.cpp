@@ -131,33 +131,38 @@ void Painter::FillTriangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, engine::Col
 void Painter::FillPolygon(const SDL_FPoint* p, int n, engine::Color color) {
   if (n < 3 || !Visible(color)) return;
   float top = p[0].y, bottom = p[0].y;
-  for (int i = 1; i < n; ++i) {
+  for (int i = 0; i < n; ++i) {
     if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
     top = std::min(top, p[i].y);
     bottom = std::max(bottom, p[i].y);
   }
-  if (!std::isfinite(p[0].x) || !std::isfinite(p[0].y)) return;
   const int y0 = std::max(FirstPixel(top), clipY0_), y1 = std::min(FirstPixel(bottom), clipY1_);
   if (y0 >= y1) return;
   BeginPixels();
   unsigned alpha = 0;
   std::uint32_t argb = Pack(color, alpha);
-  // A convex polygon meets each row's centre line in one span: the nearest and farthest
-  // crossings of its edges.
-  for (int y = y0; y < y1; ++y) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    float left = 1e30f, right = -1e30f;
-    for (int i = 0; i < n; ++i) {
-      const SDL_FPoint& a = p[i];
-      const SDL_FPoint& b = p[(i + 1) % n];
-      if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y)) {
-        float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
+  // A convex polygon meets each row's centre line in one span: walk every edge down the rows
+  // it crosses, widening that row's span to where the edge meets it.
+  const int rows = y1 - y0;
+  left_.assign(static_cast<std::size_t>(rows), 1e30f);
+  right_.assign(static_cast<std::size_t>(rows), -1e30f);
+  for (int i = 0; i < n; ++i) {
+    SDL_FPoint a = p[i], b = p[(i + 1) % n];
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    const int ey0 = std::max(FirstPixel(a.y), y0), ey1 = std::min(FirstPixel(b.y), y1);
+    if (ey0 >= ey1) continue;
+    const float slope = (b.x - a.x) / (b.y - a.y);
+    float x = a.x + (static_cast<float>(ey0) + 0.5f - a.y) * slope;
+    for (int y = ey0; y < ey1; ++y, x += slope) {
+      const auto r = static_cast<std::size_t>(y - y0);
+      left_[r] = std::min(left_[r], x);
+      right_[r] = std::max(right_[r], x);
     }
-    if (left > right) continue;
-    FillRow(y, FirstPixel(left), FirstPixel(right), argb, alpha);
+  }
+  for (int y = y0; y < y1; ++y) {
+    const auto r = static_cast<std::size_t>(y - y0);
+    if (left_[r] <= right_[r]) FillRow(y, FirstPixel(left_[r]), FirstPixel(right_[r]), argb, alpha);
   }
 }
 

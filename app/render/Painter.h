@@ -83,4 +83,5 @@ class Painter {
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   int width_ = 0;
   int height_ = 0;
+  std::vector<float> left_, right_;  // a polygon's span per row, reused
 };

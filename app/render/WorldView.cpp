@@ -261,31 +261,27 @@ void WorldView::DrawItem(Painter& painter, const Item& item) {
     }
   }
   if (!v.label.empty() && !item.pool) {
-    // On the shape's middle, as a sign's or a crate's lettering.
-    labels_.push_back({v.label, f.centre, Color::white(), item.depth, std::min(0.9f, f.half[1] * 1.4f + 0.2f)});
+    // On the shape's middle, as a sign's or a crate's lettering; nearer shapes cover it.
+    DrawLabel(painter, {v.label, f.centre, Color::white(), item.depth, std::min(0.9f, f.half[1] * 1.4f + 0.2f)});
   }
 }
 
-void WorldView::DrawLabels(Painter& painter) {
-  std::sort(labels_.begin(), labels_.end(), [](const Label& a, const Label& b) { return a.depth > b.depth; });
-  for (const Label& label : labels_) {
-    Vector3 c = ToCamera(label.at);
-    if (c.z < view_.nearClip || c.z > view_.farClip) continue;
-    int px = static_cast<int>(std::clamp(focal_ * label.worldSize / c.z, 0.0f, 30.0f));
-    if (px < 9) continue;
-    float sx = cx_ + focal_ * c.x / c.z, sy = cy_ - focal_ * c.y / c.z;
-    SDL_FRect box{sx - 400, sy - static_cast<float>(px), 800, static_cast<float>(px) * 2};
-    painter.Text(label.text, px, {box.x + 1, box.y + 1, box.w, box.h}, engine::TextAnchor::MiddleCenter, false,
-                 Color(0, 0, 0, 0.6f * label.color.a));
-    painter.Text(label.text, px, box, engine::TextAnchor::MiddleCenter, false, label.color);
-  }
+void WorldView::DrawLabel(Painter& painter, const Label& label) {
+  Vector3 c = ToCamera(label.at);
+  if (c.z < view_.nearClip || c.z > view_.farClip) return;
+  int px = static_cast<int>(std::clamp(focal_ * label.worldSize / c.z, 0.0f, 30.0f));
+  if (px < 9) return;
+  float sx = cx_ + focal_ * c.x / c.z, sy = cy_ - focal_ * c.y / c.z;
+  SDL_FRect box{sx - 400, sy - static_cast<float>(px), 800, static_cast<float>(px) * 2};
+  painter.Text(label.text, px, {box.x + 1, box.y + 1, box.w, box.h}, engine::TextAnchor::MiddleCenter, false,
+               Color(0, 0, 0, 0.6f * label.color.a));
+  painter.Text(label.text, px, box, engine::TextAnchor::MiddleCenter, false, label.color);
 }
 
 void WorldView::Draw(Painter& painter, const View& view) {
   Prepare(view, painter.width(), painter.height());
   flats_.clear();
   solids_.clear();
-  labels_.clear();
   DrawBackdrop(painter);
 
   const float tanX = cx_ / focal_, tanY = cy_ / focal_;
@@ -320,5 +316,4 @@ void WorldView::Draw(Painter& painter, const View& view) {
   drawnCount_ = static_cast<int>(solids_.size());
   for (const Item& item : flats_) drawnCount_ += item.pool ? 0 : 1;
   painter.Flush();
-  DrawLabels(painter);
 }

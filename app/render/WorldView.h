@@ -1,7 +1,7 @@
 #pragma once
 // Draws the world as the camera sees it: a sky and ground backdrop, then every object that
 // carries a Visual (flat shapes first, in their order, then the rest from far to near, each
-// clipped at the near plane), and 3D texts and sprites. What is drawn and how it looks comes
+// clipped at the near plane, with its label). What is drawn and how it looks comes
 // from the visuals alone; nothing here knows the game.
 
 #include <SDL.h>
@@ -72,7 +72,7 @@ class WorldView {
   void DrawBall(Painter& painter, const engine::Vector3& centre, float radius, engine::Color color);
   void DrawPool(Painter& painter, const Item& item);
   void DrawDroplets(Painter& painter, const Item& item);
-  void DrawLabels(Painter& painter);
+  void DrawLabel(Painter& painter, const Label& label);
   static Frame FrameOf(const engine::Visual& visual);
 
   View view_;
@@ -83,6 +83,5 @@ class WorldView {
   int drawnCount_ = 0;
   std::vector<Item> flats_;
   std::vector<Item> solids_;
-  std::vector<Label> labels_;
   std::vector<SDL_FPoint> scratch_;
 };
