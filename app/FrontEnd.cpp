@@ -201,6 +201,9 @@ void FrontEnd::RunScript() {
         PushKey(step.name, true, id);
         pendingKeyUps_.push_back(step.name);
         break;
+      case InputScript::Step::Action::Resize:
+        if (window_) window_->Resize(static_cast<int>(step.x), static_cast<int>(step.y));
+        break;
       case InputScript::Step::Action::Hold: PushKey(step.name, true, id); break;
       case InputScript::Step::Action::Release: PushKey(step.name, false, id); break;
     }

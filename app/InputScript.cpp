@@ -48,6 +48,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
       step.action = Step::Action::Click;
       step.x = static_cast<float>(x);
       step.y = static_cast<float>(y);
+    } else if (action == "resize" && words.size() == 4 && Number(words[2], x) && Number(words[3], y) && x >= 64 &&
+               y >= 64 && x <= 8192 && y <= 8192) {
+      step.action = Step::Action::Resize;
+      step.x = static_cast<float>(x);
+      step.y = static_cast<float>(y);
     } else if (action == "click-on" && words.size() == 3) {
       step.action = Step::Action::ClickOn;
       step.name = words[2];
@@ -55,7 +60,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
       step.action = action == "key" ? Step::Action::Key : action == "hold" ? Step::Action::Hold : Step::Action::Release;
       step.name = words[2];
     } else {
-      error = "input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY'";
+      error = "input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H'";
       return std::nullopt;
     }
     script.steps_.push_back(step);

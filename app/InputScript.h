@@ -3,7 +3,8 @@
 // separated by ';', in real seconds of the engine clock. Actions: `click X Y` (window
 // coordinates from the top-left), `click-on NAME` (the centre of the named interface element
 // at that moment), `key NAME` (a tap), `hold NAME` and `release NAME` (SDL key names such as
-// P, Escape, Left, Space). The program turns each into the SDL events a person would cause.
+// P, Escape, Left, Space), `resize W H` (the window's size). The program turns each into what
+// a person would cause: SDL events, or the window resized.
 
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ class InputScript {
  public:
   struct Step {
     double at = 0;
-    enum class Action { Click, ClickOn, Key, Hold, Release } action = Action::Click;
+    enum class Action { Click, ClickOn, Key, Hold, Release, Resize } action = Action::Click;
     float x = 0, y = 0;
     std::string name;
   };

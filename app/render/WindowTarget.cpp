@@ -61,6 +61,8 @@ void WindowTarget::Show(const SurfaceTarget& frame) {
   SDL_RenderPresent(renderer_);
 }
 
+void WindowTarget::Resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
 std::uint32_t WindowTarget::windowId() const { return SDL_GetWindowID(window_); }
 
 float WindowTarget::pixelScaleX() const {

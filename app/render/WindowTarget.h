@@ -24,6 +24,8 @@ class WindowTarget {
   // The drawable size in pixels (it follows the window).
   int width() const;
   int height() const;
+  // Asks for a new window size, as dragging the window's edge would.
+  void Resize(int width, int height);
   // Copies the frame to the window and shows it.
   void Show(const SurfaceTarget& frame);
 

@@ -67,11 +67,12 @@ class WindowSmokeTest : public ::testing::Test {
 };
 
 // The menu's Play button is pressed by a mouse click pushed through SDL's event queue (before
-// the pilot would press it itself), then the pilot plays ten seconds of the level.
+// the pilot would press it itself), then the pilot plays ten seconds of the level; half-way
+// the window is made smaller, and the frame follows it.
 TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotShowsTheRoadAndTheHud) {
   auto shot = dir_ / "window.png";
   auto report = dir_ / "frame.json";
-  auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject", "0.2 click-on PlayButton",
+  auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject", "0.2 click-on PlayButton; 6 resize 800 450",
                      "--screenshot", shot.string(), "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(result.Contains("window open (x11")) << result.output;
@@ -81,8 +82,8 @@ TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotSho
 
   auto picture = Picture::Load(shot.string());
   ASSERT_TRUE(picture) << result.output;
-  EXPECT_EQ(picture->width, 960);
-  EXPECT_EQ(picture->height, 540);
+  EXPECT_EQ(picture->width, 800);
+  EXPECT_EQ(picture->height, 450);
   EXPECT_GT(picture->BrightnessSpread(), 20.0) << "not a blank frame";
   EXPECT_GT(picture->DistinctColours(), 40u);
 
@@ -90,6 +91,7 @@ TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotSho
   auto frame = ReadJson(report);
   ASSERT_TRUE(frame.is_object());
   EXPECT_EQ(frame["scene"], "GamePlay");
+  EXPECT_EQ(frame["width"], 800);
   EXPECT_GT(frame["world_visuals"].get<int>(), 50);
   std::string distance;
   for (const auto& e : frame["elements"]) {
@@ -104,7 +106,7 @@ TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotSho
     }
     return sum / ((y1 - y0) * (picture->width / 3.0));
   };
-  EXPECT_LT(rowsBrightness(5, 45), rowsBrightness(80, 120) - 60);
+  EXPECT_LT(rowsBrightness(4, 36), rowsBrightness(60, 90) - 60);
 }
 
 }  // namespace
