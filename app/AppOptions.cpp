@@ -4,12 +4,30 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/InputScript.h"
+
 namespace {
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/deadlane";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/deadlane";
   return "./deadlane-data";
+}
+
+// "WxH" with both sides from 64 to 8192 pixels.
+bool ParseSize(const std::string& text, int* width, int* height) {
+  std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto side = [](const std::string& s, int& out) {
+    if (s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(s);
+    return out >= 64 && out <= 8192;
+  };
+  int w = 0, h = 0;
+  if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+  if (width) *width = w;
+  if (height) *height = h;
+  return true;
 }
 
 }  // namespace
@@ -27,7 +45,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--seed", out.seed, "seed of the random source (lanes, distances, traffic)");
   app.add_flag("--print-default-config", out.printDefaultConfig,
                "log the two reference configuration documents and exit");
-  app.add_option("--seconds", out.seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
+  // The last --seconds counts, so a script's default can be overridden by the arguments after it.
+  app.add_option("--seconds", out.seconds, "stop after this many seconds of game time")
+      ->check(CLI::NonNegativeNumber)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--data-dir", out.dataDir, "persistent data folder");
   app.add_option("--assets", out.assetRoot, "folder that holds assets/");
   app.add_option("--base-data-url", out.baseDataUrl, "address of the per-game configuration document");
@@ -38,6 +59,20 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--package-id", out.packageId, "package identifier of the app");
   app.add_flag("--portrait", out.portrait, "the game is played in portrait");
   app.add_option("--language", out.language, "device language (English, French, ...); default: from the locale");
+  std::string window = "1280x720";
+  app.add_option("--window", window, "window (and off-screen picture) size WxH")->check(
+      [](const std::string& v) { return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each"; });
+  app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
+  std::vector<std::string> every;
+  app.add_option("--screenshot-every", every, "write a numbered PNG every S seconds of game time into DIR")
+      ->expected(2)
+      ->type_name("S DIR");
+  app.add_option("--inject", out.inject, "timed input steps: 'T click X Y; T click-on NAME; T key KEY; ...'")
+      ->check([](const std::string& v) {
+        std::string error;
+        return InputScript::Parse(v, error) ? std::string() : error;
+      });
+  app.add_option("--frame-report", out.frameReport, "write the interface elements of the last frame as JSON");
   app.add_option("--dialog-answer", out.dialogAnswer, "answer every native dialog so after a moment (default: leave it open)")
       ->check(CLI::IsMember({"yes", "no"}));
   app.add_option("--installed-app", out.installedApps, "package the native plug-in reports as installed (repeatable)");
@@ -47,6 +82,21 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::NonNegativeNumber);
   try {
     app.parse(argc, argv);
+    ParseSize(window, &out.windowWidth, &out.windowHeight);
+    if (!every.empty()) {
+      std::size_t used = 0;
+      double seconds = 0;
+      try {
+        seconds = std::stod(every[0], &used);
+      } catch (...) {
+        used = 0;
+      }
+      if (used != every[0].size() || !(seconds > 0) || seconds > 1e6 || every[1].empty()) {
+        throw CLI::ValidationError("--screenshot-every", "expected a positive number of seconds and a folder");
+      }
+      out.screenshotEvery = seconds;
+      out.screenshotDir = every[1];
+    }
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }

@@ -24,6 +24,16 @@ struct AppOptions {
   std::string packageId = "com.deadlane.highway";
   bool portrait = false;
   std::string language;  // the device language; empty: from the locale
+  // Pictures and the window.
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  std::string screenshot;     // PNG of the last frame, written when the run ends
+  double screenshotEvery = 0; // seconds of game time between numbered PNGs (0: none)
+  std::string screenshotDir;
+  std::string inject;         // timed input steps (see InputScript)
+  std::string frameReport;    // JSON list of the interface elements the last frame drew
+
+  bool wantsPictures() const { return !screenshot.empty() || screenshotEvery > 0 || !frameReport.empty(); }
   // The native plug-in answers every dialog so ("yes" or "no") after a moment; empty: the
   // dialogs stay open.
   std::string dialogAnswer;

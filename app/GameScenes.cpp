@@ -2,6 +2,10 @@
 
 #include "app/AutoPilot.h"
 #include "app/GameTemplates.h"
+#include "app/GameVisuals.h"
+#include "app/HudView.h"
+#include "app/KeyboardDriving.h"
+#include "app/MenuPage.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
@@ -43,18 +47,24 @@ void AddPilot(Scene& scene, const GameSceneOptions& options) {
   pilot.levels = options.pilotLevels;
 }
 
+constexpr float kRoadWidth = 14.0f;
+
 // One road segment: the road surface, three theme variants and the end-of-level set piece.
 GameObject& Segment(Scene& scene, int i) {
   GameObject& seg = scene.CreateObject("Road_" + std::to_string(i));
   seg.transform().SetPosition({0, 0, (i - 1) * GameScenes::kSegmentLength});
-  seg.AddComponent<BoxCollider>(Vector3{14, 1, GameScenes::kSegmentLength}, Vector3{0, -0.5f, GameScenes::kSegmentLength / 2});
+  seg.AddComponent<BoxCollider>(Vector3{kRoadWidth, 1, GameScenes::kSegmentLength}, Vector3{0, -0.5f, GameScenes::kSegmentLength / 2});
   auto& theme = seg.AddComponent<EnableTheme>();
-  for (const char* look : {"Theme_City", "Theme_Desert", "Theme_Forest"}) {
-    GameObject& variant = Child(scene, seg, look);
+  GameVisuals::RoadSurface(seg, GameScenes::kSegmentLength, kRoadWidth, GameScenes::kLaneX, 3);
+  int look = 0;
+  for (const char* name : {"Theme_City", "Theme_Desert", "Theme_Forest"}) {
+    GameObject& variant = Child(scene, seg, name);
+    GameVisuals::ThemeVariant(variant, static_cast<GameVisuals::Theme>(look++), GameScenes::kSegmentLength, kRoadWidth);
     variant.SetActive(false);
     theme.theme.emplace_back(variant);
   }
   GameObject& end = Child(scene, seg, "EndPoint");
+  GameVisuals::EndPoint(end, kRoadWidth);
   theme.EndPoint = Weak<GameObject>(end);
 
   GameObject& group = Child(scene, end, "ZombieGroup");
@@ -82,6 +92,7 @@ GameObject& Segment(Scene& scene, int i) {
 
 void GameScenes::BuildMenu(Scene& scene, const GameSceneOptions& options) {
   scene.CreateObject("MenuHandler").AddComponent<MenuHandler>();
+  scene.CreateObject("MenuPage").AddComponent<MenuPage>();
   AddPilot(scene, options);
 }
 
@@ -93,6 +104,8 @@ void GameScenes::BuildGamePlay(Scene& scene, const GameSceneOptions& options) {
   cameraObject.AddComponent<engine::Camera>();
   auto& chase = cameraObject.AddComponent<ChaseCamera>();
   cameraObject.transform().SetPosition(chase.offset);
+  // Looking a little down the road over the car.
+  cameraObject.transform().SetRotation(engine::Quaternion::Euler(9, 0, 0));
 
   auto& handler = scene.CreateObject("GameplayHandler").AddComponent<GameplayHandler>();
   handler.playerCarTemplate = GameTemplates::PlayerCar();
@@ -128,6 +141,8 @@ void GameScenes::BuildGamePlay(Scene& scene, const GameSceneOptions& options) {
   pickups.lines = markers;
   pickups.Allcollectables = {{GameTemplates::BulletPickup(), options.pickups}};
 
-  scene.CreateObject("TouchControls").AddComponent<TouchControls>();
+  auto& touch = scene.CreateObject("TouchControls").AddComponent<TouchControls>();
+  scene.CreateObject("KeyboardDriving").AddComponent<KeyboardDriving>().touch = Weak<TouchControls>(touch);
+  scene.CreateObject("HUD").AddComponent<HudView>();
   AddPilot(scene, options);
 }

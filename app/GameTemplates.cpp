@@ -1,5 +1,7 @@
 #include "app/GameTemplates.h"
 
+#include "app/GameVisuals.h"
+
 #include <string>
 
 #include "engine/Animator.h"
@@ -40,6 +42,7 @@ Prefab GameTemplates::Projectile() {
     body.SetUseGravity(false);
     body.SetMass(0.05f);
     root.AddComponent<DestroyThis>();
+    GameVisuals::Projectile(root);
   });
 }
 
@@ -49,6 +52,7 @@ Prefab GameTemplates::Blood() {
     fx.duration = 1.5f;
     fx.Play();
     root.AddComponent<DestroyThis>().delay = 3.0f;
+    GameVisuals::Blood(root);
   });
 }
 
@@ -83,6 +87,8 @@ Prefab GameTemplates::PlayerCar() {
     shoot.muzzleFlash = Weak<engine::ParticleSystem>(flashFx);
     shoot.cartridgeEjection = Weak<engine::ParticleSystem>(shellFx);
     shoot.gunshot = Weak<engine::AudioSource>(sound);
+    GameVisuals::PlayerCar(root);
+    GameVisuals::MuzzleFlash(flash);
   });
 }
 
@@ -113,11 +119,15 @@ Prefab GameTemplates::Zombie(int variant) {
   return Prefab(variant == 0 ? "Zombie" : "ZombieRunner", [variant](GameObject& root) {
     auto& zombie = Walker<ZombieController>(root, "zombie", kZombieLayer, variant == 0 ? 1.0f : 1.6f);
     zombie.blood = Blood();
+    GameVisuals::Zombie(zombie.anim->gameObject(), variant);
   });
 }
 
 Prefab GameTemplates::Civilian() {
-  return Prefab("Civilian", [](GameObject& root) { Walker<CivilianController>(root, "civilian", kCivilianLayer, 1.2f); });
+  return Prefab("Civilian", [](GameObject& root) {
+    auto& civilian = Walker<CivilianController>(root, "civilian", kCivilianLayer, 1.2f);
+    GameVisuals::Civilian(civilian.anim->gameObject());
+  });
 }
 
 Prefab GameTemplates::BulletPickup() {
@@ -135,6 +145,8 @@ Prefab GameTemplates::BulletPickup() {
     pickup.rgdBody = Weak<Rigidbody>(body);
     pickup.hitEffect = Weak<engine::ParticleSystem>(fx);
     pickup.hideObject = Weak<GameObject>(model);
+    GameVisuals::Pickup(model);
+    GameVisuals::PickupEffect(effect);
   });
 }
 
@@ -145,5 +157,6 @@ Prefab GameTemplates::TrafficCarTemplate() {
     root.AddComponent<BoxCollider>(Vector3{2.0f, 1.5f, 4.0f}, Vector3{0, 0.75f, 0});
     root.AddComponent<Rigidbody>().SetKinematic(true);
     root.AddComponent<TrafficCar>();
+    GameVisuals::TrafficCar(root);
   });
 }

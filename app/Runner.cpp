@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DesktopOpener.h"
+#include "app/FrontEnd.h"
 #include "app/RunStats.h"
 #include "app/SceneContent.h"
 #include "engine/Application.h"
@@ -19,6 +21,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "game/GameManager.h"
@@ -94,7 +97,7 @@ class Script {
 
 }  // namespace
 
-void Runner::Loop(const AppOptions& options) {
+void Runner::Loop(const AppOptions& options, FrontEnd* front) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -103,10 +106,14 @@ void Runner::Loop(const AppOptions& options) {
   std::signal(SIGTERM, OnStopSignal);
   while (!engine::Application::quitRequested() && !stopRequested.load()) {
     if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
+    if (front && !front->BeforeFrame()) break;
     script.Step();
     engine::Engine::Frame(kFrameSeconds);
+    if (front) front->AfterFrame();
     double ahead = engine::Time::realtimeSinceStartup() - wallSeconds();
     if (!options.fast) {
+      // With vsync the display has already held the frame back; the timer only keeps a
+      // display faster than 60 Hz from running the game fast.
       if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
     } else if (ahead > 0 && engine::WebRequest::InFlightCount() > 0) {
       // Unpaced frames must not outrun a network wait: while requests are in flight the
@@ -146,16 +153,17 @@ int Runner::Main(const AppOptions& options) {
     hub.CreateDefaultServerJSON();
     return 0;
   }
-  if (!options.headless) {
-    Log::Warning("this build has no window yet; running headless");
-  }
   RunStats::Install();
   engine::Random::InitState(options.seed);
+  engine::Screen::SetSize(options.windowWidth, options.windowHeight);
+  std::unique_ptr<FrontEnd> front = FrontEnd::Create(options);
   engine::SceneManager::LoadSceneNow(0);
-  Loop(options);
+  Loop(options, front.get());
+  if (front) front->Finish();
   engine::Engine::Quit();
   std::string summary = Summary();
   engine::Engine::Reset();
+  front.reset();
   std::fputs((summary + "\n").c_str(), stdout);
   std::fflush(stdout);
   return 0;

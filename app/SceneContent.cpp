@@ -17,6 +17,7 @@
 #include "engine/SceneManager.h"
 #include "game/GameDrivingHooks.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
@@ -31,7 +32,9 @@
 #include "native/VantorLibHandler_Vantor.h"
 #include "native/MainThread.h"
 #include "platform/ads/DesktopAdNetwork.h"
+#include "platform/ads/DesktopAdScreen.h"
 #include "platform/analytics/DesktopGameAnalyticsClient.h"
+#include "platform/native/DesktopNativeScreen.h"
 
 using engine::Scene;
 using engine::SceneDefinition;
@@ -110,6 +113,13 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   // Present for whoever decides to count installs; the start-up does not run it.
   service("TrackInstallsHandler").AddComponent<TrackInstallsHandler>().TrackServer = "http://127.0.0.1:8765";
   // ---- end of analytics services
+
+  // What the desktop network shows: full-screen ads with their controls, and banners.
+  service("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>().network = network;
+  // What the desktop native plug-in shows: toasts, spinner, dialogs, the exit web view.
+  service("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
+  // Pointer presses reach the interface of whichever scene is showing.
+  service("EventSystem").AddComponent<engine::EventSystem>();
 }
 
 }  // namespace

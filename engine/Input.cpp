@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-// Frame numbers at which each key last went down and came up; 0 is never.
+// Frame numbers at which a key or button last went down and came up; 0 is never.
 struct KeyState {
   long downFrame = 0;
   long upFrame = 0;
@@ -17,7 +17,18 @@ struct KeyState {
 
 struct InputState {
   std::array<KeyState, static_cast<std::size_t>(KeyCode::Count)> keys{};
-  SystemHook hook{nullptr, nullptr, [this] { keys = {}; }};
+  std::array<KeyState, Input::kMouseButtons> buttons{};
+  Vector2 mouse{0, 0};
+  std::string typed;
+  long typedFrame = 0;
+  // A fresh engine (a new test) starts with nothing held.
+  SystemHook hook{nullptr, nullptr, [this] {
+                    keys = {};
+                    buttons = {};
+                    mouse = {0, 0};
+                    typed.clear();
+                    typedFrame = 0;
+                  }};
 };
 
 InputState& S() {
@@ -31,30 +42,25 @@ KeyState* Find(KeyCode key) {
   return &S().keys[index];
 }
 
+KeyState* FindButton(int button) {
+  if (button < 0 || button >= Input::kMouseButtons) return nullptr;
+  return &S().buttons[static_cast<std::size_t>(button)];
+}
+
 bool Held(const KeyState& k, long frame) {
   if (k.downFrame == 0 || frame < k.downFrame) return false;
   return k.upFrame < k.downFrame || frame < k.upFrame;
 }
 
-}  // namespace
+bool IsHeld(const KeyState* k) { return k && Held(*k, Time::frameCount()); }
 
-bool Input::GetKey(KeyCode key) {
-  const KeyState* k = Find(key);
-  return k && Held(*k, Time::frameCount());
-}
+bool WentDown(const KeyState* k) { return k && k->downFrame != 0 && k->downFrame == Time::frameCount(); }
 
-bool Input::GetKeyDown(KeyCode key) {
-  const KeyState* k = Find(key);
-  return k && k->downFrame != 0 && k->downFrame == Time::frameCount();
-}
-
-bool Input::GetKeyUp(KeyCode key) {
-  const KeyState* k = Find(key);
+bool CameUp(const KeyState* k) {
   return k && k->upFrame != 0 && k->upFrame == Time::frameCount() && k->downFrame < k->upFrame;
 }
 
-void Input::SetKey(KeyCode key, bool down) {
-  KeyState* k = Find(key);
+void Set(KeyState* k, bool down) {
   if (!k) return;
   const long next = Time::frameCount() + 1;
   if (down) {
@@ -66,12 +72,40 @@ void Input::SetKey(KeyCode key, bool down) {
   }
 }
 
+}  // namespace
+
+bool Input::GetKey(KeyCode key) { return IsHeld(Find(key)); }
+bool Input::GetKeyDown(KeyCode key) { return WentDown(Find(key)); }
+bool Input::GetKeyUp(KeyCode key) { return CameUp(Find(key)); }
+void Input::SetKey(KeyCode key, bool down) { Set(Find(key), down); }
+
 void Input::PressKey(KeyCode key) {
   KeyState* k = Find(key);
   if (!k) return;
   const long next = Time::frameCount() + 1;
   k->downFrame = next;
   k->upFrame = next + 1;
+}
+
+Vector2 Input::mousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int button) { return IsHeld(FindButton(button)); }
+bool Input::GetMouseButtonDown(int button) { return WentDown(FindButton(button)); }
+bool Input::GetMouseButtonUp(int button) { return CameUp(FindButton(button)); }
+void Input::SetMousePosition(Vector2 screenPoint) { S().mouse = screenPoint; }
+void Input::SetMouseButton(int button, bool down) { Set(FindButton(button), down); }
+
+const std::string& Input::inputString() {
+  static const std::string none;
+  return S().typedFrame == Time::frameCount() ? S().typed : none;
+}
+
+void Input::AddInputText(const std::string& text) {
+  const long next = Time::frameCount() + 1;
+  if (S().typedFrame != next) {
+    S().typed.clear();
+    S().typedFrame = next;
+  }
+  S().typed += text;
 }
 
 }  // namespace engine

@@ -1,7 +1,12 @@
 #pragma once
-// Keyboard and device keys as the frames see them: a change the platform reports between two
-// frames (or during one) shows in the next frame, so "went down this frame" holds for exactly
-// one frame. Main thread only.
+// Keyboard, device keys and the pointer as the frames see them: a change the platform reports
+// between two frames (or during one) shows in the next frame, so "went down this frame" holds
+// for exactly one frame. The window (or a test) feeds it; game code only reads it. Main thread
+// only.
+
+#include <string>
+
+#include "engine/Vector2.h"
 
 namespace engine {
 
@@ -15,6 +20,11 @@ enum class KeyCode {
   UpArrow,
   DownArrow,
   P,
+  A,
+  D,
+  S,
+  W,
+  Backspace,
   Count
 };
 
@@ -31,6 +41,21 @@ class Input {
   static void SetKey(KeyCode key, bool down);
   // A tap: down in the next frame, up in the one after.
   static void PressKey(KeyCode key);
+
+  // The pointer (mouse or primary touch), in screen pixels from the lower-left corner, y up.
+  static constexpr int kMouseButtons = 3;  // 0 left (the touch), 1 right, 2 middle
+  static Vector2 mousePosition();
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+
+  static void SetMousePosition(Vector2 screenPoint);
+  static void SetMouseButton(int button, bool down);
+
+  // The text typed for this frame (UTF-8; empty when none), for text fields.
+  static const std::string& inputString();
+  // The platform reports typed text; it shows in the next frame, joined to any typed before.
+  static void AddInputText(const std::string& text);
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Deadlane, starts the local publisher server on loopback
-# and runs the game against it. Extra arguments go to the game (for example --headless).
+# and runs the game against it. With a display the game opens its window; without one it runs
+# the headless autoplay demo and writes screenshots into the data folder. Extra arguments go
+# to the game (for example --headless, or --window 1600x900).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -15,6 +17,25 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 base="http://127.0.0.1:$port"
-./build/app/deadlane --data-dir "${DEADLANE_DATA_DIR:-$HOME/.local/share/deadlane}" \
-  --base-data-url "$base/config/deadlane.json" --time-url "$base/time.php" \
-  --probe-url "$base/" "$@"
+data=${DEADLANE_DATA_DIR:-$HOME/.local/share/deadlane}
+game=(./build/app/deadlane --data-dir "$data" --base-data-url "$base/config/deadlane.json"
+  --time-url "$base/time.php" --probe-url "$base/")
+
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+  echo "run-game: opening the window (arrows or A/D steer, S or Space brake, P pauses, Esc is the back key)"
+  "${game[@]}" "$@"
+  exit
+fi
+
+# No display: the pilot plays unattended and the run leaves pictures behind.
+shots="$data/screenshots"
+mkdir -p "$shots"
+rm -f "$shots"/shot-*.png "$shots/last.png"
+demo=(--headless --fast --seconds 60 --screenshot-every 6 "$shots" --screenshot "$shots/last.png")
+if "${game[0]}" --help 2>/dev/null | grep -q -- '--autoplay'; then
+  demo+=(--autoplay)
+fi
+echo "run-game: no display found; running the headless demo (60 s of game time unless --seconds says otherwise)"
+"${game[@]}" "${demo[@]}" "$@"
+echo "run-game: screenshots are in $shots:"
+ls -1 "$shots"

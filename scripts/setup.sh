@@ -9,6 +9,7 @@ packages=(
   libbullet-dev
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

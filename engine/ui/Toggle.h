@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Graphic;
 class ToggleGroup;
 
 class Toggle : public Selectable {
@@ -27,6 +28,8 @@ class Toggle : public Selectable {
   ToggleGroup* group() const { return group_.Get(); }
 
   Event<bool> onValueChanged;
+  // The mark shown while the toggle is on (a tick, a highlight); drawn only then.
+  Weak<Graphic> graphic;
 
   bool Click() override;
 

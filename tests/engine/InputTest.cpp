@@ -59,4 +59,40 @@ TEST_F(InputTest, AResetForgetsKeys) {
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
 }
 
+TEST_F(InputTest, PointerPressesBetweenFramesAreSeenAndItsPositionIsKept) {
+  Input::SetMousePosition({120, 40});
+  Input::SetMouseButton(0, true);
+  Input::SetMouseButton(0, false);
+  Input::SetMouseButton(1, true);
+  Input::SetMouseButton(7, true);
+  Input::SetMouseButton(-1, true);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), Vector2(120, 40));
+  EXPECT_TRUE(Input::GetMouseButton(1));
+  EXPECT_FALSE(Input::GetMouseButton(7));
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  Engine::Reset();
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(Input::GetMouseButton(1)) << "a fresh engine holds nothing";
+  EXPECT_EQ(Input::mousePosition(), Vector2(0, 0));
+}
+
+TEST_F(InputTest, TypedTextShowsForOneFrameJoinedInTheOrderItCame) {
+  Input::AddInputText("PROMO");
+  Input::AddInputText("-12");
+  EXPECT_EQ(Input::inputString(), "");
+  Engine::Frame(0.02f);
+  EXPECT_EQ(Input::inputString(), "PROMO-12");
+  Input::AddInputText("é");
+  Engine::Frame(0.02f);
+  EXPECT_EQ(Input::inputString(), "é") << "what was read before is not typed again";
+  Engine::Frame(0.02f);
+  EXPECT_EQ(Input::inputString(), "");
+}
+
 }  // namespace

@@ -34,7 +34,17 @@ struct ProgramResult {
   bool Contains(const std::string& text) const { return output.find(text) != std::string::npos; }
 };
 
+// Runs with the environment of the test changed by the entries: NAME=VALUE sets a variable,
+// a bare NAME removes it.
+inline ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment);
+
 inline ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args) {
+  return RunProgram(path, args, {});
+}
+
+inline ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment) {
   ProgramResult result;
   int fds[2];
   if (::pipe(fds) != 0) return result;
@@ -49,8 +59,22 @@ inline ProgramResult RunProgram(const std::string& path, const std::vector<std::
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool changed = false;
+    for (const auto& c : environment) changed = changed || nameOf(c) == nameOf(entry);
+    if (!changed) envStrings.push_back(entry);
+  }
+  for (const auto& c : environment) {
+    if (c.find('=') != std::string::npos) envStrings.push_back(c);
+  }
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   if (rc != 0) {

@@ -1,0 +1,146 @@
+#include "app/HudView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "game/GameManager.h"
+#include "game/Shoot.h"
+#include "platform/driving/CarController.h"
+#include "platform/driving/DrivingHooks.h"
+#include "platform/driving/GameplayHandler.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::UIText;
+using engine::Vector2;
+
+namespace {
+
+GameObject& Child(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject& g = parent.scene()->CreateObject(name);
+  g.transform().SetParent(&parent.transform(), false);
+  auto& rt = RectTransform::Of(g);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot(anchor);
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta(size);
+  return g;
+}
+
+UIText& Text(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
+             TextAnchor alignment) {
+  auto& t = Child(parent, name, anchor, position, size).AddComponent<UIText>();
+  t.fontSize = fontSize;
+  t.alignment = alignment;
+  t.wrap = false;
+  return t;
+}
+
+std::string Metres(float distanceUnits) {
+  return std::to_string(static_cast<int>(std::floor(std::max(0.0f, distanceUnits) * 1000.0f))) + " m";
+}
+
+}  // namespace
+
+void HudView::Awake() {
+  GameObject& root = gameObject();
+  root.AddComponent<engine::Canvas>().SetSortingOrder(10);
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+
+  GameObject& bar = Child(root, "HudTopBar", {0.5f, 1}, {0, 0}, {0, 70});
+  auto& barRt = RectTransform::Of(bar);
+  barRt.SetAnchors({0, 1}, {1, 1});
+  barRt.SetSizeDelta({0, 70});
+  auto& barImage = bar.AddComponent<engine::UIImage>();
+  barImage.color = Color(0, 0, 0, 0.45f);
+  barImage.raycastTarget = false;
+
+  bullets_ = &Text(bar, "HudBullets", {0, 0.5f}, {24, 0}, {240, 50}, 28, TextAnchor::MiddleLeft);
+  kills_ = &Text(bar, "HudKills", {0, 0.5f}, {270, 0}, {200, 50}, 28, TextAnchor::MiddleLeft);
+  distance_ = &Text(bar, "HudDistance", {0.5f, 0.5f}, {0, 10}, {420, 40}, 28, TextAnchor::MiddleCenter);
+  GameObject& track = Child(bar, "HudProgressTrack", {0.5f, 0}, {0, 10}, {400, 10});
+  auto& trackImage = track.AddComponent<engine::UIImage>();
+  trackImage.color = Color(1, 1, 1, 0.25f);
+  trackImage.raycastTarget = false;
+  GameObject& fill = Child(track, "HudProgress", {0, 0}, {0, 0}, {0, 0});
+  RectTransform::Of(fill).Stretch();
+  auto& fillImage = fill.AddComponent<engine::UIImage>();
+  fillImage.color = Color(0.35f, 0.9f, 0.35f, 1);
+  fillImage.type = engine::UIImage::Type::Filled;
+  fillImage.fillMethod = engine::UIImage::FillMethod::Horizontal;
+  fillImage.raycastTarget = false;
+  progress_ = &fillImage;
+  coins_ = &Text(bar, "HudCoins", {1, 0.5f}, {-110, 0}, {260, 50}, 28, TextAnchor::MiddleRight);
+  level_ = &Text(root, "HudLevel", {0, 1}, {24, -78}, {300, 36}, 24, TextAnchor::UpperLeft);
+  notice_ = &Text(root, "HudNotice", {0.5f, 0.5f}, {0, 120}, {800, 90}, 64, TextAnchor::MiddleCenter);
+
+  GameObject& pause = Child(bar, "PauseButton", {1, 0.5f}, {-20, 0}, {56, 56});
+  pause.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.9f);
+  Text(pause, "PauseLabel", {0.5f, 0.5f}, {0, 0}, {56, 56}, 26, TextAnchor::MiddleCenter).SetText("II");
+  pause.GetComponentInChildren<UIText>()->color = Color(0.1f, 0.1f, 0.1f, 1);
+  pause.AddComponent<engine::Button>().onClick.Connect([] {
+    if (GameManager* manager = GameManager::instance) manager->ShowPausePaeg();
+  }).Release();
+  pause.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::P;
+
+  GameObject& result = Child(root, "HudResult", {0.5f, 0.5f}, {0, -20}, {560, 240});
+  result.AddComponent<engine::UIImage>().color = Color(0.05f, 0.05f, 0.07f, 0.85f);
+  resultText_ = &Text(result, "HudResultText", {0.5f, 1}, {0, -24}, {520, 80}, 48, TextAnchor::MiddleCenter);
+  GameObject& again = Child(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
+  again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
+  Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter).SetText("Play again");
+  again.AddComponent<engine::Button>().onClick.Connect([] {
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
+  }).Release();
+  again.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
+  result.SetActive(false);
+  result_ = &result;
+  died_ = DrivingHooks::PlayerDied().Connect([this](CarController&) { ShowResult(true); });
+  completed_ = DrivingHooks::StopSequenceEnded().Connect([this](CarController&) { ShowResult(false); });
+}
+
+void HudView::ShowResult(bool crashed) {
+  // The level's own result pages take over once they exist.
+  const GameManager* manager = GameManager::instance;
+  if (manager && (crashed ? manager->_levelfailpage.Get() : manager->_levelcompletepage.Get())) return;
+  if (GameObject* r = result_.Get()) r->SetActive(true);
+  if (auto* t = resultText_.Get()) t->SetText(crashed ? "Crashed!" : "Level complete!");
+}
+
+void HudView::Update() {
+  const GameManager* manager = GameManager::instance;
+  const GameplayHandler* handler = GameplayHandler::Instance;
+  const CarController* car = handler ? handler->car() : nullptr;
+  const float travelled = car ? car->distance() : 0.0f;
+  const float target = manager ? manager->CurrentTarget() : 0.0f;
+  if (auto* t = distance_.Get()) t->SetText(target > 0 ? Metres(travelled) + " / " + Metres(target) : Metres(travelled));
+  if (auto* p = progress_.Get()) p->SetFillAmount(target > 0 ? travelled / target : 0);
+  if (auto* t = bullets_.Get()) t->SetText("Bullets " + std::to_string(Shoot::BulletCount));
+  if (auto* t = kills_.Get()) t->SetText("Kills " + std::to_string(GameManager::TotalZombiesKilled));
+  if (auto* t = coins_.Get()) t->SetText("Coins " + std::to_string(engine::PlayerPrefs::GetInt("Currency", 0)));
+  if (auto* t = level_.Get()) t->SetText("Level " + std::to_string(GameManager::LevelNo));
+  // "Get ready" through the start delay, "Go!" for a moment once the car is handed over.
+  const bool started = handler && handler->gameStarted();
+  if (!started) sinceStart_ = -1;
+  if (started && sinceStart_ < 0) sinceStart_ = 0;
+  if (started) sinceStart_ += engine::Time::deltaTime();
+  if (auto* t = notice_.Get()) t->SetText(!started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The game scene's heads-up display: distance covered against the level's target (text and
+// bar), bullets left, kills, coins and the level number, a get-ready notice during the start
+// delay, and a pause button (also on the P key) that asks the level for its pause page. It
+// reads the level's state every frame and writes it into interface texts; nothing in the game
+// reads the display. While the level has no result page of its own, a crash or the end of
+// the level shows a notice with a button (also on Return) that plays the level again.
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Weak.h"
+
+namespace engine {
+class GameObject;
+class UIImage;
+class UIText;
+}  // namespace engine
+
+class HudView : public engine::Component {
+ public:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void ShowResult(bool crashed);
+
+  engine::Weak<engine::UIText> distance_;
+  engine::Weak<engine::UIImage> progress_;
+  engine::Weak<engine::UIText> bullets_;
+  engine::Weak<engine::UIText> kills_;
+  engine::Weak<engine::UIText> coins_;
+  engine::Weak<engine::UIText> level_;
+  engine::Weak<engine::UIText> notice_;
+  engine::Weak<engine::GameObject> result_;
+  engine::Weak<engine::UIText> resultText_;
+  engine::Connection died_, completed_;
+  float sinceStart_ = -1;
+};

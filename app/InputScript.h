@@ -1,0 +1,32 @@
+#pragma once
+// Timed input for tests and demos, given on the command line: "SECONDS ACTION ARGS" entries
+// separated by ';', in real seconds of the engine clock. Actions: `click X Y` (window
+// coordinates from the top-left), `click-on NAME` (the centre of the named interface element
+// at that moment), `key NAME` (a tap), `hold NAME` and `release NAME` (SDL key names such as
+// P, Escape, Left, Space). The program turns each into the SDL events a person would cause.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class InputScript {
+ public:
+  struct Step {
+    double at = 0;
+    enum class Action { Click, ClickOn, Key, Hold, Release } action = Action::Click;
+    float x = 0, y = 0;
+    std::string name;
+  };
+
+  // nullopt (with the reason in error) when the text is not a valid script.
+  static std::optional<InputScript> Parse(const std::string& text, std::string& error);
+
+  // The steps whose time has come, each once, in order.
+  std::vector<Step> Due(double now);
+  bool finished() const { return next_ >= steps_.size(); }
+  const std::vector<Step>& steps() const { return steps_; }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+};

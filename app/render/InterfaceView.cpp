@@ -1,0 +1,308 @@
+#include "app/render/InterfaceView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "app/render/Painter.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Rect;
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+
+Color Multiply(Color a, Color b) { return a * b; }
+
+// The clip of the masks at and above the object, in pixels; nullopt when none clips.
+std::optional<SDL_Rect> MaskClip(const GameObject& object, float scale, float screenHeight, bool& empty) {
+  empty = false;
+  std::optional<Rect> clip;
+  for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
+    const GameObject& g = t->gameObject();
+    const auto* mask = g.GetComponent<engine::RectMask2D>();
+    if (!mask || !mask->isActiveAndEnabled()) continue;
+    Rect r = engine::RectTransform::FrameOf(g).CanvasRect();
+    if (!clip) {
+      clip = r;
+    } else {
+      float x0 = std::max(clip->xMin(), r.xMin()), y0 = std::max(clip->yMin(), r.yMin());
+      float x1 = std::min(clip->xMax(), r.xMax()), y1 = std::min(clip->yMax(), r.yMax());
+      clip = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+  }
+  if (!clip) return std::nullopt;
+  int x0 = static_cast<int>(std::floor(clip->xMin() * scale));
+  int x1 = static_cast<int>(std::ceil(clip->xMax() * scale));
+  int top = static_cast<int>(std::floor(screenHeight - clip->yMax() * scale));
+  int bottom = static_cast<int>(std::ceil(screenHeight - clip->yMin() * scale));
+  SDL_Rect r{x0, top, x1 - x0, bottom - top};
+  empty = r.w <= 0 || r.h <= 0 || clip->width <= 0 || clip->height <= 0;
+  return r;
+}
+
+// The part of a sprite's texture it shows, in SDL's texture pixels (top row first).
+SDL_Rect SpriteSource(const engine::Sprite& sprite) {
+  const auto& tex = sprite.texture();
+  Rect r = sprite.rect();
+  if (r.width <= 0 || r.height <= 0) r = Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height));
+  return {static_cast<int>(r.x), static_cast<int>(static_cast<float>(tex->height) - r.y - r.height),
+          static_cast<int>(r.width), static_cast<int>(r.height)};
+}
+
+// Shrinks the rectangle to the picture's aspect, centred (preserveAspect).
+SDL_FRect FitAspect(const SDL_FRect& rect, float aspect) {
+  if (aspect <= 0 || rect.w <= 0 || rect.h <= 0) return rect;
+  if (rect.w / rect.h > aspect) {
+    float w = rect.h * aspect;
+    return {rect.x + (rect.w - w) / 2, rect.y, w, rect.h};
+  }
+  float h = rect.w / aspect;
+  return {rect.x, rect.y + (rect.h - h) / 2, rect.w, h};
+}
+
+// The point where a ray from the rectangle's centre at angle a (screen space, y down) leaves it.
+SDL_FPoint EdgePoint(const SDL_FRect& r, float a) {
+  float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+  float dx = std::cos(a), dy = std::sin(a);
+  float tx = std::fabs(dx) > 1e-6f ? (r.w / 2) / std::fabs(dx) : 1e9f;
+  float ty = std::fabs(dy) > 1e-6f ? (r.h / 2) / std::fabs(dy) : 1e9f;
+  float t = std::min(tx, ty);
+  return {cx + dx * t, cy + dy * t};
+}
+
+// The fan of a radial fill: the centre, then the edge from the origin side clockwise.
+int RadialFan(const SDL_FRect& r, int origin, float amount, SDL_FPoint* out, int capacity) {
+  // Screen angles (y down): bottom is +90°, left 180°, top 270°, right 0°.
+  static const float kStart[4] = {kTwoPi / 4, kTwoPi / 2, kTwoPi * 3 / 4, 0};
+  float start = kStart[std::clamp(origin, 0, 3)];
+  int steps = std::max(2, static_cast<int>(std::ceil(amount * 64)));
+  steps = std::min(steps, capacity - 2);
+  out[0] = {r.x + r.w / 2, r.y + r.h / 2};
+  for (int i = 0; i <= steps; ++i) {
+    // With y down, a growing angle turns clockwise on the screen.
+    float a = start + amount * kTwoPi * static_cast<float>(i) / static_cast<float>(steps);
+    out[i + 1] = EdgePoint(r, a);
+  }
+  return steps + 2;
+}
+
+}  // namespace
+
+SDL_FRect InterfaceView::CanvasFrame::ToPixels(const Rect& r) const {
+  return {r.x * scale, screenHeight - (r.y + r.height) * scale, r.width * scale, r.height * scale};
+}
+
+Color InterfaceView::StateTint(const engine::Selectable& control) {
+  if (!control.IsInteractable()) return {0.78f, 0.78f, 0.78f, 0.5f};
+  const engine::EventSystem* events = engine::EventSystem::current();
+  if (events) {
+    if (events->pressed() == &control && events->hovered() == &control) return {0.78f, 0.78f, 0.78f, 1};
+    if (events->hovered() == &control && !events->pressed()) return {0.96f, 0.96f, 0.96f, 1};
+  }
+  return Color::white();
+}
+
+void InterfaceView::Note(const GameObject& object, const char* kind, const SDL_FRect& rect, const std::string& text,
+                         Color color) {
+  if (record) drawn_.push_back({object.name(), kind, rect, text, color});
+}
+
+void InterfaceView::Draw(Painter& painter) {
+  drawn_.clear();
+  for (engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) DrawCanvas(painter, *canvas);
+  painter.SetClip(std::nullopt);
+}
+
+void InterfaceView::DrawCanvas(Painter& painter, const engine::Canvas& canvas) {
+  CanvasFrame frame{canvas.scaleFactor(), static_cast<float>(painter.height())};
+  auto elements = canvas.ElementsInDrawOrder();
+  // Marks of toggles that are off are not drawn.
+  hiddenMarks_.clear();
+  for (GameObject* object : elements) {
+    for (const auto* toggle : object->GetComponents<engine::Toggle>()) {
+      if (!toggle->isOn()) {
+        if (const engine::Graphic* mark = toggle->graphic.Get()) hiddenMarks_.push_back(mark);
+      }
+    }
+  }
+  for (GameObject* object : elements) DrawElement(painter, *object, frame);
+}
+
+void InterfaceView::DrawElement(Painter& painter, GameObject& object, const CanvasFrame& frame) {
+  bool clippedAway = false;
+  std::optional<SDL_Rect> clip = MaskClip(object, frame.scale, frame.screenHeight, clippedAway);
+  if (clippedAway) return;
+  engine::RectTransform::Frame placement = engine::RectTransform::FrameOf(object);
+  const SDL_FRect rect = frame.ToPixels(placement.CanvasRect());
+  if (rect.w <= 0 || rect.h <= 0) return;
+  painter.SetClip(clip);
+
+  const engine::Selectable* control = nullptr;
+  for (const auto* s : object.GetComponents<engine::Selectable>()) {
+    if (s->isActiveAndEnabled()) {
+      control = s;
+      break;
+    }
+  }
+  bool tinted = false;  // a control's first graphic shows its state
+  for (const auto& component : object.components()) {
+    const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
+    if (!graphic || !graphic->isActiveAndEnabled()) continue;
+    if (std::find(hiddenMarks_.begin(), hiddenMarks_.end(), graphic) != hiddenMarks_.end()) continue;
+    Color color = graphic->EffectiveColor();
+    if (control && !tinted) {
+      color = Multiply(color, StateTint(*control));
+      tinted = true;
+    }
+    if (color.a <= 0.002f) continue;
+    if (const auto* image = dynamic_cast<const engine::UIImage*>(graphic)) {
+      DrawImage(painter, *image, rect, color);
+      Note(object, "image", rect, "", color);
+    } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(graphic)) {
+      DrawRawImage(painter, *raw, rect, color);
+      Note(object, "raw", rect, "", color);
+    } else if (const auto* text = dynamic_cast<const engine::UIText*>(graphic)) {
+      DrawText(painter, *text, rect, frame.scale * placement.scale.y, color);
+      Note(object, "text", rect, text->text(), color);
+    }
+  }
+
+  // Controls that bring no pictures of their own still show their state.
+  if (const auto* dropdown = object.GetComponent<engine::Dropdown>();
+      dropdown && dropdown->isActiveAndEnabled() && object.transform().childCount() == 0) {
+    float alpha = engine::CanvasGroup::EffectiveAlpha(object);
+    Color ink = Color(0.1f, 0.1f, 0.1f, alpha);
+    int px = std::max(8, static_cast<int>(rect.h * 0.5f));
+    SDL_FRect box{rect.x + rect.h * 0.3f, rect.y, rect.w - rect.h * 1.3f, rect.h};
+    painter.Text(dropdown->shownText(), px, box, engine::TextAnchor::MiddleLeft, false, ink);
+    float s = rect.h * 0.18f, cx = rect.x + rect.w - rect.h * 0.5f, cy = rect.y + rect.h * 0.5f;
+    painter.FillTriangle({cx - s, cy - s * 0.5f}, {cx + s, cy - s * 0.5f}, {cx, cy + s * 0.6f}, ink);
+    Note(object, "caption", rect, dropdown->shownText(), ink);
+  }
+  if (const auto* toggle = object.GetComponent<engine::Toggle>();
+      toggle && toggle->isActiveAndEnabled() && !toggle->graphic.Get()) {
+    DrawToggleMark(painter, *toggle, rect);
+    Note(object, "toggle", rect, toggle->isOn() ? "on" : "off", Color::white());
+  }
+}
+
+void InterfaceView::DrawImage(Painter& painter, const engine::UIImage& image, const SDL_FRect& rectIn, Color color) {
+  const auto& sprite = image.sprite();
+  SDL_Texture* texture = sprite && sprite->texture() ? painter.textures().Get(sprite->texture()) : nullptr;
+  SDL_Rect src{0, 0, 0, 0};
+  if (texture) src = SpriteSource(*sprite);
+  SDL_FRect rect = rectIn;
+  if (image.preserveAspect && texture && src.h > 0) {
+    rect = FitAspect(rect, static_cast<float>(src.w) / static_cast<float>(src.h));
+  }
+  const float amount = image.fillAmount();
+  if (image.type != engine::UIImage::Type::Filled || amount >= 1.0f) {
+    if (texture) {
+      painter.DrawTexture(texture, &src, rect, color);
+    } else {
+      painter.FillRect(rect, color);
+    }
+    return;
+  }
+  if (amount <= 0.0f) return;
+  if (image.fillMethod == engine::UIImage::FillMethod::Radial360) {
+    SDL_FPoint points[80];
+    int n = RadialFan(rect, image.fillOrigin, amount, points, 80);
+    if (!texture) {
+      painter.FillPolygon(points, n, color);
+      return;
+    }
+    int tw = 1, th = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_FPoint uvs[80];
+    for (int i = 0; i < n; ++i) {
+      float u = (points[i].x - rect.x) / rect.w, v = (points[i].y - rect.y) / rect.h;
+      uvs[i] = {(static_cast<float>(src.x) + u * static_cast<float>(src.w)) / static_cast<float>(tw),
+                (static_cast<float>(src.y) + v * static_cast<float>(src.h)) / static_cast<float>(th)};
+    }
+    painter.DrawTexturedPolygon(texture, points, uvs, n, color);
+    return;
+  }
+  // Straight fills cut the picture and its rectangle alike.
+  SDL_FRect part = rect;
+  SDL_Rect srcPart = src;
+  const bool horizontal = image.fillMethod == engine::UIImage::FillMethod::Horizontal;
+  const bool fromFar = image.fillOrigin == 1;  // right for horizontal, top for vertical
+  if (horizontal) {
+    part.w = rect.w * amount;
+    if (fromFar) part.x = rect.x + rect.w - part.w;
+    srcPart.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * amount)));
+    if (fromFar) srcPart.x = src.x + src.w - srcPart.w;
+  } else {
+    part.h = rect.h * amount;
+    if (!fromFar) part.y = rect.y + rect.h - part.h;  // from the bottom up
+    srcPart.h = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * amount)));
+    if (!fromFar) srcPart.y = src.y + src.h - srcPart.h;
+  }
+  if (texture) {
+    painter.DrawTexture(texture, &srcPart, part, color);
+  } else {
+    painter.FillRect(part, color);
+  }
+}
+
+void InterfaceView::DrawRawImage(Painter& painter, const engine::RawImage& image, const SDL_FRect& rect, Color color) {
+  SDL_Texture* texture = image.texture() ? painter.textures().Get(image.texture()) : nullptr;
+  if (!texture) {
+    // No picture yet (a download in progress): the image shows as its colour, as a blank
+    // texture would.
+    painter.FillRect(rect, color);
+    return;
+  }
+  const float w = static_cast<float>(image.texture()->width), h = static_cast<float>(image.texture()->height);
+  Rect uv = image.uvRect;
+  float u0 = std::clamp(uv.x, 0.0f, 1.0f), u1 = std::clamp(uv.x + uv.width, 0.0f, 1.0f);
+  float v0 = std::clamp(uv.y, 0.0f, 1.0f), v1 = std::clamp(uv.y + uv.height, 0.0f, 1.0f);
+  if (u1 <= u0 || v1 <= v0) return;
+  SDL_Rect src{static_cast<int>(u0 * w), static_cast<int>((1 - v1) * h), std::max(1, static_cast<int>((u1 - u0) * w)),
+               std::max(1, static_cast<int>((v1 - v0) * h))};
+  painter.DrawTexture(texture, &src, rect, color);
+}
+
+void InterfaceView::DrawText(Painter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
+                             Color color) {
+  int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * pixelScale));
+  painter.Text(text.text(), px, rect, text.alignment, text.wrap, color);
+}
+
+void InterfaceView::DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect) {
+  float alpha = engine::CanvasGroup::EffectiveAlpha(toggle.gameObject());
+  float side = std::min(rect.h, 28.0f) * 0.8f;
+  SDL_FRect box{rect.x + (rect.h - side) / 2, rect.y + (rect.h - side) / 2, side, side};
+  Color tint = StateTint(toggle);
+  painter.FillRect(box, Color(1, 1, 1, alpha) * tint);
+  painter.OutlineRect(box, Color(0.2f, 0.2f, 0.2f, alpha), std::max(1.0f, side / 12));
+  if (!toggle.isOn()) return;
+  // A tick: two strokes as thin quads.
+  const float t = std::max(1.5f, side / 8);
+  auto stroke = [&](SDL_FPoint a, SDL_FPoint b) {
+    float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return;
+    float nx = -dy / len * t / 2, ny = dx / len * t / 2;
+    SDL_FPoint quad[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    painter.FillPolygon(quad, 4, Color(0.1f, 0.55f, 0.2f, alpha));
+  };
+  stroke({box.x + side * 0.2f, box.y + side * 0.55f}, {box.x + side * 0.42f, box.y + side * 0.78f});
+  stroke({box.x + side * 0.42f, box.y + side * 0.78f}, {box.x + side * 0.82f, box.y + side * 0.25f});
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Draws the interface model: every sorting canvas bottom-most first, and within each its
+// elements in hierarchy order. Images (colour, sprite pixels, fill), raw images, texts, the
+// states of buttons, toggles and drop-downs, group opacity and masks all come from the
+// engine's components; this class only turns them into pixels.
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+class Canvas;
+class GameObject;
+class Graphic;
+class Selectable;
+class Toggle;
+class UIImage;
+class RawImage;
+class UIText;
+}  // namespace engine
+
+class Painter;
+
+class InterfaceView {
+ public:
+  // What was drawn, for tests and the smoke test's record of a frame.
+  struct Drawn {
+    std::string object;  // the element's object name
+    std::string kind;    // "image", "raw", "text", "caption", "toggle"
+    SDL_FRect rect;      // in pixels, top-left origin
+    std::string text;
+    engine::Color color;
+  };
+
+  void Draw(Painter& painter);
+
+  // Keeps a list of the drawn elements of the last frame (off by default: it costs).
+  bool record = false;
+  const std::vector<Drawn>& drawn() const { return drawn_; }
+
+  // The state tint of a control's own graphic: disabled, pressed, hovered or normal.
+  static engine::Color StateTint(const engine::Selectable& control);
+
+ private:
+  struct CanvasFrame {
+    float scale = 1;
+    float screenHeight = 0;
+    SDL_FRect ToPixels(const engine::Rect& canvasRect) const;
+  };
+
+  void DrawCanvas(Painter& painter, const engine::Canvas& canvas);
+  void DrawElement(Painter& painter, engine::GameObject& object, const CanvasFrame& frame);
+  void DrawImage(Painter& painter, const engine::UIImage& image, const SDL_FRect& rect, engine::Color color);
+  void DrawRawImage(Painter& painter, const engine::RawImage& image, const SDL_FRect& rect, engine::Color color);
+  void DrawText(Painter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
+                engine::Color color);
+  void DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect);
+  void Note(const engine::GameObject& object, const char* kind, const SDL_FRect& rect, const std::string& text,
+            engine::Color color);
+
+  std::vector<const engine::Graphic*> hiddenMarks_;
+  std::vector<Drawn> drawn_;
+};

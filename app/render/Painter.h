@@ -1,0 +1,86 @@
+#pragma once
+// Drawing on the frame in its pixel space (origin at the top-left, y down): filled
+// rectangles, polygons and gradients, pictures, texts and a clip rectangle. Plain shapes are
+// filled span by span straight into the frame's pixels (SDL's software triangles test every
+// pixel of a triangle's bounding box, far too slow for a road seen in perspective); pictures
+// and texts go through SDL's renderer. The two are kept in order by flushing SDL's queue
+// before writing pixels directly.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/render/TextCache.h"
+#include "app/render/TextureCache.h"
+#include "engine/Color.h"
+#include "engine/ui/TextLayout.h"
+
+class SurfaceTarget;
+
+class Painter {
+ public:
+  explicit Painter(SurfaceTarget& target);
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextCache& texts() { return texts_; }
+  TextureCache& textures() { return textures_; }
+
+  void BeginFrame();
+  void EndFrame();
+
+  void Clear(engine::Color color);
+  void FillRect(const SDL_FRect& rect, engine::Color color);
+  // A rectangle's outline, `thickness` pixels wide, inside the rectangle.
+  void OutlineRect(const SDL_FRect& rect, engine::Color color, float thickness);
+  // A convex polygon; points in either winding.
+  void FillPolygon(const SDL_FPoint* points, int count, engine::Color color);
+  void FillTriangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, engine::Color color);
+  // A vertical gradient over the rectangle.
+  void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom);
+  void FillCircle(SDL_FPoint centre, float radius, engine::Color color);
+
+  // The part src (texture pixels, nullptr for all) of a texture stretched over dst, tinted.
+  void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, engine::Color tint);
+  // A texture over a convex polygon with a texture coordinate (0..1) per point.
+  void DrawTexturedPolygon(SDL_Texture* texture, const SDL_FPoint* points, const SDL_FPoint* uvs, int count,
+                           engine::Color tint);
+
+  // Text in a box: wrapped at the box's width when asked, placed by the anchor (which also
+  // aligns its lines). Returns the drawn extent (empty when nothing was drawn).
+  SDL_FRect Text(const std::string& text, int pixelSize, const SDL_FRect& box, engine::TextAnchor anchor, bool wrap,
+                 engine::Color color);
+
+  // Limits drawing to the rectangle; nullopt draws everywhere again.
+  void SetClip(const std::optional<SDL_Rect>& clip);
+
+  // Lets SDL finish what it was asked to draw (before the frame's pixels are read).
+  void Flush();
+
+  static SDL_Color ToSdl(engine::Color c);
+
+ private:
+  bool Visible(engine::Color c) const;
+  // Direct pixel access, in order after SDL's queued work.
+  void BeginPixels();
+  void FillRow(int y, int x0, int x1, std::uint32_t argb, unsigned alpha);
+  std::uint32_t Pack(engine::Color c, unsigned& alpha) const;
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_;
+  TextureCache textures_;
+  TextCache texts_;
+  std::optional<SDL_Rect> clip_;
+  bool clipEmpty_ = false;
+  bool sdlPending_ = false;
+  // The writable area: the clip within the frame.
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};

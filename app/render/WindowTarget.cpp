@@ -1,0 +1,81 @@
+#include "app/render/WindowTarget.h"
+
+#include <SDL.h>
+
+#include "app/render/SurfaceTarget.h"
+
+std::unique_ptr<WindowTarget> WindowTarget::Create(const std::string& title, int width, int height,
+                                                   std::string& error) {
+  std::unique_ptr<WindowTarget> target(new WindowTarget());
+  target->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!target->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  target->renderer_ = SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!target->renderer_) target->renderer_ = SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!target->renderer_) {
+    error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(target->renderer_, &info) == 0) {
+    target->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  return target;
+}
+
+WindowTarget::~WindowTarget() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+int WindowTarget::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int WindowTarget::height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void WindowTarget::Show(const SurfaceTarget& frame) {
+  SDL_Surface* s = frame.surface();
+  if (!s) return;
+  SDL_RenderFlush(frame.renderer());
+  if (!texture_ || textureWidth_ != s->w || textureHeight_ != s->h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    textureWidth_ = s->w;
+    textureHeight_ = s->h;
+  }
+  if (texture_) {
+    SDL_UpdateTexture(texture_, nullptr, s->pixels, s->pitch);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+std::uint32_t WindowTarget::windowId() const { return SDL_GetWindowID(window_); }
+
+float WindowTarget::pixelScaleX() const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
+}
+
+float WindowTarget::pixelScaleY() const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return wh > 0 ? static_cast<float>(height()) / static_cast<float>(wh) : 1.0f;
+}
+
+std::string WindowTarget::rendererName() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The game's window: resizable, showing the finished frame through an SDL renderer (with
+// vsync when the driver offers it). The frame itself is drawn off-screen by the software
+// renderer, the same way headless pictures are, and copied to the window whole.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+class SurfaceTarget;
+
+class WindowTarget {
+ public:
+  // nullptr (with the reason in error) when no window can be opened.
+  static std::unique_ptr<WindowTarget> Create(const std::string& title, int width, int height,
+                                              std::string& error);
+  ~WindowTarget();
+  WindowTarget(const WindowTarget&) = delete;
+  WindowTarget& operator=(const WindowTarget&) = delete;
+
+  // The drawable size in pixels (it follows the window).
+  int width() const;
+  int height() const;
+  // Copies the frame to the window and shows it.
+  void Show(const SurfaceTarget& frame);
+
+  std::uint32_t windowId() const;
+  // Whether showing waits for the display's refresh (frames then need no timer).
+  bool vsync() const { return vsync_; }
+  // Drawable pixels per window coordinate (above 1 on high-density displays).
+  float pixelScaleX() const;
+  float pixelScaleY() const;
+  std::string rendererName() const;
+
+ private:
+  WindowTarget() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  bool vsync_ = false;
+};

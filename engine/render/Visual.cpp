@@ -1,0 +1,90 @@
+#include "engine/render/Visual.h"
+
+#include <algorithm>
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+
+// Never freed: objects that outlive the program's static data may still leave the list.
+std::vector<Visual*>& Live() {
+  static auto* live = new std::vector<Visual*>();
+  // A fresh engine forgets the visuals of the old one, whatever their objects went through.
+  static const bool hooked = [] {
+    Engine::OnReset().Connect([] { live->clear(); }).Release();
+    return true;
+  }();
+  (void)hooked;
+  return *live;
+}
+
+}  // namespace
+
+const Visual::Pose* Visual::PoseFor(const std::string& trigger) const {
+  if (trigger.empty()) return nullptr;
+  for (const Pose& p : poses) {
+    if (p.trigger == trigger) return &p;
+  }
+  return nullptr;
+}
+
+void Visual::SetState(const std::string& trigger) {
+  state_ = trigger;
+  stateAt_ = Time::timeAsDouble();
+}
+
+float Visual::stateFor() const { return static_cast<float>(Time::timeAsDouble() - stateAt_); }
+
+float Visual::shownFor() const { return static_cast<float>(Time::timeAsDouble() - shownAt_); }
+
+const std::vector<Visual*>& Visual::All() { return Live(); }
+
+Visual::~Visual() {
+  if (listed_) std::erase(Live(), this);
+}
+
+void Visual::OnEnable() {
+  shownAt_ = Time::timeAsDouble();
+  // A pooled object shown again starts afresh: the triggers of its last life are history.
+  state_.clear();
+  Follow(true);
+  if (!listed_) {
+    Live().push_back(this);
+    listed_ = true;
+  }
+}
+
+void Visual::LateUpdate() { Follow(false); }
+
+void Visual::Follow(bool restart) {
+  if (!poses.empty()) {
+    if (const Animator* animator = gameObject().GetComponent<Animator>()) {
+      const std::size_t count = animator->triggers().size();
+      // A new trigger, even the same one again, starts its pose anew; a cleared history
+      // changes nothing.
+      if (!restart && count > seenTriggers_) SetState(animator->lastTrigger());
+      seenTriggers_ = count;
+    }
+  }
+  if (show == Show::WhileEffectPlays || shape == Shape::Burst) {
+    const ParticleSystem* effect = gameObject().GetComponent<ParticleSystem>();
+    effectPlaying_ = effect && effect->isPlaying();
+    const int plays = effect ? effect->playCount() : 0;
+    if (plays != seenPlays_ && !restart) shownAt_ = Time::timeAsDouble();
+    seenPlays_ = plays;
+  }
+}
+
+void Visual::OnDisable() {
+  if (listed_) {
+    std::erase(Live(), this);
+    listed_ = false;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Turns the pointer into interface actions once per frame: a control is clicked when the
+// pointer goes down and comes up again over it, and a press that moves past the drag threshold
+// inside a scroll row drags the row instead (the press then clicks nothing). Hits are found by
+// the raycaster. The live event system is `current()`; scenes without one take no pointer input.
+
+#include "engine/Component.h"
+#include "engine/Vector2.h"
+#include "engine/Weak.h"
+
+namespace engine {
+
+class GameObject;
+class ScrollRect;
+class Selectable;
+
+class EventSystem : public Component {
+ public:
+  // Screen pixels the pointer must travel before a press becomes a drag.
+  float dragThreshold = 10.0f;
+
+  static EventSystem* current();
+
+  // The interactable control under the pointer, and the one held down (for the look of their
+  // states); nullptr when none.
+  Selectable* hovered() const { return hovered_.Get(); }
+  Selectable* pressed() const { return pressed_.Get(); }
+  bool dragging() const { return dragging_; }
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+ private:
+  void Press(Vector2 point);
+  void Drag(Vector2 point);
+  void Release(Vector2 point);
+
+  Weak<Selectable> hovered_;
+  Weak<Selectable> pressed_;
+  Weak<ScrollRect> scroll_;
+  Vector2 pressPoint_;
+  Vector2 lastPoint_;
+  bool down_ = false;
+  bool dragging_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/ui/KeyboardShortcut.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIRaycaster.h"
+
+namespace engine {
+
+void KeyboardShortcut::Update() {
+  if (key == KeyCode::None || !Input::GetKeyDown(key)) return;
+  Selectable* control = gameObject().GetComponent<Selectable>();
+  if (!control || !control->IsInteractable()) return;
+  const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
+  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  const Vector2 middle = RectTransform::FrameOf(gameObject()).CanvasRect().center() * scale;
+  if (UIRaycaster::Raycast(middle) == control) control->Click();
+}
+
+}  // namespace engine

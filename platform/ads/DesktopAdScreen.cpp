@@ -1,0 +1,215 @@
+#include "platform/ads/DesktopAdScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+
+namespace adsdk {
+namespace {
+
+GameObject& Child(GameObject& parent, const std::string& name) {
+  GameObject& g = parent.scene() ? parent.scene()->CreateObject(name) : engine::SceneManager::CreateObject(name);
+  g.transform().SetParent(&parent.transform(), false);
+  return g;
+}
+
+// An element anchored at one point of its parent, with its pivot there too.
+RectTransform& Place(GameObject& g, Vector2 anchor, Vector2 position, Vector2 size) {
+  auto& rt = RectTransform::Of(g);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot(anchor);
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta(size);
+  return rt;
+}
+
+engine::UIText& Label(GameObject& parent, const std::string& name, const std::string& text, int size,
+                      engine::TextAnchor alignment, Vector2 anchor, Vector2 position, Vector2 box) {
+  GameObject& g = Child(parent, name);
+  Place(g, anchor, position, box);
+  auto& t = g.AddComponent<engine::UIText>(text);
+  t.fontSize = size;
+  t.alignment = alignment;
+  return t;
+}
+
+Vector2 AnchorOf(AdPosition position) {
+  switch (position) {
+    case AdPosition::Top: return {0.5f, 1};
+    case AdPosition::Bottom: return {0.5f, 0};
+    case AdPosition::TopLeft: return {0, 1};
+    case AdPosition::TopRight: return {1, 1};
+    case AdPosition::BottomLeft: return {0, 0};
+    case AdPosition::BottomRight: return {1, 0};
+    case AdPosition::Center: return {0.5f, 0.5f};
+  }
+  return {0.5f, 0};
+}
+
+const char* TitleOf(DesktopAdNetwork::FullScreenAd::Kind kind) {
+  switch (kind) {
+    case DesktopAdNetwork::FullScreenAd::Kind::Rewarded: return "Test rewarded video";
+    case DesktopAdNetwork::FullScreenAd::Kind::AppOpen: return "Test app-open ad";
+    default: return "Test interstitial ad";
+  }
+}
+
+Color CardColor(DesktopAdNetwork::FullScreenAd::Kind kind) {
+  switch (kind) {
+    case DesktopAdNetwork::FullScreenAd::Kind::Rewarded: return {0.36f, 0.2f, 0.55f, 1};
+    case DesktopAdNetwork::FullScreenAd::Kind::AppOpen: return {0.1f, 0.45f, 0.45f, 1};
+    default: return {0.13f, 0.3f, 0.6f, 1};
+  }
+}
+
+bool SameAd(const std::optional<DesktopAdNetwork::FullScreenAd>& a, const std::optional<DesktopAdNetwork::FullScreenAd>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->kind == b->kind && a->adUnitId == b->adUnitId);
+}
+
+}  // namespace
+
+void DesktopAdScreen::Awake() { Build(); }
+
+void DesktopAdScreen::Build() {
+  GameObject& root = Child(gameObject(), "AdScreenCanvas");
+  root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
+
+  GameObject& full = Child(root, "AdFullScreen");
+  RectTransform::Of(full).Stretch();
+  full.AddComponent<engine::UIImage>().color = Color(0.02f, 0.02f, 0.04f, 0.94f);  // takes every press
+  fullScreen_ = &full;
+
+  GameObject& card = Child(full, "AdCard");
+  Place(card, {0.5f, 0.5f}, {0, 0}, {640, 360});
+  card_ = &card.AddComponent<engine::UIImage>();
+  title_ = &Label(card, "AdTitle", "", 36, engine::TextAnchor::MiddleCenter, {0.5f, 1}, {0, -30}, {600, 60});
+  unit_ = &Label(card, "AdUnit", "", 18, engine::TextAnchor::MiddleCenter, {0.5f, 1}, {0, -95}, {600, 30});
+  status_ = &Label(card, "AdStatus", "", 22, engine::TextAnchor::MiddleCenter, {0.5f, 0}, {0, 120}, {600, 40});
+
+  GameObject& bar = Child(card, "AdProgress");
+  Place(bar, {0.5f, 0}, {0, 80}, {520, 18});
+  bar.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.25f);
+  GameObject& fill = Child(bar, "AdProgressFill");
+  RectTransform::Of(fill).Stretch();
+  auto& fillImage = fill.AddComponent<engine::UIImage>();
+  fillImage.color = Color(1, 0.85f, 0.2f, 1);
+  fillImage.type = engine::UIImage::Type::Filled;
+  fillImage.fillMethod = engine::UIImage::FillMethod::Horizontal;
+  fillImage.SetFillAmount(0);
+  progress_ = &bar;
+  progressFill_ = &fillImage;
+
+  GameObject& close = Child(full, "AdCloseButton");
+  Place(close, {1, 1}, {-24, -24}, {64, 64});
+  close.AddComponent<engine::UIImage>().color = Color(0.9f, 0.9f, 0.9f, 1);
+  Label(close, "AdCloseLabel", "X", 34, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {64, 64}).color =
+      Color(0.1f, 0.1f, 0.1f, 1);
+  auto& closeButton = close.AddComponent<engine::Button>();
+  closeButton.onClick.Connect([this] {
+    if (network) network->CloseShownAd();
+  }).Release();
+
+  GameObject& back = Child(card, "AdContinueButton");
+  Place(back, {0.5f, 0}, {0, 24}, {280, 56});
+  back.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 1);
+  Label(back, "AdContinueLabel", "Continue to app", 22, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0},
+        {280, 56})
+      .color = Color(0.1f, 0.1f, 0.1f, 1);
+  back.AddComponent<engine::Button>().onClick.Connect([this] {
+    if (network) network->CloseShownAd();
+  }).Release();
+  continue_ = &back;
+
+  GameObject& banners = Child(root, "AdBanners");
+  RectTransform::Of(banners).Stretch();
+  bannerRoot_ = &banners;
+  full.SetActive(false);
+}
+
+void DesktopAdScreen::ShowFullScreen(const std::optional<DesktopAdNetwork::FullScreenAd>& ad) {
+  GameObject* full = fullScreen_.Get();
+  if (!full) return;
+  if (!SameAd(ad, current_)) played_ = 0;
+  current_ = ad;
+  full->SetActive(ad.has_value());
+  if (!ad) return;
+  const bool rewarded = ad->kind == DesktopAdNetwork::FullScreenAd::Kind::Rewarded;
+  const bool appOpen = ad->kind == DesktopAdNetwork::FullScreenAd::Kind::AppOpen;
+  if (auto* card = card_.Get()) card->color = CardColor(ad->kind);
+  if (auto* t = title_.Get()) t->SetText(TitleOf(ad->kind));
+  if (auto* t = unit_.Get()) t->SetText(ad->adUnitId);
+  if (GameObject* p = progress_.Get()) p->SetActive(rewarded);
+  if (GameObject* c = continue_.Get()) c->SetActive(appOpen);
+  std::string status = "Close the ad to return to the game";
+  if (rewarded) {
+    // The video plays in real time: the game's clock may stand still behind it.
+    played_ = std::min(videoSeconds, played_ + engine::Time::unscaledDeltaTime());
+    if (auto* f = progressFill_.Get()) f->SetFillAmount(videoSeconds > 0 ? played_ / videoSeconds : 1);
+    if (played_ >= videoSeconds && !ad->rewardEarned && network) network->EarnReward();
+    const int left = static_cast<int>(std::ceil(videoSeconds - played_));
+    status = ad->rewardEarned || played_ >= videoSeconds ? "Reward earned: close the video"
+                                                         : "Reward in " + std::to_string(left) + " s";
+  } else if (appOpen) {
+    status = "";
+  }
+  if (auto* t = status_.Get()) t->SetText(status);
+}
+
+void DesktopAdScreen::ShowBanners() {
+  GameObject* root = bannerRoot_.Get();
+  if (!root || !network) return;
+  network->SetScreenWidth(engine::Screen::width());
+  std::vector<DesktopAdNetwork::BannerRecord> visible;
+  for (const auto& b : network->Banners()) {
+    if (b.visible()) visible.push_back(b);
+  }
+  while (banners_.size() < visible.size()) {
+    GameObject& banner = Child(*root, "AdBanner" + std::to_string(banners_.size()));
+    banner.AddComponent<engine::UIImage>().color = Color(0.95f, 0.95f, 0.9f, 1);
+    auto& label = Label(banner, "AdBannerLabel", "", 16, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    label.color = Color(0.15f, 0.15f, 0.15f, 1);
+    RectTransform::Of(label.gameObject()).Stretch();
+    banners_.push_back(&banner);
+  }
+  for (std::size_t i = 0; i < banners_.size(); ++i) {
+    GameObject* banner = banners_[i].Get();
+    if (!banner) continue;
+    banner->SetActive(i < visible.size());
+    if (i >= visible.size()) continue;
+    const auto& b = visible[i];
+    float w = b.size.width > 0 ? static_cast<float>(b.size.width) : static_cast<float>(engine::Screen::width());
+    float h = b.size.height > 0 ? static_cast<float>(b.size.height) : 60.0f;  // adaptive: a typical height
+    Place(*banner, AnchorOf(b.position), {0, 0}, {w, h});
+    if (auto* label = banner->GetComponentInChildren<engine::UIText>()) {
+      label->SetText("Test banner " + std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)) +
+                     "  " + b.adUnitId);
+    }
+  }
+}
+
+void DesktopAdScreen::Update() {
+  if (!network) return;
+  ShowFullScreen(network->ShownAd());
+  ShowBanners();
+}
+
+void DesktopAdScreen::OnApplicationPause(bool paused) {
+  if (network) network->SetAppState(paused ? AppState::Background : AppState::Foreground);
+}
+
+}  // namespace adsdk

@@ -1,0 +1,168 @@
+// Where presses land on the game's own pages as the scene content builds them: the menu's
+// Play button at any window size, the HUD's pause button and its result notice, and what the
+// HUD shows of the level. Pixel-free: hits come from the engine's raycaster.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/GameScenes.h"
+#include "app/HudView.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Prefab.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIRaycaster.h"
+#include "engine/ui/UIText.h"
+#include "game/GameManager.h"
+#include "game/Shoot.h"
+#include "platform/driving/CarController.h"
+#include "platform/driving/DrivingHooks.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Counts the openings of a page the level asks for.
+class PageProbe : public Component {
+ public:
+  int opened = 0;
+  void Awake() override {
+    RegisterMessage("Open", [this](const std::string&) { ++opened; });
+  }
+};
+
+class GamePagesLayoutTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Screen::SetSize(1280, 720);
+    GameManager::TotalZombiesKilled = 0;
+    Shoot::BulletCount = 100;
+  }
+
+  static void Step() { Engine::Frame(1.0f / 60); }
+  static std::string ControlAt(Vector2 p) {
+    Selectable* s = UIRaycaster::Raycast(p);
+    return s ? s->gameObject().name() : "";
+  }
+  static void Tap(Vector2 p) {
+    Input::SetMousePosition(p);
+    Input::SetMouseButton(0, true);
+    Step();
+    Input::SetMouseButton(0, false);
+    Step();
+  }
+  static std::string TextOf(const std::string& object) {
+    GameObject* g = SceneManager::Find(object);
+    const UIText* t = g ? g->GetComponent<UIText>() : nullptr;
+    return t ? t->text() : "<missing>";
+  }
+  // The menu scene as the game builds it, with a stand-in game scene to start.
+  static void LoadMenu() {
+    SceneManager::SetBuildOrder({{"Splash", nullptr},
+                                 {"MainMenu", [](Scene& s) { GameScenes::BuildMenu(s, GameSceneOptions{}); }},
+                                 {"GamePlay", nullptr}});
+    SceneManager::LoadSceneNow(1);
+    SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+    Step();
+  }
+};
+
+TEST_F(GamePagesLayoutTest, TheMenuKeepsItsPlayButtonInTheMiddleAtEveryWindowSize) {
+  struct Case {
+    int width, height;
+    Vector2 play;            // the button's middle, 40 below the screen's middle at 1280 × 720
+    Vector2 beside;          // just left of the button
+  };
+  const Case cases[] = {
+      {1280, 720, {640, 320}, {490, 320}},
+      {1920, 1080, {960, 480}, {735, 480}},  // scaled by 1.5
+      {800, 600, {400, 300 - 40 * 0.7217f}, {290, 271}},  // scaled by sqrt(800/1280 * 600/720)
+  };
+  LoadMenu();
+  for (const auto& c : cases) {
+    Screen::SetSize(c.width, c.height);
+    EXPECT_EQ(ControlAt(c.play), "PlayButton") << c.width << "x" << c.height;
+    EXPECT_EQ(ControlAt(c.beside), "") << c.width << "x" << c.height;
+  }
+  Screen::SetSize(1280, 720);
+  Tap({640, 320});
+  Step();
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
+}
+
+TEST_F(GamePagesLayoutTest, TheHudShowsTheLevelAndItsPauseButtonAsksForThePausePage) {
+  Prefab rig("GameManager", [](GameObject& g) {
+    auto& pause = g.AddComponent<PageProbe>();
+    auto& manager = g.AddComponent<GameManager>();
+    manager.TargetDistance = {0.3f, 0.6f};
+    manager._pausePage = Weak<Component>(&pause);
+  });
+  GameObject* managerObject = rig.Instantiate();
+  PageProbe* pause = managerObject->GetComponent<PageProbe>();
+  SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+  SceneManager::CreateObject("HUD").AddComponent<HudView>();
+  Shoot::BulletCount = 42;
+  GameManager::TotalZombiesKilled = 7;
+  PlayerPrefs::SetInt("Currency", 350);
+  Step();
+  EXPECT_EQ(TextOf("HudBullets"), "Bullets 42");
+  EXPECT_EQ(TextOf("HudKills"), "Kills 7");
+  EXPECT_EQ(TextOf("HudCoins"), "Coins 350");
+  EXPECT_EQ(TextOf("HudDistance"), "0 m / 600 m");
+  EXPECT_EQ(TextOf("HudLevel"), "Level 1");
+  EXPECT_EQ(TextOf("HudNotice"), "Get ready");
+
+  // The pause button: 56 × 56, 20 in from the right in the middle of the 70-high top bar.
+  EXPECT_EQ(ControlAt({1280 - 20 - 28, 720 - 35}), "PauseButton");
+  EXPECT_EQ(ControlAt({640, 700}), "") << "the bar itself lets presses through";
+  EXPECT_EQ(ControlAt({640, 360}), "") << "nothing else of the HUD takes presses while playing";
+  Tap({1280 - 48, 685});
+  EXPECT_EQ(pause->opened, 1);
+  Input::PressKey(KeyCode::P);
+  Step();
+  EXPECT_EQ(pause->opened, 2) << "P presses the pause button";
+}
+
+TEST_F(GamePagesLayoutTest, WithoutAResultPageTheHudOffersToPlayAgain) {
+  Prefab withPage("GameManager", [](GameObject& g) {
+    auto& fail = g.AddComponent<PageProbe>();
+    auto& manager = g.AddComponent<GameManager>();
+    manager.TargetDistance = {0.3f};
+    manager._levelfailpage = Weak<Component>(&fail);
+  });
+  SceneManager::SetBuildOrder({{"GamePlay", nullptr}});
+  SceneManager::LoadSceneNow(0);
+  GameObject* manager = withPage.Instantiate();
+  SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+  SceneManager::CreateObject("HUD").AddComponent<HudView>();
+  GameObject& carObject = SceneManager::CreateObject("PlayerCar");
+  carObject.AddComponent<Rigidbody>();
+  CarController& car = carObject.AddComponent<CarController>();
+  Step();
+  const Vector2 again{640, 360 - 20 - 120 + 28 + 35};
+  DrivingHooks::PlayerDied().Invoke(car);
+  Step();
+  EXPECT_EQ(ControlAt(again), "") << "the level's own fail page takes over";
+  Object::Destroy(*manager);
+  Step();
+  DrivingHooks::PlayerDied().Invoke(car);
+  Step();
+  EXPECT_EQ(TextOf("HudResultText"), "Crashed!");
+  EXPECT_EQ(ControlAt(again), "PlayAgainButton");
+  Input::PressKey(KeyCode::Return);
+  Step();
+  Step();
+  EXPECT_EQ(SceneManager::Find("HudResult"), nullptr) << "the level was loaded again";
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// Where presses and keys land on the desktop native plug-in's screens: the dialog's buttons
+// and its text field, the exit web view's actions, and the spinner and dialog keeping presses
+// from the game beneath. Pixel-free: hits come from the engine's raycaster.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/java/JavaRuntime.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRaycaster.h"
+#include "platform/native/DesktopNativePlugin.h"
+#include "platform/native/DesktopNativeScreen.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Records what the plug-in sends back to the game.
+class Receiver : public Component {
+ public:
+  std::vector<std::string> heard;
+  void Awake() override {
+    for (const char* method : {"AlertCallback", "PromoCallback", "WebViewCallback"}) {
+      RegisterMessage(method, [this, method](const std::string& arg) { heard.push_back(std::string(method) + ":" + arg); });
+    }
+  }
+};
+
+class NativeScreenLayoutTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Screen::SetSize(1280, 720);
+    SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+    screen_ = &SceneManager::CreateObject("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
+    receiver_ = &SceneManager::CreateObject("PluginManager").AddComponent<Receiver>();
+    GameObject& page = SceneManager::CreateObject("Page");
+    page.AddComponent<Canvas>().SetSortingOrder(100);
+    GameObject& play = SceneManager::CreateObject("PlayButton");
+    play.transform().SetParent(&page.transform(), false);
+    RectTransform::Of(play).Stretch();
+    play.AddComponent<UIImage>();
+    play.AddComponent<Button>().onClick.Connect([this] { ++plays_; }).Release();
+    plugin_ = std::make_unique<DesktopNativePlugin>();
+    plugin_->Call("Initilize", {"PluginManager"});
+    Step();
+  }
+  void TearDown() override {
+    plugin_.reset();
+    EngineTest::TearDown();
+  }
+
+  // A frame, and the plug-in's answers delivered as the running game's frames deliver them.
+  static void Step() {
+    Engine::Frame(1.0f / 60);
+    JavaRuntime::DeliverMessages();
+  }
+  static std::string ControlAt(Vector2 p) {
+    Selectable* s = UIRaycaster::Raycast(p);
+    return s ? s->gameObject().name() : "";
+  }
+  static void Tap(Vector2 p) {
+    Input::SetMousePosition(p);
+    Input::SetMouseButton(0, true);
+    Step();
+    Input::SetMouseButton(0, false);
+    Step();
+  }
+  void Dialog(const std::string& message, const std::string& yes, const std::string& no, bool input) {
+    plugin_->Call("showAlertDialog", {"Deadlane", message, yes, no, input});
+    Step();
+  }
+
+  DesktopNativeScreen* screen_ = nullptr;
+  Receiver* receiver_ = nullptr;
+  std::unique_ptr<DesktopNativePlugin> plugin_;
+  int plays_ = 0;
+};
+
+// The dialog card is 620 × 300 in the middle; its buttons 160 × 56, 20 in from the right and
+// the bottom, the negative one left of the positive.
+constexpr Vector2 kPositive{640 + 310 - 20 - 80, 360 - 150 + 20 + 28};
+constexpr Vector2 kNegative{640 + 310 - 200 - 80, 360 - 150 + 20 + 28};
+
+TEST_F(NativeScreenLayoutTest, AnAlertDialogTakesItsButtonsAndNothingBeneathIt) {
+  EXPECT_EQ(ControlAt({640, 360}), "PlayButton");
+  Dialog("Do you want to exit", "Yes", "No", false);
+  EXPECT_EQ(ControlAt(kPositive), "NativeDialogPositive");
+  EXPECT_EQ(ControlAt(kNegative), "NativeDialogNegative");
+  EXPECT_EQ(ControlAt({640, 360}), "") << "the card";
+  EXPECT_EQ(ControlAt({50, 50}), "") << "the dimmed screen";
+  Tap({50, 50});
+  EXPECT_EQ(plays_, 0);
+  Tap(kNegative);
+  EXPECT_EQ(receiver_->heard, std::vector<std::string>{"AlertCallback:no"});
+  EXPECT_FALSE(plugin_->dialog().has_value());
+  Step();
+  EXPECT_EQ(ControlAt({640, 360}), "PlayButton") << "closed with its answer";
+
+  // Without a negative label the dialog offers one button only.
+  Dialog("Update ready", "Update", "", false);
+  EXPECT_EQ(ControlAt(kNegative), "");
+  Tap(kPositive);
+  EXPECT_EQ(receiver_->heard.back(), "AlertCallback:yes");
+}
+
+TEST_F(NativeScreenLayoutTest, ThePromoDialogTakesTypedTextAndSendsIt) {
+  Dialog("Enter PromoCode", "Apply", "Cancel", true);
+  Input::AddInputText("SPR");
+  Step();
+  Input::AddInputText("ING\x01-2é");  // a control character is not taken
+  Step();
+  EXPECT_EQ(screen_->typed(), "SPRING-2é");
+  Input::PressKey(KeyCode::Backspace);
+  Step();
+  Step();
+  EXPECT_EQ(screen_->typed(), "SPRING-2");
+  for (int i = 0; i < 10; ++i) {
+    Input::AddInputText("0123456789");
+    Step();
+  }
+  EXPECT_EQ(screen_->typed().size(), DesktopNativeScreen::kMaxTyped);
+  Input::PressKey(KeyCode::Return);
+  Step();
+  ASSERT_EQ(receiver_->heard.size(), 1u);
+  EXPECT_EQ(receiver_->heard[0].rfind("PromoCallback:SPRING-2", 0), 0u);
+
+  // A new dialog starts with an empty field; Cancel sends nothing back.
+  Dialog("Enter PromoCode", "Apply", "Cancel", true);
+  EXPECT_EQ(screen_->typed(), "");
+  Input::AddInputText("X");
+  Step();
+  Tap(kNegative);
+  EXPECT_EQ(receiver_->heard.size(), 1u);
+  EXPECT_FALSE(plugin_->dialog().has_value());
+}
+
+TEST_F(NativeScreenLayoutTest, TheWebViewOffersItsActionsAndTheSpinnerHoldsPressesBack) {
+  plugin_->Call("showWebView", {});
+  Step();
+  struct Case {
+    Vector2 at;
+    std::string control;
+  };
+  const Case cases[] = {
+      {{640 - 260, 360 - 60}, "NativeWebViewClose"},
+      {{640, 360 - 60}, "NativeWebViewNo"},
+      {{640 + 260, 360 - 60}, "NativeWebViewRate"},
+      {{640, 600}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ControlAt(c.at), c.control) << c.at.x << "," << c.at.y;
+  Tap({640 + 260, 360 - 60});
+  EXPECT_EQ(receiver_->heard, std::vector<std::string>{"WebViewCallback:rateit"});
+  plugin_->Call("hideWebView", {});
+  plugin_->Call("showLoading", {"Loading", "Wait"});
+  Step();
+  EXPECT_EQ(ControlAt({640, 360}), "");
+  EXPECT_EQ(ControlAt({20, 20}), "");
+  plugin_->Call("dismissLoading", {});
+  plugin_->Call("showMessage", {"Network Not Available"});
+  Step();
+  EXPECT_EQ(ControlAt({640, 80 + 26}), "PlayButton") << "a toast takes no presses";
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The real window under a virtual display: the game opens its window, plays, takes injected
+// mouse presses through SDL's event queue, and its screenshot shows what was on screen.
+// Skipped only when Xvfb is missing and DEADLANE_NO_XVFB=1 says that is expected.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/FaultServer.h"
+#include "tests/support/Picture.h"
+#include "tests/support/Program.h"
+#include "tests/support/Xvfb.h"
+
+using testsupport::FaultServer;
+using testsupport::Picture;
+
+namespace {
+
+class WindowSmokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string program = testsupport::Xvfb::Find();
+    if (program.empty()) {
+      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
+      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
+      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
+    }
+    xvfb_ = std::make_unique<testsupport::Xvfb>(program, 1600, 1000);
+    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() / ("deadlane-window-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    xvfb_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  testsupport::ProgramResult Run(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--fast", "--data-dir", (dir_ / "data").string(), "--probe-url",
+                                     refused_.url("/"), "--base-data-url", refused_.url("/c"), "--time-url",
+                                     refused_.url("/t")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    // The display's client libraries (D-Bus, the GL driver) keep allocations for the life of
+    // the process; under the leak checker those are not the game's, so the windowed run is not
+    // leak-checked (every headless program test still is).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args,
+                                   {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                    "ASAN_OPTIONS=" + asanOptions});
+  }
+
+  static nlohmann::json ReadJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+
+  FaultServer refused_{FaultServer::Mode::Refuse};
+  std::unique_ptr<testsupport::Xvfb> xvfb_;
+  std::filesystem::path dir_;
+};
+
+// The menu's Play button is pressed by a mouse click pushed through SDL's event queue (before
+// the pilot would press it itself), then the pilot plays ten seconds of the level.
+TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotShowsTheRoadAndTheHud) {
+  auto shot = dir_ / "window.png";
+  auto report = dir_ / "frame.json";
+  auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject", "0.2 click-on PlayButton",
+                     "--screenshot", shot.string(), "--frame-report", report.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(result.Contains("window open (x11")) << result.output;
+  EXPECT_TRUE(result.Contains("input step: click on PlayButton")) << result.output;
+  EXPECT_TRUE(result.Contains("menu: Play pressed")) << "the click reached the button: " << result.output;
+  EXPECT_TRUE(result.Contains("scene loaded: GamePlay")) << result.output;
+
+  auto picture = Picture::Load(shot.string());
+  ASSERT_TRUE(picture) << result.output;
+  EXPECT_EQ(picture->width, 960);
+  EXPECT_EQ(picture->height, 540);
+  EXPECT_GT(picture->BrightnessSpread(), 20.0) << "not a blank frame";
+  EXPECT_GT(picture->DistinctColours(), 40u);
+
+  // The frame showed the level: the road's visuals and the HUD's texts.
+  auto frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object());
+  EXPECT_EQ(frame["scene"], "GamePlay");
+  EXPECT_GT(frame["world_visuals"].get<int>(), 50);
+  std::string distance;
+  for (const auto& e : frame["elements"]) {
+    if (e["object"] == "HudDistance") distance = e["text"].get<std::string>();
+  }
+  EXPECT_NE(distance.find(" m / "), std::string::npos) << distance;
+  // The HUD's bar darkens the top of the frame: darker than the sky just under it.
+  auto rowsBrightness = [&](int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < picture->width; x += 3) sum += picture->At(x, y, 0) + picture->At(x, y, 1) + picture->At(x, y, 2);
+    }
+    return sum / ((y1 - y0) * (picture->width / 3.0));
+  };
+  EXPECT_LT(rowsBrightness(5, 45), rowsBrightness(80, 120) - 60);
+}
+
+}  // namespace
