@@ -39,7 +39,12 @@ struct LoopbackPublisher {
   httplib::Server server;
   std::thread thread;
   int port = 0;
-  std::string document = ConfigJson::ToJson(ReferenceConfig::DefaultBaseData());
+  std::string document = [] {
+    // The running version, so start-up goes on without the update dialog.
+    BaseData data = ReferenceConfig::DefaultBaseData();
+    data.version.armv7 = DEADLANE_APP_VERSION;
+    return ConfigJson::ToJson(data);
+  }();
 
   LoopbackPublisher() {
     server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("<html>ok</html>", "text/html"); });
@@ -78,6 +83,10 @@ void BM_StartupToNextScene(benchmark::State& state) {
     engine::SceneManager::LoadSceneNow(0);
     auto start = std::chrono::steady_clock::now();
     while (engine::SceneManager::GetActiveScene().name() != options.nextScene) {
+      if (engine::Time::realtimeSinceStartup() > 60.0) {
+        state.SkipWithError("start-up did not reach the next scene");
+        break;
+      }
       engine::Engine::Frame(Runner::kFrameSeconds);
       double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       double ahead = engine::Time::realtimeSinceStartup() - wall;

@@ -295,6 +295,54 @@ void Engine::DestroyObjectNow(GameObject& object) {
   }
 }
 
+void Engine::DestroySceneObjectsNow(Scene& scene) {
+  auto& objects = scene.objects_;
+  // Destruction hooks may add objects to the scene; they go in a later round.
+  while (!objects.empty()) {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects) {
+      if (!o->transform_.parent()) roots.push_back(o.get());
+    }
+    for (GameObject* root : roots) {
+      if (!root->destroyRequested_ && root->activeInHierarchy() && root->awake_) DeactivateHierarchy(*root);
+    }
+    const std::size_t n = objects.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      GameObject& g = *objects[i];
+      g.destroyRequested_ = true;
+      for (auto& c : g.components_) {
+        c->destroyRequested_ = true;
+        if (c->live_) MakeDead(*c);
+        StopRoutinesOf(*c);
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      GameObject& g = *objects[i];
+      for (auto& c : g.components_) {
+        if (c->awoken_) c->OnDestroy();
+        c->EndLifetime();
+      }
+      g.EndLifetime();
+    }
+    // The whole hierarchy goes together: unlink it first so no object reaches a freed one.
+    std::vector<std::unique_ptr<GameObject>> doomed(std::make_move_iterator(objects.begin()),
+                                                    std::make_move_iterator(objects.begin() + static_cast<std::ptrdiff_t>(n)));
+    objects.erase(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(n));
+    for (auto& g : doomed) {
+      if (Transform* parent = g->transform_.parent_; parent && parent->owner_.scene_ != &scene) {
+        parent->DetachChild(&g->transform_);
+      }
+      for (Transform* child : g->transform_.children_) {
+        if (child->owner_.scene_ != &scene) child->parent_ = nullptr;
+      }
+      g->transform_.parent_ = nullptr;
+      g->transform_.children_.clear();
+    }
+    doomed.clear();
+  }
+  CompactLive();
+}
+
 void Engine::FlushDestroyed() {
   auto& w = W();
   if (w.delayedDestroys.empty() && w.destroyObjects.empty() && w.destroyComponents.empty()) return;

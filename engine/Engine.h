@@ -9,6 +9,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Scene;
 
 class Engine {
  public:
@@ -47,6 +48,8 @@ class Engine {
   static void MakeDead(Component& c);
   static void DestroyObjectNow(GameObject& object);
   static void DestroyComponentNow(Component& c);
+  // Every object of an unloading scene at once: all are disabled, then all destroyed.
+  static void DestroySceneObjectsNow(Scene& scene);
   static void FlushDestroyed();
   static void RunRoutines();
   static void RunInvokes();

@@ -32,17 +32,7 @@ Scene& SceneManager::EnsureActive() {
 // Unloads a scene the way destruction does: every object is disabled, then destroyed.
 void SceneManager::UnloadScene(std::unique_ptr<Scene> scene) {
   if (!scene) return;
-  while (!scene->objects().empty()) {
-    GameObject* root = nullptr;
-    for (auto& o : scene->objects()) {
-      if (!o->transform().parent()) {
-        root = o.get();
-        break;
-      }
-    }
-    if (!root) root = scene->objects().front().get();
-    Engine::DestroyObjectNow(*root);
-  }
+  Engine::DestroySceneObjectsNow(*scene);
   scene->loaded_ = false;
   W().sceneUnloaded.Invoke(*scene);
 }

@@ -204,3 +204,34 @@ TEST_F(LifecycleTest, OnlyTheHooksAClassOverridesAreCalledButEveryLiveComponentH
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, UnloadingASceneDestroysItsWholeHierarchyAndFreesSurvivorsAttachedToIt) {
+  SceneManager::SetBuildOrder({{"Level", [](Scene& scene) {
+                                  auto& root = scene.CreateObject("root");
+                                  root.AddComponent<Recorder>("root");
+                                  for (int i = 0; i < 50; ++i) {
+                                    auto& child = scene.CreateObject("child");
+                                    child.transform().SetParent(&root.transform());
+                                    child.AddComponent<Recorder>("child");
+                                  }
+                                }},
+                               {"Next", nullptr}});
+  SceneManager::LoadSceneNow(0);
+  GameObject& survivor = SceneManager::CreateObject("survivor");
+  SceneManager::DontDestroyOnLoad(survivor);
+  survivor.transform().SetParent(&SceneManager::Find("root")->transform());
+  journal.clear();
+  SceneManager::LoadScene("Next");
+  engine::Engine::Frame(0.02f);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.OnDisable"), 50);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.OnDestroy"), 50);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "root.OnDestroy"), 1);
+  EXPECT_EQ(SceneManager::Find("child"), nullptr);
+  ASSERT_EQ(SceneManager::Find("survivor"), &survivor);
+  EXPECT_EQ(survivor.transform().parent(), nullptr);
+  EXPECT_EQ(engine::Engine::LiveComponentCount(), 0u);
+}
+
+}  // namespace
