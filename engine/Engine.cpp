@@ -256,6 +256,7 @@ void Engine::DestroyComponentNow(Component& c) {
   auto& comps = owner.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
   if (it != comps.end()) comps.erase(it);
+  ++owner.componentsVersion_;
 }
 
 void Engine::DestroyObjectNow(GameObject& object) {
@@ -272,6 +273,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
   }
   for (GameObject* g : doomed) {
     g->destroyRequested_ = true;
+    ++g->componentsVersion_;
     for (auto& c : g->components_) {
       c->destroyRequested_ = true;
       if (c->live_) MakeDead(*c);
@@ -310,6 +312,7 @@ void Engine::DestroySceneObjectsNow(Scene& scene) {
     for (std::size_t i = 0; i < n; ++i) {
       GameObject& g = *objects[i];
       g.destroyRequested_ = true;
+      ++g.componentsVersion_;
       for (auto& c : g.components_) {
         c->destroyRequested_ = true;
         if (c->live_) MakeDead(*c);
