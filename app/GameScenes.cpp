@@ -5,6 +5,7 @@
 #include "app/GameVisuals.h"
 #include "app/HudView.h"
 #include "app/KeyboardDriving.h"
+#include "app/MenuOptionPages.h"
 #include "app/MenuPage.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -93,6 +94,7 @@ GameObject& Segment(Scene& scene, int i) {
 void GameScenes::BuildMenu(Scene& scene, const GameSceneOptions& options) {
   scene.CreateObject("MenuHandler").AddComponent<MenuHandler>();
   scene.CreateObject("MenuPage").AddComponent<MenuPage>();
+  MenuOptionPages::Build(scene);
   AddPilot(scene, options);
 }
 
