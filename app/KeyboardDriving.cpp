@@ -1,5 +1,7 @@
 #include "app/KeyboardDriving.h"
 
+#include <algorithm>
+
 #include "engine/Input.h"
 #include "platform/driving/DrivingInput.h"
 #include "platform/driving/TouchControls.h"
@@ -32,9 +34,14 @@ bool Changed(const KeyCode (&keys)[N]) {
 }  // namespace
 
 void KeyboardDriving::Update() {
-  if (!Changed(kLeft) && !Changed(kRight) && !Changed(kBrake)) return;
-  const float steer = (Held(kRight) ? 1.0f : 0.0f) - (Held(kLeft) ? 1.0f : 0.0f);
-  const bool brake = Held(kBrake);
+  const TouchPads* p = pads.Get();
+  const TouchPads::Reading held = p ? p->Read() : TouchPads::Reading{};
+  const bool padsChanged = !(held == lastPads_);
+  lastPads_ = held;
+  if (!padsChanged && !Changed(kLeft) && !Changed(kRight) && !Changed(kBrake)) return;
+  const float steer =
+      std::clamp((Held(kRight) ? 1.0f : 0.0f) - (Held(kLeft) ? 1.0f : 0.0f) + held.steer, -1.0f, 1.0f);
+  const bool brake = Held(kBrake) || held.brake;
   CarInputs& keys = DrivingInput::Keyboard();
   keys.throttle = 1.0f;
   keys.steer = steer;
