@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Input.h"
+#include "engine/ui/InputField.h"
 #include "platform/driving/DrivingInput.h"
 #include "platform/driving/TouchControls.h"
 
@@ -15,8 +16,10 @@ constexpr KeyCode kLeft[] = {KeyCode::LeftArrow, KeyCode::A};
 constexpr KeyCode kRight[] = {KeyCode::RightArrow, KeyCode::D};
 constexpr KeyCode kBrake[] = {KeyCode::S, KeyCode::Space, KeyCode::DownArrow};
 
+// Letters typed into a text field do not steer.
 template <std::size_t N>
 bool Held(const KeyCode (&keys)[N]) {
+  if (engine::InputField::focused()) return false;
   for (KeyCode k : keys) {
     if (Input::GetKey(k)) return true;
   }
