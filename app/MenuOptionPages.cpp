@@ -171,10 +171,11 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
                               });
   Label(scene, exit, "ExitButtonText", "Exit", 30);
 
-  // The drop-down form of the choice: a press steps to the next language.
+  // The drop-down form of the choice: a press opens the list of the languages.
   GameObject& list = Placed(scene, root, "LanguageDropdown", {0, 0}, {20, 20}, {240, 52});
   list.AddComponent<UIImage>().color = Color(0.92f, 0.92f, 0.88f, 1);
   auto& dropdown = list.AddComponent<engine::Dropdown>();
+  dropdown.expandOnPress = true;
   dropdown.AddOptions(LanguageNames());
   auto& handler = list.AddComponent<SelectLanguageHandler>();
   handler.dropDownListMultiLanguage = Weak<engine::Dropdown>(dropdown);

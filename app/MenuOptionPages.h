@@ -1,6 +1,6 @@
 #pragma once
 // The menu's way to the language and exit pages: a Language and an Exit button under Play, a
-// drop-down of the languages in the lower-left corner, the language page (one button per
+// drop-down list of the languages in the lower-left corner, the language page (one button per
 // language under its board, the current one highlighted, closing on the back key) and the
 // exit page (the question, the promoted game's picture leading to its store page, Yes and No).
 // Their labels follow the current language.

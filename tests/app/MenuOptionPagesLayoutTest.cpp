@@ -164,14 +164,31 @@ TEST_F(MenuOptionPagesTest, TheLanguagePageChoosesTheLanguageMovesTheHighlightAn
   EXPECT_EQ(Stack().pages.size(), before);
 }
 
-TEST_F(MenuOptionPagesTest, TheDropdownStepsThroughTheLanguages) {
-  const std::string names[] = {"French", "German", "Spanish", "English"};
-  for (int i = 0; i < 4; ++i) {
-    Tap(kDropdown);
-    EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), (i + 1) % 4);
-    EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), names[i]);
-  }
-  EXPECT_EQ(TextOf("ExitButtonText"), "Exit");
+// The list opens above the drop-down (there is no room below it): four rows 52 high from its
+// top edge at 72 up.
+Vector2 DropdownRow(int i) { return {140, 72 + 4 * 52 - 26 - 52.0f * static_cast<float>(i)}; }
+
+TEST_F(MenuOptionPagesTest, TheDropdownListChoosesALanguageAndClosesOnAPressElsewhere) {
+  auto open = [] { return SceneManager::Find("LanguageDropdown_List") != nullptr; };
+  Tap(kDropdown);
+  ASSERT_TRUE(open());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ControlAt(DropdownRow(i)), "LanguageDropdown_Option_" + std::to_string(i));
+  EXPECT_EQ(ControlAt(kExitButton), "LanguageDropdown_List") << "the open list keeps presses from the menu";
+  Tap(DropdownRow(3));
+  EXPECT_FALSE(open());
+  EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 3);
+  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Spanish");
+  EXPECT_EQ(TextOf("ExitButtonText"), "Salir");
+
+  Tap(kDropdown);
+  ASSERT_TRUE(open());
+  Tap(kExitButton);
+  EXPECT_FALSE(open());
+  EXPECT_FALSE(Shown("ExitPage")) << "the press that closed the list pressed nothing else";
+  EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 3);
+  Tap(kDropdown);
+  Tap(kDropdown);
+  EXPECT_FALSE(open()) << "a second press on the drop-down closes its list";
 }
 
 TEST_F(MenuOptionPagesTest, TheExitPageOpensTheStoreQuitsOrClosesAndTheBackKeyClosesIt) {
