@@ -150,13 +150,25 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& 
   return selection;
 }
 
-MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
-  GameObject& root = scene.CreateObject("MenuOptions");
-  root.AddComponent<engine::Canvas>().SetSortingOrder(10);
+namespace {
+
+GameObject& CanvasRoot(Scene& scene, const std::string& name, int order) {
+  GameObject& root = scene.CreateObject(name);
+  root.AddComponent<engine::Canvas>().SetSortingOrder(order);
   auto& scaler = root.AddComponent<engine::CanvasScaler>();
   scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler.referenceResolution = {1280, 720};
   scaler.matchWidthOrHeight = 0.5f;
+  return root;
+}
+
+}  // namespace
+
+MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
+  // The buttons lie on the menu's own level, over the menu page built before them and under
+  // whatever the menu shows later; the pages they open lie over all of the menu.
+  GameObject& root = CanvasRoot(scene, "MenuOptions", 0);
+  GameObject& modal = CanvasRoot(scene, "MenuOptionPages", 50);
   auto& pages = root.AddComponent<MenuOptionPages>();
   const Weak<MenuOptionPages> self(pages);
 
@@ -185,10 +197,10 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   }).Release();
   pages.dropdown_ = Weak<engine::Dropdown>(dropdown);
 
-  pages.languagePage_ = Weak<GameObject>(BuildLanguagePage(scene, root).gameObject());
+  pages.languagePage_ = Weak<GameObject>(BuildLanguagePage(scene, modal).gameObject());
 
   GameObject* panel = nullptr;
-  GameObject& exitPage = Page(scene, root, "ExitPage", {720, 480}, panel);
+  GameObject& exitPage = Page(scene, modal, "ExitPage", {720, 480}, panel);
   auto& exitGame = exitPage.AddComponent<ExitGamePage>();
   const Weak<ExitGamePage> exitRef(exitGame);
   GameObject& question = Placed(scene, *panel, "ExitQuestion", {0.5f, 1}, {0, -20}, {680, 70});

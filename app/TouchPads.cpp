@@ -47,8 +47,8 @@ GameObject& Pad(GameObject& root, const std::string& name, Vector2 anchor, Vecto
 
 void TouchPads::Awake() {
   GameObject& root = gameObject();
-  // Under the HUD's texts and every page.
-  root.AddComponent<engine::Canvas>().SetSortingOrder(5);
+  // Under the HUD and every page of the level, whatever their order.
+  root.AddComponent<engine::Canvas>().SetSortingOrder(-100);
   auto& scaler = root.AddComponent<engine::CanvasScaler>();
   scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler.referenceResolution = {1280, 720};
