@@ -89,6 +89,11 @@ void DesktopAdScreen::Build() {
   GameObject& root = Child(gameObject(), "AdScreenCanvas");
   root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
 
+  // Banners first: a full-screen ad covers them, as it covers the whole app on a phone.
+  GameObject& banners = Child(root, "AdBanners");
+  RectTransform::Of(banners).Stretch();
+  bannerRoot_ = &banners;
+
   GameObject& full = Child(root, "AdFullScreen");
   RectTransform::Of(full).Stretch();
   full.AddComponent<engine::UIImage>().color = Color(0.02f, 0.02f, 0.04f, 0.94f);  // takes every press
@@ -135,9 +140,6 @@ void DesktopAdScreen::Build() {
   }).Release();
   continue_ = &back;
 
-  GameObject& banners = Child(root, "AdBanners");
-  RectTransform::Of(banners).Stretch();
-  bannerRoot_ = &banners;
   full.SetActive(false);
 }
 

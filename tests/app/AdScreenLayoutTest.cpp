@@ -163,6 +163,17 @@ TEST_F(AdScreenLayoutTest, AnAppOpenAdHasAWayBackAndBannersSitAtTheirPositions) 
       {{310, 600}, "PlayButton"},  // right of it
   };
   for (const auto& c : cases) EXPECT_EQ(ObjectAt(c.at), c.object) << c.at.x << "," << c.at.y;
+  // A full-screen ad covers the banners too.
+  auto interstitial = network_->CreateInterstitial("unit-interstitial");
+  interstitial->LoadAd({});
+  Step();
+  interstitial->Show();
+  Step();
+  EXPECT_EQ(ObjectAt({640, 25}), "AdFullScreen");
+  EXPECT_EQ(ObjectAt({150, 600}), "AdFullScreen");
+  Tap({1224, 664});
+  Step();
+  EXPECT_EQ(ObjectAt({640, 25}), "AdBanner0");
   bottom->Hide();
   Step();
   EXPECT_EQ(ObjectAt({640, 25}), "PlayButton");
