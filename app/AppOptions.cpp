@@ -80,6 +80,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--share-at", out.shareAt, "share the game to Facebook at these seconds of game time (repeatable)")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--store-file", out.storeFile,
+                 "the store's catalogue and owned purchases (JSON; default: store.json in the data folder)");
   try {
     app.parse(argc, argv);
     ParseSize(window, &out.windowWidth, &out.windowHeight);

@@ -43,6 +43,8 @@ struct AppOptions {
   // the game is shared to Facebook.
   std::vector<double> pressBackAt;
   std::vector<double> shareAt;
+  // The desktop store's catalogue and owned purchases; empty: "store.json" in the data folder.
+  std::string storeFile;
 
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);
