@@ -7,6 +7,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "platform/store/GooglePlayReceipt.h"
 
 using engine::Log;
@@ -78,10 +79,17 @@ void DesktopStore::Initialize(std::shared_ptr<StoreListener> listener, const Con
   Post([this] { Load(); });
 }
 
+void DesktopStore::Post(std::function<void()> work) {
+  queue_.emplace_back(engine::Time::frameCount(), std::move(work));
+}
+
 void DesktopStore::Tick() {
-  // Work posted while running waits for the next frame.
+  const long frame = engine::Time::frameCount();
   std::deque<std::function<void()>> due;
-  due.swap(queue_);
+  while (!queue_.empty() && queue_.front().first < frame) {
+    due.push_back(std::move(queue_.front().second));
+    queue_.pop_front();
+  }
   for (auto& work : due) work();
 }
 
@@ -189,6 +197,7 @@ void DesktopStore::InitiatePurchase(const std::shared_ptr<Product>& product) {
       if (listener_) listener_->OnPurchaseFailed(product, reason);
     });
   };
+  Log::Info("store: purchase of " + (product ? product->definition.id : std::string("?")) + " requested");
   if (!initialized_ || !product || !WithID(product->definition.id)) {
     refuse(PurchaseFailureReason::ProductUnavailable);
     return;
@@ -207,7 +216,6 @@ void DesktopStore::InitiatePurchase(const std::shared_ptr<Product>& product) {
     refuse(PurchaseFailureReason::DuplicateTransaction);
     return;
   }
-  Log::Info("store: purchase of " + product->definition.id + " started");
   pending_ = Pending{product, false};
   if (!scripted_.empty()) {
     const Answer answer = scripted_.front();

@@ -106,7 +106,8 @@ class DesktopStore : public Store,
 
  private:
   void Tick();
-  void Post(std::function<void()> work) { queue_.push_back(std::move(work)); }
+  // Runs `work` at the start of the next frame (never in the frame that posted it).
+  void Post(std::function<void()> work);
   void Load();
   void Settle(bool confirm, PurchaseFailureReason refusal);
   bool RecordOwned(const Product& product, const std::string& order, engine::DateTime when, std::string& error);
@@ -118,7 +119,7 @@ class DesktopStore : public Store,
   std::map<std::string, CatalogueEntry> catalogue_;
   std::optional<Pending> pending_;
   std::deque<Answer> scripted_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<std::pair<long, std::function<void()>>> queue_;
   engine::Connection tick_;
   bool initialized_ = false;
   int initializeCount_ = 0;
