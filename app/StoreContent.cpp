@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
@@ -170,6 +171,10 @@ void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, cons
 void StoreContent::BuildMenuStore(engine::Scene& scene) {
   GameObject& root = scene.CreateObject("StoreCanvas");
   root.AddComponent<engine::Canvas>().SetSortingOrder(50);
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
 
   // The menu's buttons: the VIP offer and no-ads.
   GameObject& vip = ButtonAt(root, "VIPButton", {1, 1}, {-110, -50}, {180, 64}, Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32,
@@ -214,19 +219,20 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     const char* period;
     int priceTag;
     float x;
-  } options[] = {{"SubscriptionOption0", "Monthly", 1, -300}, {"SubscriptionOption1", "Weekly", 0, 0},
-                 {"SubscriptionOption2", "Yearly", 2, 300}};
+  } options[] = {{"SubscriptionOption0", "Monthly", 1, -320}, {"SubscriptionOption1", "Weekly", 0, 0},
+                 {"SubscriptionOption2", "Yearly", 2, 320}};
   handler.PriceTags.resize(3);
   for (int i = 0; i < 3; ++i) {
-    GameObject& option = Placed(card, options[i].name, {0.5f, 0.5f}, {options[i].x, 20}, {220, 200});
+    // Enlarged when selected, an option still clears its neighbours.
+    GameObject& option = Placed(card, options[i].name, {0.5f, 0.5f}, {options[i].x, 20}, {180, 160});
     option.AddComponent<engine::UIImage>().color = Color(0.3f, 0.3f, 0.36f, 1);
-    GameObject& normal = Placed(option, "Normal", {0.5f, 0.5f}, {0, 0}, {220, 200});
+    GameObject& normal = Placed(option, "Normal", {0.5f, 0.5f}, {0, 0}, {180, 160});
     normal.AddComponent<engine::UIImage>().color = Color(0.22f, 0.22f, 0.27f, 1);
-    GameObject& selected = Placed(option, "Selected", {0.5f, 0.5f}, {0, 0}, {220, 200});
+    GameObject& selected = Placed(option, "Selected", {0.5f, 0.5f}, {0, 0}, {180, 160});
     selected.AddComponent<engine::UIImage>().color = Color(0.75f, 0.55f, 0.1f, 1);
-    Label(option, "Period", {0, 40}, {200, 40}, 28, Color::white()).SetText(options[i].period);
+    Label(option, "Period", {0, 30}, {170, 36}, 24, Color::white()).SetText(options[i].period);
     handler.PriceTags[static_cast<std::size_t>(options[i].priceTag)] =
-        &Label(option, "Price", {0, -30}, {200, 40}, 26, Color::white());
+        &Label(option, "Price", {0, -25}, {170, 36}, 22, Color::white());
     option.AddComponent<engine::Button>().onClick.Connect([i] {
       if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->OnSubcriptionClicked(i);
     }).Release();

@@ -23,7 +23,7 @@
 // written with the default catalogue and nothing owned; a file that cannot be read is left
 // alone and the store reports itself unavailable.
 //
-// A purchase waits for the player's answer (the confirm dialog of DesktopStoreScreen), or is
+// A purchase made here starts paid (a free trial is set up in the file). It waits for the player's answer (the confirm dialog of DesktopStoreScreen), or is
 // confirmed at once when so configured (headless runs). Every callback reaches the listener at
 // the start of a later frame, on the main thread.
 
