@@ -84,6 +84,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::Range(0.0, 1.0));
   app.add_option("--ad-latency", out.adLatency, "real seconds an ad load of the desktop network takes")
       ->check(CLI::Range(0.0, 60.0));
+  app.add_option("--store-file", out.storeFile,
+                 "the store's catalogue and owned purchases (JSON; default: store.json in the data folder)");
   try {
     app.parse(argc, argv);
     ParseSize(window, &out.windowWidth, &out.windowHeight);

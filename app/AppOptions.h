@@ -46,6 +46,8 @@ struct AppOptions {
   // The desktop ad network: the chance a load fills, and the real seconds a load takes.
   double adFillRate = 1.0;
   double adLatency = 0.3;
+  // The desktop store's catalogue and owned purchases; empty: "store.json" in the data folder.
+  std::string storeFile;
 
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);

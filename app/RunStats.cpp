@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "data/GameDataHandler.h"
+
 #include "engine/SceneManager.h"
 #include "game/GameManager.h"
 #include "platform/driving/CarController.h"
@@ -59,4 +63,11 @@ int RunStats::Kills() { return pastKills + (GameManager::instance ? GameManager:
 float RunStats::LastDistance() {
   NoteDistance();
   return lastDistance;
+}
+
+void RunStats::AddEntitlements(nlohmann::json& summary) {
+  const GameDataHandler* holder = GameDataHandler::Instance;
+  const bool record = holder && holder->GameData;
+  summary["noads"] = record && holder->GameData->NoadsPurchased;
+  summary["subscription_type"] = record ? holder->GameData->SubscriptionType : 0;
 }

@@ -2,6 +2,8 @@
 // What the headless summary tells about play: level results, kills over the run, the last
 // level's distance. It listens to the driving layer's end-of-level notifications.
 
+#include <nlohmann/json_fwd.hpp>
+
 class RunStats {
  public:
   static void Install();
@@ -13,4 +15,6 @@ class RunStats {
   static int Kills();
   // Distance of the level being played, or of the last one left.
   static float LastDistance();
+  // "noads" and "subscription_type" of the live entitlement record (false and 0 without one).
+  static void AddEntitlements(nlohmann::json& summary);
 };

@@ -155,6 +155,7 @@ std::string Runner::Summary() {
     for (const auto& t : plugin->toastHistory()) toasts.push_back(t.text);
     summary["native_toasts"] = toasts;
   }
+  RunStats::AddEntitlements(summary);
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/GameScenes.h"
+#include "app/StoreContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -127,6 +128,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
   // Pointer presses reach the interface of whichever scene is showing.
   service("EventSystem").AddComponent<engine::EventSystem>();
+  StoreContent::AddServices(scene, hubObject, options);
 }
 
 }  // namespace
@@ -142,7 +144,10 @@ void SceneContent::Register(const AppOptions& options) {
     game.pilot = options.pilot;
     game.pilotLevels = options.levels;
   }
-  scenes.push_back({"MainMenu", [game](Scene& s) { GameScenes::BuildMenu(s, game); }});
+  scenes.push_back({"MainMenu", [game](Scene& s) {
+                      GameScenes::BuildMenu(s, game);
+                      StoreContent::BuildMenuStore(s);
+                    }});
   scenes.push_back({"GamePlay", [game](Scene& s) { GameScenes::BuildGamePlay(s, game); }});
   engine::SceneManager::SetBuildOrder(std::move(scenes));
 }

@@ -21,6 +21,8 @@
 #include "native/ToastPopupScript.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "hub/ServerTimeText.h"
+#include "store/BridgeManager_Vantor.h"
+#include "store/InappPurchaseHandler.h"
 
 using engine::Log;
 
@@ -58,6 +60,8 @@ void PluginManager::OnConnectivityChecked(bool isConnected) {
   Log::Info(std::string("internet available: ") + (isConnected ? "true" : "false"));
   StartCoroutine(HitServer());
   if (GameDataHandler::Instance) GameDataHandler::Instance->NoInternetLoadGameData();
+  // Offline, the store cannot confirm the subscription: the record's own expiry decides.
+  if (!isConnected && BridgeManager_Vantor::Instance) BridgeManager_Vantor::Instance->Give_OfflineSubscriptionBenifit();
   if (isConnected) {
     RequestingServerData();
   } else {
@@ -113,7 +117,9 @@ void PluginManager::LoadNextScene() {
   engine::SceneManager::LoadScene(NextScene);
 }
 
-void PluginManager::OnDataLoaded() {}
+void PluginManager::OnDataLoaded() {
+  if (InappPurchaseHandler::Instance) InappPurchaseHandler::Instance->Initialize();
+}
 
 void PluginManager::OnGifAdLoaded() {}
 

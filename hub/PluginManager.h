@@ -23,7 +23,11 @@
 namespace engine {
 class GameObject;
 struct Texture;
+class UIText;
 }  // namespace engine
+namespace purchasing {
+struct Product;
+}  // namespace purchasing
 
 class PluginManager : public engine::Component {
  public:
@@ -148,6 +152,21 @@ class PluginManager : public engine::Component {
   // Whether the preference key "RATED" exists.
   bool IsRated() const;
   // ---- end of popups
+
+  // ---- store operations (defined in store/)
+  enum class InAppPriceType { Normal = 0, DisCount = 1, Normal_Subscription = 2, Normal_Discount = 3, Subscription = 4 };
+  // Buys the product of group NormalProductIndex that the price type chooses, or reports it
+  // owned; a group position outside the groups, or a product the store did not return, starts
+  // nothing (logged).
+  void PurchaseProduct(int NormalProductIndex, InAppPriceType inAppPriceType);
+  // Shows the stored price of the product the price type chooses ("Buy" without one).
+  void SetProductText(int NormalProductIndex, engine::UIText* textObj, InAppPriceType inAppPriceType);
+  // A restored or new purchase: each group holding it hands its first product's position in
+  // InAppProducts to the entitlement bridge.
+  void OnProductPurchased(const purchasing::Product& product);
+  // "d-M-yyyy#H:m:s" (the server-time form); nothing for any other text.
+  static std::optional<engine::DateTime> StringToDateTime(const std::string& dateType);
+  // ---- end of store operations
 
   // ---- analytics operations (defined in analytics/)
   // Forwarded to the fan-out only when it exists and isInternetAvailable is set; otherwise

@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/Log.h"
+
 namespace adsdk {
 
 using Clock = std::chrono::steady_clock;
@@ -176,6 +178,7 @@ class DesktopInterstitial : public InterstitialAd, public std::enable_shared_fro
     if (!loaded_ || core_->shown) return;
     loaded_ = false;  // an ad is shown once
     ++core_->stats.interstitialsShown;
+    engine::Log::Info("ad network: interstitial shown (" + unit_ + ")");
     core_->shown = Core::Shown{{FullScreenAd::Kind::Interstitial, unit_, false},
                                [weak] {
                                  if (auto self = weak.lock()) self->OnAdClosed.Raise();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,11 @@ class ProgramTest : public ::testing::Test {
     if (std::find(extra.begin(), extra.end(), "--seconds") == extra.end()) args.insert(args.end(), {"--seconds", "20"});
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args);
+  }
+
+  void WriteStoreFile(const std::string& text) {
+    std::filesystem::create_directories(dataDir_);
+    std::ofstream(dataDir_ / "store.json") << text;
   }
 
   static nlohmann::json Summary(const testsupport::ProgramResult& r) {
@@ -129,6 +135,8 @@ TEST_F(ProgramTest, UpdateDialogOnAVersionMismatchAndStartUpGoesOnWhenAnsweredNo
 
 TEST_F(ProgramTest, BackKeyOpensTheTranslatedExitDialogAndYesQuits) {
   FaultServer refused(FaultServer::Mode::Refuse);
+  // A device without the store: no subscription offer opens over the menu to take the back key.
+  WriteStoreFile(R"({"failure":"PurchasingUnavailable"})");
   auto result = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"),
                     {"--language", "French", "--press-back-at", "2", "--share-at", "3", "--seconds", "6"});
   EXPECT_EQ(result.exitCode, 0);

@@ -73,6 +73,9 @@ class WindowSmokeTest : public ::testing::Test {
 TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotShowsTheRoadAndTheHud) {
   auto shot = dir_ / "window.png";
   auto report = dir_ / "frame.json";
+  // A device without the store: no subscription offer opens over the Play button.
+  std::filesystem::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "store.json") << R"({"failure":"PurchasingUnavailable"})";
   auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject", "0.2 click-on PlayButton; 6 resize 800 450",
                      "--screenshot", shot.string(), "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
