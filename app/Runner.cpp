@@ -30,6 +30,9 @@
 #include "l10n/DeviceLanguage.h"
 #include "native/NativeShare.h"
 #include "platform/native/DesktopNativePlugin.h"
+#include "social/FacebookHandler_Vantor.h"
+#include "social/GooglePlayGamesHandler.h"
+#include "social/LoginHandler.h"
 
 using engine::Log;
 
@@ -70,7 +73,8 @@ namespace {
 // Runs the scripted presses and shares whose time has come, each once.
 class Script {
  public:
-  explicit Script(const AppOptions& options) : backs_(options.pressBackAt), shares_(options.shareAt) {}
+  explicit Script(const AppOptions& options)
+      : backs_(options.pressBackAt), shares_(options.shareAt), cloudSyncAt_(options.cloudSyncAt.value_or(-1)) {}
 
   void Step() {
     const double now = engine::Time::timeAsDouble();
@@ -88,11 +92,17 @@ class Script {
         if (PluginManager::Instance) PluginManager::Instance->NativeShare(NativeShare::FACEBOOK);
       }
     }
+    if (cloudSyncAt_ >= 0 && now >= cloudSyncAt_ - 1e-9) {
+      cloudSyncAt_ = -1;
+      Log::Info("script: cloud save sync");
+      if (GooglePlayGamesHandler::Instance) GooglePlayGamesHandler::Instance->SignIn(GooglePlayGamesHandler::SignInType::CLOUD_DATA);
+    }
   }
 
  private:
   std::vector<double> backs_;
   std::vector<double> shares_;
+  double cloudSyncAt_;
 };
 
 }  // namespace
@@ -143,6 +153,12 @@ std::string Runner::Summary() {
     for (const auto& t : plugin->toastHistory()) toasts.push_back(t.text);
     summary["native_toasts"] = toasts;
   }
+  summary["login_type"] = engine::PlayerPrefs::HasKey(LoginHandler::kAuthenticationTypeKey)
+                              ? nlohmann::json(engine::PlayerPrefs::GetInt(LoginHandler::kAuthenticationTypeKey))
+                              : nlohmann::json();
+  summary["facebook_name"] = FacebookHandler_Vantor::Instance ? FacebookHandler_Vantor::Instance->userName : "";
+  summary["play_games_signed_in"] = GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isSignIn;
+  summary["cloud_synced"] = GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isInitialized;
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

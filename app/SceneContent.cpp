@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/GameScenes.h"
+#include "app/SocialContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -120,6 +121,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
   // Pointer presses reach the interface of whichever scene is showing.
   service("EventSystem").AddComponent<engine::EventSystem>();
+  SocialContent::AddServices(scene, hubObject, options);
 }
 
 }  // namespace
@@ -137,5 +139,6 @@ void SceneContent::Register(const AppOptions& options) {
   }
   scenes.push_back({"MainMenu", [game](Scene& s) { GameScenes::BuildMenu(s, game); }});
   scenes.push_back({"GamePlay", [game](Scene& s) { GameScenes::BuildGamePlay(s, game); }});
+  SocialContent::AddScenes(scenes, options);
   engine::SceneManager::SetBuildOrder(std::move(scenes));
 }
