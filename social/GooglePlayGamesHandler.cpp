@@ -1,5 +1,6 @@
 #include "social/GooglePlayGamesHandler.h"
 
+#include "ads/AdServiceHooks.h"
 #include "data/GameDataHandler.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -119,8 +120,8 @@ void GooglePlayGamesHandler::Commit(const std::vector<std::uint8_t>& bytes) {
 
 void GooglePlayGamesHandler::FinishCloudFlow() {
   isInitialized = true;
-  if (LoadGameScene) {
-    LoadGameScene();
+  if (AdServiceHooks::LoadGameScene) {
+    AdServiceHooks::MenuAdLoadGameScene();
   } else if (PluginManager::Instance) {
     engine::SceneManager::LoadSceneAsync(PluginManager::Instance->NextScene);
   }

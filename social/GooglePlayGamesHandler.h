@@ -28,9 +28,6 @@ class GooglePlayGamesHandler : public engine::Component {
   // ---- settings
   std::shared_ptr<playgames::PlayGamesPlatform> platform;
   std::string leaderboardID = "CgkIdeadlane_distance";
-  // What moves the game on once the cloud-save flow ends: the menu-ad page's scene load when
-  // that page is present; otherwise the hub's next scene is loaded in the background.
-  static inline std::function<void()> LoadGameScene;
 
   void Awake() override;
   void OnDestroy() override;
@@ -50,6 +47,8 @@ class GooglePlayGamesHandler : public engine::Component {
 
  private:
   void Commit(const std::vector<std::uint8_t>& bytes);
+  // Moves the game on: the menu-ad page's scene load when that page is there, otherwise the
+  // hub's next scene in the background (what that page would do), so the flow never stalls.
   void FinishCloudFlow();
   bool Online() const;
 };

@@ -160,7 +160,8 @@ void DesktopPlayGames::IncrementAchievement(const std::string& achievementId, in
 
 std::map<std::string, std::int64_t> DesktopPlayGames::Scores() const {
   std::map<std::string, std::int64_t> out;
-  for (auto& [id, v] : ReadState()["leaderboards"].items()) {
+  const nlohmann::json state = ReadState();
+  for (auto& [id, v] : state["leaderboards"].items()) {
     if (v.is_number_integer()) out[id] = v.get<std::int64_t>();
   }
   return out;
@@ -168,7 +169,8 @@ std::map<std::string, std::int64_t> DesktopPlayGames::Scores() const {
 
 std::map<std::string, double> DesktopPlayGames::Achievements() const {
   std::map<std::string, double> out;
-  for (auto& [id, v] : ReadState()["achievements"].items()) {
+  const nlohmann::json state = ReadState();
+  for (auto& [id, v] : state["achievements"].items()) {
     if (v.is_number()) out[id] = v.get<double>();
   }
   return out;
