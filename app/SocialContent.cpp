@@ -1,5 +1,7 @@
 #include "app/SocialContent.h"
 
+#include "app/DesktopOpener.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -153,8 +155,9 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
   facebook::DesktopFacebookSdk::Settings fb;
   if (!options.facebookAnswer.empty()) {
     fb.loginAnswer = options.facebookAnswer;
-  } else if (options.headless) {
-    fb.loginAnswer = "accept";  // nobody is there to press a button
+  } else if (options.headless || !DesktopOpener::DisplayAvailable()) {
+    // Nobody is there to press a button, and game time stands still while the screen is up.
+    fb.loginAnswer = "accept";
   }
   fb.profile.friends = {{"100004217739311", "Avery Stone"}, {"100004217739312", "Jordan Vale"}, {"100004217739313", "Sam Reyes"}};
   auto sdk = std::make_shared<facebook::DesktopFacebookSdk>(fb);
