@@ -8,6 +8,12 @@
 
 namespace {
 
+std::string DefaultCloudDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/deadlane-cloud";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/deadlane-cloud";
+  return "./deadlane-cloud";
+}
+
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/deadlane";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/deadlane";
@@ -86,6 +92,15 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::Range(0.0, 60.0));
   app.add_option("--store-file", out.storeFile,
                  "the store's catalogue and owned purchases (JSON; default: store.json in the data folder)");
+  out.cloudDir = DefaultCloudDir();
+  app.add_option("--login", out.login, "take the login scene and log in so: guest or facebook")
+      ->check(CLI::IsMember({"guest", "facebook"}));
+  app.add_option("--scene", out.scene, "scene shown after start-up (LoginScene, MenuScene, GameScene, ...)");
+  app.add_option("--facebook-answer", out.facebookAnswer, "answer the Facebook login screen so (default: headless accept, window waits)")
+      ->check(CLI::IsMember({"accept", "cancel"}));
+  app.add_option("--cloud-dir", out.cloudDir, "the Play Games account's cloud folder (shared by every data folder)");
+  app.add_option("--cloud-sync-at", out.cloudSyncAt, "sign in to Play Games and reconcile the cloud save at these seconds of game time")
+      ->check(CLI::NonNegativeNumber);
   try {
     app.parse(argc, argv);
     ParseSize(window, &out.windowWidth, &out.windowHeight);

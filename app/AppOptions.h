@@ -49,6 +49,13 @@ struct AppOptions {
   // The desktop store's catalogue and owned purchases; empty: "store.json" in the data folder.
   std::string storeFile;
 
+  // Social and sign-in.
+  std::string login;           // "guest" or "facebook": the headless player takes the login scene so
+  std::string scene;           // the first scene after start-up instead of nextScene
+  std::string facebookAnswer;  // how the Facebook login screen answers ("accept", "cancel"); headless default accept
+  std::string cloudDir;        // the Play Games account's cloud folder, shared by "devices"
+  std::optional<double> cloudSyncAt;  // seconds of game time at which the cloud save is reconciled
+
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);
 };

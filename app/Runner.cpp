@@ -32,6 +32,9 @@
 #include "native/NativeShare.h"
 #include "platform/ads/DesktopAdNetwork.h"
 #include "platform/native/DesktopNativePlugin.h"
+#include "social/FacebookHandler_Vantor.h"
+#include "social/GooglePlayGamesHandler.h"
+#include "social/LoginHandler.h"
 
 using engine::Log;
 
@@ -72,7 +75,8 @@ namespace {
 // Runs the scripted presses and shares whose time has come, each once.
 class Script {
  public:
-  explicit Script(const AppOptions& options) : backs_(options.pressBackAt), shares_(options.shareAt) {}
+  explicit Script(const AppOptions& options)
+      : backs_(options.pressBackAt), shares_(options.shareAt), cloudSyncAt_(options.cloudSyncAt.value_or(-1)) {}
 
   void Step() {
     const double now = engine::Time::timeAsDouble();
@@ -90,11 +94,17 @@ class Script {
         if (PluginManager::Instance) PluginManager::Instance->NativeShare(NativeShare::FACEBOOK);
       }
     }
+    if (cloudSyncAt_ >= 0 && now >= cloudSyncAt_ - 1e-9) {
+      cloudSyncAt_ = -1;
+      Log::Info("script: cloud save sync");
+      if (GooglePlayGamesHandler::Instance) GooglePlayGamesHandler::Instance->SignIn(GooglePlayGamesHandler::SignInType::CLOUD_DATA);
+    }
   }
 
  private:
   std::vector<double> backs_;
   std::vector<double> shares_;
+  double cloudSyncAt_;
 };
 
 }  // namespace
@@ -156,6 +166,12 @@ std::string Runner::Summary() {
     summary["native_toasts"] = toasts;
   }
   RunStats::AddEntitlements(summary);
+  summary["login_type"] = engine::PlayerPrefs::HasKey(LoginHandler::kAuthenticationTypeKey)
+                              ? nlohmann::json(engine::PlayerPrefs::GetInt(LoginHandler::kAuthenticationTypeKey))
+                              : nlohmann::json();
+  summary["facebook_name"] = FacebookHandler_Vantor::Instance ? FacebookHandler_Vantor::Instance->userName : "";
+  summary["play_games_signed_in"] = GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isSignIn;
+  summary["cloud_synced"] = GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isInitialized;
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/GameScenes.h"
 #include "app/StoreContent.h"
+#include "app/SocialContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -129,6 +130,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   // Pointer presses reach the interface of whichever scene is showing.
   service("EventSystem").AddComponent<engine::EventSystem>();
   StoreContent::AddServices(scene, hubObject, options);
+  SocialContent::AddServices(scene, hubObject, options);
 }
 
 }  // namespace
@@ -149,5 +151,6 @@ void SceneContent::Register(const AppOptions& options) {
                       StoreContent::BuildMenuStore(s);
                     }});
   scenes.push_back({"GamePlay", [game](Scene& s) { GameScenes::BuildGamePlay(s, game); }});
+  SocialContent::AddScenes(scenes, options);
   engine::SceneManager::SetBuildOrder(std::move(scenes));
 }

@@ -4,6 +4,7 @@
 // defined in the folder of its subsystem (start-up and scene flow here in hub/).
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "hub/ADS.h"
 #include "native/NativeShare.h"
 #include "platform/ads/AdSdkTypes.h"
+#include "social/LoginType.h"
 
 namespace engine {
 class GameObject;
@@ -176,4 +178,22 @@ class PluginManager : public engine::Component {
   void SetReachedPage(const std::string& page);
   void SetReachedPage(const std::string& page, int levelNo);
   // ---- end of analytics operations
+
+  // ---- social operations (defined in social/)
+  void Login(LoginType loginType);
+  // An unguarded Facebook login, and a share of the fixed link.
+  void FB_LOGIN();
+  void FB_SHARE();
+  // Play Games: a sign-in that shows the leaderboard or the achievements afterwards.
+  void ShowLeaderboard();
+  void ShowAcheivments();
+  void UnlockAchievment(const std::string& id);
+  void PushScoreToLeaderboard(const std::string& id, std::int64_t score);
+  // Signs out when signed in, otherwise signs in.
+  void GoogleSignIn();
+  void GoogleSignInOnStart();
+  // Sign-in changes, passed to the game's sign-in hook.
+  void OnSignIn(bool isSignIn);
+  void OnSignOut(bool isSignIn);
+  // ---- end of social operations
 };

@@ -1,0 +1,269 @@
+#include "app/SocialContent.h"
+
+#include "app/DesktopOpener.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "hub/PluginManager.h"
+#include "l10n/LanguageSelection.h"
+#include "l10n/UITextObserver.h"
+#include "platform/facebook/DesktopFacebookSdk.h"
+#include "platform/facebook/FacebookLoginScreen.h"
+#include "platform/playgames/DesktopPlayGames.h"
+#include "samples/Dummy_GameManagerHandler.h"
+#include "samples/Dummy_MenuPageHandler.h"
+#include "social/FacebookHandler_Vantor.h"
+#include "social/GooglePlayGamesHandler.h"
+#include "social/LoginHandler.h"
+#include "social/LoginSceneCalls.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Scene;
+using engine::TextAnchor;
+using engine::UIText;
+using engine::Vector2;
+
+namespace {
+
+GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject& g = parent.scene()->CreateObject(name);
+  g.transform().SetParent(&parent.transform(), false);
+  auto& rt = RectTransform::Of(g);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot(anchor);
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta(size);
+  return g;
+}
+
+UIText& Label(GameObject& parent, int size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
+  GameObject& g = parent.scene()->CreateObject("Label");
+  g.transform().SetParent(&parent.transform(), false);
+  RectTransform::Of(g).Stretch();
+  auto& t = g.AddComponent<UIText>();
+  t.fontSize = size;
+  t.alignment = alignment;
+  t.color = color;
+  return t;
+}
+
+GameObject& Root(Scene& scene, const std::string& name) {
+  GameObject& root = scene.CreateObject(name);
+  root.AddComponent<engine::Canvas>();
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+  GameObject& backdrop = Placed(root, name + "Backdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Of(backdrop).Stretch();
+  backdrop.AddComponent<engine::UIImage>().color = Color(0.09f, 0.11f, 0.1f, 1);
+  return root;
+}
+
+template <class F>
+engine::Button& ButtonAt(GameObject& parent, const std::string& name, const std::string& text, Vector2 position,
+                         Vector2 size, Color color, F onClick) {
+  GameObject& g = Placed(parent, name, {0.5f, 0.5f}, position, size);
+  g.AddComponent<engine::UIImage>().color = color;
+  Label(g, 26, Color::white()).SetText(text);
+  auto& button = g.AddComponent<engine::Button>();
+  button.onClick.Connect(onClick).Release();
+  return button;
+}
+
+engine::Toggle& CheckBox(GameObject& parent, const std::string& name, Vector2 position) {
+  GameObject& g = Placed(parent, name, {0.5f, 0.5f}, position, {40, 40});
+  g.AddComponent<engine::UIImage>().color = Color(0.92f, 0.92f, 0.9f, 1);
+  GameObject& tick = Placed(g, "Checkmark", {0.5f, 0.5f}, {0, 0}, {26, 26});
+  auto& mark = tick.AddComponent<engine::UIImage>();
+  mark.color = Color(0.2f, 0.65f, 0.25f, 1);
+  auto& toggle = g.AddComponent<engine::Toggle>();
+  toggle.graphic = &mark;
+  return toggle;
+}
+
+// The headless run's player on the login scene: ticks the agreements, privacy policy first,
+// then presses the chosen login button, as a player's clicks would.
+class LoginScript : public engine::Component {
+ public:
+  std::string choice;
+  void Start() override { StartCoroutine(Play()); }
+
+ private:
+  static void Press(const char* name) {
+    GameObject* g = engine::SceneManager::Find(name);
+    if (!g) return;
+    engine::Log::Info(std::string("script: press ") + name);
+    if (auto* toggle = g->GetComponent<engine::Toggle>()) toggle->Click();
+    else if (auto* button = g->GetComponent<engine::Button>()) button->Click();
+  }
+  engine::Routine Play() {
+    co_await engine::WaitForSecondsRealtime(0.3f);
+    Press("PrivacyPolicyCheckbox");
+    co_await engine::WaitForSecondsRealtime(0.2f);
+    Press("UserAgreementCheckbox");
+    co_await engine::WaitForSecondsRealtime(0.2f);
+    Press(choice == "facebook" ? "FacebookButton" : "GuestButton");
+  }
+};
+
+void BuildLanguagePage(GameObject& root, LoginSceneCalls& calls) {
+  GameObject& page = Placed(root, "LanguageSelection", {0.5f, 0.5f}, {0, 0}, {560, 460});
+  page.AddComponent<engine::UIImage>().color = Color(0.16f, 0.18f, 0.2f, 0.97f);
+  Label(Placed(page, "LanguageTitle", {0.5f, 1}, {0, -16}, {500, 50}), 30, Color::white()).SetText("Language");
+  auto& selection = page.AddComponent<LanguageSelection>();
+  selection.normaltx = engine::Sprite::Named("language_normal");
+  selection.hilighttx = engine::Sprite::Named("language_highlight");
+  GameObject& board = Placed(page, "Board", {0.5f, 0.5f}, {0, 0}, {400, 300});
+  const char* names[] = {"English", "Français", "Deutsch", "Español"};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& b = Placed(board, std::string("Language_") + std::to_string(i), {0.5f, 1}, {0, -10.0f - 70.0f * i}, {380, 60});
+    b.AddComponent<engine::UIImage>().color = Color(0.3f, 0.34f, 0.4f, 1);
+    Label(b, 26, Color::white()).SetText(names[i]);
+    b.AddComponent<engine::Button>().onClick.Connect([&selection, i] { selection.OnLanguageSelect(i); }).Release();
+  }
+  selection.Board = &board;
+  ButtonAt(page, "LanguageClose", "Close", {0, -190}, {200, 56}, Color(0.55f, 0.2f, 0.2f, 1),
+           [&selection] { selection.OnCloseClick(); });
+  page.SetActive(false);
+  calls.LanguageSelection = &page;
+}
+
+}  // namespace
+
+void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOptions& options) {
+  auto service = [&](const char* name) -> GameObject& {
+    auto& object = scene.CreateObject(name);
+    object.transform().SetParent(&hubObject.transform());
+    return object;
+  };
+  facebook::DesktopFacebookSdk::Settings fb;
+  if (!options.facebookAnswer.empty()) {
+    fb.loginAnswer = options.facebookAnswer;
+  } else if (options.headless || !DesktopOpener::DisplayAvailable()) {
+    // Nobody is there to press a button, and game time stands still while the screen is up.
+    fb.loginAnswer = "accept";
+  }
+  fb.profile.friends = {{"100004217739311", "Avery Stone"}, {"100004217739312", "Jordan Vale"}, {"100004217739313", "Sam Reyes"}};
+  auto sdk = std::make_shared<facebook::DesktopFacebookSdk>(fb);
+  auto& facebookHandler = service("FacebookHandler_Vantor").AddComponent<FacebookHandler_Vantor>();
+  facebookHandler.sdk = sdk;
+  service("FacebookLoginScreen").AddComponent<FacebookLoginScreen>().sdk = sdk;
+
+  playgames::DesktopPlayGames::Settings pg;
+  pg.cloudDir = options.cloudDir;
+  pg.deviceName = std::filesystem::path(options.dataDir).filename().string();
+  auto& playGames = service("GooglePlayGamesHandler").AddComponent<GooglePlayGamesHandler>();
+  playGames.platform = std::make_shared<playgames::DesktopPlayGames>(pg);
+
+  service("LoginHandler").AddComponent<LoginHandler>();
+
+  auto& hub = *hubObject.GetComponent<PluginManager>();
+  if (!options.scene.empty()) {
+    hub.NextScene = options.scene;
+  } else if (!options.login.empty()) {
+    hub.NextScene = kLoginScene;
+  }
+}
+
+void SocialContent::AddScenes(std::vector<engine::SceneDefinition>& scenes, const AppOptions& options) {
+  scenes.push_back({kLoginScene, [options](Scene& s) { BuildLoginScene(s, options); }});
+  scenes.push_back({kSampleMenuScene, [](Scene& s) { BuildSampleMenu(s); }});
+  scenes.push_back({kSampleGameScene, [](Scene& s) { BuildSampleGame(s); }});
+}
+
+void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
+  // The start-up came here instead of the game's next scene; a login leads on to that one.
+  if (PluginManager::Instance) PluginManager::Instance->NextScene = options.nextScene;
+  GameObject& root = Root(scene, "LoginPage");
+  auto& calls = root.AddComponent<LoginSceneCalls>();
+  Label(Placed(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), 80, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
+
+  auto& privacy = CheckBox(root, "PrivacyPolicyCheckbox", {-300, 120});
+  calls.privacyPolicyCheckbox = &privacy;
+  ButtonAt(root, "PrivacyPolicyButton", "I agree to the Privacy Policy", {20, 120}, {560, 48}, Color(0.2f, 0.24f, 0.3f, 1),
+           [&calls] { calls.PrivacyPolicy(); });
+  auto& agreement = CheckBox(root, "UserAgreementCheckbox", {-300, 55});
+  calls.userAgreementCheckbox = &agreement;
+  ButtonAt(root, "UserAgreementButton", "I agree to the User Agreement", {20, 55}, {560, 48}, Color(0.2f, 0.24f, 0.3f, 1),
+           [&calls] { calls.UserAgreements(); });
+
+  ButtonAt(root, "GuestButton", "Play as Guest", {0, -40}, {420, 70}, Color(0.2f, 0.65f, 0.25f, 1), [&calls] { calls.Guest(); });
+  ButtonAt(root, "FacebookButton", "Log in with Facebook", {0, -125}, {420, 70}, Color(0.09f, 0.47f, 0.95f, 1),
+           [&calls] { calls.Facebook(); });
+  ButtonAt(root, "TwitterButton", "Log in with Twitter", {0, -210}, {420, 70}, Color(0.11f, 0.63f, 0.95f, 1),
+           [&calls] { calls.Twitter(); });
+  ButtonAt(root, "LanguageButton", "Language", {540, 300}, {180, 56}, Color(0.35f, 0.35f, 0.4f, 1),
+           [&calls] { calls.OnLanguageSelectionClick(); });
+
+  GameObject& loading = Placed(root, "Loading", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Of(loading).Stretch();
+  loading.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
+  Label(loading, 40, Color::white()).SetText("Loading");
+  loading.AddComponent<UITextObserver>().key = "Loading";
+  loading.SetActive(false);
+  calls.Loading = &loading;
+  BuildLanguagePage(root, calls);
+
+  if (!options.login.empty()) scene.CreateObject("LoginScript").AddComponent<LoginScript>().choice = options.login;
+}
+
+void SocialContent::BuildSampleMenu(Scene& scene) {
+  GameObject& root = Root(scene, "SampleMenu");
+  auto& menu = root.AddComponent<Dummy_MenuPageHandler>();
+  Label(Placed(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 260}, {900, 80}), 56, Color::white()).SetText("Sample menu");
+  struct Entry {
+    const char* name;
+    const char* text;
+    std::function<void()> call;
+  };
+  const Entry entries[] = {
+      {"SamplePlay", "Play", [&menu] { menu.Play(); }},
+      {"SampleMoreGames", "More games", [&menu] { menu.MoreGames(); }},
+      {"SampleShare", "Share", [&menu] { menu.Share(); }},
+      {"SampleSharePopup", "Share popup", [&menu] { menu.SharePopup(1); }},
+      {"SampleRatePopup", "Rate popup", [&menu] { menu.RatePopup(1); }},
+      {"SampleFacebookLogin", "Facebook login", [&menu] { menu.FacebookLogin(); }},
+      {"SampleFacebookScore", "Facebook score", [&menu] { menu.FacebookScore(); }},
+  };
+  float y = 160;
+  for (const auto& e : entries) {
+    ButtonAt(root, e.name, e.text, {0, y}, {360, 56}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
+    y -= 66;
+  }
+}
+
+void SocialContent::BuildSampleGame(Scene& scene) {
+  GameObject& root = Root(scene, "SampleGame");
+  auto& game = root.AddComponent<Dummy_GameManagerHandler>();
+  game.text = &Label(Placed(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), 40, Color::white());
+  game.coins_text = &Label(Placed(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), 32, Color(1, 0.85f, 0.2f, 1));
+  ButtonAt(root, "SamplePause", "Pause", {-520, 300}, {160, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
+  ButtonAt(root, "SampleFail", "Fail", {-520, 230}, {160, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
+  ButtonAt(root, "SampleReward", "Watch video", {-520, 160}, {160, 56}, Color(0.2f, 0.5f, 0.3f, 1),
+           [&game] { game.ShowRewardVideo(); });
+  for (const char* name : {"GameCompleted_UI", "GameFailed_UI", "pausePage_UI"}) {
+    GameObject& page = Placed(root, name, {0.5f, 0.5f}, {0, 0}, {620, 360});
+    page.AddComponent<engine::UIImage>().color = Color(0.15f, 0.17f, 0.2f, 0.95f);
+    Label(Placed(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), 36, Color::white()).SetText(name);
+    ButtonAt(page, "PageHome", "Home", {-140, -100}, {220, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
+    ButtonAt(page, "PageAgain", "Play again", {140, -100}, {220, 60}, Color(0.2f, 0.6f, 0.3f, 1), [&game] { game.playAgain(); });
+    page.SetActive(false);
+    game.UI.emplace_back(page);
+  }
+}

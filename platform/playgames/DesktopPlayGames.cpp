@@ -1,0 +1,348 @@
+#include "platform/playgames/DesktopPlayGames.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/AtomicFile.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+using engine::Log;
+namespace fs = std::filesystem;
+
+namespace playgames {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(const std::vector<std::uint8_t>& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t n = static_cast<std::uint32_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) n |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) n |= bytes[i + 2];
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+  }
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> FromBase64(const std::string& text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    std::uint32_t n = 0;
+    int pad = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const char c = text[i + k];
+      int v = 0;
+      if (c == '=' && k >= 2 && i + 4 == text.size()) {
+        ++pad;
+      } else if (pad) {
+        return std::nullopt;
+      } else {
+        const char* at = std::char_traits<char>::find(kAlphabet, 64, c);
+        if (!at) return std::nullopt;
+        v = static_cast<int>(at - kAlphabet);
+      }
+      n = (n << 6) | static_cast<std::uint32_t>(v);
+    }
+    out.push_back(static_cast<std::uint8_t>(n >> 16));
+    if (pad < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
+    if (pad < 1) out.push_back(static_cast<std::uint8_t>(n));
+  }
+  return out;
+}
+
+std::int64_t NowMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+DesktopPlayGames::DesktopPlayGames(Settings settings) : settings_(std::move(settings)) {
+  tick_ = engine::Engine::OnBeforeUpdate().Connect([this] { Tick(); });
+}
+
+void DesktopPlayGames::Later(std::function<void()> call) { due_.push_back(std::move(call)); }
+
+void DesktopPlayGames::Tick() {
+  std::deque<std::function<void()>> now;
+  now.swap(due_);
+  for (auto& call : now) call();
+}
+
+bool DesktopPlayGames::ValidFilename(const std::string& filename) {
+  if (filename.empty() || filename.size() > kMaxFilenameLength || filename.front() == '.') return false;
+  return std::all_of(filename.begin(), filename.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
+  });
+}
+
+void DesktopPlayGames::Authenticate(AuthCallback callback) {
+  ++authenticateCalls_;
+  const SignInStatus status = settings_.signInStatus;
+  authenticated_ = status == SignInStatus::Success;
+  if (debugLog_) Log::Info("playgames: authenticate -> " + std::to_string(static_cast<int>(status)));
+  Later([callback, status] {
+    if (callback) callback(status);
+  });
+}
+
+void DesktopPlayGames::ShowLeaderboardUI(const std::string& leaderboardId) {
+  screens_.push_back("leaderboard:" + leaderboardId);
+  Log::Info("playgames: leaderboard screen " + leaderboardId);
+}
+
+void DesktopPlayGames::ShowAchievementsUI() {
+  screens_.push_back("achievements");
+  Log::Info("playgames: achievements screen");
+}
+
+nlohmann::json DesktopPlayGames::ReadState() const {
+  std::string text;
+  nlohmann::json state;
+  if (engine::AtomicFile::Read(settings_.cloudDir + "/" + kStateFileName, text)) {
+    state = nlohmann::json::parse(text, nullptr, false);
+  }
+  if (!state.is_object()) state = nlohmann::json::object();
+  for (const char* section : {"leaderboards", "achievements"}) {
+    if (!state[section].is_object()) state[section] = nlohmann::json::object();
+  }
+  return state;
+}
+
+bool DesktopPlayGames::UpdateState(const std::function<void(nlohmann::json&)>& change) {
+  if (!engine::AtomicFile::EnsureDirectory(settings_.cloudDir)) return false;
+  nlohmann::json state = ReadState();
+  change(state);
+  return engine::AtomicFile::Write(settings_.cloudDir + "/" + kStateFileName, state.dump(1));
+}
+
+void DesktopPlayGames::ReportScore(std::int64_t score, const std::string& leaderboardId, ReportCallback callback) {
+  bool ok = authenticated_ && !leaderboardId.empty() && UpdateState([&](nlohmann::json& state) {
+    auto& entry = state["leaderboards"][leaderboardId];
+    if (!entry.is_number_integer() || entry.get<std::int64_t>() < score) entry = score;
+  });
+  Later([callback, ok] {
+    if (callback) callback(ok);
+  });
+}
+
+void DesktopPlayGames::ReportProgress(const std::string& achievementId, double progress, ReportCallback callback) {
+  const double clamped = std::isfinite(progress) ? std::clamp(progress, 0.0, 100.0) : 0.0;
+  bool ok = authenticated_ && !achievementId.empty() && UpdateState([&](nlohmann::json& state) {
+    auto& entry = state["achievements"][achievementId];
+    if (!entry.is_number() || entry.get<double>() < clamped) entry = clamped;
+  });
+  Later([callback, ok] {
+    if (callback) callback(ok);
+  });
+}
+
+void DesktopPlayGames::IncrementAchievement(const std::string& achievementId, int steps, ReportCallback callback) {
+  bool ok = authenticated_ && !achievementId.empty() && steps > 0 && UpdateState([&](nlohmann::json& state) {
+    auto& entry = state["achievements"][achievementId];
+    const double before = entry.is_number() ? entry.get<double>() : 0.0;
+    entry = std::min(100.0, before + steps);
+  });
+  Later([callback, ok] {
+    if (callback) callback(ok);
+  });
+}
+
+std::map<std::string, std::int64_t> DesktopPlayGames::Scores() const {
+  std::map<std::string, std::int64_t> out;
+  const nlohmann::json state = ReadState();
+  for (auto& [id, v] : state["leaderboards"].items()) {
+    if (v.is_number_integer()) out[id] = v.get<std::int64_t>();
+  }
+  return out;
+}
+
+std::map<std::string, double> DesktopPlayGames::Achievements() const {
+  std::map<std::string, double> out;
+  const nlohmann::json state = ReadState();
+  for (auto& [id, v] : state["achievements"].items()) {
+    if (v.is_number()) out[id] = v.get<double>();
+  }
+  return out;
+}
+
+std::string DesktopPlayGames::SlotPath(const std::string& filename) const {
+  return settings_.cloudDir + "/" + filename + ".slot.json";
+}
+
+std::vector<std::string> DesktopPlayGames::ConflictPaths(const std::string& filename) const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  const std::string prefix = filename + ".conflict-";
+  for (const auto& entry : fs::directory_iterator(settings_.cloudDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.size() > 5 && name.ends_with(".json")) out.push_back(entry.path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<DesktopPlayGames::Stored> DesktopPlayGames::ReadStored(const std::string& path) {
+  std::string text;
+  if (!engine::AtomicFile::Read(path, text)) return std::nullopt;
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object() || !j.contains("data") || !j["data"].is_string()) return std::nullopt;
+  auto data = FromBase64(j["data"].get<std::string>());
+  if (!data) return std::nullopt;
+  Stored s;
+  s.data = std::move(*data);
+  s.meta.Filename = j.value("filename", "");
+  s.meta.Description = j.value("description", "");
+  s.meta.CoverImageName = j.value("coverImageName", "");
+  s.meta.TotalTimePlayedSeconds = j.value("playedTimeSeconds", 0.0);
+  s.meta.LastModifiedTimestamp = j.value("lastModified", std::int64_t{0});
+  s.meta.Version = j.value("version", std::int64_t{0});
+  s.device = j.value("device", "");
+  return s;
+}
+
+bool DesktopPlayGames::WriteStored(const std::string& path, const Stored& s) const {
+  nlohmann::json j = {{"filename", s.meta.Filename},
+                      {"description", s.meta.Description},
+                      {"coverImageName", s.meta.CoverImageName},
+                      {"playedTimeSeconds", s.meta.TotalTimePlayedSeconds},
+                      {"lastModified", s.meta.LastModifiedTimestamp},
+                      {"version", s.meta.Version},
+                      {"device", s.device},
+                      {"data", Base64(s.data)}};
+  std::string error;
+  if (engine::AtomicFile::EnsureDirectory(settings_.cloudDir) && engine::AtomicFile::Write(path, j.dump(1), &error)) return true;
+  Log::Warning("playgames: cannot write " + path + (error.empty() ? "" : ": " + error));
+  return false;
+}
+
+void DesktopPlayGames::OpenWithAutomaticConflictResolution(const std::string& filename, DataSource,
+                                                           ConflictResolutionStrategy strategy, OpenCallback callback) {
+  auto answer = [this, callback](SavedGameRequestStatus status, SavedGameMetadata meta) {
+    Later([callback, status, meta] {
+      if (callback) callback(status, meta);
+    });
+  };
+  if (!authenticated_) return answer(SavedGameRequestStatus::AuthenticationError, {});
+  if (!ValidFilename(filename)) return answer(SavedGameRequestStatus::BadInputError, {});
+
+  std::error_code ec;
+  const std::string slotPath = SlotPath(filename);
+  const bool slotExists = fs::exists(slotPath, ec);
+  std::optional<Stored> slot = slotExists ? ReadStored(slotPath) : std::nullopt;
+  if (slotExists && !slot) {
+    Log::Warning("playgames: saved game " + filename + " is unreadable");
+    return answer(SavedGameRequestStatus::InternalError, {});
+  }
+  const std::vector<std::string> conflictPaths = ConflictPaths(filename);
+  std::vector<Stored> candidates;
+  if (slot) candidates.push_back(*slot);
+  for (const auto& path : conflictPaths) {
+    if (auto c = ReadStored(path)) candidates.push_back(std::move(*c));
+  }
+  SavedGameMetadata meta;
+  meta.Filename = filename;
+  if (candidates.empty()) {
+    // A new snapshot: nothing stored until the first commit.
+    meta.IsOpen = true;
+    return answer(SavedGameRequestStatus::Success, meta);
+  }
+  std::size_t pick = 0;
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
+    const auto& a = candidates[i].meta;
+    const auto& b = candidates[pick].meta;
+    if (strategy == ConflictResolutionStrategy::UseMostRecentlySaved && a.LastModifiedTimestamp > b.LastModifiedTimestamp) pick = i;
+    if (strategy == ConflictResolutionStrategy::UseLongestPlaytime && a.TotalTimePlayedSeconds > b.TotalTimePlayedSeconds) pick = i;
+  }
+  Stored chosen = candidates[pick];
+  if (!conflictPaths.empty()) {
+    std::int64_t top = 0;
+    for (const auto& c : candidates) top = std::max(top, c.meta.Version);
+    chosen.meta.Version = top + 1;
+    chosen.meta.Filename = filename;
+    if (!WriteStored(slotPath, chosen)) return answer(SavedGameRequestStatus::InternalError, {});
+    for (const auto& path : conflictPaths) fs::remove(path, ec);
+    Log::Info("playgames: " + std::to_string(conflictPaths.size()) + " conflict(s) of " + filename + " resolved");
+  }
+  meta = chosen.meta;
+  meta.Filename = filename;
+  meta.IsOpen = true;
+  answer(SavedGameRequestStatus::Success, meta);
+}
+
+void DesktopPlayGames::ReadBinaryData(const SavedGameMetadata& game, ReadCallback callback) {
+  auto answer = [this, callback](SavedGameRequestStatus status, std::vector<std::uint8_t> bytes) {
+    Later([callback, status, bytes = std::move(bytes)] {
+      if (callback) callback(status, bytes);
+    });
+  };
+  if (!authenticated_) return answer(SavedGameRequestStatus::AuthenticationError, {});
+  if (!game.IsOpen || !ValidFilename(game.Filename)) return answer(SavedGameRequestStatus::BadInputError, {});
+  std::error_code ec;
+  const std::string path = SlotPath(game.Filename);
+  if (!fs::exists(path, ec)) return answer(SavedGameRequestStatus::Success, {});
+  auto stored = ReadStored(path);
+  if (!stored) return answer(SavedGameRequestStatus::InternalError, {});
+  answer(SavedGameRequestStatus::Success, std::move(stored->data));
+}
+
+void DesktopPlayGames::CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
+                                    const std::vector<std::uint8_t>& data, CommitCallback callback) {
+  auto answer = [this, callback](SavedGameRequestStatus status, SavedGameMetadata meta) {
+    Later([callback, status, meta] {
+      if (callback) callback(status, meta);
+    });
+  };
+  if (!authenticated_) return answer(SavedGameRequestStatus::AuthenticationError, {});
+  if (!game.IsOpen || !ValidFilename(game.Filename) || data.size() > kMaxSlotBytes) {
+    return answer(SavedGameRequestStatus::BadInputError, {});
+  }
+  std::error_code ec;
+  const std::string slotPath = SlotPath(game.Filename);
+  std::optional<Stored> current = fs::exists(slotPath, ec) ? ReadStored(slotPath) : std::nullopt;
+  Stored next;
+  next.meta = current ? current->meta : game;
+  next.meta.Filename = game.Filename;
+  next.meta.IsOpen = false;
+  if (update.Description) next.meta.Description = *update.Description;
+  if (update.CoverImageName) next.meta.CoverImageName = *update.CoverImageName;
+  if (update.TotalTimePlayedSeconds) next.meta.TotalTimePlayedSeconds = *update.TotalTimePlayedSeconds;
+  next.meta.LastModifiedTimestamp = std::max(NowMillis(), (current ? current->meta.LastModifiedTimestamp : 0) + 1);
+  next.data = data;
+  next.device = settings_.deviceName;
+  const std::int64_t currentVersion = current ? current->meta.Version : 0;
+  std::string path = slotPath;
+  if (currentVersion != game.Version) {
+    // Another device replaced the version this one opened: keep both until the next open.
+    next.meta.Version = game.Version;
+    path = settings_.cloudDir + "/" + game.Filename + ".conflict-" + std::to_string(next.meta.LastModifiedTimestamp) +
+           "-" + std::to_string(ConflictPaths(game.Filename).size()) + ".json";
+  } else {
+    next.meta.Version = currentVersion + 1;
+  }
+  if (!WriteStored(path, next)) return answer(SavedGameRequestStatus::InternalError, {});
+  answer(SavedGameRequestStatus::Success, next.meta);
+}
+
+std::optional<std::vector<std::uint8_t>> DesktopPlayGames::SlotBytes(const std::string& filename) const {
+  if (!ValidFilename(filename)) return std::nullopt;
+  auto stored = ReadStored(SlotPath(filename));
+  if (!stored) return std::nullopt;
+  return stored->data;
+}
+
+std::size_t DesktopPlayGames::ConflictCount(const std::string& filename) const {
+  return ValidFilename(filename) ? ConflictPaths(filename).size() : 0;
+}
+
+}  // namespace playgames

@@ -1,0 +1,111 @@
+#include "samples/Dummy_GameManagerHandler.h"
+
+#include <charconv>
+
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "hub/PluginManager.h"
+
+namespace {
+
+// The shortest text that reads back as the same float, as the engine's number display shows it.
+std::string FloatText(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+void Dummy_GameManagerHandler::Start() {
+  StartGame();
+  engine::Time::SetTimeScale(1);
+  ShowCoins("");
+}
+
+void Dummy_GameManagerHandler::StartGame() {
+  timeValue = 0;
+  isTimeStart = true;
+  if (PluginManager::Instance) PluginManager::Instance->RequestInterstitial();
+}
+
+void Dummy_GameManagerHandler::Update() {
+  if (!isTimeStart) return;
+  timeValue += engine::Time::deltaTime();
+  if (engine::UIText* t = text.Get()) t->SetText(FloatText(timeValue));
+  if (timeValue > kLevelSeconds) GameCompleted();
+}
+
+void Dummy_GameManagerHandler::GameCompleted() {
+  isTimeStart = false;
+  ShowPopup("GameCompleted_UI");
+  if (PluginManager::Instance) PluginManager::Instance->ShowLevelCompletedInterstitialAd();
+}
+
+void Dummy_GameManagerHandler::GameFailed() {
+  isTimeStart = false;
+  ShowPopup("GameFailed_UI");
+  if (PluginManager::Instance) PluginManager::Instance->ShowLevelFailedInterstitialAd();
+}
+
+void Dummy_GameManagerHandler::ShowPopup(const std::string& pageName) {
+  for (auto& page : UI) {
+    if (engine::GameObject* g = page.Get()) g->SetActive(g->name() == pageName);
+  }
+}
+
+void Dummy_GameManagerHandler::Pause() {
+  if (engine::Time::timeScale() == 0) {
+    engine::Time::SetTimeScale(1);
+    ShowPopup("");
+  } else {
+    engine::Time::SetTimeScale(0);
+    ShowPopup("pausePage_UI");
+  }
+}
+
+void Dummy_GameManagerHandler::Home() { engine::SceneManager::LoadScene("MenuScene"); }
+
+void Dummy_GameManagerHandler::playAgain() {
+  ShowPopup("");
+  Start();
+}
+
+void Dummy_GameManagerHandler::StartTimer() {
+  timeValue = 0;
+  isTimeStart = true;
+}
+
+void Dummy_GameManagerHandler::StopTimer() { isTimeStart = false; }
+
+void Dummy_GameManagerHandler::ShowInterstitialAd() {
+  if (PluginManager::Instance) PluginManager::Instance->ShowInterstialAd();
+}
+
+void Dummy_GameManagerHandler::ShowRewardVideo() {
+  if (!PluginManager::Instance) return;
+  PluginManager::Instance->ShowRewardVideoWithCallback(
+      [weak = engine::Weak<Dummy_GameManagerHandler>(this)](bool isRewarded) {
+        Dummy_GameManagerHandler* self = weak.Get();
+        if (!self) return;
+        if (!isRewarded) {
+          self->ShowCoins("Coins Not added..");
+          return;
+        }
+        self->totalcoins += 100;
+        self->ShowCoins("");
+      });
+}
+
+void Dummy_GameManagerHandler::ShowCoins(const std::string& coins) {
+  if (engine::UIText* t = coins_text.Get()) t->SetText(coins.empty() ? std::to_string(totalcoins) : coins);
+}
+
+void Dummy_GameManagerHandler::FB_LOGIN() {
+  if (PluginManager::Instance) PluginManager::Instance->FB_LOGIN();
+}
+
+void Dummy_GameManagerHandler::FB_SHARE() {
+  if (PluginManager::Instance) PluginManager::Instance->FB_SHARE();
+}

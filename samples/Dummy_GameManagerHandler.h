@@ -1,0 +1,48 @@
+#pragma once
+// A sample level for integrators: fifteen seconds of play with complete, fail and pause pages,
+// level interstitials, and a rewarded video that pays coins.
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Weak.h"
+#include "engine/ui/UIText.h"
+
+namespace engine {
+class GameObject;
+}
+
+class Dummy_GameManagerHandler : public engine::Component {
+ public:
+  static constexpr float kLevelSeconds = 15.0f;
+
+  engine::Weak<engine::UIText> text;
+  bool isTimeStart = false;
+  engine::Weak<engine::UIText> coins_text;
+  std::vector<engine::Weak<engine::GameObject>> UI;
+  int totalcoins = 0;
+
+  void Start() override;
+  void Update() override;
+
+  void StartGame();
+  void GameCompleted();
+  void GameFailed();
+  void ShowPopup(const std::string& pageName);
+  void Pause();
+  void Home();
+  void playAgain();
+  void StartTimer();
+  void StopTimer();
+  void ShowInterstitialAd();
+  void ShowRewardVideo();
+  void ShowCoins(const std::string& coins);
+  void FB_LOGIN();
+  void FB_SHARE();
+
+  float elapsed() const { return timeValue; }
+
+ private:
+  float timeValue = 0;
+};

@@ -1,0 +1,99 @@
+// Where presses land on the desktop Facebook SDK's login screen: it covers the game while a
+// login is open, its two buttons answer the SDK, and they work while game time stands still.
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRaycaster.h"
+#include "platform/facebook/DesktopFacebookSdk.h"
+#include "platform/facebook/FacebookLoginScreen.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class FacebookLoginScreenLayoutTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Screen::SetSize(1280, 720);
+    SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+    sdk_ = std::make_shared<facebook::DesktopFacebookSdk>();
+    sdk_->Init(nullptr, [](bool shown) { Time::SetTimeScale(shown ? 1.0f : 0.0f); });
+    SceneManager::CreateObject("FacebookLoginScreen").AddComponent<FacebookLoginScreen>().sdk = sdk_;
+    GameObject& page = SceneManager::CreateObject("Page");
+    page.AddComponent<Canvas>().SetSortingOrder(100);
+    GameObject& play = SceneManager::CreateObject("PlayButton");
+    play.transform().SetParent(&page.transform(), false);
+    RectTransform::Of(play).Stretch();
+    play.AddComponent<UIImage>();
+    play.AddComponent<Button>().onClick.Connect([this] { ++plays_; }).Release();
+    Engine::Frame(1.0f / 60);
+  }
+  static std::string ControlAt(Vector2 p) {
+    Selectable* s = UIRaycaster::Raycast(p);
+    return s ? s->gameObject().name() : "";
+  }
+  static void Tap(Vector2 p) {
+    Input::SetMousePosition(p);
+    Input::SetMouseButton(0, true);
+    Engine::Frame(1.0f / 60);
+    Input::SetMouseButton(0, false);
+    Engine::Frame(1.0f / 60);
+  }
+  void Open() {
+    sdk_->LogInWithReadPermissions({"public_profile", "email"}, [this](const facebook::LoginResult& r) {
+      results_.push_back(r.Cancelled ? "cancelled" : (r.Token ? "token" : "error"));
+    });
+    Engine::Frame(1.0f / 60);
+  }
+
+  std::shared_ptr<facebook::DesktopFacebookSdk> sdk_;
+  std::vector<std::string> results_;
+  int plays_ = 0;
+};
+
+// The card is 640 × 360, 20 below the middle (the canvas's y grows upwards); Continue
+// (560 × 64) sits 100 above its bottom edge, Cancel (560 × 56) 24 above it.
+constexpr float kCardBottom = 360 - 20 - 180;
+constexpr Vector2 kContinue{640, kCardBottom + 100 + 32};
+constexpr Vector2 kCancel{640, kCardBottom + 24 + 28};
+
+TEST_F(FacebookLoginScreenLayoutTest, TheScreenCoversTheGameOnlyWhileALoginIsOpen) {
+  EXPECT_EQ(ControlAt({640, 360}), "PlayButton");
+  Open();
+  EXPECT_EQ(Time::timeScale(), 0);
+  EXPECT_EQ(ControlAt(kContinue), "FacebookLoginContinue");
+  EXPECT_EQ(ControlAt(kCancel), "FacebookLoginCancel");
+  EXPECT_EQ(ControlAt({50, 50}), "");
+  Tap({50, 50});
+  EXPECT_EQ(plays_, 0);
+  Tap(kCancel);
+  EXPECT_EQ(results_, std::vector<std::string>{"cancelled"});
+  EXPECT_EQ(Time::timeScale(), 1);
+  Engine::Frame(1.0f / 60);
+  EXPECT_EQ(ControlAt({640, 360}), "PlayButton");
+}
+
+TEST_F(FacebookLoginScreenLayoutTest, ContinueLogsInWhileGameTimeIsFrozen) {
+  Open();
+  const double frozen = Time::timeAsDouble();
+  Tap(kContinue);
+  EXPECT_EQ(results_, std::vector<std::string>{"token"});
+  EXPECT_EQ(Time::timeAsDouble(), frozen);
+  EXPECT_TRUE(sdk_->IsLoggedIn());
+  EXPECT_FALSE(sdk_->loginScreenShown());
+}
+
+}  // namespace

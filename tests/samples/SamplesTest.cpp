@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "ads/AdServiceHooks.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/ui/UIText.h"
+#include "samples/CrashlyticsTester.h"
+#include "samples/Dummy_GameManagerHandler.h"
+#include "samples/Dummy_MenuPageHandler.h"
+#include "tests/native/NativeFixture.h"
+
+using engine::GameObject;
+
+namespace {
+
+// The sample level as the hub's next scene: its handler with the timer and coin texts and
+// the three pages.
+class SamplesTest : public NativeTest {
+ protected:
+  void SetUp() override {
+    NativeTest::SetUp();
+    AdServiceHooks::Reset();
+    AdServiceHooks::SetReachedPage = [this](AdServiceHooks::Page p) { pages_.push_back(p); };
+  }
+  void TearDown() override {
+    AdServiceHooks::Reset();
+    NativeTest::TearDown();
+  }
+  void BootLevel() {
+    Boot([this](engine::Scene& s) {
+      auto& root = s.CreateObject("SampleGame");
+      game_ = &root.AddComponent<Dummy_GameManagerHandler>();
+      game_->text = &s.CreateObject("Time").AddComponent<engine::UIText>();
+      game_->coins_text = &s.CreateObject("Coins").AddComponent<engine::UIText>();
+      for (const char* name : {"GameCompleted_UI", "GameFailed_UI", "pausePage_UI"}) {
+        auto& page = s.CreateObject(name);
+        page.SetActive(false);
+        game_->UI.emplace_back(page);
+      }
+      tester_ = &s.CreateObject("CrashlyticsTester").AddComponent<CrashlyticsTester>();
+    });
+  }
+  std::string Shown() const {
+    std::string names;
+    for (auto& page : game_->UI) {
+      if (page->activeSelf()) names += page->name();
+    }
+    return names;
+  }
+  int Pages(AdServiceHooks::Page page) const { return static_cast<int>(std::count(pages_.begin(), pages_.end(), page)); }
+
+  Dummy_GameManagerHandler* game_ = nullptr;
+  CrashlyticsTester* tester_ = nullptr;
+  std::vector<AdServiceHooks::Page> pages_;
+};
+
+TEST_F(SamplesTest, TheLevelCompletesAfterFifteenSecondsWithOneInterstitialRequest) {
+  BootLevel();
+  EXPECT_EQ(game_->coins_text->text(), "0");
+  engine::Engine::RunFrames(int(14.9f / kFrame), kFrame);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_TRUE(game_->isTimeStart);
+  EXPECT_EQ(game_->text->text().substr(0, 3), "14.");
+  engine::Engine::RunFrames(20, kFrame);
+  EXPECT_EQ(Shown(), "GameCompleted_UI");
+  EXPECT_FALSE(game_->isTimeStart);
+  EXPECT_GT(game_->elapsed(), 15.0f);
+  EXPECT_EQ(Pages(AdServiceHooks::Page::LC_page), 1);
+  // Playing again starts the timer from zero with every page hidden.
+  game_->playAgain();
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(game_->elapsed(), 0);
+  EXPECT_TRUE(game_->isTimeStart);
+}
+
+TEST_F(SamplesTest, FailingShowsTheFailedPageAndItsInterstitial) {
+  BootLevel();
+  game_->GameFailed();
+  EXPECT_EQ(Shown(), "GameFailed_UI");
+  EXPECT_EQ(Pages(AdServiceHooks::Page::LF_page), 1);
+  const float at = game_->elapsed();
+  engine::Engine::RunFrames(10, kFrame);
+  EXPECT_EQ(game_->elapsed(), at);
+}
+
+TEST_F(SamplesTest, PausingTwiceRestoresTimeAndHidesEveryPage) {
+  BootLevel();
+  game_->Pause();
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_EQ(Shown(), "pausePage_UI");
+  const float at = game_->elapsed();
+  engine::Engine::RunFrames(10, kFrame);
+  EXPECT_EQ(game_->elapsed(), at);
+  game_->Pause();
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(SamplesTest, AWatchedVideoAddsExactlyAHundredAndAClosedOneAddsNothing) {
+  BootLevel();
+  game_->ShowRewardVideo();
+  Hub().VideoWatchedSuccessfully(true);
+  EXPECT_EQ(game_->totalcoins, 100);
+  EXPECT_EQ(game_->coins_text->text(), "100");
+  Hub().VideoWatchedSuccessfully(true);  // the callback is used up
+  EXPECT_EQ(game_->totalcoins, 100);
+  game_->ShowRewardVideo();
+  Hub().VideoWatchedSuccessfully(false);
+  EXPECT_EQ(game_->totalcoins, 100);
+  EXPECT_EQ(game_->coins_text->text(), "Coins Not added..");
+}
+
+TEST_F(SamplesTest, TheCrashTesterRaisesOnTheFirstFrameAndThenEverySixtyOneFrames) {
+  BootLevel();
+  // The level scene's first frame has run in the boot.
+  EXPECT_EQ(tester_->exceptionsRaised, 1);
+  engine::Engine::RunFrames(60, kFrame);
+  EXPECT_EQ(tester_->exceptionsRaised, 1);
+  engine::Engine::RunFrames(1, kFrame);
+  EXPECT_EQ(tester_->exceptionsRaised, 2);
+  EXPECT_TRUE(Logged("test exception please ignore", engine::LogLevel::Error));
+}
+
+TEST_F(SamplesTest, HomeAndPlayMoveBetweenTheSampleScenes) {
+  engine::SceneManager::SetBuildOrder({{"Splash", nullptr}, {"MenuScene", nullptr}, {"GameScene", nullptr}});
+  engine::SceneManager::LoadSceneNow(0);
+  auto& menuObject = engine::SceneManager::CreateObject("Menu");
+  auto& menu = menuObject.AddComponent<Dummy_MenuPageHandler>();
+  menu.Play();
+  engine::Engine::Frame(kFrame);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "GameScene");
+  auto& game = engine::SceneManager::CreateObject("Game").AddComponent<Dummy_GameManagerHandler>();
+  game.Home();
+  engine::Engine::Frame(kFrame);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "MenuScene");
+}
+
+}  // namespace

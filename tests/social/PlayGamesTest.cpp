@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/GameDataHandler.h"
+#include "hub/GameConstants_Vantor.h"
+#include "tests/social/SocialFixture.h"
+
+using engine::LogLevel;
+using playgames::DesktopPlayGames;
+using playgames::SavedGameMetadata;
+using playgames::SavedGameRequestStatus;
+using SignInType = GooglePlayGamesHandler::SignInType;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Another device of the same account: its own platform object on the same cloud folder.
+class Device {
+ public:
+  explicit Device(const std::string& cloudDir, std::string name = "other") : pg_({cloudDir, playgames::SignInStatus::Success, name}) {
+    pg_.Authenticate(nullptr);
+    pg_.Tick();
+  }
+  SavedGameMetadata Open(const std::string& name = "GameName") {
+    SavedGameMetadata meta;
+    pg_.OpenWithAutomaticConflictResolution(name, playgames::DataSource::ReadCacheOrNetwork,
+                                            playgames::ConflictResolutionStrategy::UseMostRecentlySaved,
+                                            [&](SavedGameRequestStatus s, const SavedGameMetadata& m) {
+                                              status = s;
+                                              meta = m;
+                                            });
+    pg_.Tick();
+    return meta;
+  }
+  void Commit(const SavedGameMetadata& meta, const std::string& text, std::optional<std::string> description = {}) {
+    playgames::SavedGameMetadataUpdate update;
+    update.Description = description;
+    pg_.CommitUpdate(meta, update, Bytes(text), [&](SavedGameRequestStatus s, const SavedGameMetadata&) { status = s; });
+    pg_.Tick();
+  }
+  DesktopPlayGames& platform() { return pg_; }
+  SavedGameRequestStatus status = SavedGameRequestStatus::InternalError;
+
+ private:
+  DesktopPlayGames pg_;
+};
+
+class PlayGamesTest : public SocialTest {
+ protected:
+  void SetUp() override {
+    SocialTest::SetUp();
+    NativeServiceHooks::OnSignInEvent = [this] { hookSaw_.push_back(GooglePlayGamesHandler::Instance->isSignIn); };
+  }
+  void BootPlayGames() {
+    BootSocial();
+    NativeServiceHooks::OnSignInEvent = [this] { hookSaw_.push_back(GooglePlayGamesHandler::Instance->isSignIn); };
+  }
+  GameDataHandler& Data() const { return *GameDataHandler::Instance; }
+  std::string LocalPath() const { return GameConstants_Vantor::LocalGameDataPath(); }
+  std::vector<bool> hookSaw_;
+};
+
+TEST_F(PlayGamesTest, GoogleSignInTogglesAndTellsTheHookEachTime) {
+  BootPlayGames();
+  Hub().GoogleSignIn();
+  Frames(1);
+  EXPECT_TRUE(PlayGames().isSignIn);
+  EXPECT_TRUE(pg_->debugLogEnabled());
+  EXPECT_TRUE(Logged("Authentication::::True", LogLevel::Error));
+  Hub().GoogleSignIn();
+  EXPECT_FALSE(PlayGames().isSignIn);
+  EXPECT_EQ(pg_->authenticateCalls(), 1);
+  EXPECT_EQ(hookSaw_, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PlayGamesTest, OfflineSignInsToastUnlessTheyHaveNoPurpose) {
+  BootPlayGames();
+  Hub().isInternetAvailable = false;
+  Hub().GoogleSignInOnStart();
+  EXPECT_TRUE(Plugin().toastHistory().empty());
+  Hub().ShowLeaderboard();
+  EXPECT_EQ(LastToast(), "Internet Not Available");
+  Hub().ShowAcheivments();
+  EXPECT_EQ(Plugin().toastHistory().size(), 2u);
+  EXPECT_EQ(pg_->authenticateCalls(), 0);
+}
+
+TEST_F(PlayGamesTest, ASignInPurposeShowsItsScreenOnlyOnSuccess) {
+  BootPlayGames();
+  Hub().ShowLeaderboard();
+  Frames(1);
+  Hub().ShowAcheivments();
+  Frames(1);
+  EXPECT_EQ(pg_->screensShown(), (std::vector<std::string>{"leaderboard:" + PlayGames().leaderboardID, "achievements"}));
+  pg_->settings().signInStatus = playgames::SignInStatus::Canceled;
+  Hub().ShowLeaderboard();
+  Frames(1);
+  EXPECT_FALSE(PlayGames().isSignIn);
+  EXPECT_TRUE(Logged("Authentication::::False", LogLevel::Error));
+  EXPECT_EQ(pg_->screensShown().size(), 2u);
+  EXPECT_EQ(hookSaw_.back(), false);
+}
+
+TEST_F(PlayGamesTest, UnlockReportsFullProgressAndScoresAreSkippedOffline) {
+  BootPlayGames();
+  Hub().GoogleSignInOnStart();
+  Frames(1);
+  Hub().UnlockAchievment("ach_first_kill");
+  Hub().PushScoreToLeaderboard("board", 4200000000LL);
+  Frames(1);
+  EXPECT_EQ(pg_->Achievements(), (std::map<std::string, double>{{"ach_first_kill", 100.0}}));
+  EXPECT_EQ(pg_->Scores(), (std::map<std::string, std::int64_t>{{"board", 4200000000LL}}));
+  Hub().isInternetAvailable = false;
+  Hub().PushScoreToLeaderboard("board", 9999999999LL);
+  PlayGames().IncrementAchievement("ach_other", 5);
+  Frames(1);
+  EXPECT_EQ(pg_->Scores()["board"], 4200000000LL);
+  EXPECT_EQ(pg_->Achievements().count("ach_other"), 0u);
+  EXPECT_TRUE(Plugin().toastHistory().empty());
+}
+
+TEST_F(PlayGamesTest, ReconcileChoosesByWhichCopyExistsAndTheLocalOneWins) {
+  GameData localRecord;
+  localRecord.isRated = true;
+  localRecord.lastBenfitGivenDate = "";
+  GameData cloudRecord;
+  cloudRecord.NoadsPurchased = true;
+  cloudRecord.lastBenfitGivenDate = "";
+  const std::string cloudJson = cloudRecord.ToJson(true);
+  const struct {
+    const char* name;
+    bool cloud, local;
+    bool noads, rated;      // the record that ends up in memory and in the local file
+    bool slotRewritten;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"neither", false, false, false, false, true, {"Local Data::::New Data", "Cloud Data::::New Data"}},
+      {"local only", false, true, false, true, true, {"Local Data::::{"}},
+      {"cloud only", true, false, true, false, false, {"Cloud Data::::{"}},
+      {"both", true, true, false, true, true, {"Local Data::::{", "Cloud Data::::{"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(cloudDir_);
+    BootPlayGames();
+    Device other(cloudDir_);
+    if (c.cloud) other.Commit(other.Open(), cloudJson, "slot of the other device");
+    std::filesystem::remove(LocalPath());
+    if (c.local) {
+      Data().GameData = localRecord;
+      ASSERT_TRUE(Data().SetLocalData(LocalPath(), localRecord));
+    }
+    int gameSceneLoads = 0;
+    AdServiceHooks::LoadGameScene = [&] { ++gameSceneLoads; };
+    logs_.clear();
+    PlayGames().SignIn(SignInType::CLOUD_DATA);
+    Frames(4);
+
+    EXPECT_TRUE(PlayGames().isInitialized);
+    EXPECT_EQ(gameSceneLoads, 1);
+    ASSERT_TRUE(Data().GameData);
+    EXPECT_EQ(Data().GameData->NoadsPurchased, c.noads);
+    EXPECT_EQ(Data().GameData->isRated, c.rated);
+    EXPECT_EQ(Data().getLocalGameData(LocalPath()), Data().GameData->ToJson());
+    auto slot = pg_->SlotBytes("GameName");
+    ASSERT_TRUE(slot);
+    if (c.slotRewritten) {
+      EXPECT_EQ(Text(*slot), Data().GameData->ToJson(true));
+    } else {
+      EXPECT_EQ(Text(*slot), cloudJson);
+    }
+    // A commit leaves the slot's descriptive fields as they were.
+    if (c.cloud) {
+      EXPECT_EQ(other.Open().Description, "slot of the other device");
+    }
+    std::vector<std::string> seen;
+    for (const auto& [level, message] : logs_) {
+      if (level == LogLevel::Error && message.find(" Data::::") != std::string::npos) seen.push_back(message);
+    }
+    ASSERT_EQ(seen.size(), c.lines.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].rfind(c.lines[i], 0), 0u) << seen[i];
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayGamesTest, AnUnreadableSlotLeavesTheRecordAndStillMovesOn) {
+  BootPlayGames();
+  std::filesystem::create_directories(cloudDir_);
+  std::ofstream(cloudDir_ + "/GameName.slot.json") << "{broken";
+  const auto before = Data().GameData;
+  PlayGames().SignIn(SignInType::CLOUD_DATA);
+  Frames(4);
+  EXPECT_TRUE(PlayGames().isInitialized);
+  EXPECT_EQ(Data().GameData, before);
+  // Without the menu-ad page the hub's next scene is loaded.
+  EXPECT_EQ(Scene(), "BaseScene");
+}
+
+TEST_F(PlayGamesTest, ConcurrentCommitsAreResolvedByTheMostRecentSave) {
+  std::filesystem::create_directories(cloudDir_);
+  Device a(cloudDir_, "a"), b(cloudDir_, "b");
+  a.Commit(a.Open(), "first");
+  const SavedGameMetadata seenByA = a.Open();
+  const SavedGameMetadata seenByB = b.Open();
+  a.Commit(seenByA, "from a");
+  EXPECT_EQ(a.status, SavedGameRequestStatus::Success);
+  b.Commit(seenByB, "from b, later");  // made from the version a has replaced
+  EXPECT_EQ(a.platform().ConflictCount("GameName"), 1u);
+  EXPECT_EQ(Text(*a.platform().SlotBytes("GameName")), "from a");
+  const SavedGameMetadata resolved = a.Open();
+  EXPECT_EQ(a.platform().ConflictCount("GameName"), 0u);
+  EXPECT_EQ(Text(*a.platform().SlotBytes("GameName")), "from b, later");
+  EXPECT_GT(resolved.Version, seenByA.Version + 1);
+}
+
+TEST_F(PlayGamesTest, SlotNamesThatCouldLeaveTheCloudFolderAreRefused) {
+  std::filesystem::create_directories(cloudDir_);
+  Device d(cloudDir_);
+  for (const char* name : {"../GameName", "a/b", "", ".hidden", "name with space"}) {
+    d.Open(name);
+    EXPECT_EQ(d.status, SavedGameRequestStatus::BadInputError) << name;
+  }
+  d.Open("Game_Name-2.v1");
+  EXPECT_EQ(d.status, SavedGameRequestStatus::Success);
+}
+
+}  // namespace
