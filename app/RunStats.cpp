@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ads/MenuAdHandler_Vantor.h"
 #include "engine/SceneManager.h"
 #include "game/GameManager.h"
 #include "platform/driving/CarController.h"
@@ -33,6 +34,7 @@ void RunStats::Reset() {
   pastKills = 0;
   lastDistance = 0;
   Connections().clear();
+  MenuAdHandler_Vantor::ResetRun();
 }
 
 void RunStats::Install() {
@@ -59,4 +61,15 @@ int RunStats::Kills() { return pastKills + (GameManager::instance ? GameManager:
 float RunStats::LastDistance() {
   NoteDistance();
   return lastDistance;
+}
+
+std::string RunStats::MenuAd() {
+  switch (MenuAdHandler_Vantor::shownAd) {
+    case ADS::VANTOR:
+      return "vantor";
+    case ADS::ADMOB:
+      return "admob";
+    default:
+      return "none";
+  }
 }

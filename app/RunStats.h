@@ -2,6 +2,8 @@
 // What the headless summary tells about play: level results, kills over the run, the last
 // level's distance. It listens to the driving layer's end-of-level notifications.
 
+#include <string>
+
 class RunStats {
  public:
   static void Install();
@@ -13,4 +15,6 @@ class RunStats {
   static int Kills();
   // Distance of the level being played, or of the last one left.
   static float LastDistance();
+  // What the menu-ad page showed in this run: "vantor", "admob" or "none".
+  static std::string MenuAd();
 };

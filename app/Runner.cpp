@@ -143,6 +143,7 @@ std::string Runner::Summary() {
     for (const auto& t : plugin->toastHistory()) toasts.push_back(t.text);
     summary["native_toasts"] = toasts;
   }
+  summary["menu_ad"] = RunStats::MenuAd();
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/GameScenes.h"
+#include "app/HouseAdContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -120,6 +121,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
   // Pointer presses reach the interface of whichever scene is showing.
   service("EventSystem").AddComponent<engine::EventSystem>();
+  HouseAdContent::AddStartupServices(scene, hubObject, options);
 }
 
 }  // namespace
@@ -129,8 +131,9 @@ void SceneContent::Register(const AppOptions& options) {
   GameDrivingHooks::Install();
   std::vector<SceneDefinition> scenes;
   scenes.push_back({kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
-  scenes.push_back({"BaseScene", nullptr});
+  scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) { HouseAdContent::BuildBaseScene(s, options); }});
   GameSceneOptions game;
+  game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());
   if (options.autoplay) {
     game.pilot = options.pilot;
     game.pilotLevels = options.levels;

@@ -76,6 +76,7 @@ void PluginManager::RequestingServerData() {
 
 void PluginManager::OnServerDataLoaded() {
   if (ServerDataHandler::Instance) lastShown = ServerDataHandler::Instance->BaseData.AdsDelay.AdToAdDelay;
+  StartHouseAdDownloads();
   CheckGameUpdatedVersion();
 }
 
@@ -88,7 +89,7 @@ void PluginManager::CheckGameUpdatedVersion() {
     ShowUpdateVersionDailog();
     return;
   }
-  LoadNextScene();
+  ContinueAfterStartupChecks();
 }
 
 void PluginManager::ShowUpdateVersionDailog() {
@@ -103,7 +104,6 @@ void PluginManager::ShowUpdateVersionDailog() {
 
 void PluginManager::OnUpdateVersionCancel() { LoadNextScene(); }
 void PluginManager::ContinueToGame() { LoadNextScene(); }
-void PluginManager::OnVantorAdLoaded() { LoadNextScene(); }
 void PluginManager::OnAdmobInitialized() { LoadNextScene(); }
 
 void PluginManager::LoadNextScene() {
@@ -115,7 +115,6 @@ void PluginManager::LoadNextScene() {
 
 void PluginManager::OnDataLoaded() {}
 
-void PluginManager::OnGifAdLoaded() {}
 
 engine::DateTime PluginManager::CurrentDateTime() const {
   return currentDateTime.AddSeconds(engine::Time::realtimeSinceStartup());
