@@ -197,6 +197,10 @@ void MenuAdHandler_Vantor::GooglePlayGamesMainThread() {
 }
 
 void MenuAdHandler_Vantor::LoadGameScene() {
+  // The close control, the app's return and the interstitial's close may all arrive before the
+  // next scene replaces this page; it moves on once.
+  if (sceneRequested_) return;
+  sceneRequested_ = true;
   PluginManager* hub = PluginManager::Instance;
   if (hub && hub->isInternetAvailable && ServerDataHandler::Instance && VantorAdHandler_Vantor::Instance) {
     const int configured = ServerDataHandler::Instance->CommonData.MiniMoreGames.version;
@@ -209,15 +213,12 @@ void MenuAdHandler_Vantor::LoadGameScene() {
     }
   }
   if (HouseAdHooks::InitializeStore) HouseAdHooks::InitializeStore();
-  // The close control, the app's return and the interstitial's close may all arrive before the
-  // next scene replaces this one; it is asked for once.
-  if (sceneRequested_ || !hub) return;
+  if (!hub) return;
   // A next scene that is this page's own would reload it for ever: the page stays instead.
   if (hub->NextScene == gameObject().scene()->name()) {
     Log::Warning("menu ad: the next scene is this page's own scene \"" + hub->NextScene + "\"; staying");
     return;
   }
-  sceneRequested_ = true;
   engine::SceneManager::LoadSceneAsync(hub->NextScene);
 }
 

@@ -26,11 +26,61 @@ ImageConversion::Format ImageConversion::Sniff(std::string_view bytes) {
   return Format::Unknown;
 }
 
+bool ImageConversion::JpegStructureSane(std::string_view b) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+  std::size_t i = 2;  // after the start-of-image marker
+  bool inScan = false;
+  while (i < b.size()) {
+    if (inScan) {
+      // Coded data: a 0xff is stuffed (ff 00), a restart (ff d0..d7) or the next marker.
+      if (at(i) != 0xff) {
+        ++i;
+        continue;
+      }
+      if (i + 1 >= b.size()) return false;
+      const unsigned char next = at(i + 1);
+      if (next == 0x00 || (next >= 0xd0 && next <= 0xd7) || next == 0xff) {
+        i += next == 0xff ? 1 : 2;
+        continue;
+      }
+      inScan = false;
+    }
+    if (at(i) != 0xff) return false;
+    while (i < b.size() && at(i) == 0xff) ++i;  // fill bytes
+    if (i >= b.size()) return false;
+    const unsigned char marker = at(i++);
+    if (marker == 0xd9) return true;                                   // end of image
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
+    if (i + 2 > b.size()) return false;
+    const std::size_t length = (static_cast<std::size_t>(at(i)) << 8) | at(i + 1);
+    if (length < 2 || i + length > b.size()) return false;
+    if (marker == 0xc4) {
+      std::size_t p = i + 2;
+      const std::size_t end = i + length;
+      while (p < end) {
+        if (p + 17 > end) return false;
+        const unsigned char q = at(p);
+        if ((q >> 4) > 1 || (q & 15) > 3) return false;
+        std::size_t codes = 0;
+        for (std::size_t k = 1; k <= 16; ++k) codes += at(p + k);
+        if (codes > 256 || p + 17 + codes > end) return false;
+        p += 17 + codes;
+      }
+    }
+    i += length;
+    if (marker == 0xda) inScan = true;
+  }
+  // Ran out without an end-of-image marker: a cut file, which the decoder reads to its end.
+  return true;
+}
+
 bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::string* why) {
   if (bytes.empty()) return Fail(why, "empty picture file");
   if (bytes.size() > kMaxEncodedBytes) return Fail(why, "picture file too large");
   // stb reads many formats; only the two a creative may be are let through to it.
-  if (Sniff(bytes) == Format::Unknown) return Fail(why, "not a PNG or JPEG picture");
+  const Format format = Sniff(bytes);
+  if (format == Format::Unknown) return Fail(why, "not a PNG or JPEG picture");
+  if (format == Format::Jpeg && !JpegStructureSane(bytes)) return Fail(why, "malformed JPEG structure");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;

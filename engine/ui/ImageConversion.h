@@ -22,6 +22,11 @@ class ImageConversion {
   enum class Format { Unknown, Png, Jpeg };
   static Format Sniff(std::string_view bytes);
 
+  // Walks a JPEG's marker segments (and the coded data between them) and checks the Huffman
+  // tables: the decoder this build uses writes past its tables when a table lists more than 256
+  // codes, so such a file must never reach it.
+  static bool JpegStructureSane(std::string_view bytes);
+
   // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an
   // encoded image. On any failure the texture stays as it was, and `why` says what was wrong.
   static bool LoadImage(Texture& texture, std::string_view bytes, std::string* why = nullptr);

@@ -33,6 +33,9 @@
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "native/MainThread.h"
+#include "native/StackManager.h"
+#include "native/VantorLibHandler_Vantor.h"
+#include "platform/native/DesktopNativePlugin.h"
 #include "tests/support/EngineFixture.h"
 
 // Serves files from memory; a path marked failing answers 404. Counts what was asked for.
@@ -40,6 +43,8 @@ class CreativeHost {
  public:
   CreativeHost() {
     server_.set_tcp_nodelay(true);
+    // One request per connection: a kept-alive one would hold stop() until its time-out.
+    server_.set_keep_alive_max_count(1);
     server_.Get(R"([\s\S]*)", [this](const httplib::Request& request, httplib::Response& response) {
       std::lock_guard<std::mutex> lock(mutex_);
       requested_.push_back(request.path);
@@ -114,9 +119,13 @@ class HouseAdTest : public EngineTest {
     DownloadMiniGamesTask::count = 0;
     MenuAdHandler_Vantor::ResetRun();
     HouseAdHooks::Reset();
+    DesktopNativePlugin::Register();
+    DesktopNativePlugin::Config().installedApps.clear();
     engine::SceneManager::SetBuildOrder({{"Splash", nullptr}, {"BaseScene", nullptr}, {"Next", nullptr}});
     engine::SceneManager::LoadSceneNow(0);
     auto& hubObject = engine::SceneManager::CreateObject("PluginManager");
+    hubObject.AddComponent<VantorLibHandler_Vantor>();
+    hubObject.AddComponent<StackManager>();
     auto service = [&](const char* name) -> engine::GameObject& {
       auto& o = engine::SceneManager::CreateObject(name);
       o.transform().SetParent(&hubObject.transform());
