@@ -3,6 +3,7 @@
 #include "app/AutoPilot.h"
 #include "app/GameTemplates.h"
 #include "app/GameVisuals.h"
+#include "app/HouseAdContent.h"
 #include "app/HudView.h"
 #include "app/KeyboardDriving.h"
 #include "app/MenuOptionPages.h"
@@ -96,6 +97,7 @@ void GameScenes::BuildMenu(Scene& scene, const GameSceneOptions& options) {
   scene.CreateObject("MenuHandler").AddComponent<MenuHandler>();
   scene.CreateObject("MenuPage").AddComponent<MenuPage>();
   MenuOptionPages::Build(scene);
+  HouseAdContent::BuildMenuPromotions(scene, options.miniGames);
   AddPilot(scene, options);
 }
 

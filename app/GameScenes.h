@@ -17,6 +17,7 @@ struct GameSceneOptions {
   // The autoplay pilot: "" for none, "drive" or "crash".
   std::string pilot;
   int pilotLevels = 1;  // level results before the pilot ends the run
+  int miniGames = 3;    // page dots of the more-games slider: the promoted games listed
 };
 
 class GameScenes {

@@ -6,6 +6,7 @@
 
 #include "data/GameDataHandler.h"
 
+#include "ads/MenuAdHandler_Vantor.h"
 #include "engine/SceneManager.h"
 #include "game/GameManager.h"
 #include "platform/driving/CarController.h"
@@ -37,6 +38,7 @@ void RunStats::Reset() {
   pastKills = 0;
   lastDistance = 0;
   Connections().clear();
+  MenuAdHandler_Vantor::ResetRun();
 }
 
 void RunStats::Install() {
@@ -70,4 +72,15 @@ void RunStats::AddEntitlements(nlohmann::json& summary) {
   const bool record = holder && holder->GameData;
   summary["noads"] = record && holder->GameData->NoadsPurchased;
   summary["subscription_type"] = record ? holder->GameData->SubscriptionType : 0;
+}
+
+std::string RunStats::MenuAd() {
+  switch (MenuAdHandler_Vantor::shownAd) {
+    case ADS::VANTOR:
+      return "vantor";
+    case ADS::ADMOB:
+      return "admob";
+    default:
+      return "none";
+  }
 }

@@ -3,6 +3,7 @@
 // level's distance. It listens to the driving layer's end-of-level notifications.
 
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 class RunStats {
  public:
@@ -17,4 +18,6 @@ class RunStats {
   static float LastDistance();
   // "noads" and "subscription_type" of the live entitlement record (false and 0 without one).
   static void AddEntitlements(nlohmann::json& summary);
+  // What the menu-ad page showed in this run: "vantor", "admob" or "none".
+  static std::string MenuAd();
 };

@@ -172,6 +172,7 @@ std::string Runner::Summary() {
   summary["facebook_name"] = FacebookHandler_Vantor::Instance ? FacebookHandler_Vantor::Instance->userName : "";
   summary["play_games_signed_in"] = GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isSignIn;
   summary["cloud_synced"] = GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isInitialized;
+  summary["menu_ad"] = RunStats::MenuAd();
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

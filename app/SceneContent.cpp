@@ -5,6 +5,7 @@
 #include "app/GameScenes.h"
 #include "app/StoreContent.h"
 #include "app/SocialContent.h"
+#include "app/HouseAdContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -131,6 +132,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("EventSystem").AddComponent<engine::EventSystem>();
   StoreContent::AddServices(scene, hubObject, options);
   SocialContent::AddServices(scene, hubObject, options);
+  HouseAdContent::AddStartupServices(scene, hubObject, options);
 }
 
 }  // namespace
@@ -140,8 +142,9 @@ void SceneContent::Register(const AppOptions& options) {
   GameDrivingHooks::Install();
   std::vector<SceneDefinition> scenes;
   scenes.push_back({kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
-  scenes.push_back({"BaseScene", nullptr});
+  scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) { HouseAdContent::BuildBaseScene(s, options); }});
   GameSceneOptions game;
+  game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());
   if (options.autoplay) {
     game.pilot = options.pilot;
     game.pilotLevels = options.levels;

@@ -80,6 +80,7 @@ void PluginManager::RequestingServerData() {
 
 void PluginManager::OnServerDataLoaded() {
   if (ServerDataHandler::Instance) lastShown = ServerDataHandler::Instance->BaseData.AdsDelay.AdToAdDelay;
+  StartHouseAdDownloads();
   CheckGameUpdatedVersion();
 }
 
@@ -92,7 +93,7 @@ void PluginManager::CheckGameUpdatedVersion() {
     ShowUpdateVersionDailog();
     return;
   }
-  LoadNextScene();
+  ContinueAfterStartupChecks();
 }
 
 void PluginManager::ShowUpdateVersionDailog() {
@@ -107,7 +108,6 @@ void PluginManager::ShowUpdateVersionDailog() {
 
 void PluginManager::OnUpdateVersionCancel() { LoadNextScene(); }
 void PluginManager::ContinueToGame() { LoadNextScene(); }
-void PluginManager::OnVantorAdLoaded() { LoadNextScene(); }
 void PluginManager::OnAdmobInitialized() { LoadNextScene(); }
 
 void PluginManager::LoadNextScene() {
@@ -121,7 +121,6 @@ void PluginManager::OnDataLoaded() {
   if (InappPurchaseHandler::Instance) InappPurchaseHandler::Instance->Initialize();
 }
 
-void PluginManager::OnGifAdLoaded() {}
 
 engine::DateTime PluginManager::CurrentDateTime() const {
   return currentDateTime.AddSeconds(engine::Time::realtimeSinceStartup());

@@ -196,4 +196,16 @@ class PluginManager : public engine::Component {
   void OnSignIn(bool isSignIn);
   void OnSignOut(bool isSignIn);
   // ---- end of social operations
+  // ---- house ads (defined in ads/)
+  // Real seconds start-up waits for the menu-ad creative before it moves on without it.
+  float menuAdWaitSeconds = 10.0f;
+  // Start-up is waiting for the menu-ad step (OnVantorAdLoaded moves on).
+  bool awaitingMenuAd = false;
+  // Starts the menu-ad and GIF-ad freshness checks and downloads once the configuration is in.
+  void StartHouseAdDownloads();
+  // Where start-up goes after its checks: on to the next scene, or, while the menu-ad creative
+  // is still coming, waiting for it (bounded by menuAdWaitSeconds).
+  void ContinueAfterStartupChecks();
+  engine::Routine MenuAdWaitLimit();
+  // ---- end of house ads
 };

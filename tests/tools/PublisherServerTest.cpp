@@ -205,6 +205,8 @@ TEST(PublisherDocuments, ShippedConfigurationIsTheReferenceDocumentForThisAppVer
   EXPECT_EQ(parsed->version.armv7, DEADLANE_APP_VERSION);
   BaseData reference = ReferenceConfig::DefaultBaseData();
   reference.version.armv7 = DEADLANE_APP_VERSION;
+  // The house creative comes first, so a local run shows the menu ad it has downloaded.
+  reference.MenuAds = {ADS::VANTOR, ADS::ADMOB};
   EXPECT_EQ(text, ConfigJson::ToJson(reference));
 
   EXPECT_NE(ReadFile(assets / "index.html").find("<html"), std::string::npos);
