@@ -22,8 +22,10 @@ class Tween {
   Tween() = default;
   explicit Tween(std::shared_ptr<detail::TweenState> state) : state_(std::move(state)) {}
 
-  // Seconds before the tween starts; its start value is read when it starts.
-  Tween& SetDelay(float seconds);
+  // Seconds before the tween starts; its start value is read when it starts. With everyLoop
+  // the wait comes before every loop (the tween stands where the last loop left it, or where
+  // its step call put it, meanwhile).
+  Tween& SetDelay(float seconds, bool everyLoop = false);
   Tween& SetEase(Ease ease);
   // An unknown name keeps the current curve and is logged.
   Tween& SetEase(std::string_view name);
@@ -36,6 +38,10 @@ class Tween {
   // Called once when the last loop ends (or on Kill(true)); not when the tween is killed or
   // its target is destroyed.
   Tween& OnComplete(std::function<void()> call);
+  // Called at the end of every loop (the last one too, before the completion call).
+  Tween& OnStepComplete(std::function<void()> call);
+  // Rounds the animated values to whole numbers (pixel snapping); off by default.
+  Tween& SetSnapping(bool snapping);
 
   // Ends the tween; with complete, it first jumps to its end value and calls its completion.
   void Kill(bool complete = false);
