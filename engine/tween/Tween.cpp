@@ -43,8 +43,8 @@ Tween& Tween::SetUpdate(TweenUpdate update) {
 
 Tween& Tween::SetLink(GameObject& object) {
   if (state_) {
-    state_->life = object.LifetimeToken();
-    state_->bound = true;
+    state_->link = object.LifetimeToken();
+    state_->linked = true;
     state_->owner = &object;
   }
   return *this;

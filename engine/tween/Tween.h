@@ -32,8 +32,8 @@ class Tween {
   // Number of runs (1 by default; -1 for ever).
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
   Tween& SetUpdate(TweenUpdate update);
-  // Ties the tween to an object: it stops when the object is destroyed and Tweens::Kill finds
-  // it by that object (value tweens have no object otherwise).
+  // Ties the tween to an object: it stops when the object is destroyed (as well as when its
+  // own target is) and Tweens::Kill finds it by that object instead of its target's.
   Tween& SetLink(GameObject& object);
   // Called once when the last loop ends (or on Kill(true)); not when the tween is killed or
   // its target is destroyed.

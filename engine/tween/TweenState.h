@@ -17,6 +17,9 @@ struct TweenState {
   // The tween stops, without completing, once its target is gone.
   std::weak_ptr<void> life;
   bool bound = false;
+  // A linked object: the tween also stops when that one goes (its target may live on).
+  std::weak_ptr<void> link;
+  bool linked = false;
   const void* owner = nullptr;  // the object whose tweens Tweens::Kill finds it by
 
   std::function<Values()> get;  // read when the tween starts (after its delay)

@@ -34,7 +34,7 @@ TweenWorld& T() {
   return world;
 }
 
-bool TargetGone(const TweenState& s) { return s.bound && s.life.expired(); }
+bool TargetGone(const TweenState& s) { return (s.bound && s.life.expired()) || (s.linked && s.link.expired()); }
 
 // The value at progress p (0..1) of loop number `loop`.
 Values ValueAt(const TweenState& s, long loop, float p) {
