@@ -41,7 +41,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--autoplay", out.autoplay, "let a pilot play: start the level from the menu, steer, restart");
   app.add_option("--pilot", out.pilot, "how the pilot drives: drive (avoid traffic) or crash (into traffic)")
       ->check(CLI::IsMember({"drive", "crash"}));
-  app.add_option("--levels", out.levels, "level results before an autoplay run ends")->check(CLI::PositiveNumber);
+  CLI::Option* levels =
+      app.add_option("--levels", out.levels,
+                     "level results before an autoplay run ends (default 1; with --seconds, no limit)")
+          ->check(CLI::PositiveNumber);
   app.add_option("--seed", out.seed, "seed of the random source (lanes, distances, traffic)");
   app.add_flag("--print-default-config", out.printDefaultConfig,
                "log the two reference configuration documents and exit");
@@ -82,6 +85,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::NonNegativeNumber);
   try {
     app.parse(argc, argv);
+    // A run bounded by game time plays as many levels as fit in it.
+    if (levels->count() == 0 && out.seconds) out.levels = 0;
     ParseSize(window, &out.windowWidth, &out.windowHeight);
     if (!every.empty()) {
       std::size_t used = 0;

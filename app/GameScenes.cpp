@@ -5,6 +5,7 @@
 #include "app/GameVisuals.h"
 #include "app/HudView.h"
 #include "app/KeyboardDriving.h"
+#include "app/LevelPages.h"
 #include "app/MenuPage.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -144,5 +145,6 @@ void GameScenes::BuildGamePlay(Scene& scene, const GameSceneOptions& options) {
   auto& touch = scene.CreateObject("TouchControls").AddComponent<TouchControls>();
   scene.CreateObject("KeyboardDriving").AddComponent<KeyboardDriving>().touch = Weak<TouchControls>(touch);
   scene.CreateObject("HUD").AddComponent<HudView>();
+  LevelPages::Build(scene, manager);
   AddPilot(scene, options);
 }

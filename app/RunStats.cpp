@@ -10,6 +10,9 @@
 
 int RunStats::levelsCompleted = 0;
 int RunStats::levelsFailed = 0;
+int RunStats::completedKills = 0;
+int RunStats::rewardedVideos = 0;
+int RunStats::failPageVideoTries = 0;
 
 namespace {
 
@@ -30,6 +33,7 @@ void NoteDistance() {
 
 void RunStats::Reset() {
   levelsCompleted = levelsFailed = 0;
+  completedKills = rewardedVideos = failPageVideoTries = 0;
   pastKills = 0;
   lastDistance = 0;
   Connections().clear();
@@ -44,6 +48,7 @@ void RunStats::Install() {
   }));
   c.push_back(DrivingHooks::StopSequenceEnded().Connect([](CarController&) {
     ++levelsCompleted;
+    completedKills += GameManager::TotalZombiesKilled;
     NoteDistance();
   }));
   c.push_back(engine::SceneManager::sceneUnloaded().Connect([](engine::Scene& scene) {

@@ -137,6 +137,10 @@ std::string Runner::Summary() {
   summary["coins"] = engine::PlayerPrefs::GetInt("Currency", 0);
   summary["distance"] = RunStats::LastDistance();
   summary["quit"] = engine::Application::quitRequested();
+  summary["stored_level"] = engine::PlayerPrefs::GetInt(GameManager::CurrentLevel, 0);
+  summary["kills_completed"] = RunStats::completedKills;
+  summary["rewarded_videos"] = RunStats::rewardedVideos;
+  summary["fail_video_tries"] = RunStats::failPageVideoTries;
   if (const DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) {
     summary["dialog"] = plugin->dialog() ? nlohmann::json(plugin->dialog()->message) : nlohmann::json();
     nlohmann::json toasts = nlohmann::json::array();
