@@ -49,7 +49,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--print-default-config", out.printDefaultConfig,
                "log the two reference configuration documents and exit");
   // The last --seconds counts, so a script's default can be overridden by the arguments after it.
-  app.add_option("--seconds", out.seconds, "stop after this many seconds of game time")
+  app.add_option("--seconds", out.seconds, "stop after this many seconds of the engine clock (game time, counting on while paused)")
       ->check(CLI::NonNegativeNumber)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--data-dir", out.dataDir, "persistent data folder");

@@ -81,10 +81,13 @@ engine::Button& MakeButton(GameObject& parent, const std::string& name, const st
   return button;
 }
 
-// A light band that sweeps across the button, clipped to it.
-void Glow(GameObject& button, float width) {
+// A light band that sweeps across the button, clipped to it; it starts and ends just beyond
+// the button's edges, out of sight.
+void Glow(GameObject& button, float buttonWidth) {
+  constexpr float kBand = 36;
+  const float width = buttonWidth / 2 + kBand;
   button.AddComponent<engine::RectMask2D>();
-  GameObject& glow = Placed(button, button.name() + "Glow", {-width, 0}, {36, 120});
+  GameObject& glow = Placed(button, button.name() + "Glow", {-width, 0}, {kBand, 120});
   auto& image = glow.AddComponent<engine::UIImage>();
   image.color = Color(1, 1, 1, 0.28f);
   image.raycastTarget = false;
@@ -130,7 +133,7 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
     if (auto* p = self.Get()) p->NextLevel();
   }).Release();
   next.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
-  Glow(next.gameObject(), 150);
+  Glow(next.gameObject(), 270);
   root.SetActive(false);
   return page;
 }
@@ -150,7 +153,7 @@ LevelFailPge& BuildFail(GameObject& canvas) {
   watch.onClick.Connect([self] {
     if (auto* p = self.Get()) p->WatchVideo();
   }).Release();
-  Glow(watch.gameObject(), 170);
+  Glow(watch.gameObject(), 320);
   page.continue_ad = &offer;
 
   GameObject& plain = Stretched(*panel, "NoThanks");

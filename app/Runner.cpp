@@ -105,7 +105,9 @@ void Runner::Loop(const AppOptions& options, FrontEnd* front) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   while (!engine::Application::quitRequested() && !stopRequested.load()) {
-    if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
+    // The engine clock's unscaled seconds: equal to game time while the game runs, and still
+    // counting while it is paused, so a paused run ends too.
+    if (options.seconds && engine::Time::realtimeSinceStartup() >= *options.seconds - 1e-9) break;
     if (front && !front->BeforeFrame()) break;
     script.Step();
     engine::Engine::Frame(kFrameSeconds);

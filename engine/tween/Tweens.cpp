@@ -326,8 +326,12 @@ Tween Tweens::Counter(UIText& target, int from, int to, float duration, bool tho
   UIText* text = &target;
   s->from = {static_cast<float>(from), 0, 0};
   s->to = {static_cast<float>(to), 0, 0};
-  s->set = [text, thousandsSeparators](const Values& v) {
-    text->SetText(FormatCount(std::llround(static_cast<double>(v[0])), thousandsSeparators));
+  // The number shown is one the count has reached: rounded towards where it started, so a
+  // countdown shows 0 only when it is over and a count up shows its end only at the end.
+  const bool up = to >= from;
+  s->set = [text, thousandsSeparators, up](const Values& v) {
+    const double x = static_cast<double>(v[0]);
+    text->SetText(FormatCount(static_cast<long long>(up ? std::floor(x + 1e-4) : std::ceil(x - 1e-4)), thousandsSeparators));
   };
   return Tween(s);
 }

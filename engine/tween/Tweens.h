@@ -40,7 +40,8 @@ class Tweens {
   static Tween PunchAnchorPos(RectTransform& target, Vector2 punch, float duration, int vibrato = 10,
                               float elasticity = 1, bool snapping = false);
   static Tween PunchScale(Transform& target, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
-  // A whole-number counter written into a text at every step ("12,345" with separators).
+  // A whole-number counter written into a text at every step ("12,345" with separators). It
+  // shows the numbers it has reached: a count down from 5 shows 1 until it ends at 0.
   static Tween Counter(UIText& target, int from, int to, float duration, bool thousandsSeparators = true);
   static std::string FormatCount(long long value, bool thousandsSeparators);
   // Opacity of a canvas group.

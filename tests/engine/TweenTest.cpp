@@ -182,13 +182,14 @@ TEST_F(TweenTest, ACounterWritesWholeNumbersIntoItsTextAndStopsWithIt) {
   int done = 0;
   Tweens::Counter(text, 5, 0, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++done; });
   Engine::RunFrames(3, 0.1f);  // 0.3 s of 1 s
-  EXPECT_EQ(text.text(), "4");  // 3.5 rounds up
+  EXPECT_EQ(text.text(), "4");  // 3.5: not yet down to 3
   Engine::RunFrames(8, 0.1f);
   EXPECT_EQ(text.text(), "0");
   EXPECT_EQ(done, 1);
   Tweens::Counter(text, 0, 2000, 1.0f).SetEase(Ease::Linear);
-  Engine::RunFrames(5, 0.1f);
-  EXPECT_EQ(text.text(), "1,000");
+  Engine::RunFrames(4, 0.1f);
+  Engine::Frame(0.1999f);
+  EXPECT_EQ(text.text(), "1,199");
   Object::Destroy(g);
   Engine::Frame(0.1f);
   EXPECT_EQ(Tweens::ActiveCount(), 0);

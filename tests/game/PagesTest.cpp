@@ -245,6 +245,7 @@ TEST_F(PagesTest, TheFailedPageOffersTheVideoForSevenSecondsAndAThirdThenThePlai
   Engine::RunFrames(2, 0.05f);  // 0.40 s
   EXPECT_EQ(Text(page.timer), "5");
   Engine::RunFrames(138, 0.05f);  // 7.30 s
+  EXPECT_EQ(Text(page.timer), "1") << "0 is shown only when the count is over";
   EXPECT_TRUE(offer->activeSelf());
   EXPECT_FALSE(plain->activeSelf());
   Engine::RunFrames(2, 0.05f);  // 7.40 s
