@@ -127,7 +127,9 @@ void Step() {
   // Tweens made by completion calls join the list and wait for the next frame.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    std::shared_ptr<TweenState> s = list[i];
+    // Calls out may add tweens (the list may grow and move) but none leaves the list before
+    // the sweep below, so the state itself stays put.
+    TweenState* s = list[i].get();
     if (s->killed) continue;
     if (TargetGone(*s)) {
       s->killed = true;
@@ -314,11 +316,14 @@ Tween Tweens::PunchScale(Transform& target, Vector3 punch, float duration, int v
 std::string Tweens::FormatCount(long long value, bool thousandsSeparators) {
   const unsigned long long magnitude =
       value < 0 ? static_cast<unsigned long long>(-(value + 1)) + 1ULL : static_cast<unsigned long long>(value);
-  std::string digits = std::to_string(magnitude);
-  if (thousandsSeparators) {
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  const std::string digits = std::to_string(magnitude);
+  std::string out = value < 0 ? "-" : "";
+  out.reserve(out.size() + digits.size() + digits.size() / 3);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (thousandsSeparators && i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
   }
-  return value < 0 ? "-" + digits : digits;
+  return out;
 }
 
 Tween Tweens::Counter(UIText& target, int from, int to, float duration, bool thousandsSeparators) {
