@@ -47,12 +47,15 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--autoplay", out.autoplay, "let a pilot play: start the level from the menu, steer, restart");
   app.add_option("--pilot", out.pilot, "how the pilot drives: drive (avoid traffic) or crash (into traffic)")
       ->check(CLI::IsMember({"drive", "crash"}));
-  app.add_option("--levels", out.levels, "level results before an autoplay run ends")->check(CLI::PositiveNumber);
+  CLI::Option* levels =
+      app.add_option("--levels", out.levels,
+                     "level results before an autoplay run ends (default 1; with --seconds, no limit)")
+          ->check(CLI::PositiveNumber);
   app.add_option("--seed", out.seed, "seed of the random source (lanes, distances, traffic)");
   app.add_flag("--print-default-config", out.printDefaultConfig,
                "log the two reference configuration documents and exit");
   // The last --seconds counts, so a script's default can be overridden by the arguments after it.
-  app.add_option("--seconds", out.seconds, "stop after this many seconds of game time")
+  app.add_option("--seconds", out.seconds, "stop after this many seconds of the engine clock (game time, counting on while paused)")
       ->check(CLI::NonNegativeNumber)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--data-dir", out.dataDir, "persistent data folder");
@@ -103,6 +106,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::NonNegativeNumber);
   try {
     app.parse(argc, argv);
+    // A run bounded by game time plays as many levels as fit in it.
+    if (levels->count() == 0 && out.seconds) out.levels = 0;
     ParseSize(window, &out.windowWidth, &out.windowHeight);
     if (!every.empty()) {
       std::size_t used = 0;

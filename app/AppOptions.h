@@ -12,7 +12,7 @@ struct AppOptions {
   bool autoplay = false;       // a pilot drives: starts the level, steers, restarts
   std::string pilot = "drive"; // "drive" avoids traffic; "crash" drives into it
   unsigned seed = 0;           // the random source's seed
-  int levels = 1;              // level results before an autoplay run ends
+  int levels = 1;              // level results before an autoplay run ends (0: no limit)
   std::optional<double> seconds;  // stop after this much game time
   std::string dataDir;            // persistent data folder
   std::string assetRoot;          // the folder that holds assets/

@@ -7,6 +7,7 @@
 #include "app/HudView.h"
 #include "app/KeyboardDriving.h"
 #include "app/MenuOptionPages.h"
+#include "app/LevelPages.h"
 #include "app/MenuPage.h"
 #include "app/TouchPads.h"
 #include "engine/Camera.h"
@@ -151,5 +152,6 @@ void GameScenes::BuildGamePlay(Scene& scene, const GameSceneOptions& options) {
   keys.touch = Weak<TouchControls>(touch);
   keys.pads = Weak<TouchPads>(scene.CreateObject("TouchPads").AddComponent<TouchPads>());
   scene.CreateObject("HUD").AddComponent<HudView>();
+  LevelPages::Build(scene, manager);
   AddPilot(scene, options);
 }

@@ -15,6 +15,9 @@
 
 int RunStats::levelsCompleted = 0;
 int RunStats::levelsFailed = 0;
+int RunStats::completedKills = 0;
+int RunStats::rewardedVideos = 0;
+int RunStats::failPageVideoTries = 0;
 
 namespace {
 
@@ -35,6 +38,7 @@ void NoteDistance() {
 
 void RunStats::Reset() {
   levelsCompleted = levelsFailed = 0;
+  completedKills = rewardedVideos = failPageVideoTries = 0;
   pastKills = 0;
   lastDistance = 0;
   Connections().clear();
@@ -50,6 +54,7 @@ void RunStats::Install() {
   }));
   c.push_back(DrivingHooks::StopSequenceEnded().Connect([](CarController&) {
     ++levelsCompleted;
+    completedKills += GameManager::TotalZombiesKilled;
     NoteDistance();
   }));
   c.push_back(engine::SceneManager::sceneUnloaded().Connect([](engine::Scene& scene) {

@@ -11,6 +11,11 @@ class RunStats {
   static void Reset();
   static int levelsCompleted;
   static int levelsFailed;
+  // Kills of the completed levels, as their pages paid them out.
+  static int completedKills;
+  // Rewarded videos watched to their end, and presses of the failed page's video offer.
+  static int rewardedVideos;
+  static int failPageVideoTries;
   static int results() { return levelsCompleted + levelsFailed; }
   // Kills of the levels already left plus those of the level being played.
   static int Kills();

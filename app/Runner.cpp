@@ -117,7 +117,9 @@ void Runner::Loop(const AppOptions& options, FrontEnd* front) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   while (!engine::Application::quitRequested() && !stopRequested.load()) {
-    if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
+    // The engine clock's unscaled seconds: equal to game time while the game runs, and still
+    // counting while it is paused, so a paused run ends too.
+    if (options.seconds && engine::Time::realtimeSinceStartup() >= *options.seconds - 1e-9) break;
     if (front && !front->BeforeFrame()) break;
     script.Step();
     engine::Engine::Frame(kFrameSeconds);
@@ -159,6 +161,10 @@ std::string Runner::Summary() {
   summary["rewarded_shown"] = ads.rewardedShown;
   summary["ad_requests"] = ads.requests;
   summary["ad_failures"] = ads.failures;
+  summary["stored_level"] = engine::PlayerPrefs::GetInt(GameManager::CurrentLevel, 0);
+  summary["kills_completed"] = RunStats::completedKills;
+  summary["rewarded_videos"] = RunStats::rewardedVideos;
+  summary["fail_video_tries"] = RunStats::failPageVideoTries;
   if (const DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) {
     summary["dialog"] = plugin->dialog() ? nlohmann::json(plugin->dialog()->message) : nlohmann::json();
     nlohmann::json toasts = nlohmann::json::array();
