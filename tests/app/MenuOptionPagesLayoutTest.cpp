@@ -189,6 +189,14 @@ TEST_F(MenuOptionPagesTest, TheDropdownListChoosesALanguageAndClosesOnAPressElse
   Tap(kDropdown);
   Tap(kDropdown);
   EXPECT_FALSE(open()) << "a second press on the drop-down closes its list";
+
+  // A scene change with the list open takes both away.
+  Tap(kDropdown);
+  ASSERT_TRUE(open());
+  SceneManager::LoadSceneNow(2);
+  Step();
+  EXPECT_FALSE(open());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "BaseScene");
 }
 
 TEST_F(MenuOptionPagesTest, TheExitPageOpensTheStoreQuitsOrClosesAndTheBackKeyClosesIt) {

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
@@ -112,6 +113,16 @@ TEST_F(DropdownListTest, TheListOpensWhereThereIsRoomAndClosesOnAChoiceOrAPressE
   EXPECT_FALSE(low.isExpanded()) << "a hidden drop-down takes its list with it";
   Tap({400, 300});
   EXPECT_EQ(behind_, 1);
+
+  // Destroying an open drop-down takes its list away, so nothing is left blocking presses.
+  Tap({400, 520});
+  ASSERT_TRUE(high.isExpanded());
+  Object::Destroy(high.gameObject());
+  Engine::Frame(1.0f / 60);
+  Engine::Frame(1.0f / 60);
+  EXPECT_EQ(SceneManager::Find("High_List"), nullptr);
+  Tap({400, 300});
+  EXPECT_EQ(behind_, 2);
 }
 
 }  // namespace
