@@ -56,7 +56,10 @@ void HouseAdFiles::Download(const std::string& url, const std::string& path, std
     if (onComplete) onComplete(false);
     return;
   }
-  engine::WebRequest::Download(url, path, [done = std::move(onComplete)](bool ok, const std::string&) {
-    if (done) done(ok);
-  });
+  engine::WebRequest::Download(
+      url, path,
+      [done = std::move(onComplete)](bool ok, const std::string&) {
+        if (done) done(ok);
+      },
+      kDownloadTimeoutSeconds, kMaxCreativeBytes);
 }

@@ -3,6 +3,7 @@
 // persistent data folder, never a name from the configuration; a source must be an http or https
 // address, so a configuration cannot make the app copy a local file or speak another protocol.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,10 @@ class HouseAdFiles {
  public:
   static constexpr const char* kMenuAd = "/vantor_ad.jpg";
   static constexpr const char* kGifAd = "/vantor_gif_ad.mp4";
+  // A creative larger than this, or slower than this to arrive, is a failed download: house ads
+  // are a few megabytes at most, and a stalled server must not hold a transfer for ever.
+  static constexpr std::size_t kMaxCreativeBytes = std::size_t{32} << 20;
+  static constexpr double kDownloadTimeoutSeconds = 120;
 
   static std::string MenuAdPath();
   static std::string GifAdPath();

@@ -104,6 +104,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--cloud-dir", out.cloudDir, "the Play Games account's cloud folder (shared by every data folder)");
   app.add_option("--cloud-sync-at", out.cloudSyncAt, "sign in to Play Games and reconcile the cloud save at these seconds of game time")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--creatives-url", out.creativesUrl,
+                 "address of the build-time house-ad creatives (default: /creatives/ on the configuration's server)");
   try {
     app.parse(argc, argv);
     // A run bounded by game time plays as many levels as fit in it.

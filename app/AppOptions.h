@@ -48,6 +48,9 @@ struct AppOptions {
   double adLatency = 0.3;
   // The desktop store's catalogue and owned purchases; empty: "store.json" in the data folder.
   std::string storeFile;
+  // Where the build-time house-ad creatives are fetched from; empty: "/creatives/" on the
+  // configuration document's server.
+  std::string creativesUrl;
 
   // Social and sign-in.
   std::string login;           // "guest" or "facebook": the headless player takes the login scene so

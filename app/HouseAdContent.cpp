@@ -1,4 +1,5 @@
 #include "app/HouseAdContent.h"
+#include "app/SceneContent.h"
 
 #include <memory>
 
@@ -95,7 +96,8 @@ std::string HouseAdContent::Origin(const std::string& url) {
 CommonData HouseAdContent::CommonDataFor(const AppOptions& options) {
   std::string origin = Origin(options.baseDataUrl);
   if (origin.empty()) origin = "http://127.0.0.1:8765";
-  const std::string creatives = origin + "/creatives/";
+  std::string creatives = options.creativesUrl.empty() ? origin + "/creatives/" : options.creativesUrl;
+  if (creatives.back() != '/') creatives += '/';
   CommonData c;
   c.MenuAd.excludeMenuAds = {"com.deadlane.nightrunner", "com.deadlane.ghostkart", "com.deadlane.bonebridge"};
   c.MenuAd.VantorAd.Landscape_Link = creatives + "menu_ad_L.jpg";
@@ -128,7 +130,7 @@ void HouseAdContent::AddStartupServices(Scene& scene, GameObject& hubObject, con
 
 void HouseAdContent::BuildBaseScene(Scene& scene, const AppOptions& options) {
   // Past this page start-up goes where the command line says.
-  if (PluginManager::Instance) PluginManager::Instance->NextScene = options.nextScene;
+  if (PluginManager::Instance) PluginManager::Instance->NextScene = SceneContent::SceneAfterStartup(options);
   GameObject& root = Canvas(scene, "MenuAdCanvas", 20);
   GameObject& backdrop = Placed(scene, root, "MenuAdBackdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(backdrop).Stretch();

@@ -137,6 +137,12 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
 
 }  // namespace
 
+std::string SceneContent::SceneAfterStartup(const AppOptions& options) {
+  if (!options.scene.empty()) return options.scene;
+  if (!options.login.empty()) return SocialContent::kLoginScene;
+  return options.nextScene;
+}
+
 void SceneContent::Register(const AppOptions& options) {
   GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
   GameDrivingHooks::Install();

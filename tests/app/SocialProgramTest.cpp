@@ -27,7 +27,7 @@ class SocialProgramTest : public ::testing::Test {
   // Online through a local probe file, with the asset configuration and device time.
   testsupport::ProgramResult Run(const std::string& device, std::vector<std::string> extra) {
     const std::string publisher = std::string("file://") + DEADLANE_SOURCE_DIR + "/assets/publisher";
-    std::vector<std::string> args = {"--headless", "--fast", "--seconds", "4",
+    std::vector<std::string> args = {"--headless", "--fast", "--seconds", "12",
                                      "--data-dir", (root_ / device).string(), "--cloud-dir", (root_ / "cloud").string(),
                                      "--probe-url", publisher + "/index.html", "--base-data-url", publisher + "/config/deadlane.json",
                                      "--time-url", "file:///nonexistent/time"};
@@ -98,7 +98,7 @@ TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLoc
   auto write = testsupport::RunProgram(DEADLANE_BINARY_DIR "/tools/deadlane-gamedata",
                                        {"write", (root_ / "record.json").string(), (root_ / "a" / "GameData.dat").string()});
   ASSERT_EQ(write.exitCode, 0) << write.output;
-  auto a = Run("a", {"--cloud-sync-at", "1"});
+  auto a = Run("a", {"--cloud-sync-at", "8"});
   EXPECT_TRUE(a.Contains("Local Data::::{\"NoadsPurchased\":true")) << a.output;
   EXPECT_FALSE(a.Contains("Cloud Data::::"));
   EXPECT_EQ(Summary(a)["cloud_synced"], true);
@@ -108,7 +108,7 @@ TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLoc
 
   // Device B starts fresh: its new local record exists, so it wins over A's cloud copy and
   // replaces it, and B keeps its own values.
-  auto b = Run("b", {"--cloud-sync-at", "1"});
+  auto b = Run("b", {"--cloud-sync-at", "8"});
   EXPECT_TRUE(b.Contains("Local Data::::{\"NoadsPurchased\":false")) << b.output;
   EXPECT_TRUE(b.Contains("Cloud Data::::" + fromA)) << b.output;
   EXPECT_EQ(Summary(b)["scene"], "MainMenu");

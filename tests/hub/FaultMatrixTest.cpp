@@ -69,6 +69,9 @@ class FaultMatrixTest : public EngineTest {
     options_.dataDir = dataDir_.string();
     options_.assetRoot = DEADLANE_SOURCE_DIR;
     options_.dialogAnswer = "no";  // an update dialog is answered at once
+    // The house-ad creatives come from a server of their own that refuses, so the faults here
+    // meet only the requests each case is about.
+    options_.creativesUrl = creatives_.url("/creatives/");
   }
 
   // A fresh engine and start-up scene for one case; the servers named by options_.
@@ -120,6 +123,7 @@ class FaultMatrixTest : public EngineTest {
     }
   }
 
+  FaultServer creatives_{Mode::Refuse, "", ""};
   AppOptions options_;
   Connection sceneLoads_;
   int nextSceneLoads_ = 0;
@@ -134,7 +138,9 @@ TEST_F(FaultMatrixTest, ConfigurationServerFaultsFallBackToTheAssetDocument) {
     SCOPED_TRACE(f.name);
     FaultServer config(f.mode, f.body, f.contentType.empty() ? "application/json" : f.contentType);
     options_.baseDataUrl = config.url("/config/deadlane.json");
-    RunStartUp(10.0f);
+    // The shipped asset document puts the AdMob menu ad on the way: its load, its seconds on
+    // screen and the menu-ad page's wait come on top of the start-up itself.
+    RunStartUp(f.mode == Mode::WrongContentType ? 10.0f : 16.0f);
     const BaseData& data = ServerDataHandler::Instance->BaseData;
     EXPECT_TRUE(ServerDataHandler::Instance->isInitilized);
     EXPECT_TRUE(PluginManager::Instance->isInternetAvailable);
