@@ -106,8 +106,14 @@ void HudView::Awake() {
   resultText_ = &Text(result, "HudResultText", {0.5f, 1}, {0, -24}, {520, 80}, 48, TextAnchor::MiddleCenter);
   GameObject& again = Child(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
   again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
-  Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter).SetText("Play again");
-  again.AddComponent<engine::Button>().onClick.Connect([] {
+  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter);
+  againLabel_.Get()->SetText("Play again");
+  const engine::Weak<HudView> self(*this);
+  again.AddComponent<engine::Button>().onClick.Connect([self] {
+    // After the end of a level the next one is played, as the level's own page would store it.
+    if (const HudView* hud = self.Get(); hud && hud->levelDone_) {
+      engine::PlayerPrefs::SetInt(GameManager::CurrentLevel, GameManager::LevelNo + 1);
+    }
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
   }).Release();
   again.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
@@ -121,8 +127,10 @@ void HudView::ShowResult(bool crashed) {
   // The level's own result pages take over once they exist.
   const GameManager* manager = GameManager::instance;
   if (manager && (crashed ? manager->_levelfailpage.Get() : manager->_levelcompletepage.Get())) return;
+  levelDone_ = !crashed;
   if (GameObject* r = result_.Get()) r->SetActive(true);
   if (auto* t = resultText_.Get()) t->SetText(crashed ? "Crashed!" : "Level complete!");
+  if (auto* t = againLabel_.Get()) t->SetText(crashed ? "Play again" : "Next level");
 }
 
 void HudView::Update() {

@@ -163,6 +163,29 @@ TEST_F(GamePagesLayoutTest, WithoutAResultPageTheHudOffersToPlayAgain) {
   Step();
   Step();
   EXPECT_EQ(SceneManager::Find("HudResult"), nullptr) << "the level was loaded again";
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 0), 1) << "a crash plays the same level again";
+}
+
+TEST_F(GamePagesLayoutTest, WithoutAResultPageTheEndOfALevelLeadsToTheNextOne) {
+  Prefab rig("GameManager", [](GameObject& g) { g.AddComponent<GameManager>().TargetDistance = {0.3f, 0.6f, 0.9f}; });
+  SceneManager::SetBuildOrder({{"GamePlay", nullptr}});
+  SceneManager::LoadSceneNow(0);
+  rig.Instantiate();
+  SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+  SceneManager::CreateObject("HUD").AddComponent<HudView>();
+  GameObject& carObject = SceneManager::CreateObject("PlayerCar");
+  carObject.AddComponent<Rigidbody>();
+  CarController& car = carObject.AddComponent<CarController>();
+  Step();
+  ASSERT_EQ(GameManager::LevelNo, 1);
+  DrivingHooks::StopSequenceEnded().Invoke(car);
+  Step();
+  EXPECT_EQ(TextOf("HudResultText"), "Level complete!");
+  EXPECT_EQ(TextOf("PlayAgainLabel"), "Next level");
+  Tap({640, 360 - 20 - 120 + 28 + 35});
+  Step();
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 0), 2);
+  EXPECT_EQ(SceneManager::Find("HudResult"), nullptr) << "the level was loaded again";
 }
 
 }  // namespace
