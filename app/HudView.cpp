@@ -66,6 +66,7 @@ void HudView::Awake() {
   scaler.matchWidthOrHeight = 0.5f;
 
   GameObject& bar = Child(root, "HudTopBar", {0.5f, 1}, {0, 0}, {0, 70});
+  topBar_ = &bar;
   auto& barRt = RectTransform::Of(bar);
   barRt.SetAnchors({0, 1}, {1, 1});
   barRt.SetSizeDelta({0, 70});
@@ -133,7 +134,42 @@ void HudView::ShowResult(bool crashed) {
   if (auto* t = againLabel_.Get()) t->SetText(crashed ? "Play again" : "Next level");
 }
 
+void HudView::Arrange(bool narrow) {
+  UIText* kills = kills_.Get();
+  UIText* distance = distance_.Get();
+  engine::UIImage* fill = progress_.Get();
+  GameObject* bar = topBar_.Get();
+  if (!kills || !distance || !fill || !bar || !fill->transform().parent()) return;
+  engine::Transform& under = narrow ? gameObject().transform() : bar->transform();
+  auto place = [&under](GameObject& g, Vector2 anchor, Vector2 position) {
+    g.transform().SetParent(&under, false);
+    auto& rt = RectTransform::Of(g);
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(anchor);
+    rt.SetAnchoredPosition(position);
+  };
+  GameObject& track = fill->transform().parent()->gameObject();
+  if (narrow) {
+    place(kills->gameObject(), {1, 1}, {-24, -78});
+    kills->alignment = TextAnchor::UpperRight;
+    place(distance->gameObject(), {0.5f, 1}, {0, -118});
+    place(track, {0.5f, 1}, {0, -164});
+  } else {
+    place(kills->gameObject(), {0, 0.5f}, {270, 0});
+    kills->alignment = TextAnchor::MiddleLeft;
+    place(distance->gameObject(), {0.5f, 0.5f}, {0, 10});
+    place(track, {0.5f, 0}, {0, 10});
+  }
+}
+
 void HudView::Update() {
+  if (const auto* canvas = gameObject().GetComponent<engine::Canvas>()) {
+    const int narrow = canvas->size().x < 1000 ? 1 : 0;
+    if (narrow != arranged_) {
+      Arrange(narrow == 1);
+      arranged_ = narrow;
+    }
+  }
   const GameManager* manager = GameManager::instance;
   const GameplayHandler* handler = GameplayHandler::Instance;
   const CarController* car = handler ? handler->car() : nullptr;

@@ -24,7 +24,11 @@ class HudView : public engine::Component {
 
  private:
   void ShowResult(bool crashed);
+  // A narrow (portrait) screen takes the kills and the distance out of the top bar into rows
+  // of their own under it.
+  void Arrange(bool narrow);
 
+  engine::Weak<engine::GameObject> topBar_;
   engine::Weak<engine::UIText> distance_;
   engine::Weak<engine::UIImage> progress_;
   engine::Weak<engine::UIText> bullets_;
@@ -35,7 +39,8 @@ class HudView : public engine::Component {
   engine::Weak<engine::GameObject> result_;
   engine::Weak<engine::UIText> resultText_;
   engine::Weak<engine::UIText> againLabel_;
-  bool levelDone_ = false;  // the result shown is the end of the level, not a crash
+  bool levelDone_ = false;
+  int arranged_ = -1;  // 1 narrow, 0 wide, -1 not yet  // the result shown is the end of the level, not a crash
   engine::Connection died_, completed_;
   float sinceStart_ = -1;
 };
