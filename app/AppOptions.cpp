@@ -80,6 +80,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--share-at", out.shareAt, "share the game to Facebook at these seconds of game time (repeatable)")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--ad-fill-rate", out.adFillRate, "chance (0 to 1) that an ad load of the desktop network fills")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--ad-latency", out.adLatency, "real seconds an ad load of the desktop network takes")
+      ->check(CLI::Range(0.0, 60.0));
   try {
     app.parse(argc, argv);
     ParseSize(window, &out.windowWidth, &out.windowHeight);

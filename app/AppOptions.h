@@ -43,6 +43,9 @@ struct AppOptions {
   // the game is shared to Facebook.
   std::vector<double> pressBackAt;
   std::vector<double> shareAt;
+  // The desktop ad network: the chance a load fills, and the real seconds a load takes.
+  double adFillRate = 1.0;
+  double adLatency = 0.3;
 
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);

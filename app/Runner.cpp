@@ -24,11 +24,13 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "ads/AdmobHandler_Vantor.h"
 #include "game/GameManager.h"
 #include "game/Shoot.h"
 #include "hub/PluginManager.h"
 #include "l10n/DeviceLanguage.h"
 #include "native/NativeShare.h"
+#include "platform/ads/DesktopAdNetwork.h"
 #include "platform/native/DesktopNativePlugin.h"
 
 using engine::Log;
@@ -137,6 +139,16 @@ std::string Runner::Summary() {
   summary["coins"] = engine::PlayerPrefs::GetInt("Currency", 0);
   summary["distance"] = RunStats::LastDistance();
   summary["quit"] = engine::Application::quitRequested();
+  adsdk::DesktopAdNetwork::Stats ads;
+  if (AdmobHandler_Vantor::Instance) {
+    if (auto network = std::dynamic_pointer_cast<adsdk::DesktopAdNetwork>(AdmobHandler_Vantor::Instance->sdk)) {
+      ads = network->stats();
+    }
+  }
+  summary["interstitials_shown"] = ads.interstitialsShown;
+  summary["rewarded_shown"] = ads.rewardedShown;
+  summary["ad_requests"] = ads.requests;
+  summary["ad_failures"] = ads.failures;
   if (const DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) {
     summary["dialog"] = plugin->dialog() ? nlohmann::json(plugin->dialog()->message) : nlohmann::json();
     nlohmann::json toasts = nlohmann::json::array();

@@ -62,8 +62,11 @@ engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
 
 namespace {
 
-// Real seconds the desktop ad network takes to answer a load, as a phone's network would.
-constexpr double kAdLoadSeconds = 0.3;
+// As a real SDK throttles: after three failed loads in a row a unit refuses loads for 5 s.
+constexpr int kAdThrottleFailures = 3;
+constexpr double kAdThrottleSeconds = 5.0;
+// Headless, nobody closes a full-screen ad: it closes itself after these real seconds.
+constexpr float kHeadlessAdSeconds = 3.0f;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
@@ -96,7 +99,9 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("MainThread").AddComponent<MainThread>();
   auto& admob = service("AdmobHandler_Vantor").AddComponent<AdmobHandler_Vantor>();
   auto network = std::make_shared<adsdk::DesktopAdNetwork>(adsdk::DesktopAdNetwork::Delivery::Worker);
-  network->SetLoadLatency(kAdLoadSeconds);
+  network->SetLoadLatency(options.adLatency);
+  network->SetFillRate(options.adFillRate, options.seed);
+  network->SetThrottle(kAdThrottleFailures, kAdThrottleSeconds);
   admob.sdk = network;
   service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
 
@@ -115,7 +120,9 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   // ---- end of analytics services
 
   // What the desktop network shows: full-screen ads with their controls, and banners.
-  service("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>().network = network;
+  auto& adScreen = service("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>();
+  adScreen.network = network;
+  if (options.headless) adScreen.autoCloseSeconds = kHeadlessAdSeconds;
   // What the desktop native plug-in shows: toasts, spinner, dialogs, the exit web view.
   service("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
   // Pointer presses reach the interface of whichever scene is showing.

@@ -146,7 +146,10 @@ void DesktopAdScreen::Build() {
 void DesktopAdScreen::ShowFullScreen(const std::optional<DesktopAdNetwork::FullScreenAd>& ad) {
   GameObject* full = fullScreen_.Get();
   if (!full) return;
-  if (!SameAd(ad, current_)) played_ = 0;
+  if (!SameAd(ad, current_)) {
+    played_ = 0;
+    shownFor_ = 0;
+  }
   current_ = ad;
   full->SetActive(ad.has_value());
   if (!ad) return;
@@ -170,6 +173,11 @@ void DesktopAdScreen::ShowFullScreen(const std::optional<DesktopAdNetwork::FullS
     status = "";
   }
   if (auto* t = status_.Get()) t->SetText(status);
+  if (autoCloseSeconds > 0 && network) {
+    shownFor_ += engine::Time::unscaledDeltaTime();
+    const float closeAfter = rewarded ? std::max(autoCloseSeconds, videoSeconds + 0.5f) : autoCloseSeconds;
+    if (shownFor_ >= closeAfter) network->CloseShownAd();
+  }
 }
 
 void DesktopAdScreen::ShowBanners() {
