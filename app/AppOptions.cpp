@@ -76,7 +76,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--screenshot-every", every, "write a numbered PNG every S seconds of game time into DIR")
       ->expected(2)
       ->type_name("S DIR");
-  app.add_option("--inject", out.inject, "timed input steps: 'T click X Y; T click-on NAME; T key KEY; ...'")
+  app.add_option("--inject", out.inject, "timed input steps: 'T click X Y; T click-on NAME; T drag X0 Y0 X1 Y1; T key KEY; ...'")
       ->check([](const std::string& v) {
         std::string error;
         return InputScript::Parse(v, error) ? std::string() : error;

@@ -1,5 +1,6 @@
 #include "app/MenuOptionPages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -113,8 +114,11 @@ std::vector<std::string> LanguageNames() {
 LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& parent) {
   const std::vector<std::string> names = LanguageNames();
   if (names.empty()) engine::Log::Warning("language page: no languages to offer");
-  const float rowHeight = 64, rowGap = 12;
-  const float boardHeight = static_cast<float>(names.size()) * (rowHeight + rowGap);
+  // Rows 76 apart, closer when many languages would not fit on the screen otherwise.
+  const float count = static_cast<float>(names.size());
+  const float step = names.empty() ? 76.0f : std::min(76.0f, 440.0f / count);
+  const float rowHeight = step * 64.0f / 76.0f, rowGap = step - rowHeight;
+  const float boardHeight = count * (rowHeight + rowGap);
   GameObject* panel = nullptr;
   GameObject& page = Page(scene, parent, "LanguagePage", {560, boardHeight + 220}, panel);
   auto& selection = page.AddComponent<LanguageSelection>();
@@ -137,7 +141,7 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& 
     text.transform().SetParent(&button.transform(), false);
     RectTransform::Of(text).Stretch();
     auto& t = text.AddComponent<UIText>(names[i]);
-    t.fontSize = 30;
+    t.fontSize = std::min(30, static_cast<int>(rowHeight * 0.47f));
     t.alignment = TextAnchor::MiddleCenter;
     t.color = kInk;
   }

@@ -22,6 +22,9 @@
 #include "engine/ui/UIText.h"
 #include "l10n/Language.h"
 #include "l10n/LanguageSelection.h"
+#include "l10n/TextReader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
@@ -250,6 +253,53 @@ TEST(MenuOptionPagesLabels, EveryLabelIsInTheShippedTextsInEveryLanguage) {
     auto it = filled.find(std::string(key));
     ASSERT_NE(it, filled.end()) << key;
     EXPECT_EQ(it->second, columns) << key << " lacks a language";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class LanguagePageTest : public EngineTest {};
+
+// However many languages the texts hold, the page shows one button for each, in column
+// order, all on the screen.
+TEST_F(LanguagePageTest, EveryLanguageGetsAButtonOnTheScreen) {
+  Screen::SetSize(1280, 720);
+  for (int languages : {1, 4, 12}) {
+    Engine::Reset();
+    Screen::SetSize(1280, 720);
+    auto& reader = SceneManager::CreateObject("Texts").AddComponent<Localization::TextReader>("none");
+    std::string header = "KEYS", row = "Yes";
+    for (int i = 0; i < languages; ++i) {
+      header += "\tLANG" + std::to_string(i);
+      row += "\tyes" + std::to_string(i);
+    }
+    reader.LoadFromText(header + "\n" + row + "\n");
+    GameObject& canvas = SceneManager::CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    LanguageSelection& page = MenuOptionPages::BuildLanguagePage(SceneManager::GetActiveScene(), canvas);
+    page.gameObject().SetActive(true);
+    Engine::Frame(1.0f / 60);
+    GameObject* board = page.Board.Get();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->transform().childCount(), languages);
+    float previousTop = 1e9f;
+    for (int i = 0; i < languages; ++i) {
+      GameObject& button = board->transform().GetChild(i)->gameObject();
+      const Rect r = RectTransform::FrameOf(button).CanvasRect();
+      EXPECT_GE(r.yMin(), 0) << languages << " languages, button " << i;
+      EXPECT_LE(r.yMax(), 720) << languages << " languages, button " << i;
+      EXPECT_LE(r.yMax(), previousTop) << "below the one before";
+      previousTop = r.yMin();
+      EXPECT_EQ(button.GetComponentInChildren<UIText>()->text(), "Lang" + std::to_string(i));
+    }
+    EXPECT_EQ(UIRaycaster::Raycast(RectTransform::FrameOf(board->transform().GetChild(languages - 1)->gameObject())
+                                       .CanvasRect()
+                                       .center())
+                  ->gameObject()
+                  .name(),
+              "Language_" + std::to_string(languages - 1));
   }
 }
 
