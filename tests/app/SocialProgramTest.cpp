@@ -92,18 +92,18 @@ TEST_F(SocialProgramTest, HeadlessLoginsPassTheLoginSceneAndReachTheNextScene) {
 }
 
 TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLocalRecordWinning) {
-  // Device A holds a purchase and uploads it: only the local copy exists, so it is committed.
+  // Device A holds a redeemed promo code and uploads it: only the local copy exists, so it is committed.
   fs::create_directories(root_ / "a");
-  std::ofstream(root_ / "record.json") << R"({"NoadsPurchased":true,"isRated":true})";
+  std::ofstream(root_ / "record.json") << R"({"isPromoCodeApplied":true,"isRated":true})";
   auto write = testsupport::RunProgram(DEADLANE_BINARY_DIR "/tools/deadlane-gamedata",
                                        {"write", (root_ / "record.json").string(), (root_ / "a" / "GameData.dat").string()});
   ASSERT_EQ(write.exitCode, 0) << write.output;
   auto a = Run("a", {"--cloud-sync-at", "8"});
-  EXPECT_TRUE(a.Contains("Local Data::::{\"NoadsPurchased\":true")) << a.output;
+  EXPECT_TRUE(a.Contains("Local Data::::{\"NoadsPurchased\":false,\"isPromoCodeApplied\":true")) << a.output;
   EXPECT_FALSE(a.Contains("Cloud Data::::"));
   EXPECT_EQ(Summary(a)["cloud_synced"], true);
   const std::string fromA = CloudJson();
-  EXPECT_NE(fromA.find("\"NoadsPurchased\":true"), std::string::npos) << fromA;
+  EXPECT_NE(fromA.find("\"isPromoCodeApplied\":true"), std::string::npos) << fromA;
   EXPECT_EQ(SaveFileJson("a"), fromA);
 
   // Device B starts fresh: its new local record exists, so it wins over A's cloud copy and
@@ -113,7 +113,7 @@ TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLoc
   EXPECT_TRUE(b.Contains("Cloud Data::::" + fromA)) << b.output;
   EXPECT_EQ(Summary(b)["scene"], "MainMenu");
   EXPECT_EQ(CloudJson(), SaveFileJson("b"));
-  EXPECT_NE(CloudJson().find("\"NoadsPurchased\":false"), std::string::npos);
+  EXPECT_NE(CloudJson().find("\"isPromoCodeApplied\":false"), std::string::npos);
 }
 
 }  // namespace
