@@ -82,6 +82,7 @@ bool AutoPilot::HandleAd() {
   }
   adShownFor_ += engine::Time::unscaledDeltaTime();
   const bool rewarded = shown->kind == adsdk::DesktopAdNetwork::FullScreenAd::Kind::Rewarded;
+  if (rewarded) videoRun_ = true;
   // A rewarded video is watched to its end; anything else is looked at for a moment.
   if ((rewarded ? shown->rewardEarned : adShownFor_ >= adLookSeconds) && Tap("AdCloseButton")) {
     if (rewarded) ++RunStats::rewardedVideos;
@@ -99,11 +100,16 @@ void AutoPilot::WorkResultPage() {
     sinceTap_ = 0;
     return;
   }
-  if (RunStats::failPageVideoTries == 0 && Tap("FailWatchVideoButton")) {
+  // One video per run: a press that finds no video ready ("Please Wait Ad Loading") is tried
+  // again a little later while the offer lasts, as a player would, a few times in all.
+  if (RunStats::rewardedVideos == 0 && !videoRun_ && RunStats::failPageVideoTries < kVideoPresses &&
+      sinceTap_ >= kVideoPressGap && Tap("FailWatchVideoButton")) {
+    pressedVideo_ = true;
     ++RunStats::failPageVideoTries;
     sinceTap_ = 0;
     return;
   }
+  if (pressedVideo_ && sinceTap_ < kVideoPressGap) return;
   if (Tap("FailRetryButton")) {
     sinceTap_ = 0;
     return;

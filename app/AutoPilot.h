@@ -40,6 +40,10 @@ class AutoPilot : public engine::Component {
   // Works an ad on screen; true while one covers the screen.
   bool HandleAd();
   void WorkResultPage();
+  static constexpr int kVideoPresses = 3;  // in a run, until one video has played
+  static constexpr float kVideoPressGap = 1.5f;
+  bool pressedVideo_ = false;  // this page's video offer was pressed
+  bool videoRun_ = false;  // a rewarded video came on screen in this scene
   float adShownFor_ = 0;
   float sinceResult_ = 0;
   float sinceTap_ = 0;

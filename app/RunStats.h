@@ -13,7 +13,8 @@ class RunStats {
   static int levelsFailed;
   // Kills of the completed levels, as their pages paid them out.
   static int completedKills;
-  // Rewarded videos watched to their end, and presses of the failed page's video offer.
+  // Rewarded videos watched to their end (and closed), and presses of the failed page's
+  // video offer.
   static int rewardedVideos;
   static int failPageVideoTries;
   static int results() { return levelsCompleted + levelsFailed; }

@@ -80,7 +80,7 @@ TEST_F(AutoplayTest, WithoutALimitThePilotPlaysLevelAfterLevelThroughThePages) {
 TEST_F(AutoplayTest, OfflineTheFailedPagesVideoOfferPassesAndThePilotRetries) {
   nlohmann::json s = Run(Options("crash", 2));
   EXPECT_EQ(s["levels_failed"], 2);
-  EXPECT_EQ(s["fail_video_tries"], 1) << "once per run";
+  EXPECT_EQ(s["fail_video_tries"], 3) << "pressed again while no video comes, a few times in the run";
   EXPECT_EQ(s["rewarded_videos"], 0) << "no video without a connection";
   EXPECT_EQ(s["level"], 1);
   EXPECT_EQ(s["coins"], 0);
