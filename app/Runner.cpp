@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -109,6 +110,16 @@ class Script {
 
 }  // namespace
 
+namespace {
+
+bool AdLoadsPending() {
+  if (!AdmobHandler_Vantor::Instance) return false;
+  auto network = std::dynamic_pointer_cast<adsdk::DesktopAdNetwork>(AdmobHandler_Vantor::Instance->sdk);
+  return network && network->LatencyPending();
+}
+
+}  // namespace
+
 void Runner::Loop(const AppOptions& options, FrontEnd* front) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -133,6 +144,10 @@ void Runner::Loop(const AppOptions& options, FrontEnd* front) {
       // Unpaced frames must not outrun a network wait: while requests are in flight the
       // clock may not run ahead of the wall clock, so a time-out means real seconds.
       engine::WebRequest::WaitForAnyCompletion(ahead);
+    } else if (ahead > 0 && AdLoadsPending()) {
+      // The same for the ad network: its loads take real seconds, and a clock that ran ahead
+      // would see every ad arrive minutes of game time late.
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.005)));
     }
   }
 }

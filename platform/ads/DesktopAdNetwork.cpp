@@ -478,6 +478,11 @@ std::size_t DesktopAdNetwork::PendingCount() const {
   return core_->pending.size() + core_->tasks.size();
 }
 
+bool DesktopAdNetwork::LatencyPending() const {
+  std::lock_guard lock(core_->mutex);
+  return !core_->tasks.empty() && core_->tasks.rbegin()->first > Clock::now();
+}
+
 bool DesktopAdNetwork::DeliverNext() {
   std::function<void()> raise;
   {

@@ -72,6 +72,8 @@ class DesktopAdNetwork : public AdNetwork {
 
   // ---- delivery
   std::size_t PendingCount() const;
+  // Some event is still waiting out a load's latency (events that are due already don't count).
+  bool LatencyPending() const;
   bool DeliverNext();
   std::size_t DeliverAll();
   // Blocks until the worker has raised every event that is due (no-op for Manual delivery).
