@@ -42,7 +42,7 @@ engine::Routine UserItem::DownloadPicture(std::string url, std::function<void(st
   // A picture larger than the decoder would take is refused as it arrives.
   request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
   request->Send();
-  co_await engine::WaitUntil([request] { return request->isDone(); });
+  co_await engine::WaitUntil([&] { return request->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success) co_return;
   auto texture = std::make_shared<engine::Texture>();
   const std::string& body = request->text();
