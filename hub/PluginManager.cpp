@@ -107,6 +107,7 @@ void PluginManager::ContinueToGame() { LoadNextScene(); }
 void PluginManager::OnAdmobInitialized() { LoadNextScene(); }
 
 void PluginManager::LoadNextScene() {
+  awaitingMenuAd = false;  // whoever moves start-up on ends its wait for the menu creative
   if (engine::Application::internetReachability() != engine::NetworkReachability::NotReachable) {
     OnDataLoaded();
   }

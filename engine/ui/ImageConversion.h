@@ -24,7 +24,8 @@ class ImageConversion {
 
   // Walks a JPEG's marker segments (and the coded data between them) and checks the Huffman
   // tables: the decoder this build uses writes past its tables when a table lists more than 256
-  // codes, so such a file must never reach it.
+  // codes, and reads far outside them when a scan uses a table no segment defined, so such
+  // files must never reach it.
   static bool JpegStructureSane(std::string_view bytes);
 
   // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an

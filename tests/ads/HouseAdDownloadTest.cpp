@@ -142,6 +142,19 @@ TEST_F(HouseAdTest, StartupGoesOnOnceWhenTheMenuCreativeArrives) {
   EXPECT_EQ(loads, 2);
 }
 
+// Another way on (the interstitial loaded while start-up still ran) ends the wait: the creative
+// arriving afterwards does not load the next scene a second time.
+TEST_F(HouseAdTest, AnotherWayOnEndsTheWaitForTheMenuCreative) {
+  int loads = 0;
+  auto conn = engine::SceneManager::sceneLoaded().Connect([&](engine::Scene& s) { loads += s.name() == "Next"; });
+  hub_->ContinueAfterStartupChecks();
+  hub_->OnAdmobInitialized();
+  menu_->StartCoroutine(menu_->Initialize());
+  Settle();
+  EXPECT_TRUE(menu_->isIntialized);
+  EXPECT_EQ(loads, 1);
+}
+
 TEST_F(HouseAdTest, GifCreativeKeptTheSameDayDownloadedTheNextOrForANewPackage) {
   struct Case {
     const char* name;
