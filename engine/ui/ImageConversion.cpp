@@ -96,6 +96,19 @@ bool ImageConversion::JpegStructureSane(std::string_view b) {
   return true;
 }
 
+bool ImageConversion::PngStructureSane(std::string_view b) {
+  std::size_t i = 8;  // after the signature
+  while (i + 12 <= b.size()) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
+    const std::uint32_t length = byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+    if (length > b.size() - i - 12) return false;
+    if (b.substr(i + 4, 4) == "IEND") return true;
+    i += 12 + length;
+  }
+  // Cut short: the decoder stops at the end of what is there.
+  return true;
+}
+
 bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::string* why) {
   if (bytes.empty()) return Fail(why, "empty picture file");
   if (bytes.size() > kMaxEncodedBytes) return Fail(why, "picture file too large");
@@ -103,6 +116,7 @@ bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::s
   const Format format = Sniff(bytes);
   if (format == Format::Unknown) return Fail(why, "not a PNG or JPEG picture");
   if (format == Format::Jpeg && !JpegStructureSane(bytes)) return Fail(why, "malformed JPEG structure");
+  if (format == Format::Png && !PngStructureSane(bytes)) return Fail(why, "malformed PNG structure");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
