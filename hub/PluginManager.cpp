@@ -116,7 +116,6 @@ void PluginManager::LoadNextScene() {
 
 void PluginManager::OnDataLoaded() {}
 
-
 engine::DateTime PluginManager::CurrentDateTime() const {
   return currentDateTime.AddSeconds(engine::Time::realtimeSinceStartup());
 }
