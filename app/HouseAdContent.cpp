@@ -185,6 +185,14 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
     if (auto* g = gifWeak.Get()) g->onClick();
   }).Release();
 
+  // The corner icon that opens the slider (before the slider, which covers it when open).
+  GameObject& icon = Placed(scene, root, "SliderMenuAdIcon", {1, 1}, {-24, -24}, {120, 120});
+  icon.AddComponent<engine::UIImage>();
+  icon.AddComponent<engine::Button>().onClick.Connect([] {
+    if (SliderMenuAdHandler::Instance) SliderMenuAdHandler::Instance->OnIconClick();
+  }).Release();
+  icon.SetActive(false);
+
   // The slider: a page over the menu with one banner per game, arrows, dots and a close control.
   GameObject& slider = Placed(scene, root, "SliderMenuAd", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(slider).Stretch();
@@ -259,13 +267,6 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   }).Release();
   slider.SetActive(false);
 
-  // The corner icon that opens the slider.
-  GameObject& icon = Placed(scene, root, "SliderMenuAdIcon", {1, 1}, {-24, -24}, {120, 120});
-  icon.AddComponent<engine::UIImage>();
-  icon.AddComponent<engine::Button>().onClick.Connect([handlerWeak] {
-    if (auto* h = handlerWeak.Get()) h->OnIconClick();
-  }).Release();
-  icon.SetActive(false);
   handler.SliderMenuAdIcon = engine::Weak<GameObject>(icon);
 
   scene.CreateObject("MenuPromotions").AddComponent<MenuPromotions>();

@@ -111,6 +111,7 @@ void PluginManager::ContinueToGame() { LoadNextScene(); }
 void PluginManager::OnAdmobInitialized() { LoadNextScene(); }
 
 void PluginManager::LoadNextScene() {
+  awaitingMenuAd = false;  // whoever moves start-up on ends its wait for the menu creative
   if (engine::Application::internetReachability() != engine::NetworkReachability::NotReachable) {
     OnDataLoaded();
   }
@@ -120,7 +121,6 @@ void PluginManager::LoadNextScene() {
 void PluginManager::OnDataLoaded() {
   if (InappPurchaseHandler::Instance) InappPurchaseHandler::Instance->Initialize();
 }
-
 
 engine::DateTime PluginManager::CurrentDateTime() const {
   return currentDateTime.AddSeconds(engine::Time::realtimeSinceStartup());

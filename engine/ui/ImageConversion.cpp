@@ -30,6 +30,9 @@ bool ImageConversion::JpegStructureSane(std::string_view b) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
   std::size_t i = 2;  // after the start-of-image marker
   bool inScan = false;
+  // Huffman tables defined so far, by class (0 DC, 1 AC) and slot; a scan that uses a table
+  // nobody defined makes the decoder index outside its tables.
+  bool defined[2][4] = {};
   while (i < b.size()) {
     if (inScan) {
       // Coded data: a 0xff is stuffed (ff 00), a restart (ff d0..d7) or the next marker.
@@ -64,13 +67,45 @@ bool ImageConversion::JpegStructureSane(std::string_view b) {
         std::size_t codes = 0;
         for (std::size_t k = 1; k <= 16; ++k) codes += at(p + k);
         if (codes > 256 || p + 17 + codes > end) return false;
+        if (codes > 0) defined[q >> 4][q & 15] = true;
         p += 17 + codes;
+      }
+    }
+    if (marker == 0xda) {
+      const std::size_t p = i + 2;
+      const std::size_t end = i + length;
+      if (p >= end) return false;
+      const std::size_t components = at(p);
+      if (components < 1 || components > 4 || p + 1 + 2 * components + 3 > end) return false;
+      const unsigned char first = at(p + 1 + 2 * components);      // spectral selection start
+      const unsigned char last = at(p + 2 + 2 * components);       // spectral selection end
+      const unsigned char approximation = at(p + 3 + 2 * components);
+      const bool usesDc = first == 0 && (approximation >> 4) == 0;  // a DC refinement reads raw bits
+      const bool usesAc = last > 0;
+      for (std::size_t k = 0; k < components; ++k) {
+        const unsigned char tables = at(p + 2 + 2 * k);
+        if ((tables >> 4) > 3 || (tables & 15) > 3) return false;
+        if (usesDc && !defined[0][tables >> 4]) return false;
+        if (usesAc && !defined[1][tables & 15]) return false;
       }
     }
     i += length;
     if (marker == 0xda) inScan = true;
   }
   // Ran out without an end-of-image marker: a cut file, which the decoder reads to its end.
+  return true;
+}
+
+bool ImageConversion::PngStructureSane(std::string_view b) {
+  std::size_t i = 8;  // after the signature
+  while (i + 12 <= b.size()) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
+    const std::uint32_t length = byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+    if (length > b.size() - i - 12) return false;
+    if (b.substr(i + 4, 4) == "IEND") return true;
+    i += 12 + length;
+  }
+  // Cut short: the decoder stops at the end of what is there.
   return true;
 }
 
@@ -81,6 +116,7 @@ bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::s
   const Format format = Sniff(bytes);
   if (format == Format::Unknown) return Fail(why, "not a PNG or JPEG picture");
   if (format == Format::Jpeg && !JpegStructureSane(bytes)) return Fail(why, "malformed JPEG structure");
+  if (format == Format::Png && !PngStructureSane(bytes)) return Fail(why, "malformed PNG structure");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;

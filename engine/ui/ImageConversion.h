@@ -17,15 +17,21 @@ class ImageConversion {
   static constexpr std::size_t kMaxEncodedBytes = std::size_t{8} << 20;
   // Either side larger, or more pixels in all, and the picture is refused before decoding.
   static constexpr int kMaxSide = 4096;
-  static constexpr long long kMaxPixels = 4096LL * 4096LL;
+  static constexpr long long kMaxPixels = 2048LL * 2048LL;
 
   enum class Format { Unknown, Png, Jpeg };
   static Format Sniff(std::string_view bytes);
 
   // Walks a JPEG's marker segments (and the coded data between them) and checks the Huffman
   // tables: the decoder this build uses writes past its tables when a table lists more than 256
-  // codes, so such a file must never reach it.
+  // codes, and reads far outside them when a scan uses a table no segment defined, so such
+  // files must never reach it.
   static bool JpegStructureSane(std::string_view bytes);
+
+  // Walks a PNG's chunks: each must fit in the bytes that are there. The decoder reserves room
+  // for a data chunk by its stated length before reading it, so a small file stating gigabytes
+  // would have it allocate them.
+  static bool PngStructureSane(std::string_view bytes);
 
   // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an
   // encoded image. On any failure the texture stays as it was, and `why` says what was wrong.

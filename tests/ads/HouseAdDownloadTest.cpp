@@ -142,6 +142,19 @@ TEST_F(HouseAdTest, StartupGoesOnOnceWhenTheMenuCreativeArrives) {
   EXPECT_EQ(loads, 2);
 }
 
+// Another way on (the interstitial loaded while start-up still ran) ends the wait: the creative
+// arriving afterwards does not load the next scene a second time.
+TEST_F(HouseAdTest, AnotherWayOnEndsTheWaitForTheMenuCreative) {
+  int loads = 0;
+  auto conn = engine::SceneManager::sceneLoaded().Connect([&](engine::Scene& s) { loads += s.name() == "Next"; });
+  hub_->ContinueAfterStartupChecks();
+  hub_->OnAdmobInitialized();
+  menu_->StartCoroutine(menu_->Initialize());
+  Settle();
+  EXPECT_TRUE(menu_->isIntialized);
+  EXPECT_EQ(loads, 1);
+}
+
 TEST_F(HouseAdTest, GifCreativeKeptTheSameDayDownloadedTheNextOrForANewPackage) {
   struct Case {
     const char* name;
@@ -192,25 +205,28 @@ TEST_F(HouseAdTest, MiniGamesListAdoptedOnlyWhenEveryIconArrived) {
        {"/mini/one_L.jpg", "/mini/two_L.jpg"}, false},
       {"a package without a dot", {"solo"}, {}, {"/mini/solo_L.jpg"}, true},
   };
+  // One file host for all cases (each in a folder of its own): two loopback servers at once
+  // would only test the server library.
+  int folder = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CreativeHost host;
+    const std::string dir = "/case" + std::to_string(++folder);
     for (const auto& pkg : c.packages) {
       const std::string name = pkg.substr(pkg.rfind('.') == std::string::npos ? 0 : pkg.rfind('.') + 1);
-      host.Put("/mini/" + name + "_L.jpg", "banner of " + name);
-      host.Put("/mini/" + name + "_I.png", "icon of " + name);
+      host_.Put(dir + "/mini/" + name + "_L.jpg", "banner of " + name);
+      host_.Put(dir + "/mini/" + name + "_I.png", "icon of " + name);
     }
-    for (const auto& path : c.failing) host.Fail(path);
+    for (const auto& path : c.failing) host_.Fail(dir + path);
     DownloadMiniGamesTask::count = 0;
     gameData_->GameData->miniMoregames.reset();
     gameData_->GameData->miniMoregamesVersion = 0;
-    data_->CommonData.MiniMoreGames.folderLocation = host.url("/mini/");
+    data_->CommonData.MiniMoreGames.folderLocation = host_.url(dir + "/mini/");
     data_->CommonData.MiniMoreGames.miniGamesPkg = c.packages;
     menu_->StartCoroutine(menu_->DownloadMiniMoreGames());
     Settle();
     std::vector<std::string> banners;
-    for (const auto& path : host.Requested()) {
-      if (path.ends_with(".jpg")) banners.push_back(path);
+    for (const auto& path : host_.Requested()) {
+      if (path.rfind(dir + "/", 0) == 0 && path.ends_with(".jpg")) banners.push_back(path.substr(dir.size()));
     }
     std::sort(banners.begin(), banners.end());
     std::vector<std::string> expected = c.banners;
@@ -218,7 +234,7 @@ TEST_F(HouseAdTest, MiniGamesListAdoptedOnlyWhenEveryIconArrived) {
     EXPECT_EQ(banners, expected);
     for (const auto& path : c.failing) {
       if (path.ends_with(".jpg")) {
-        EXPECT_EQ(host.Count(path.substr(0, path.size() - 6) + "_I.png"), 0);
+        EXPECT_EQ(host_.Count(dir + path.substr(0, path.size() - 6) + "_I.png"), 0);
       }
     }
     EXPECT_EQ(gameData_->GameData->miniMoregames.has_value(), c.adopted);

@@ -89,6 +89,14 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
   std::string overfull = Creative("menu_ad_L.jpg");
   const std::size_t dht = overfull.find("\xff\xc4");
   overfull[dht + 20] = static_cast<char>(250);  // the count of 16-bit codes
+  // A JPEG whose scan uses Huffman tables no segment defined (the decoder would read outside
+  // its tables).
+  std::string undefinedTable = Creative("menu_ad_L.jpg");
+  undefinedTable[undefinedTable.find("\xff\xda") + 6] = '\x33';
+  // A small PNG whose data chunk states 1.2 GB (the decoder would reserve that much first).
+  std::string bloated = png;
+  const std::size_t idat = bloated.find("IDAT") - 4;
+  bloated.replace(idat, 4, std::string("\x4c\x50\x00\xb0", 4));
   std::string huge = "\x89PNG\r\n\x1a\n";
   huge.resize(ImageConversion::kMaxEncodedBytes + 1, '\0');
   struct Case {
@@ -105,6 +113,9 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
       {"a PNG claiming 4096 x 4097", PngClaiming(4096, 4097)},
       {"a file over the size bound", huge},
       {"a JPEG with an overfull Huffman table", overfull},
+      {"a JPEG whose scan uses undefined Huffman tables", undefinedTable},
+      {"a PNG chunk longer than the file", bloated},
+      {"a PNG claiming 2049 x 2048", PngClaiming(2049, 2048)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
