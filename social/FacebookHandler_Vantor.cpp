@@ -169,7 +169,7 @@ void FacebookHandler_Vantor::ProfilePictureCallback(const facebook::GraphResult&
 engine::Routine FacebookHandler_Vantor::DownloadPicture(std::string url) {
   auto request = engine::WebRequest::Get(url);
   request->Send();
-  co_await engine::WaitUntil([request] { return request->isDone(); });
+  co_await engine::WaitUntil([&] { return request->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success) co_return;
   auto texture = std::make_shared<engine::Texture>();
   texture->name = "FacebookProfilePicture";

@@ -40,7 +40,7 @@ std::string UserItem::DeserializePictureUrl(const std::string&) { return ""; }
 engine::Routine UserItem::DownloadPicture(std::string url, std::function<void(std::shared_ptr<engine::Texture>)> callback) {
   auto request = engine::WebRequest::Get(url);
   request->Send();
-  co_await engine::WaitUntil([request] { return request->isDone(); });
+  co_await engine::WaitUntil([&] { return request->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success) co_return;
   auto texture = std::make_shared<engine::Texture>();
   const std::string& body = request->text();
