@@ -34,6 +34,14 @@ void BM_ParseAppRequests(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAppRequests)->Arg(10)->Arg(100)->Arg(1000);
 
+// The JSON parse alone, for comparison: what reading the records adds to it.
+void BM_ParseJsonOnly(benchmark::State& state) {
+  const std::string text = Answer(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text, nullptr, false));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseJsonOnly)->Arg(10)->Arg(100)->Arg(1000);
+
 void BM_DivideAppRequestByFriend(benchmark::State& state) {
   const auto requests = *GraphRecords::ParseAppRequests(Answer(static_cast<int>(state.range(0))));
   for (auto _ : state) {
