@@ -23,6 +23,7 @@
 #include "platform/facebook/DesktopFacebookSdk.h"
 #include "platform/facebook/FacebookLoginScreen.h"
 #include "platform/playgames/DesktopPlayGames.h"
+#include "platform/playgames/PlayGamesScreen.h"
 #include "samples/Dummy_GameManagerHandler.h"
 #include "samples/Dummy_MenuPageHandler.h"
 #include "social/FacebookHandler_Vantor.h"
@@ -168,8 +169,9 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
   playgames::DesktopPlayGames::Settings pg;
   pg.cloudDir = options.cloudDir;
   pg.deviceName = std::filesystem::path(options.dataDir).filename().string();
-  auto& playGames = service("GooglePlayGamesHandler").AddComponent<GooglePlayGamesHandler>();
-  playGames.platform = std::make_shared<playgames::DesktopPlayGames>(pg);
+  auto playGamesPlatform = std::make_shared<playgames::DesktopPlayGames>(pg);
+  service("GooglePlayGamesHandler").AddComponent<GooglePlayGamesHandler>().platform = playGamesPlatform;
+  service("PlayGamesScreen").AddComponent<PlayGamesScreen>().platform = playGamesPlatform;
 
   service("LoginHandler").AddComponent<LoginHandler>();
 
@@ -226,7 +228,7 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
 void SocialContent::BuildSampleMenu(Scene& scene) {
   GameObject& root = Root(scene, "SampleMenu");
   auto& menu = root.AddComponent<Dummy_MenuPageHandler>();
-  Label(Placed(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 260}, {900, 80}), 56, Color::white()).SetText("Sample menu");
+  Label(Placed(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), 50, Color::white()).SetText("Sample menu");
   struct Entry {
     const char* name;
     const char* text;
@@ -240,11 +242,14 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
       {"SampleRatePopup", "Rate popup", [&menu] { menu.RatePopup(1); }},
       {"SampleFacebookLogin", "Facebook login", [&menu] { menu.FacebookLogin(); }},
       {"SampleFacebookScore", "Facebook score", [&menu] { menu.FacebookScore(); }},
+      // The Play Games screens, reached through the hub as a game's buttons would.
+      {"SampleLeaderboard", "Leaderboard", [] { if (PluginManager::Instance) PluginManager::Instance->ShowLeaderboard(); }},
+      {"SampleAchievements", "Achievements", [] { if (PluginManager::Instance) PluginManager::Instance->ShowAcheivments(); }},
   };
-  float y = 160;
+  float y = 200;
   for (const auto& e : entries) {
-    ButtonAt(root, e.name, e.text, {0, y}, {360, 56}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
-    y -= 66;
+    ButtonAt(root, e.name, e.text, {0, y}, {360, 52}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
+    y -= 60;
   }
 }
 
