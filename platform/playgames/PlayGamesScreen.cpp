@@ -50,7 +50,7 @@ void PlayGamesScreen::Awake() {
   root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
   GameObject& screen = Placed(root, "PlayGamesScreen", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(screen).Stretch();
-  screen.AddComponent<engine::UIImage>().color = Color(0.13f, 0.14f, 0.16f, 0.97f);
+  screen.AddComponent<engine::UIImage>().color = Color(0.13f, 0.14f, 0.16f, 1);
   title_ = &TextIn(Placed(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), 36, TextAnchor::MiddleCenter,
                    Color(0.2f, 0.8f, 0.45f, 1));
   body_ = &TextIn(Placed(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), 24, TextAnchor::UpperCenter,
