@@ -160,6 +160,11 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
     // Nobody is there to press a button, and game time stands still while the screen is up.
     fb.loginAnswer = "accept";
   }
+  // The profile picture is one of the publisher server's documents.
+  const std::string& probe = options.probeUrl;
+  if ((probe.rfind("http://", 0) == 0 || probe.rfind("https://", 0) == 0) && !probe.empty() && probe.back() == '/') {
+    fb.profile.pictureUrl = probe + "facebook/picture.png";
+  }
   fb.profile.friends = {{"100004217739311", "Avery Stone"}, {"100004217739312", "Jordan Vale"}, {"100004217739313", "Sam Reyes"}};
   auto sdk = std::make_shared<facebook::DesktopFacebookSdk>(fb);
   auto& facebookHandler = service("FacebookHandler_Vantor").AddComponent<FacebookHandler_Vantor>();
