@@ -117,3 +117,18 @@ TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLoc
 }
 
 }  // namespace
+
+namespace {
+
+// The friends screen worked with the pointer: log in, load the friends and their requests,
+// take the gift of the first friend.
+TEST_F(SocialProgramTest, TheFriendsScreenListsFriendsAndTakesAGift) {
+  auto result = Run("friends", {"--scene", "FriendsScene", "--facebook-answer", "accept", "--seconds", "5", "--screenshot", (root_ / "friends.png").string(),
+                                "--inject", "2.0 click-on FriendsLogin; 3.0 click-on FriendsLoad; 3.6 click-on Receive"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(result.Contains("input step: click on Receive")) << result.output;
+  EXPECT_TRUE(result.Contains("ERROR 5101")) << result.output;  // the gift's request id
+  EXPECT_EQ(Summary(result)["login_type"], 1);
+}
+
+}  // namespace
