@@ -47,12 +47,15 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--autoplay", out.autoplay, "let a pilot play: start the level from the menu, steer, restart");
   app.add_option("--pilot", out.pilot, "how the pilot drives: drive (avoid traffic) or crash (into traffic)")
       ->check(CLI::IsMember({"drive", "crash"}));
-  app.add_option("--levels", out.levels, "level results before an autoplay run ends")->check(CLI::PositiveNumber);
+  CLI::Option* levels =
+      app.add_option("--levels", out.levels,
+                     "level results before an autoplay run ends (default 1; with --seconds, no limit)")
+          ->check(CLI::PositiveNumber);
   app.add_option("--seed", out.seed, "seed of the random source (lanes, distances, traffic)");
   app.add_flag("--print-default-config", out.printDefaultConfig,
                "log the two reference configuration documents and exit");
   // The last --seconds counts, so a script's default can be overridden by the arguments after it.
-  app.add_option("--seconds", out.seconds, "stop after this many seconds of game time")
+  app.add_option("--seconds", out.seconds, "stop after this many seconds of the engine clock (game time, counting on while paused)")
       ->check(CLI::NonNegativeNumber)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--data-dir", out.dataDir, "persistent data folder");
@@ -73,7 +76,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--screenshot-every", every, "write a numbered PNG every S seconds of game time into DIR")
       ->expected(2)
       ->type_name("S DIR");
-  app.add_option("--inject", out.inject, "timed input steps: 'T click X Y; T click-on NAME; T key KEY; ...'")
+  app.add_option("--inject", out.inject, "timed input steps: 'T click X Y; T click-on NAME; T drag X0 Y0 X1 Y1; T key KEY; ...'")
       ->check([](const std::string& v) {
         std::string error;
         return InputScript::Parse(v, error) ? std::string() : error;
@@ -86,6 +89,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--share-at", out.shareAt, "share the game to Facebook at these seconds of game time (repeatable)")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--ad-fill-rate", out.adFillRate, "chance (0 to 1) that an ad load of the desktop network fills")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--ad-latency", out.adLatency, "real seconds an ad load of the desktop network takes")
+      ->check(CLI::Range(0.0, 60.0));
+  app.add_option("--store-file", out.storeFile,
+                 "the store's catalogue and owned purchases (JSON; default: store.json in the data folder)");
   out.cloudDir = DefaultCloudDir();
   app.add_option("--login", out.login, "take the login scene and log in so: guest or facebook")
       ->check(CLI::IsMember({"guest", "facebook"}));
@@ -95,8 +104,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--cloud-dir", out.cloudDir, "the Play Games account's cloud folder (shared by every data folder)");
   app.add_option("--cloud-sync-at", out.cloudSyncAt, "sign in to Play Games and reconcile the cloud save at these seconds of game time")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--creatives-url", out.creativesUrl,
+                 "address of the build-time house-ad creatives (default: /creatives/ on the configuration's server)");
   try {
     app.parse(argc, argv);
+    // A run bounded by game time plays as many levels as fit in it.
+    if (levels->count() == 0 && out.seconds) out.levels = 0;
     ParseSize(window, &out.windowWidth, &out.windowHeight);
     if (!every.empty()) {
       std::size_t used = 0;

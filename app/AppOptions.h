@@ -12,7 +12,7 @@ struct AppOptions {
   bool autoplay = false;       // a pilot drives: starts the level, steers, restarts
   std::string pilot = "drive"; // "drive" avoids traffic; "crash" drives into it
   unsigned seed = 0;           // the random source's seed
-  int levels = 1;              // level results before an autoplay run ends
+  int levels = 1;              // level results before an autoplay run ends (0: no limit)
   std::optional<double> seconds;  // stop after this much game time
   std::string dataDir;            // persistent data folder
   std::string assetRoot;          // the folder that holds assets/
@@ -43,6 +43,14 @@ struct AppOptions {
   // the game is shared to Facebook.
   std::vector<double> pressBackAt;
   std::vector<double> shareAt;
+  // The desktop ad network: the chance a load fills, and the real seconds a load takes.
+  double adFillRate = 1.0;
+  double adLatency = 0.3;
+  // The desktop store's catalogue and owned purchases; empty: "store.json" in the data folder.
+  std::string storeFile;
+  // Where the build-time house-ad creatives are fetched from; empty: "/creatives/" on the
+  // configuration document's server.
+  std::string creativesUrl;
 
   // Social and sign-in.
   std::string login;           // "guest" or "facebook": the headless player takes the login scene so

@@ -8,10 +8,16 @@
 #include "app/RunStats.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRaycaster.h"
 #include "engine/SceneManager.h"
 #include "game/BulletsPooling.h"
 #include "game/CivilianPooling.h"
 #include "game/CollectableController.h"
+#include "platform/ads/DesktopAdScreen.h"
 #include "platform/driving/CarController.h"
 #include "platform/driving/DrivingHooks.h"
 #include "platform/driving/DrivingInput.h"
@@ -50,15 +56,69 @@ void AutoPilot::Start() {
 void AutoPilot::OnResult() {
   if (resultSeen_) return;
   resultSeen_ = true;
+  sinceResult_ = 0;
+  sinceTap_ = 0;
   // RunStats counted the result already: its listener was connected first.
-  const bool done = RunStats::results() >= levels;
-  Invoke("AfterResult", resultDelay, [done] {
-    if (done) {
-      engine::Application::Quit();
-    } else {
-      engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
-    }
-  });
+  finishing_ = levels > 0 && RunStats::results() >= levels;
+  if (finishing_) Invoke("AfterResult", resultDelay, [] { engine::Application::Quit(); });
+}
+
+bool AutoPilot::Tap(const std::string& name) {
+  engine::GameObject* g = engine::SceneManager::Find(name);
+  if (!g || !g->activeInHierarchy()) return false;
+  const engine::Canvas* canvas = g->GetComponentInParent<engine::Canvas>();
+  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  const engine::Vector2 middle = engine::RectTransform::FrameOf(*g).CanvasRect().center() * scale;
+  return engine::UIRaycaster::Click(middle);
+}
+
+bool AutoPilot::HandleAd() {
+  engine::GameObject* screenObject = engine::SceneManager::Find("DesktopAdScreen");
+  auto* screen = screenObject ? screenObject->GetComponent<adsdk::DesktopAdScreen>() : nullptr;
+  auto shown = screen && screen->network ? screen->network->ShownAd() : std::nullopt;
+  if (!shown) {
+    adShownFor_ = 0;
+    return false;
+  }
+  adShownFor_ += engine::Time::unscaledDeltaTime();
+  const bool rewarded = shown->kind == adsdk::DesktopAdNetwork::FullScreenAd::Kind::Rewarded;
+  if (rewarded) videoRun_ = true;
+  // A rewarded video is watched to its end; anything else is looked at for a moment.
+  if ((rewarded ? shown->rewardEarned : adShownFor_ >= adLookSeconds) && Tap("AdCloseButton")) {
+    if (rewarded) ++RunStats::rewardedVideos;
+    adShownFor_ = 0;
+  }
+  return true;
+}
+
+void AutoPilot::WorkResultPage() {
+  const float dt = engine::Time::unscaledDeltaTime();
+  sinceResult_ += dt;
+  sinceTap_ += dt;
+  if (sinceResult_ < resultDelay || sinceTap_ < 1.0f) return;
+  if (Tap("NextLevelButton")) {
+    sinceTap_ = 0;
+    return;
+  }
+  // One video per run: a press that finds no video ready ("Please Wait Ad Loading") is tried
+  // again a little later while the offer lasts, as a player would, a few times in all.
+  if (RunStats::rewardedVideos == 0 && !videoRun_ && RunStats::failPageVideoTries < kVideoPresses &&
+      sinceTap_ >= kVideoPressGap && Tap("FailWatchVideoButton")) {
+    pressedVideo_ = true;
+    ++RunStats::failPageVideoTries;
+    sinceTap_ = 0;
+    return;
+  }
+  if (pressedVideo_ && sinceTap_ < kVideoPressGap) return;
+  if (Tap("FailRetryButton")) {
+    sinceTap_ = 0;
+    return;
+  }
+  if (sinceResult_ >= pageGiveUpSeconds) {
+    engine::Log::Error("autopilot: no result page answered; loading the level again");
+    sinceResult_ = 0;
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
+  }
 }
 
 int AutoPilot::ChooseLane(const CarController& car) const {
@@ -156,6 +216,8 @@ int AutoPilot::ChooseLane(const CarController& car) const {
 }
 
 void AutoPilot::Update() {
+  const bool covered = HandleAd();
+  if (resultSeen_ && !finishing_ && !covered) WorkResultPage();
   GameplayHandler* handler = GameplayHandler::Instance;
   CarController* car = handler ? handler->car() : nullptr;
   CarInputs& keys = DrivingInput::useTouch ? DrivingInput::Touch() : DrivingInput::Keyboard();

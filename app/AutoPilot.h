@@ -1,8 +1,13 @@
 #pragma once
 // The pilot of unattended runs: in the menu it starts the level; on the road it picks the lane
 // that is clear of traffic and civilians, preferring pick-ups (or, to crash on purpose, the
-// lane of the nearest traffic car); after each level result it restarts the level until it has
-// seen the wanted number of results, then ends the program.
+// lane of the nearest traffic car). After each level result it works the result page as a
+// player would, by tapping its buttons: next level on the complete page; on the failed page,
+// once per run, the rewarded video, otherwise retry once the plain choice shows. Ads that
+// cover the screen are closed (a rewarded video once it has paid). With a wanted number of
+// results it ends the program after the last one instead.
+
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -16,6 +21,8 @@ class AutoPilot : public engine::Component {
   float menuDelay = 0.5f;      // seconds in the menu before starting the level
   float resultDelay = 2.0f;    // seconds after a result before going on
   float lookAhead = 80.0f;
+  float adLookSeconds = 1.0f;  // real seconds an interstitial stays before the pilot closes it
+  float pageGiveUpSeconds = 40.0f;  // a result page that never answers: reload the level
 
   void Awake() override;
   void Start() override;
@@ -24,8 +31,23 @@ class AutoPilot : public engine::Component {
   // The lane (index into the game scene's lanes) the pilot wants now.
   int ChooseLane(const CarController& car) const;
 
+  // Taps the middle of the named interface element, as a finger would; false when it is not
+  // showing or the tap reached nothing (something covers it).
+  static bool Tap(const std::string& name);
+
  private:
   void OnResult();
+  // Works an ad on screen; true while one covers the screen.
+  bool HandleAd();
+  void WorkResultPage();
+  static constexpr int kVideoPresses = 3;  // in a run, until one video has played
+  static constexpr float kVideoPressGap = 1.5f;
+  bool pressedVideo_ = false;  // this page's video offer was pressed
+  bool videoRun_ = false;  // a rewarded video came on screen in this scene
+  float adShownFor_ = 0;
+  float sinceResult_ = 0;
+  float sinceTap_ = 0;
+  bool finishing_ = false;
   int targetLane_ = 1;
   engine::Connection died_, completed_;
   bool resultSeen_ = false;

@@ -171,6 +171,15 @@ void FrontEnd::RunScript() {
   pendingReleases_.clear();
   for (const std::string& key : pendingKeyUps_) PushKey(key, false, id);
   pendingKeyUps_.clear();
+  for (Drag& d : drags_) {
+    ++d.frame;
+    const float t = static_cast<float>(d.frame) / static_cast<float>(InputScript::kDragFrames);
+    const int x = static_cast<int>(std::lround(d.step.x + (d.step.toX - d.step.x) * t));
+    const int y = static_cast<int>(std::lround(d.step.y + (d.step.toY - d.step.y) * t));
+    PushMouse(SDL_MOUSEMOTION, x, y, id);
+    if (d.frame >= InputScript::kDragFrames) PushMouse(SDL_MOUSEBUTTONUP, x, y, id);
+  }
+  std::erase_if(drags_, [](const Drag& d) { return d.frame >= InputScript::kDragFrames; });
   if (!script_) return;
   const float sx = window_ ? window_->pixelScaleX() : 1.0f, sy = window_ ? window_->pixelScaleY() : 1.0f;
   for (const InputScript::Step& step : script_->Due(engine::Time::realtimeSinceStartup())) {
@@ -201,6 +210,15 @@ void FrontEnd::RunScript() {
         PushKey(step.name, true, id);
         pendingKeyUps_.push_back(step.name);
         break;
+      case InputScript::Step::Action::Drag: {
+        const int x = static_cast<int>(step.x), y = static_cast<int>(step.y);
+        Log::Info("input step: drag from " + std::to_string(x) + "," + std::to_string(y) + " to " +
+                  std::to_string(static_cast<int>(step.toX)) + "," + std::to_string(static_cast<int>(step.toY)));
+        PushMouse(SDL_MOUSEMOTION, x, y, id);
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y, id);
+        drags_.push_back({step, 0});
+        break;
+      }
       case InputScript::Step::Action::Resize:
         if (window_) window_->Resize(static_cast<int>(step.x), static_cast<int>(step.y));
         break;

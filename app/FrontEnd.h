@@ -64,6 +64,11 @@ class FrontEnd {
   };
   std::vector<Point> pendingReleases_;  // a scripted press comes up in the next frame
   std::vector<std::string> pendingKeyUps_;
+  struct Drag {
+    InputScript::Step step;
+    int frame = 0;  // moves made so far
+  };
+  std::vector<Drag> drags_;  // scripted drags under way, one move per frame
   bool sdlStarted_ = false;
   bool drewThisFrame_ = false;
   int shotNumber_ = 0;

@@ -3,9 +3,13 @@
 #include "app/AutoPilot.h"
 #include "app/GameTemplates.h"
 #include "app/GameVisuals.h"
+#include "app/HouseAdContent.h"
 #include "app/HudView.h"
 #include "app/KeyboardDriving.h"
+#include "app/MenuOptionPages.h"
+#include "app/LevelPages.h"
 #include "app/MenuPage.h"
+#include "app/TouchPads.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
@@ -93,6 +97,8 @@ GameObject& Segment(Scene& scene, int i) {
 void GameScenes::BuildMenu(Scene& scene, const GameSceneOptions& options) {
   scene.CreateObject("MenuHandler").AddComponent<MenuHandler>();
   scene.CreateObject("MenuPage").AddComponent<MenuPage>();
+  MenuOptionPages::Build(scene);
+  HouseAdContent::BuildMenuPromotions(scene, options.miniGames);
   AddPilot(scene, options);
 }
 
@@ -142,7 +148,10 @@ void GameScenes::BuildGamePlay(Scene& scene, const GameSceneOptions& options) {
   pickups.Allcollectables = {{GameTemplates::BulletPickup(), options.pickups}};
 
   auto& touch = scene.CreateObject("TouchControls").AddComponent<TouchControls>();
-  scene.CreateObject("KeyboardDriving").AddComponent<KeyboardDriving>().touch = Weak<TouchControls>(touch);
+  auto& keys = scene.CreateObject("KeyboardDriving").AddComponent<KeyboardDriving>();
+  keys.touch = Weak<TouchControls>(touch);
+  keys.pads = Weak<TouchPads>(scene.CreateObject("TouchPads").AddComponent<TouchPads>());
   scene.CreateObject("HUD").AddComponent<HudView>();
+  LevelPages::Build(scene, manager);
   AddPilot(scene, options);
 }

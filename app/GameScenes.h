@@ -12,11 +12,15 @@ struct GameSceneOptions {
   int pickups = 6;
   int trafficCars = 6;
   int roadSegments = 8;
-  std::vector<float> targets{0.3f, 0.6f, 0.9f, 1.2f, 1.5f, 1.8f, 2.1f};
+  // Each level 300 m longer than the one before; a quarter of an hour of play does not reach
+  // the last one.
+  std::vector<float> targets{0.3f, 0.6f, 0.9f, 1.2f, 1.5f, 1.8f, 2.1f, 2.4f,
+                             2.7f, 3.0f, 3.3f, 3.6f, 3.9f, 4.2f, 4.5f, 4.8f};
   bool traffic = true;
   // The autoplay pilot: "" for none, "drive" or "crash".
   std::string pilot;
   int pilotLevels = 1;  // level results before the pilot ends the run
+  int miniGames = 3;    // page dots of the more-games slider: the promoted games listed
 };
 
 class GameScenes {

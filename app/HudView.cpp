@@ -66,6 +66,7 @@ void HudView::Awake() {
   scaler.matchWidthOrHeight = 0.5f;
 
   GameObject& bar = Child(root, "HudTopBar", {0.5f, 1}, {0, 0}, {0, 70});
+  topBar_ = &bar;
   auto& barRt = RectTransform::Of(bar);
   barRt.SetAnchors({0, 1}, {1, 1});
   barRt.SetSizeDelta({0, 70});
@@ -106,8 +107,14 @@ void HudView::Awake() {
   resultText_ = &Text(result, "HudResultText", {0.5f, 1}, {0, -24}, {520, 80}, 48, TextAnchor::MiddleCenter);
   GameObject& again = Child(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
   again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
-  Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter).SetText("Play again");
-  again.AddComponent<engine::Button>().onClick.Connect([] {
+  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter);
+  againLabel_.Get()->SetText("Play again");
+  const engine::Weak<HudView> self(*this);
+  again.AddComponent<engine::Button>().onClick.Connect([self] {
+    // After the end of a level the next one is played, as the level's own page would store it.
+    if (const HudView* hud = self.Get(); hud && hud->levelDone_) {
+      engine::PlayerPrefs::SetInt(GameManager::CurrentLevel, GameManager::LevelNo + 1);
+    }
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
   }).Release();
   again.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
@@ -121,11 +128,48 @@ void HudView::ShowResult(bool crashed) {
   // The level's own result pages take over once they exist.
   const GameManager* manager = GameManager::instance;
   if (manager && (crashed ? manager->_levelfailpage.Get() : manager->_levelcompletepage.Get())) return;
+  levelDone_ = !crashed;
   if (GameObject* r = result_.Get()) r->SetActive(true);
   if (auto* t = resultText_.Get()) t->SetText(crashed ? "Crashed!" : "Level complete!");
+  if (auto* t = againLabel_.Get()) t->SetText(crashed ? "Play again" : "Next level");
+}
+
+void HudView::Arrange(bool narrow) {
+  UIText* kills = kills_.Get();
+  UIText* distance = distance_.Get();
+  engine::UIImage* fill = progress_.Get();
+  GameObject* bar = topBar_.Get();
+  if (!kills || !distance || !fill || !bar || !fill->transform().parent()) return;
+  engine::Transform& under = narrow ? gameObject().transform() : bar->transform();
+  auto place = [&under](GameObject& g, Vector2 anchor, Vector2 position) {
+    g.transform().SetParent(&under, false);
+    auto& rt = RectTransform::Of(g);
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(anchor);
+    rt.SetAnchoredPosition(position);
+  };
+  GameObject& track = fill->transform().parent()->gameObject();
+  if (narrow) {
+    place(kills->gameObject(), {1, 1}, {-24, -78});
+    kills->alignment = TextAnchor::UpperRight;
+    place(distance->gameObject(), {0.5f, 1}, {0, -118});
+    place(track, {0.5f, 1}, {0, -164});
+  } else {
+    place(kills->gameObject(), {0, 0.5f}, {270, 0});
+    kills->alignment = TextAnchor::MiddleLeft;
+    place(distance->gameObject(), {0.5f, 0.5f}, {0, 10});
+    place(track, {0.5f, 0}, {0, 10});
+  }
 }
 
 void HudView::Update() {
+  if (const auto* canvas = gameObject().GetComponent<engine::Canvas>()) {
+    const int narrow = canvas->size().x < 1000 ? 1 : 0;
+    if (narrow != arranged_) {
+      Arrange(narrow == 1);
+      arranged_ = narrow;
+    }
+  }
   const GameManager* manager = GameManager::instance;
   const GameplayHandler* handler = GameplayHandler::Instance;
   const CarController* car = handler ? handler->car() : nullptr;

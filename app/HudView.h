@@ -4,7 +4,8 @@
 // delay, and a pause button (also on the P key) that asks the level for its pause page. It
 // reads the level's state every frame and writes it into interface texts; nothing in the game
 // reads the display. While the level has no result page of its own, a crash or the end of
-// the level shows a notice with a button (also on Return) that plays the level again.
+// the level shows a notice with a button (also on Return) that plays the level again after a
+// crash, or goes on to the next level after the end.
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -23,7 +24,11 @@ class HudView : public engine::Component {
 
  private:
   void ShowResult(bool crashed);
+  // A narrow (portrait) screen takes the kills and the distance out of the top bar into rows
+  // of their own under it.
+  void Arrange(bool narrow);
 
+  engine::Weak<engine::GameObject> topBar_;
   engine::Weak<engine::UIText> distance_;
   engine::Weak<engine::UIImage> progress_;
   engine::Weak<engine::UIText> bullets_;
@@ -33,6 +38,9 @@ class HudView : public engine::Component {
   engine::Weak<engine::UIText> notice_;
   engine::Weak<engine::GameObject> result_;
   engine::Weak<engine::UIText> resultText_;
+  engine::Weak<engine::UIText> againLabel_;
+  bool levelDone_ = false;
+  int arranged_ = -1;  // 1 narrow, 0 wide, -1 not yet  // the result shown is the end of the level, not a crash
   engine::Connection died_, completed_;
   float sinceStart_ = -1;
 };

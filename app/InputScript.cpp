@@ -53,6 +53,17 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
       step.action = Step::Action::Resize;
       step.x = static_cast<float>(x);
       step.y = static_cast<float>(y);
+    } else if (action == "drag" && words.size() == 6 && Number(words[2], x) && Number(words[3], y)) {
+      double toX = 0, toY = 0;
+      if (!Number(words[4], toX) || !Number(words[5], toY)) {
+        error = "input step '" + entry + "' is not 'T drag X0 Y0 X1 Y1'";
+        return std::nullopt;
+      }
+      step.action = Step::Action::Drag;
+      step.x = static_cast<float>(x);
+      step.y = static_cast<float>(y);
+      step.toX = static_cast<float>(toX);
+      step.toY = static_cast<float>(toY);
     } else if (action == "click-on" && words.size() == 3) {
       step.action = Step::Action::ClickOn;
       step.name = words[2];
@@ -60,7 +71,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
       step.action = action == "key" ? Step::Action::Key : action == "hold" ? Step::Action::Hold : Step::Action::Release;
       step.name = words[2];
     } else {
-      error = "input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H'";
+      error = "input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H', "
+              "'T drag X0 Y0 X1 Y1'";
       return std::nullopt;
     }
     script.steps_.push_back(step);

@@ -4,7 +4,9 @@
 // coordinates from the top-left), `click-on NAME` (the centre of the named interface element
 // at that moment), `key NAME` (a tap), `hold NAME` and `release NAME` (SDL key names such as
 // P, Escape, Left, Space), `resize W H` (the window's size). The program turns each into what
-// a person would cause: SDL events, or the window resized.
+// a person would cause: SDL events, or the window resized. `drag X0 Y0 X1 Y1` presses at the
+// first point, moves the pointer to the second over kDragFrames frames and releases there, as
+// a finger swiping a slider or a scroll row would.
 
 #include <optional>
 #include <string>
@@ -12,10 +14,12 @@
 
 class InputScript {
  public:
+  static constexpr int kDragFrames = 12;
   struct Step {
     double at = 0;
-    enum class Action { Click, ClickOn, Key, Hold, Release, Resize } action = Action::Click;
+    enum class Action { Click, ClickOn, Key, Hold, Release, Resize, Drag } action = Action::Click;
     float x = 0, y = 0;
+    float toX = 0, toY = 0;  // where a drag ends
     std::string name;
   };
 

@@ -1,6 +1,9 @@
 #include "app/KeyboardDriving.h"
 
+#include <algorithm>
+
 #include "engine/Input.h"
+#include "engine/ui/InputField.h"
 #include "platform/driving/DrivingInput.h"
 #include "platform/driving/TouchControls.h"
 
@@ -13,8 +16,10 @@ constexpr KeyCode kLeft[] = {KeyCode::LeftArrow, KeyCode::A};
 constexpr KeyCode kRight[] = {KeyCode::RightArrow, KeyCode::D};
 constexpr KeyCode kBrake[] = {KeyCode::S, KeyCode::Space, KeyCode::DownArrow};
 
+// Letters typed into a text field do not steer.
 template <std::size_t N>
 bool Held(const KeyCode (&keys)[N]) {
+  if (engine::InputField::focused()) return false;
   for (KeyCode k : keys) {
     if (Input::GetKey(k)) return true;
   }
@@ -32,9 +37,14 @@ bool Changed(const KeyCode (&keys)[N]) {
 }  // namespace
 
 void KeyboardDriving::Update() {
-  if (!Changed(kLeft) && !Changed(kRight) && !Changed(kBrake)) return;
-  const float steer = (Held(kRight) ? 1.0f : 0.0f) - (Held(kLeft) ? 1.0f : 0.0f);
-  const bool brake = Held(kBrake);
+  const TouchPads* p = pads.Get();
+  const TouchPads::Reading held = p ? p->Read() : TouchPads::Reading{};
+  const bool padsChanged = !(held == lastPads_);
+  lastPads_ = held;
+  if (!padsChanged && !Changed(kLeft) && !Changed(kRight) && !Changed(kBrake)) return;
+  const float steer =
+      std::clamp((Held(kRight) ? 1.0f : 0.0f) - (Held(kLeft) ? 1.0f : 0.0f) + held.steer, -1.0f, 1.0f);
+  const bool brake = Held(kBrake) || held.brake;
   CarInputs& keys = DrivingInput::Keyboard();
   keys.throttle = 1.0f;
   keys.steer = steer;

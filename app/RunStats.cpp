@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "data/GameDataHandler.h"
+
+#include "ads/MenuAdHandler_Vantor.h"
 #include "engine/SceneManager.h"
 #include "game/GameManager.h"
 #include "platform/driving/CarController.h"
@@ -10,6 +15,9 @@
 
 int RunStats::levelsCompleted = 0;
 int RunStats::levelsFailed = 0;
+int RunStats::completedKills = 0;
+int RunStats::rewardedVideos = 0;
+int RunStats::failPageVideoTries = 0;
 
 namespace {
 
@@ -30,9 +38,11 @@ void NoteDistance() {
 
 void RunStats::Reset() {
   levelsCompleted = levelsFailed = 0;
+  completedKills = rewardedVideos = failPageVideoTries = 0;
   pastKills = 0;
   lastDistance = 0;
   Connections().clear();
+  MenuAdHandler_Vantor::ResetRun();
 }
 
 void RunStats::Install() {
@@ -44,6 +54,7 @@ void RunStats::Install() {
   }));
   c.push_back(DrivingHooks::StopSequenceEnded().Connect([](CarController&) {
     ++levelsCompleted;
+    completedKills += GameManager::TotalZombiesKilled;
     NoteDistance();
   }));
   c.push_back(engine::SceneManager::sceneUnloaded().Connect([](engine::Scene& scene) {
@@ -59,4 +70,22 @@ int RunStats::Kills() { return pastKills + (GameManager::instance ? GameManager:
 float RunStats::LastDistance() {
   NoteDistance();
   return lastDistance;
+}
+
+void RunStats::AddEntitlements(nlohmann::json& summary) {
+  const GameDataHandler* holder = GameDataHandler::Instance;
+  const bool record = holder && holder->GameData;
+  summary["noads"] = record && holder->GameData->NoadsPurchased;
+  summary["subscription_type"] = record ? holder->GameData->SubscriptionType : 0;
+}
+
+std::string RunStats::MenuAd() {
+  switch (MenuAdHandler_Vantor::shownAd) {
+    case ADS::VANTOR:
+      return "vantor";
+    case ADS::ADMOB:
+      return "admob";
+    default:
+      return "none";
+  }
 }

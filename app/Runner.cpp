@@ -24,11 +24,13 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "ads/AdmobHandler_Vantor.h"
 #include "game/GameManager.h"
 #include "game/Shoot.h"
 #include "hub/PluginManager.h"
 #include "l10n/DeviceLanguage.h"
 #include "native/NativeShare.h"
+#include "platform/ads/DesktopAdNetwork.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "social/FacebookHandler_Vantor.h"
 #include "social/GooglePlayGamesHandler.h"
@@ -115,7 +117,9 @@ void Runner::Loop(const AppOptions& options, FrontEnd* front) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   while (!engine::Application::quitRequested() && !stopRequested.load()) {
-    if (options.seconds && engine::Time::timeAsDouble() >= *options.seconds - 1e-9) break;
+    // The engine clock's unscaled seconds: equal to game time while the game runs, and still
+    // counting while it is paused, so a paused run ends too.
+    if (options.seconds && engine::Time::realtimeSinceStartup() >= *options.seconds - 1e-9) break;
     if (front && !front->BeforeFrame()) break;
     script.Step();
     engine::Engine::Frame(kFrameSeconds);
@@ -147,18 +151,34 @@ std::string Runner::Summary() {
   summary["coins"] = engine::PlayerPrefs::GetInt("Currency", 0);
   summary["distance"] = RunStats::LastDistance();
   summary["quit"] = engine::Application::quitRequested();
+  adsdk::DesktopAdNetwork::Stats ads;
+  if (AdmobHandler_Vantor::Instance) {
+    if (auto network = std::dynamic_pointer_cast<adsdk::DesktopAdNetwork>(AdmobHandler_Vantor::Instance->sdk)) {
+      ads = network->stats();
+    }
+  }
+  summary["interstitials_shown"] = ads.interstitialsShown;
+  summary["rewarded_shown"] = ads.rewardedShown;
+  summary["ad_requests"] = ads.requests;
+  summary["ad_failures"] = ads.failures;
+  summary["stored_level"] = engine::PlayerPrefs::GetInt(GameManager::CurrentLevel, 0);
+  summary["kills_completed"] = RunStats::completedKills;
+  summary["rewarded_videos"] = RunStats::rewardedVideos;
+  summary["fail_video_tries"] = RunStats::failPageVideoTries;
   if (const DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) {
     summary["dialog"] = plugin->dialog() ? nlohmann::json(plugin->dialog()->message) : nlohmann::json();
     nlohmann::json toasts = nlohmann::json::array();
     for (const auto& t : plugin->toastHistory()) toasts.push_back(t.text);
     summary["native_toasts"] = toasts;
   }
+  RunStats::AddEntitlements(summary);
   summary["login_type"] = engine::PlayerPrefs::HasKey(LoginHandler::kAuthenticationTypeKey)
                               ? nlohmann::json(engine::PlayerPrefs::GetInt(LoginHandler::kAuthenticationTypeKey))
                               : nlohmann::json();
   summary["facebook_name"] = FacebookHandler_Vantor::Instance ? FacebookHandler_Vantor::Instance->userName : "";
   summary["play_games_signed_in"] = GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isSignIn;
   summary["cloud_synced"] = GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isInitialized;
+  summary["menu_ad"] = RunStats::MenuAd();
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

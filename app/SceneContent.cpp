@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/GameScenes.h"
+#include "app/StoreContent.h"
 #include "app/SocialContent.h"
+#include "app/HouseAdContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -63,8 +65,11 @@ engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
 
 namespace {
 
-// Real seconds the desktop ad network takes to answer a load, as a phone's network would.
-constexpr double kAdLoadSeconds = 0.3;
+// As a real SDK throttles: after three failed loads in a row a unit refuses loads for 5 s.
+constexpr int kAdThrottleFailures = 3;
+constexpr double kAdThrottleSeconds = 5.0;
+// Headless, nobody closes a full-screen ad: it closes itself after these real seconds.
+constexpr float kHeadlessAdSeconds = 3.0f;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
@@ -97,7 +102,9 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("MainThread").AddComponent<MainThread>();
   auto& admob = service("AdmobHandler_Vantor").AddComponent<AdmobHandler_Vantor>();
   auto network = std::make_shared<adsdk::DesktopAdNetwork>(adsdk::DesktopAdNetwork::Delivery::Worker);
-  network->SetLoadLatency(kAdLoadSeconds);
+  network->SetLoadLatency(options.adLatency);
+  network->SetFillRate(options.adFillRate, options.seed);
+  network->SetThrottle(kAdThrottleFailures, kAdThrottleSeconds);
   admob.sdk = network;
   service("AppOpenAdManager").AddComponent<AppOpenAdManager>();
 
@@ -116,28 +123,42 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   // ---- end of analytics services
 
   // What the desktop network shows: full-screen ads with their controls, and banners.
-  service("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>().network = network;
+  auto& adScreen = service("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>();
+  adScreen.network = network;
+  if (options.headless) adScreen.autoCloseSeconds = kHeadlessAdSeconds;
   // What the desktop native plug-in shows: toasts, spinner, dialogs, the exit web view.
   service("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
   // Pointer presses reach the interface of whichever scene is showing.
   service("EventSystem").AddComponent<engine::EventSystem>();
+  StoreContent::AddServices(scene, hubObject, options);
   SocialContent::AddServices(scene, hubObject, options);
+  HouseAdContent::AddStartupServices(scene, hubObject, options);
 }
 
 }  // namespace
+
+std::string SceneContent::SceneAfterStartup(const AppOptions& options) {
+  if (!options.scene.empty()) return options.scene;
+  if (!options.login.empty()) return SocialContent::kLoginScene;
+  return options.nextScene;
+}
 
 void SceneContent::Register(const AppOptions& options) {
   GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
   GameDrivingHooks::Install();
   std::vector<SceneDefinition> scenes;
   scenes.push_back({kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
-  scenes.push_back({"BaseScene", nullptr});
+  scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) { HouseAdContent::BuildBaseScene(s, options); }});
   GameSceneOptions game;
+  game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());
   if (options.autoplay) {
     game.pilot = options.pilot;
     game.pilotLevels = options.levels;
   }
-  scenes.push_back({"MainMenu", [game](Scene& s) { GameScenes::BuildMenu(s, game); }});
+  scenes.push_back({"MainMenu", [game](Scene& s) {
+                      GameScenes::BuildMenu(s, game);
+                      StoreContent::BuildMenuStore(s);
+                    }});
   scenes.push_back({"GamePlay", [game](Scene& s) { GameScenes::BuildGamePlay(s, game); }});
   SocialContent::AddScenes(scenes, options);
   engine::SceneManager::SetBuildOrder(std::move(scenes));

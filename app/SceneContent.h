@@ -1,6 +1,8 @@
 #pragma once
 // The build order and the objects of each scene, with their settings.
 
+#include <string>
+
 #include "app/AppOptions.h"
 
 namespace engine {
@@ -13,6 +15,9 @@ class SceneContent {
   static constexpr const char* kStartupScene = "Splash";
   // Registers every scene of the game in build order (the start-up scene is index 0).
   static void Register(const AppOptions& options);
+  // Where start-up leads once the menu-ad page is over: the scene the command line names, the
+  // login scene when a login is asked for, otherwise the game's next scene.
+  static std::string SceneAfterStartup(const AppOptions& options);
   // The in-game toast: a canvas with a panel resting below the screen (anchored Y -250) and
   // its text. Returns the panel.
   static engine::GameObject& BuildToastPanel(engine::Scene& scene);

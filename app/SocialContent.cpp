@@ -194,12 +194,6 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
 
   service("LoginHandler").AddComponent<LoginHandler>();
 
-  auto& hub = *hubObject.GetComponent<PluginManager>();
-  if (!options.scene.empty()) {
-    hub.NextScene = options.scene;
-  } else if (!options.login.empty()) {
-    hub.NextScene = kLoginScene;
-  }
 }
 
 void SocialContent::AddScenes(std::vector<engine::SceneDefinition>& scenes, const AppOptions& options) {

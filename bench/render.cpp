@@ -13,6 +13,7 @@
 
 #include "app/GameVisuals.h"
 #include "app/HudView.h"
+#include "app/TouchPads.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/PngWriter.h"
 #include "app/render/SurfaceTarget.h"
@@ -82,7 +83,11 @@ void BuildActors() {
   GameVisuals::PlayerCar(At("PlayerCar", {0, 0.65f, 0}));
 }
 
-void BuildHud() { SceneManager::CreateObject("HUD").AddComponent<HudView>(); }
+// The HUD and the on-screen pads, as every frame of a level shows them.
+void BuildHud() {
+  SceneManager::CreateObject("HUD").AddComponent<HudView>();
+  SceneManager::CreateObject("TouchPads").AddComponent<TouchPads>();
+}
 
 struct Fixture {
   std::unique_ptr<SurfaceTarget> target;
@@ -135,7 +140,7 @@ void BM_BusyRoadFrame(benchmark::State& state) { Run(state, true, true); }
 void BM_WorldOnly(benchmark::State& state) { Run(state, true, false); }
 void BM_HudOnly(benchmark::State& state) { Run(state, false, true); }
 
-BENCHMARK(BM_BusyRoadFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusyRoadFrame)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

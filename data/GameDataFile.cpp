@@ -100,7 +100,7 @@ bool GameDataFile::Write(const std::string& path, const GameData& data, std::str
     if (!GameDataNrbfWriter::Write(data, bytes, options)) {
         return Fail(error, "the record holds a text or list too long to store");
     }
-    return engine::AtomicFile::Write(path, std::string(bytes.begin(), bytes.end()), error);
+    return engine::AtomicFile::WriteIfChanged(path, std::string(bytes.begin(), bytes.end()), error);
 }
 
 bool GameDataFile::Write(const std::string& path, const GameData& data, std::string* error) {

@@ -26,7 +26,8 @@ public:
 
     // Writes the record to a temporary file beside `path`, flushes it to the disk, renames it
     // over `path` and flushes the folder (the engine's AtomicFile), creating the folder if need
-    // be. On failure `path` is left as it was and `error` says why.
+    // be. On failure `path` is left as it was and `error` says why. A file that already holds
+    // the same bytes is kept and only flushed.
     static bool Write(const std::string& path, const GameData& data, std::string* error,
                       const GameDataNrbfWriter::Options& options);
     static bool Write(const std::string& path, const GameData& data, std::string* error = nullptr);

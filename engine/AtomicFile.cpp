@@ -1,6 +1,7 @@
 #include "engine/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,7 +30,52 @@ bool WriteAll(int fd, const std::string& content) {
   return true;
 }
 
+// Whether the open file holds exactly `content`.
+bool Holds(int fd, const std::string& content) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != content.size()) {
+    return false;
+  }
+  std::string buffer(content.size() + 1, '\0');  // one more, to see a file that grew meanwhile
+  std::size_t done = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+    if (done == buffer.size()) return false;
+  }
+  return done == content.size() && std::memcmp(buffer.data(), content.data(), done) == 0;
+}
+
+void SyncFolderOf(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
 }  // namespace
+
+bool AtomicFile::WriteIfChanged(const std::string& path, const std::string& content, std::string* error) {
+  // A link is replaced by a file as Write does it, never followed.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    const bool kept = Holds(fd, content) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (kept) {
+      SyncFolderOf(path);
+      return true;
+    }
+  }
+  return Write(path, content, error);
+}
 
 bool AtomicFile::Read(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);

@@ -13,6 +13,10 @@ class AtomicFile {
   // Writes to a temporary file in the same folder, flushes it to disk, renames it over the
   // target and flushes the folder. On failure the old file stays and error says why.
   static bool Write(const std::string& path, const std::string& content, std::string* error = nullptr);
+  // As Write, except that a regular file that already holds exactly these bytes is kept: it and
+  // its folder are only flushed, which costs little when they are already on disk. Save points
+  // that change nothing then cost a read instead of a new file and two full flushes.
+  static bool WriteIfChanged(const std::string& path, const std::string& content, std::string* error = nullptr);
   // Creates the folder and its parents.
   static bool EnsureDirectory(const std::string& path);
 };

@@ -25,16 +25,17 @@ void Engine::CompactLive() {
   if (w.iterating > 0) return;
   for (int hook = 0; hook < 4; ++hook) {
     auto& list = w.live[hook];
-    if (!list.holes) continue;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
+    // Iteration skips empty slots, so closing them up can wait until they are a fair share.
+    if (list.holes == 0 || (list.holes < 64 && list.holes * 8 < list.items.size())) continue;
+    std::size_t out = list.firstHole;
+    for (std::size_t i = list.firstHole; i < list.items.size(); ++i) {
       if (Component* c = list.items[i]) {
         c->liveIndex_[hook] = static_cast<std::uint32_t>(out);
         list.items[out++] = c;
       }
     }
     list.items.resize(out);
-    list.holes = false;
+    list.holes = 0;
   }
 }
 
@@ -156,7 +157,8 @@ void Engine::MakeDead(Component& c) {
     std::size_t at = c.liveIndex_[hook];
     if (at < list.items.size() && list.items[at] == &c) {
       list.items[at] = nullptr;
-      list.holes = true;
+      if (list.holes == 0 || at < list.firstHole) list.firstHole = at;
+      ++list.holes;
     }
   }
   c.OnDisable();
@@ -256,6 +258,7 @@ void Engine::DestroyComponentNow(Component& c) {
   auto& comps = owner.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
   if (it != comps.end()) comps.erase(it);
+  ++owner.componentsVersion_;
 }
 
 void Engine::DestroyObjectNow(GameObject& object) {
@@ -272,6 +275,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
   }
   for (GameObject* g : doomed) {
     g->destroyRequested_ = true;
+    ++g->componentsVersion_;
     for (auto& c : g->components_) {
       c->destroyRequested_ = true;
       if (c->live_) MakeDead(*c);
@@ -310,6 +314,7 @@ void Engine::DestroySceneObjectsNow(Scene& scene) {
     for (std::size_t i = 0; i < n; ++i) {
       GameObject& g = *objects[i];
       g.destroyRequested_ = true;
+      ++g.componentsVersion_;
       for (auto& c : g.components_) {
         c->destroyRequested_ = true;
         if (c->live_) MakeDead(*c);

@@ -38,6 +38,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& c = *component;
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   if (scene_ && scene_->isLoaded() && awake_ && activeInHierarchy() && !destroyRequested_) {
     c.awoken_ = true;
     c.Awake();

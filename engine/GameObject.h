@@ -98,6 +98,9 @@ class GameObject : public Lifetime {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever GetComponent could answer differently (a component added, marked for
+  // destruction or removed), so a component may keep what it looked up until then.
+  std::uint32_t componentsVersion() const { return componentsVersion_; }
 
   // Calls the named message on every component that registered it; false when none did.
   bool SendMessage(const std::string& method, const std::string& argument = "");
@@ -133,6 +136,7 @@ class GameObject : public Lifetime {
   bool destroyRequested_ = false;
   bool awake_ = false;  // the object has been through activation at least once
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint32_t componentsVersion_ = 0;
 };
 
 }  // namespace engine

@@ -21,6 +21,8 @@ struct InputState {
   Vector2 mouse{0, 0};
   std::string typed;
   long typedFrame = 0;
+  Vector2 scroll{0, 0};
+  long scrollFrame = 0;
   // A fresh engine (a new test) starts with nothing held.
   SystemHook hook{nullptr, nullptr, [this] {
                     keys = {};
@@ -28,6 +30,8 @@ struct InputState {
                     mouse = {0, 0};
                     typed.clear();
                     typedFrame = 0;
+                    scroll = {0, 0};
+                    scrollFrame = 0;
                   }};
 };
 
@@ -93,6 +97,17 @@ bool Input::GetMouseButtonDown(int button) { return WentDown(FindButton(button))
 bool Input::GetMouseButtonUp(int button) { return CameUp(FindButton(button)); }
 void Input::SetMousePosition(Vector2 screenPoint) { S().mouse = screenPoint; }
 void Input::SetMouseButton(int button, bool down) { Set(FindButton(button), down); }
+
+Vector2 Input::mouseScrollDelta() { return S().scrollFrame == Time::frameCount() ? S().scroll : Vector2{0, 0}; }
+
+void Input::AddMouseScroll(Vector2 notches) {
+  const long next = Time::frameCount() + 1;
+  if (S().scrollFrame != next) {
+    S().scroll = {0, 0};
+    S().scrollFrame = next;
+  }
+  S().scroll += notches;
+}
 
 const std::string& Input::inputString() {
   static const std::string none;

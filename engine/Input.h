@@ -52,6 +52,12 @@ class Input {
   static void SetMousePosition(Vector2 screenPoint);
   static void SetMouseButton(int button, bool down);
 
+  // How far the mouse wheel turned for this frame, in notches (y positive away from the
+  // player, x to the right); zero when it did not turn.
+  static Vector2 mouseScrollDelta();
+  // The platform reports a wheel turn; it shows in the next frame, added to any before it.
+  static void AddMouseScroll(Vector2 notches);
+
   // The text typed for this frame (UTF-8; empty when none), for text fields.
   static const std::string& inputString();
   // The platform reports typed text; it shows in the next frame, joined to any typed before.

@@ -14,8 +14,9 @@ void ParticleSystem::Play() {
 void ParticleSystem::Stop() { playing_ = false; }
 
 bool ParticleSystem::isPlaying() const {
-  if (!playing_ || !gameObject().activeInHierarchy()) return false;
-  return loop || Time::timeAsDouble() < startedAt_ + duration;
+  // The clock first: visuals ask every frame, and most effects have long finished.
+  if (!playing_ || !(loop || Time::timeAsDouble() < startedAt_ + duration)) return false;
+  return gameObject().activeInHierarchy();
 }
 
 }  // namespace engine

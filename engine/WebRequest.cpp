@@ -54,8 +54,15 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
 }
 
 std::shared_ptr<WebRequest> WebRequest::Download(std::string url, std::string path, DownloadCallback onComplete) {
+  return Download(std::move(url), std::move(path), std::move(onComplete), 0, kDefaultMaxBodyBytes);
+}
+
+std::shared_ptr<WebRequest> WebRequest::Download(std::string url, std::string path, DownloadCallback onComplete,
+                                                 double timeoutSeconds, std::size_t maxBodyBytes) {
   std::shared_ptr<WebRequest> request(new WebRequest(
       std::make_shared<WebTransfer>(std::move(url), true, std::move(path), std::move(onComplete))));
+  request->SetTimeout(timeoutSeconds);
+  request->SetMaxBodyBytes(maxBodyBytes);
   request->Send();
   return request;
 }

@@ -29,6 +29,10 @@ class WebRequest {
   // (it starts before one could be set); Abort or ShutdownAll end a stalled one.
   static std::shared_ptr<WebRequest> Download(std::string url, std::string path,
                                               DownloadCallback onComplete);
+  // The same with limits: the whole transfer's seconds (0: none) and the largest body taken;
+  // past either the download fails and `path` is left as it was.
+  static std::shared_ptr<WebRequest> Download(std::string url, std::string path, DownloadCallback onComplete,
+                                              double timeoutSeconds, std::size_t maxBodyBytes);
 
   // Dropping the last handle of a GET that is still running aborts it: nobody can read it anymore.
   ~WebRequest();

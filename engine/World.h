@@ -50,9 +50,12 @@ struct World {
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
 
   // Live components: all of them, and those that override each per-frame hook.
+  // Components that leave keep their slot, empty, until enough slots are empty to be worth a
+  // pass that closes them up (a pass touches every component after the first gap).
   struct LiveList {
     std::vector<Component*> items;
-    bool holes = false;
+    std::size_t holes = 0;
+    std::size_t firstHole = 0;  // meaningful while holes > 0
   };
   LiveList live[4];
   int iterating = 0;

@@ -21,6 +21,8 @@
 #include "native/ToastPopupScript.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "hub/ServerTimeText.h"
+#include "store/BridgeManager_Vantor.h"
+#include "store/InappPurchaseHandler.h"
 
 using engine::Log;
 
@@ -58,6 +60,8 @@ void PluginManager::OnConnectivityChecked(bool isConnected) {
   Log::Info(std::string("internet available: ") + (isConnected ? "true" : "false"));
   StartCoroutine(HitServer());
   if (GameDataHandler::Instance) GameDataHandler::Instance->NoInternetLoadGameData();
+  // Offline, the store cannot confirm the subscription: the record's own expiry decides.
+  if (!isConnected && BridgeManager_Vantor::Instance) BridgeManager_Vantor::Instance->Give_OfflineSubscriptionBenifit();
   if (isConnected) {
     RequestingServerData();
   } else {
@@ -76,6 +80,7 @@ void PluginManager::RequestingServerData() {
 
 void PluginManager::OnServerDataLoaded() {
   if (ServerDataHandler::Instance) lastShown = ServerDataHandler::Instance->BaseData.AdsDelay.AdToAdDelay;
+  StartHouseAdDownloads();
   CheckGameUpdatedVersion();
 }
 
@@ -88,7 +93,7 @@ void PluginManager::CheckGameUpdatedVersion() {
     ShowUpdateVersionDailog();
     return;
   }
-  LoadNextScene();
+  ContinueAfterStartupChecks();
 }
 
 void PluginManager::ShowUpdateVersionDailog() {
@@ -103,7 +108,6 @@ void PluginManager::ShowUpdateVersionDailog() {
 
 void PluginManager::OnUpdateVersionCancel() { LoadNextScene(); }
 void PluginManager::ContinueToGame() { LoadNextScene(); }
-void PluginManager::OnVantorAdLoaded() { LoadNextScene(); }
 void PluginManager::OnAdmobInitialized() { LoadNextScene(); }
 
 void PluginManager::LoadNextScene() {
@@ -113,9 +117,10 @@ void PluginManager::LoadNextScene() {
   engine::SceneManager::LoadScene(NextScene);
 }
 
-void PluginManager::OnDataLoaded() {}
+void PluginManager::OnDataLoaded() {
+  if (InappPurchaseHandler::Instance) InappPurchaseHandler::Instance->Initialize();
+}
 
-void PluginManager::OnGifAdLoaded() {}
 
 engine::DateTime PluginManager::CurrentDateTime() const {
   return currentDateTime.AddSeconds(engine::Time::realtimeSinceStartup());

@@ -25,7 +25,11 @@
 namespace engine {
 class GameObject;
 struct Texture;
+class UIText;
 }  // namespace engine
+namespace purchasing {
+struct Product;
+}  // namespace purchasing
 
 class PluginManager : public engine::Component {
  public:
@@ -151,6 +155,21 @@ class PluginManager : public engine::Component {
   bool IsRated() const;
   // ---- end of popups
 
+  // ---- store operations (defined in store/)
+  enum class InAppPriceType { Normal = 0, DisCount = 1, Normal_Subscription = 2, Normal_Discount = 3, Subscription = 4 };
+  // Buys the product of group NormalProductIndex that the price type chooses, or reports it
+  // owned; a group position outside the groups, or a product the store did not return, starts
+  // nothing (logged).
+  void PurchaseProduct(int NormalProductIndex, InAppPriceType inAppPriceType);
+  // Shows the stored price of the product the price type chooses ("Buy" without one).
+  void SetProductText(int NormalProductIndex, engine::UIText* textObj, InAppPriceType inAppPriceType);
+  // A restored or new purchase: each group holding it hands its first product's position in
+  // InAppProducts to the entitlement bridge.
+  void OnProductPurchased(const purchasing::Product& product);
+  // "d-M-yyyy#H:m:s" (the server-time form); nothing for any other text.
+  static std::optional<engine::DateTime> StringToDateTime(const std::string& dateType);
+  // ---- end of store operations
+
   // ---- analytics operations (defined in analytics/)
   // Forwarded to the fan-out only when it exists and isInternetAvailable is set; otherwise
   // the event is dropped.
@@ -177,4 +196,16 @@ class PluginManager : public engine::Component {
   void OnSignIn(bool isSignIn);
   void OnSignOut(bool isSignIn);
   // ---- end of social operations
+  // ---- house ads (defined in ads/)
+  // Real seconds start-up waits for the menu-ad creative before it moves on without it.
+  float menuAdWaitSeconds = 10.0f;
+  // Start-up is waiting for the menu-ad step (OnVantorAdLoaded moves on).
+  bool awaitingMenuAd = false;
+  // Starts the menu-ad and GIF-ad freshness checks and downloads once the configuration is in.
+  void StartHouseAdDownloads();
+  // Where start-up goes after its checks: on to the next scene, or, while the menu-ad creative
+  // is still coming, waiting for it (bounded by menuAdWaitSeconds).
+  void ContinueAfterStartupChecks();
+  engine::Routine MenuAdWaitLimit();
+  // ---- end of house ads
 };

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/ImageConversion.h"
+#include "engine/ui/ImageConversion.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
@@ -168,6 +168,8 @@ void FacebookHandler_Vantor::ProfilePictureCallback(const facebook::GraphResult&
 
 engine::Routine FacebookHandler_Vantor::DownloadPicture(std::string url) {
   auto request = engine::WebRequest::Get(url);
+  // A picture larger than the decoder would take is refused as it arrives.
+  request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
   request->Send();
   co_await engine::WaitUntil([&] { return request->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success) co_return;
@@ -175,7 +177,7 @@ engine::Routine FacebookHandler_Vantor::DownloadPicture(std::string url) {
   texture->name = "FacebookProfilePicture";
   const std::string& body = request->text();
   if (!engine::ImageConversion::LoadImage(
-          *texture, {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()})) {
+          *texture, body)) {
     co_return;
   }
   MyPictureCallback(std::move(texture));

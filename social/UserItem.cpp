@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ImageConversion.h"
+#include "engine/ui/ImageConversion.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
 #include "social/FacebookRequestFriendsHandler.h"
@@ -39,12 +39,14 @@ std::string UserItem::DeserializePictureUrl(const std::string&) { return ""; }
 
 engine::Routine UserItem::DownloadPicture(std::string url, std::function<void(std::shared_ptr<engine::Texture>)> callback) {
   auto request = engine::WebRequest::Get(url);
+  // A picture larger than the decoder would take is refused as it arrives.
+  request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
   request->Send();
   co_await engine::WaitUntil([&] { return request->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success) co_return;
   auto texture = std::make_shared<engine::Texture>();
   const std::string& body = request->text();
-  if (!engine::ImageConversion::LoadImage(*texture, {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()})) {
+  if (!engine::ImageConversion::LoadImage(*texture, body)) {
     co_return;
   }
   if (callback) callback(std::move(texture));

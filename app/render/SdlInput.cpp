@@ -69,6 +69,11 @@ bool SdlInput::Feed(const SDL_Event& e, const Geometry& g) {
       Input::SetMousePosition(ScreenPoint(e.button.x, e.button.y, g));
       Input::SetMouseButton(ButtonIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
       break;
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      Input::AddMouseScroll({static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
+      break;
+    }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseAll(); break;

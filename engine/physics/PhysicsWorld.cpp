@@ -728,9 +728,9 @@ struct FirstHit : btCollisionWorld::RayResultCallback {
   mutable float best = 0;
   mutable Vector3 normal;
 
+  // Proxies hold box volumes only (both kinds of rebuild admit nothing else).
   void Test(Collider* c) const {
-    auto* box = dynamic_cast<BoxCollider*>(c);
-    if (!box) return;
+    auto* box = static_cast<BoxCollider*>(c);
     const Quaternion inv = box->transform().rotation().Inverse();
     const Vector3 o = inv * (origin - box->worldCenter());
     const Vector3 d = inv * dir;

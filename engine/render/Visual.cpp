@@ -61,9 +61,26 @@ void Visual::OnEnable() {
 
 void Visual::LateUpdate() { Follow(false); }
 
+void Visual::LookUpSources() {
+  const GameObject& g = gameObject();
+  if (sourcesKnown_ && sourcesVersion_ == g.componentsVersion()) return;
+  // A replacement animator or effect is followed from its first trigger or play.
+  const Animator* animator = g.GetComponent<Animator>();
+  const ParticleSystem* effect = g.GetComponent<ParticleSystem>();
+  if (animator != animator_) seenTriggers_ = 0;
+  if (effect != effect_) seenPlays_ = 0;
+  animator_ = animator;
+  effect_ = effect;
+  sourcesVersion_ = g.componentsVersion();
+  sourcesKnown_ = true;
+}
+
 void Visual::Follow(bool restart) {
+  const bool followsEffect = show == Show::WhileEffectPlays || shape == Shape::Burst;
+  if (poses.empty() && !followsEffect) return;
+  LookUpSources();
   if (!poses.empty()) {
-    if (const Animator* animator = gameObject().GetComponent<Animator>()) {
+    if (const Animator* animator = animator_) {
       const std::size_t count = animator->triggers().size();
       // A new trigger, even the same one again, starts its pose anew; a cleared history
       // changes nothing.
@@ -71,8 +88,8 @@ void Visual::Follow(bool restart) {
       seenTriggers_ = count;
     }
   }
-  if (show == Show::WhileEffectPlays || shape == Shape::Burst) {
-    const ParticleSystem* effect = gameObject().GetComponent<ParticleSystem>();
+  if (followsEffect) {
+    const ParticleSystem* effect = effect_;
     effectPlaying_ = effect && effect->isPlaying();
     const int plays = effect ? effect->playCount() : 0;
     if (plays != seenPlays_ && !restart) shownAt_ = Time::timeAsDouble();

@@ -8,6 +8,7 @@
 // the last one the object's Animator received. A visual of an effect can be shown only while
 // the object's ParticleSystem plays, and a burst starts again with every play.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "engine/Vector3.h"
 
 namespace engine {
+
+class Animator;
+class ParticleSystem;
 
 class Visual : public Component {
  public:
@@ -98,6 +102,14 @@ class Visual : public Component {
 
  private:
   void Follow(bool restart);
+  // Every visual follows every frame: the look-ups by type are kept until the object's
+  // components change.
+  void LookUpSources();
+
+  const Animator* animator_ = nullptr;
+  const ParticleSystem* effect_ = nullptr;
+  std::uint32_t sourcesVersion_ = 0;
+  bool sourcesKnown_ = false;
 
   double shownAt_ = 0;
   double stateAt_ = 0;

@@ -55,11 +55,19 @@ constexpr std::array kCurves = {
     Entry{Ease::InOutBounce, "InOutBounce", Run<E::bounceInOutEasing>},
 };
 
-const Entry* EntryOf(Ease ease) {
-  for (const Entry& e : kCurves) {
-    if (e.ease == ease) return &e;
+// The table lists the curves in the order of the enumeration, so a curve is found by its value
+// (every tween step looks one up).
+constexpr bool InEnumOrder() {
+  for (std::size_t i = 0; i < kCurves.size(); ++i) {
+    if (static_cast<std::size_t>(kCurves[i].ease) != i) return false;
   }
-  return nullptr;
+  return true;
+}
+static_assert(InEnumOrder());
+
+const Entry* EntryOf(Ease ease) {
+  const auto i = static_cast<std::size_t>(ease);
+  return i < kCurves.size() ? &kCurves[i] : nullptr;
 }
 
 }  // namespace

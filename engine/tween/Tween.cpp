@@ -1,5 +1,6 @@
 #include "engine/tween/Tween.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -8,8 +9,11 @@
 
 namespace engine {
 
-Tween& Tween::SetDelay(float seconds) {
-  if (state_) state_->delay = seconds > 0 ? seconds : 0;
+Tween& Tween::SetDelay(float seconds, bool everyLoop) {
+  if (state_) {
+    state_->delay = seconds > 0 && std::isfinite(seconds) ? seconds : 0;
+    state_->delayEveryLoop = everyLoop;
+  }
   return *this;
 }
 
@@ -39,8 +43,8 @@ Tween& Tween::SetUpdate(TweenUpdate update) {
 
 Tween& Tween::SetLink(GameObject& object) {
   if (state_) {
-    state_->life = object.LifetimeToken();
-    state_->bound = true;
+    state_->link = object.LifetimeToken();
+    state_->linked = true;
     state_->owner = &object;
   }
   return *this;
@@ -48,6 +52,16 @@ Tween& Tween::SetLink(GameObject& object) {
 
 Tween& Tween::OnComplete(std::function<void()> call) {
   if (state_) state_->onComplete = std::move(call);
+  return *this;
+}
+
+Tween& Tween::OnStepComplete(std::function<void()> call) {
+  if (state_) state_->onStepComplete = std::move(call);
+  return *this;
+}
+
+Tween& Tween::SetSnapping(bool snapping) {
+  if (state_) state_->snapping = snapping;
   return *this;
 }
 

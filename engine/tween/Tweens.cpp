@@ -1,6 +1,9 @@
 #include "engine/tween/Tweens.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/tween/TweenState.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIText.h"
 
 namespace engine {
 namespace {
@@ -30,10 +34,16 @@ TweenWorld& T() {
   return world;
 }
 
-bool TargetGone(const TweenState& s) { return s.bound && s.life.expired(); }
+bool TargetGone(const TweenState& s) { return (s.bound && s.life.expired()) || (s.linked && s.link.expired()); }
 
 // The value at progress p (0..1) of loop number `loop`.
 Values ValueAt(const TweenState& s, long loop, float p) {
+  Values v{};
+  if (s.punch) {
+    const float share = detail::PunchShape(EaseValue(s.ease, p), s.vibrato, s.elasticity);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = s.from[i] + s.punchAmount[i] * share;
+    return v;
+  }
   float share = 0;
   switch (s.loopType) {
     case LoopType::Restart:
@@ -46,7 +56,6 @@ Values ValueAt(const TweenState& s, long loop, float p) {
       share = static_cast<float>(loop) + EaseValue(s.ease, p);
       break;
   }
-  Values v{};
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = s.from[i] + (s.to[i] - s.from[i]) * share;
   return v;
 }
@@ -54,36 +63,61 @@ Values ValueAt(const TweenState& s, long loop, float p) {
 void Begin(TweenState& s) {
   s.started = true;
   if (s.get) s.from = s.get();
+  if (s.punch) s.to = s.from;
 }
 
-void Apply(TweenState& s, const Values& v) {
+void Apply(TweenState& s, Values v) {
+  if (s.snapping) {
+    for (float& x : v) x = std::round(x);
+  }
   if (s.set) s.set(v);
 }
 
-void Finish(TweenState& s) {
+// Ends the tween at the end value of its last loop; `natural` when its last loop ran out
+// (then the step call runs too), not when it is completed early.
+void Finish(TweenState& s, bool natural) {
   if (!s.started) Begin(s);
   long last = s.loops < 0 ? 0 : s.loops - 1;
   Apply(s, ValueAt(s, last, 1.0f));
   s.killed = true;
+  if (natural) {
+    ++s.completedLoops;
+    if (s.onStepComplete) s.onStepComplete();
+  }
   if (auto call = std::move(s.onComplete)) call();
 }
 
 void Advance(TweenState& s, double dt) {
   s.elapsed += dt;
-  if (s.elapsed < s.delay) return;
-  if (!s.started) Begin(s);
-  const double t = s.elapsed - s.delay;
+  const double wait = s.delayEveryLoop ? s.delay : 0.0;  // before each loop's run
+  const double t = s.elapsed - (s.delayEveryLoop ? 0.0 : s.delay);
+  if (t < 0) return;
   if (s.duration <= 0) {
-    Finish(s);
+    if (t >= wait) Finish(s, true);
     return;
   }
-  const double loop = std::floor(t / s.duration);
-  if (s.loops >= 0 && loop >= s.loops) {
-    Finish(s);
-    return;
+  const double cycle = wait + s.duration;
+  const long loop = static_cast<long>(std::floor(t / cycle));
+  // Loops that ran out since the last step, each with its step call (a long frame may end
+  // several); a call may kill the tween.
+  while (s.completedLoops < loop) {
+    if (s.loops >= 0 && s.completedLoops + 1 >= s.loops) {
+      Finish(s, true);
+      return;
+    }
+    if (!s.started) Begin(s);
+    Apply(s, ValueAt(s, s.completedLoops, 1.0f));
+    ++s.completedLoops;
+    if (s.onStepComplete) {
+      s.onStepComplete();
+      if (s.killed || TargetGone(s)) return;
+    }
   }
-  const float p = static_cast<float>((t - loop * s.duration) / s.duration);
-  Apply(s, ValueAt(s, static_cast<long>(loop), p));
+  const double within = t - static_cast<double>(loop) * cycle;
+  if (within < wait) return;
+  if (!s.started) Begin(s);
+  const float p = static_cast<float>((within - wait) / s.duration);
+  Apply(s, ValueAt(s, loop, p));
 }
 
 void Step() {
@@ -93,7 +127,9 @@ void Step() {
   // Tweens made by completion calls join the list and wait for the next frame.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    std::shared_ptr<TweenState> s = list[i];
+    // Calls out may add tweens (the list may grow and move) but none leaves the list before
+    // the sweep below, so the state itself stays put.
+    TweenState* s = list[i].get();
     if (s->killed) continue;
     if (TargetGone(*s)) {
       s->killed = true;
@@ -137,12 +173,21 @@ Vector3 ToVector3(const Values& v) { return {v[0], v[1], v[2]}; }
 }  // namespace
 
 namespace detail {
-void FinishTween(TweenState& s) { Finish(s); }
+void FinishTween(TweenState& s) { Finish(s, false); }
+
+float PunchShape(float e, int vibrato, float elasticity) {
+  if (!(e > 0.0f) || e >= 1.0f) return 0.0f;
+  constexpr float kPi = 3.14159265358979f;
+  const float wave = std::sin(e * kPi * 2.0f * static_cast<float>(vibrato > 0 ? vibrato : 1));
+  const float swing = wave >= 0 ? wave : wave * std::clamp(elasticity, 0.0f, 1.0f);
+  return swing * (1.0f - e);
+}
 bool TweenTargetGone(const TweenState& s) { return TargetGone(s); }
 }  // namespace detail
 
-Tween Tweens::AnchorPos(RectTransform& target, Vector2 to, float duration) {
+Tween Tweens::AnchorPos(RectTransform& target, Vector2 to, float duration, bool snapping) {
   auto s = MakeFor(target, duration);
+  s->snapping = snapping;
   RectTransform* rt = &target;
   s->get = [rt] { return Values{rt->anchoredPosition().x, rt->anchoredPosition().y, 0}; };
   s->set = [rt](const Values& v) { rt->SetAnchoredPosition({v[0], v[1]}); };
@@ -221,6 +266,81 @@ Tween Tweens::DelayedCall(float seconds, std::function<void()> call) {
   return Tween(s);
 }
 
+Tween Tweens::CanvasMove(RectTransform& target, Vector2 to, float duration) {
+  auto s = MakeFor(target, duration);
+  RectTransform* rt = &target;
+  s->get = [rt] { return Values{rt->canvasPosition().x, rt->canvasPosition().y, 0}; };
+  s->set = [rt](const Values& v) { rt->MoveInCanvas(Vector2{v[0], v[1]} - rt->canvasPosition()); };
+  s->to = {to.x, to.y, 0};
+  return Tween(s);
+}
+
+namespace {
+
+std::shared_ptr<TweenState> Punch(std::shared_ptr<TweenState> s, Values amount, int vibrato, float elasticity) {
+  s->punch = true;
+  s->punchAmount = amount;
+  s->vibrato = vibrato;
+  s->elasticity = elasticity;
+  return s;
+}
+
+}  // namespace
+
+Tween Tweens::PunchLocalPosition(Transform& target, Vector3 punch, float duration, int vibrato, float elasticity) {
+  auto s = Punch(MakeFor(target.gameObject(), duration), Of(punch), vibrato, elasticity);
+  Transform* t = &target;
+  s->get = [t] { return Of(t->localPosition()); };
+  s->set = [t](const Values& v) { t->SetLocalPosition(ToVector3(v)); };
+  return Tween(s);
+}
+
+Tween Tweens::PunchAnchorPos(RectTransform& target, Vector2 punch, float duration, int vibrato, float elasticity,
+                             bool snapping) {
+  auto s = Punch(MakeFor(target, duration), {punch.x, punch.y, 0}, vibrato, elasticity);
+  RectTransform* rt = &target;
+  s->get = [rt] { return Values{rt->anchoredPosition().x, rt->anchoredPosition().y, 0}; };
+  s->set = [rt](const Values& v) { rt->SetAnchoredPosition({v[0], v[1]}); };
+  s->snapping = snapping;
+  return Tween(s);
+}
+
+Tween Tweens::PunchScale(Transform& target, Vector3 punch, float duration, int vibrato, float elasticity) {
+  auto s = Punch(MakeFor(target.gameObject(), duration), Of(punch), vibrato, elasticity);
+  Transform* t = &target;
+  s->get = [t] { return Of(t->localScale()); };
+  s->set = [t](const Values& v) { t->SetLocalScale(ToVector3(v)); };
+  return Tween(s);
+}
+
+std::string Tweens::FormatCount(long long value, bool thousandsSeparators) {
+  const unsigned long long magnitude =
+      value < 0 ? static_cast<unsigned long long>(-(value + 1)) + 1ULL : static_cast<unsigned long long>(value);
+  const std::string digits = std::to_string(magnitude);
+  std::string out = value < 0 ? "-" : "";
+  out.reserve(out.size() + digits.size() + digits.size() / 3);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (thousandsSeparators && i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+Tween Tweens::Counter(UIText& target, int from, int to, float duration, bool thousandsSeparators) {
+  auto s = MakeFor(target, duration);
+  UIText* text = &target;
+  s->from = {static_cast<float>(from), 0, 0};
+  s->to = {static_cast<float>(to), 0, 0};
+  // The number shown is one the count has reached: rounded towards where it started, so a
+  // countdown shows 0 only when it is over and a count up shows its end only at the end.
+  const bool up = to >= from;
+  s->set = [text, thousandsSeparators, up](const Values& v) {
+    const double x = static_cast<double>(v[0]);
+    text->SetText(FormatCount(static_cast<long long>(up ? std::floor(x + 1e-4) : std::ceil(x - 1e-4)), thousandsSeparators));
+  };
+  return Tween(s);
+}
+
 int Tweens::Kill(const GameObject& object, bool complete) {
   int killed = 0;
   // Completion calls may make or kill tweens: walk a copy.
@@ -229,7 +349,7 @@ int Tweens::Kill(const GameObject& object, bool complete) {
     if (s->killed || s->owner != &object || TargetGone(*s)) continue;
     ++killed;
     if (complete) {
-      Finish(*s);
+      Finish(*s, false);
     } else {
       s->killed = true;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // A drop-down list: options with a selected index, shown in a caption text. onValueChanged
-// reports a new selection. A press steps to the next option, which is how the desktop and
-// headless runs choose from the list.
+// reports a new selection. A press steps to the next option, which is how headless runs
+// choose from the list; with expandOnPress a press opens the list of the options beside the
+// drop-down instead (below it, or above it when there is no room below), over the rest of its
+// canvas: pressing an option selects it, pressing anywhere else closes the list.
 
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "engine/Event.h"
 #include "engine/Weak.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIText.h"
@@ -44,10 +47,17 @@ class Dropdown : public Selectable {
 
   Event<int> onValueChanged;
 
+  bool expandOnPress = false;
+  bool isExpanded() const { return list_.Get() != nullptr; }
+  void Show();
+  void Hide();
+
   bool Click() override;
+  void OnDisable() override;
 
  private:
   int Clamp(int index) const;
+  Weak<GameObject> list_;
   std::vector<OptionData> options_;
   int value_ = 0;
 };

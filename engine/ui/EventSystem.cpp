@@ -63,6 +63,18 @@ void EventSystem::Update() {
   if (Input::GetMouseButtonDown(0)) Press(point);
   if (down_ && (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))) Drag(point);
   if (Input::GetMouseButtonUp(0)) Release(point);
+  if (const Vector2 notches = Input::mouseScrollDelta(); notches.x != 0 || notches.y != 0) Wheel(point, notches);
+}
+
+void EventSystem::Wheel(Vector2 point, Vector2 notches) {
+  GameObject* hit = UIRaycaster::RaycastObject(point);
+  ScrollRect* scroll = hit ? ScrollRectAbove(*hit) : nullptr;
+  if (!scroll) return;
+  // Turning the wheel away shows what lies above, or in a row that scrolls only sideways what
+  // lies to the left; a sideways turn to the right shows what lies to the right.
+  Vector2 move{-notches.x, -notches.y};
+  if (scroll->horizontal && !scroll->vertical && notches.x == 0) move = {notches.y, 0};
+  DragContent(*scroll, move * scrollSensitivity);
 }
 
 void EventSystem::Press(Vector2 point) {

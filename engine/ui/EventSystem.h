@@ -1,7 +1,9 @@
 #pragma once
 // Turns the pointer into interface actions once per frame: a control is clicked when the
 // pointer goes down and comes up again over it, and a press that moves past the drag threshold
-// inside a scroll row drags the row instead (the press then clicks nothing). Hits are found by
+// inside a scroll row drags the row instead (the press then clicks nothing); the mouse wheel
+// scrolls the row under the pointer (a vertical row by a plain turn, a horizontal one by a
+// sideways turn, or a plain turn when it scrolls only sideways). Hits are found by
 // the raycaster. The live event system is `current()`; scenes without one take no pointer input.
 
 #include "engine/Component.h"
@@ -18,6 +20,8 @@ class EventSystem : public Component {
  public:
   // Screen pixels the pointer must travel before a press becomes a drag.
   float dragThreshold = 10.0f;
+  // Screen pixels a scroll row under the pointer moves per notch of the mouse wheel.
+  float scrollSensitivity = 40.0f;
 
   static EventSystem* current();
 
@@ -35,6 +39,7 @@ class EventSystem : public Component {
   void Press(Vector2 point);
   void Drag(Vector2 point);
   void Release(Vector2 point);
+  void Wheel(Vector2 point, Vector2 notches);
 
   Weak<Selectable> hovered_;
   Weak<Selectable> pressed_;

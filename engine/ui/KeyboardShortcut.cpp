@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRaycaster.h"
@@ -9,7 +10,7 @@
 namespace engine {
 
 void KeyboardShortcut::Update() {
-  if (key == KeyCode::None || !Input::GetKeyDown(key)) return;
+  if (key == KeyCode::None || !Input::GetKeyDown(key) || InputField::TakesKeyboard()) return;
   Selectable* control = gameObject().GetComponent<Selectable>();
   if (!control || !control->IsInteractable()) return;
   const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();

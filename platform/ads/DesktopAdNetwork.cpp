@@ -6,8 +6,11 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <utility>
+
+#include "engine/Log.h"
 
 namespace adsdk {
 
@@ -20,10 +23,14 @@ struct DesktopAdNetwork::Core {
     std::deque<bool> next;
     std::optional<std::string> presentError;
     int loads = 0;
+    bool scripted = false;  // SetFill was called: the fill rate does not apply
+    int failuresInRow = 0;
+    double throttledUntil = 0;
   };
   struct LoadDecision {
     bool fill = true;
     std::string error;
+    bool immediate = false;  // refused by the throttle: answered without the load's latency
   };
   struct Shown {
     FullScreenAd info;
@@ -42,6 +49,14 @@ struct DesktopAdNetwork::Core {
   bool initialized = false;
   std::optional<Shown> shown;
   std::vector<BannerRecord> banners;
+  double fillRate = 1;
+  std::mt19937 fillSource{0};
+  int throttleAfter = 0;
+  double throttleSeconds = 0;
+  std::function<double()> now = [] {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+  };
+  Stats stats;
 
   std::deque<std::function<void()>> pending;                 // Manual
   std::multimap<Clock::time_point, std::function<void()>> tasks;  // Worker, by due time
@@ -55,10 +70,24 @@ struct DesktopAdNetwork::Core {
   LoadDecision Decide(const std::string& unit) {
     UnitScript& s = units[unit];
     ++s.loads;
+    ++stats.requests;
+    const double at = now();
+    if (throttleAfter > 0 && s.failuresInRow >= throttleAfter && at < s.throttledUntil) {
+      ++stats.failures;
+      return LoadDecision{false, "Too many recently failed requests for ad unit ID: " + unit, true};
+    }
     LoadDecision d{s.fill, s.error};
     if (!s.next.empty()) {
       d.fill = s.next.front();
       s.next.pop_front();
+    } else if (!s.scripted && fillRate < 1) {
+      d.fill = std::uniform_real_distribution<double>(0, 1)(fillSource) < fillRate;
+    }
+    if (d.fill) {
+      s.failuresInRow = 0;
+    } else {
+      ++stats.failures;
+      if (++s.failuresInRow >= throttleAfter && throttleAfter > 0) s.throttledUntil = at + throttleSeconds;
     }
     return d;
   }
@@ -135,7 +164,7 @@ class DesktopInterstitial : public InterstitialAd, public std::enable_shared_fro
             self->OnAdFailedToLoad.Raise(AdError{decision.error});
           }
         },
-        true);
+        !decision.immediate);
   }
 
   bool IsLoaded() const override {
@@ -148,6 +177,8 @@ class DesktopInterstitial : public InterstitialAd, public std::enable_shared_fro
     std::lock_guard lock(core_->mutex);
     if (!loaded_ || core_->shown) return;
     loaded_ = false;  // an ad is shown once
+    ++core_->stats.interstitialsShown;
+    engine::Log::Info("ad network: interstitial shown (" + unit_ + ")");
     core_->shown = Core::Shown{{FullScreenAd::Kind::Interstitial, unit_, false},
                                [weak] {
                                  if (auto self = weak.lock()) self->OnAdClosed.Raise();
@@ -186,7 +217,7 @@ class DesktopRewarded : public RewardedAd, public std::enable_shared_from_this<D
             self->OnAdFailedToLoad.Raise(AdError{decision.error});
           }
         },
-        true);
+        !decision.immediate);
   }
 
   bool IsLoaded() const override {
@@ -199,6 +230,7 @@ class DesktopRewarded : public RewardedAd, public std::enable_shared_from_this<D
     std::lock_guard lock(core_->mutex);
     if (!loaded_ || core_->shown) return;
     loaded_ = false;
+    ++core_->stats.rewardedShown;
     core_->shown = Core::Shown{{FullScreenAd::Kind::Rewarded, unit_, false},
                                [weak] {
                                  if (auto self = weak.lock()) self->OnAdClosed.Raise();
@@ -292,6 +324,7 @@ class DesktopAppOpen : public AppOpenAd, public std::enable_shared_from_this<Des
           false);
       return;
     }
+    ++core_->stats.appOpenShown;
     core_->shown = Core::Shown{{FullScreenAd::Kind::AppOpen, unit_, false},
                                [weak] {
                                  if (auto self = weak.lock()) self->OnAdFullScreenContentClosed.Raise();
@@ -385,7 +418,7 @@ void DesktopAdNetwork::LoadAppOpenAd(const std::string& adUnitId, ScreenOrientat
           callback(nullptr, AdError{decision.error});
         }
       },
-      true);
+      !decision.immediate);
 }
 
 void DesktopAdNetwork::SetFill(const std::string& adUnitId, bool fill, std::string error) {
@@ -393,6 +426,30 @@ void DesktopAdNetwork::SetFill(const std::string& adUnitId, bool fill, std::stri
   auto& s = core_->units[adUnitId];
   s.fill = fill;
   s.error = std::move(error);
+  s.scripted = true;
+}
+
+void DesktopAdNetwork::SetFillRate(double rate, unsigned seed) {
+  std::lock_guard lock(core_->mutex);
+  core_->fillRate = std::clamp(rate, 0.0, 1.0);
+  core_->fillSource.seed(seed);
+}
+
+void DesktopAdNetwork::SetThrottle(int failuresInRow, double seconds) {
+  std::lock_guard lock(core_->mutex);
+  core_->throttleAfter = std::max(failuresInRow, 0);
+  core_->throttleSeconds = std::max(seconds, 0.0);
+}
+
+void DesktopAdNetwork::SetClock(std::function<double()> now) {
+  if (!now) return;
+  std::lock_guard lock(core_->mutex);
+  core_->now = std::move(now);
+}
+
+DesktopAdNetwork::Stats DesktopAdNetwork::stats() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->stats;
 }
 
 void DesktopAdNetwork::QueueLoadResults(const std::string& adUnitId, std::vector<bool> fills) {

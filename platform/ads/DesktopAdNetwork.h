@@ -3,6 +3,7 @@
 // raised on the SDK's own worker thread (as on a phone) or held until a test delivers them, and
 // a full-screen ad stays open until the player (or a test) closes it.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,14 @@ class DesktopAdNetwork : public AdNetwork {
   void SetPresentFailure(const std::string& adUnitId, std::optional<std::string> error);
   // Real seconds a load takes on the worker thread.
   void SetLoadLatency(double seconds);
+  // Units without a script of their own fill with this chance (1: always), drawn from a
+  // source seeded here so a run can be repeated.
+  void SetFillRate(double rate, unsigned seed = 0);
+  // As real SDKs do, after this many failed loads in a row a unit's further loads fail at once
+  // for this many seconds (0 failures: never).
+  void SetThrottle(int failuresInRow, double seconds);
+  // The SDK's clock in seconds (a steady clock unless a test steps its own).
+  void SetClock(std::function<double()> now);
   // The width an adaptive banner takes.
   void SetScreenWidth(int pixels);
 
@@ -76,6 +85,14 @@ class DesktopAdNetwork : public AdNetwork {
   void SetAppState(AppState state);
 
   // ---- what happened
+  struct Stats {
+    int requests = 0;            // loads asked for, banners and app-open ads included
+    int failures = 0;            // loads that failed, throttled ones included
+    int interstitialsShown = 0;  // full-screen ads that went on screen, by kind
+    int rewardedShown = 0;
+    int appOpenShown = 0;
+  };
+  Stats stats() const;
   std::vector<BannerRecord> Banners() const;  // every banner view made, in order
   int LoadCount(const std::string& adUnitId) const;
   bool isInitialized() const;

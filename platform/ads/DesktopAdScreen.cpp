@@ -89,6 +89,11 @@ void DesktopAdScreen::Build() {
   GameObject& root = Child(gameObject(), "AdScreenCanvas");
   root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
 
+  // Banners first: a full-screen ad covers them, as it covers the whole app on a phone.
+  GameObject& banners = Child(root, "AdBanners");
+  RectTransform::Of(banners).Stretch();
+  bannerRoot_ = &banners;
+
   GameObject& full = Child(root, "AdFullScreen");
   RectTransform::Of(full).Stretch();
   full.AddComponent<engine::UIImage>().color = Color(0.02f, 0.02f, 0.04f, 0.94f);  // takes every press
@@ -135,16 +140,16 @@ void DesktopAdScreen::Build() {
   }).Release();
   continue_ = &back;
 
-  GameObject& banners = Child(root, "AdBanners");
-  RectTransform::Of(banners).Stretch();
-  bannerRoot_ = &banners;
   full.SetActive(false);
 }
 
 void DesktopAdScreen::ShowFullScreen(const std::optional<DesktopAdNetwork::FullScreenAd>& ad) {
   GameObject* full = fullScreen_.Get();
   if (!full) return;
-  if (!SameAd(ad, current_)) played_ = 0;
+  if (!SameAd(ad, current_)) {
+    played_ = 0;
+    shownFor_ = 0;
+  }
   current_ = ad;
   full->SetActive(ad.has_value());
   if (!ad) return;
@@ -168,6 +173,11 @@ void DesktopAdScreen::ShowFullScreen(const std::optional<DesktopAdNetwork::FullS
     status = "";
   }
   if (auto* t = status_.Get()) t->SetText(status);
+  if (autoCloseSeconds > 0 && network) {
+    shownFor_ += engine::Time::unscaledDeltaTime();
+    const float closeAfter = rewarded ? std::max(autoCloseSeconds, videoSeconds + 0.5f) : autoCloseSeconds;
+    if (shownFor_ >= closeAfter) network->CloseShownAd();
+  }
 }
 
 void DesktopAdScreen::ShowBanners() {

@@ -28,6 +28,9 @@ class DesktopAdScreen : public engine::Component {
   std::shared_ptr<DesktopAdNetwork> network;
   // Real seconds a rewarded video plays before its reward is granted.
   float videoSeconds = 5.0f;
+  // With no player at the screen (headless runs): real seconds after which a full-screen ad
+  // closes itself; a rewarded video first plays through. 0: an ad stays until it is closed.
+  float autoCloseSeconds = 0.0f;
   // Over every page of the game, dialogs included.
   static constexpr int kSortingOrder = 30000;
 
@@ -55,6 +58,7 @@ class DesktopAdScreen : public engine::Component {
   std::vector<engine::Weak<engine::GameObject>> banners_;
   std::optional<DesktopAdNetwork::FullScreenAd> current_;
   float played_ = 0;
+  float shownFor_ = 0;
 };
 
 }  // namespace adsdk

@@ -45,6 +45,8 @@ class CarController : public engine::Component {
   float distance() const { return pathLength_ / 1000.0f; }
   float score() const { return pathLength_; }
   bool stopSequenceStarted() const { return stopping_; }
+  // Scripting for tests and demos: the path as if the car had driven it.
+  void SetPathLength(float units) { pathLength_ = units; }
 
   void Awake() override;
   void FixedUpdate() override;

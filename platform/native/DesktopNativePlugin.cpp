@@ -21,8 +21,10 @@ struct PluginWorld {
 };
 
 PluginWorld& P() {
-  static PluginWorld world;
-  return world;
+  // Never destroyed: plug-in objects still held by scenes are destroyed with the engine's
+  // world at exit, which may come after this function's statics would have gone.
+  static PluginWorld* world = new PluginWorld;
+  return *world;
 }
 
 const std::string* Text(const std::vector<JavaValue>& args, std::size_t i) {

@@ -83,6 +83,10 @@ class AnalyticsTest : public EngineTest {
   void BootToNextScene(bool online, const std::function<void()>& beforeStart = {}) {
     Boot(online, beforeStart);
     ASSERT_TRUE(PumpUntil([&] { return engine::SceneManager::GetActiveScene().name() == options_.nextScene; }));
+    // The house-ad downloads started on the way write into the data folder: let them end.
+    PumpUntil([] { return engine::WebRequest::InFlightCount() == 0; });
+    engine::Engine::RunFrames(2, 0.02f);
+    PumpUntil([] { return engine::WebRequest::InFlightCount() == 0; });
     SettleFirebase();
   }
 

@@ -85,7 +85,11 @@ TEST_F(AnalyticsTest, EveryRecordIsOneStampedJsonLineInCallOrder) {
 TEST_F(AnalyticsTest, AnUnwritableDataFolderDropsRecordsWithOneWarning) {
   BootToNextScene(true);
   // The data folder becomes a plain file: nothing can be created in it.
-  std::filesystem::remove_all(dataDir_);
+  // A creative download of the start-up may be creating its temporary file meanwhile.
+  std::error_code ec;
+  for (int i = 0; i < 1000 && (std::filesystem::remove_all(dataDir_, ec), std::filesystem::exists(dataDir_)); ++i) {
+  }
+  ASSERT_FALSE(std::filesystem::exists(dataDir_));
   { std::ofstream(dataDir_.string()) << "not a folder"; }
   for (int i = 0; i < 3; ++i) PluginManager::Instance->SetReachedPage("Level_Failed", i);
 

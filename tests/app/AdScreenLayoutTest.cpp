@@ -163,9 +163,53 @@ TEST_F(AdScreenLayoutTest, AnAppOpenAdHasAWayBackAndBannersSitAtTheirPositions) 
       {{310, 600}, "PlayButton"},  // right of it
   };
   for (const auto& c : cases) EXPECT_EQ(ObjectAt(c.at), c.object) << c.at.x << "," << c.at.y;
+  // A full-screen ad covers the banners too.
+  auto interstitial = network_->CreateInterstitial("unit-interstitial");
+  interstitial->LoadAd({});
+  Step();
+  interstitial->Show();
+  Step();
+  EXPECT_EQ(ObjectAt({640, 25}), "AdFullScreen");
+  EXPECT_EQ(ObjectAt({150, 600}), "AdFullScreen");
+  Tap({1224, 664});
+  Step();
+  EXPECT_EQ(ObjectAt({640, 25}), "AdBanner0");
   bottom->Hide();
   Step();
   EXPECT_EQ(ObjectAt({640, 25}), "PlayButton");
 }
 
 }  // namespace
+
+TEST_F(AdScreenLayoutTest, HeadlessFullScreenAdsCloseThemselvesAfterTheirRealSecondsARewardedOneOnlyAfterItsReward) {
+  screen_->autoCloseSeconds = 3.0f;
+  screen_->videoSeconds = 5.0f;
+  auto interstitial = network_->CreateInterstitial("unit-interstitial");
+  auto rewarded = network_->CreateRewarded("unit-rewarded");
+  int rewards = 0;
+  int closes = 0;
+  rewarded->OnUserEarnedReward.Subscribe([&](adsdk::Reward) { ++rewards; });
+  rewarded->OnAdClosed.Subscribe([&] { ++closes; });
+  interstitial->LoadAd({});
+  rewarded->LoadAd({});
+  Step();
+  interstitial->Show();
+  Time::SetTimeScale(0);  // the game stands still behind an ad: the ad's clock is real time
+  for (int i = 0; i < 170; ++i) Step();  // 2.83 s
+  EXPECT_TRUE(network_->ShownAd().has_value());
+  for (int i = 0; i < 12; ++i) Step();
+  EXPECT_FALSE(network_->ShownAd().has_value()) << "closed after 3 s";
+  rewarded->Show();
+  for (int i = 0; i < 320; ++i) Step();  // 5.33 s: played through, not yet closed
+  ASSERT_TRUE(network_->ShownAd().has_value());
+  EXPECT_EQ(rewards, 1);
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_FALSE(network_->ShownAd().has_value());
+  Step();
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(rewards, 1);
+  Time::SetTimeScale(1);
+  const auto stats = network_->stats();
+  EXPECT_EQ(stats.interstitialsShown, 1);
+  EXPECT_EQ(stats.rewardedShown, 1);
+}

@@ -53,7 +53,8 @@ TEST_F(AutoplayTest, PilotCompletesTheFirstLevelFromAFreshDataFolder) {
   EXPECT_GT(s["kills"].get<int>(), 0);
   EXPECT_GE(s["distance"].get<double>(), 0.6);
   EXPECT_GE(s["bullets"].get<int>(), 0);
-  EXPECT_EQ(s["coins"], 0);  // the pages pay out
+  EXPECT_GT(s["kills_completed"].get<int>(), 0);
+  EXPECT_EQ(s["coins"], 50 * s["kills_completed"].get<int>()) << "the complete page paid the level's kills";
   EXPECT_EQ(s["scene"], "GamePlay");
   EXPECT_TRUE(s.contains("internet") && s.contains("server_time"));
 }
@@ -62,6 +63,27 @@ TEST_F(AutoplayTest, ACrashIntoTrafficIsAFailedLevel) {
   nlohmann::json s = Run(Options("crash", 1));
   EXPECT_EQ(s["levels_failed"], 1);
   EXPECT_EQ(s["levels_completed"], 0);
+}
+
+TEST_F(AutoplayTest, WithoutALimitThePilotPlaysLevelAfterLevelThroughThePages) {
+  AppOptions o = Options("drive", 0);
+  o.seconds = 240.0;
+  nlohmann::json s = Run(o);
+  EXPECT_FALSE(engine::Application::quitRequested()) << "the run ends with its time";
+  const int completed = s["levels_completed"].get<int>();
+  EXPECT_GE(completed, 2);
+  EXPECT_EQ(s["level"], 1 + completed);
+  EXPECT_EQ(s["stored_level"], 1 + completed);
+  EXPECT_EQ(s["coins"], 50 * s["kills_completed"].get<int>());
+}
+
+TEST_F(AutoplayTest, OfflineTheFailedPagesVideoOfferPassesAndThePilotRetries) {
+  nlohmann::json s = Run(Options("crash", 2));
+  EXPECT_EQ(s["levels_failed"], 2);
+  EXPECT_EQ(s["fail_video_tries"], 3) << "pressed again while no video comes, a few times in the run";
+  EXPECT_EQ(s["rewarded_videos"], 0) << "no video without a connection";
+  EXPECT_EQ(s["level"], 1);
+  EXPECT_EQ(s["coins"], 0);
 }
 
 TEST_F(AutoplayTest, LevelReloadsLeaveNothingBehind) {

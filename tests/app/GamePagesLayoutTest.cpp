@@ -18,6 +18,7 @@
 #include "engine/Screen.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UIText.h"
@@ -163,6 +164,58 @@ TEST_F(GamePagesLayoutTest, WithoutAResultPageTheHudOffersToPlayAgain) {
   Step();
   Step();
   EXPECT_EQ(SceneManager::Find("HudResult"), nullptr) << "the level was loaded again";
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 0), 1) << "a crash plays the same level again";
+}
+
+TEST_F(GamePagesLayoutTest, WithoutAResultPageTheEndOfALevelLeadsToTheNextOne) {
+  Prefab rig("GameManager", [](GameObject& g) { g.AddComponent<GameManager>().TargetDistance = {0.3f, 0.6f, 0.9f}; });
+  SceneManager::SetBuildOrder({{"GamePlay", nullptr}});
+  SceneManager::LoadSceneNow(0);
+  rig.Instantiate();
+  SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+  SceneManager::CreateObject("HUD").AddComponent<HudView>();
+  GameObject& carObject = SceneManager::CreateObject("PlayerCar");
+  carObject.AddComponent<Rigidbody>();
+  CarController& car = carObject.AddComponent<CarController>();
+  Step();
+  ASSERT_EQ(GameManager::LevelNo, 1);
+  DrivingHooks::StopSequenceEnded().Invoke(car);
+  Step();
+  EXPECT_EQ(TextOf("HudResultText"), "Level complete!");
+  EXPECT_EQ(TextOf("PlayAgainLabel"), "Next level");
+  Tap({640, 360 - 20 - 120 + 28 + 35});
+  Step();
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 0), 2);
+  EXPECT_EQ(SceneManager::Find("HudResult"), nullptr) << "the level was loaded again";
+}
+
+TEST_F(GamePagesLayoutTest, OnANarrowScreenTheHudMovesKillsAndDistanceUnderItsBar) {
+  SceneManager::CreateObject("HUD").AddComponent<HudView>();
+  auto rectOf = [](const char* name) {
+    GameObject* g = SceneManager::Find(name);
+    return g ? RectTransform::FrameOf(*g).CanvasRect() : Rect();
+  };
+  struct Case {
+    int width, height;
+    bool underBar;
+  };
+  const Case cases[] = {{1280, 720, false}, {540, 960, true}, {1920, 1080, false}, {720, 1280, true}, {1280, 720, false}};
+  for (const Case& c : cases) {
+    Screen::SetSize(c.width, c.height);
+    Step();
+    const Rect bar = rectOf("HudTopBar");
+    for (const char* name : {"HudKills", "HudDistance", "HudProgressTrack"}) {
+      const Rect r = rectOf(name);
+      EXPECT_EQ(r.yMax() <= bar.yMin() + 0.01f, c.underBar) << name << " at " << c.width << "x" << c.height;
+      EXPECT_GE(r.xMin(), 0) << name << " at " << c.width << "x" << c.height;
+      EXPECT_LE(r.xMax(), bar.xMax() + 0.01f) << name << " at " << c.width << "x" << c.height;
+    }
+    if (c.underBar) {
+      // Kills share the row of the level number, on the other side; the distance has its own.
+      EXPECT_LE(rectOf("HudLevel").xMax(), rectOf("HudKills").xMin() + 0.01f);
+      EXPECT_LE(rectOf("HudDistance").yMax(), rectOf("HudLevel").yMin() + 0.01f);
+    }
+  }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "data/GameDataFile.h"
 #include "tests/support/FaultServer.h"
 #include "tests/support/Program.h"
 
@@ -31,6 +33,11 @@ class ProgramTest : public ::testing::Test {
     if (std::find(extra.begin(), extra.end(), "--seconds") == extra.end()) args.insert(args.end(), {"--seconds", "20"});
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args);
+  }
+
+  void WriteStoreFile(const std::string& text) {
+    std::filesystem::create_directories(dataDir_);
+    std::ofstream(dataDir_ / "store.json") << text;
   }
 
   static nlohmann::json Summary(const testsupport::ProgramResult& r) {
@@ -129,6 +136,8 @@ TEST_F(ProgramTest, UpdateDialogOnAVersionMismatchAndStartUpGoesOnWhenAnsweredNo
 
 TEST_F(ProgramTest, BackKeyOpensTheTranslatedExitDialogAndYesQuits) {
   FaultServer refused(FaultServer::Mode::Refuse);
+  // A device without the store: no subscription offer opens over the menu to take the back key.
+  WriteStoreFile(R"({"failure":"PurchasingUnavailable"})");
   auto result = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"),
                     {"--language", "French", "--press-back-at", "2", "--share-at", "3", "--seconds", "6"});
   EXPECT_EQ(result.exitCode, 0);
@@ -145,6 +154,44 @@ TEST_F(ProgramTest, BackKeyOpensTheTranslatedExitDialogAndYesQuits) {
   ASSERT_TRUE(quitSummary.is_object()) << quit.output;
   EXPECT_EQ(quitSummary["quit"], true);
   EXPECT_TRUE(quit.Contains("native: dialog answered yes"));
+}
+
+TEST_F(ProgramTest, AStoreFileThatOwnsAPurchaseIsRestoredIntoTheRecordAndTheSummary) {
+  FaultServer refused(FaultServer::Mode::Refuse);
+  const std::string purchased = "2026-01-02T03:04:05Z";
+  struct Case {
+    const char* product;
+    bool noads;
+    int subscriptionType;
+    bool benefitToast;
+  };
+  for (const Case& c : {Case{"deadlane.vip.weekly", false, 1, true}, Case{"deadlane.noads", true, 0, false}}) {
+    SCOPED_TRACE(c.product);
+    std::filesystem::remove_all(dataDir_);
+    const auto storeFile = std::filesystem::temp_directory_path() / ("deadlane-store-" + std::to_string(std::random_device{}()) + ".json");
+    nlohmann::json store = {
+        {"products",
+         {{"deadlane.vip.weekly", {{"price", "$1.49"}, {"amount", "1.49"}, {"period", "P1W"}}},
+          {"deadlane.noads", {{"price", "$2.99"}, {"amount", "2.99"}}}}},
+        {"owned", {{{"product", c.product}, {"purchased", purchased}}}},
+    };
+    std::ofstream(storeFile) << store.dump();
+    auto result = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"),
+                      {"--seconds", "5", "--store-file", storeFile.string()});
+    std::filesystem::remove(storeFile);
+    EXPECT_EQ(result.exitCode, 0);
+    auto summary = Summary(result);
+    ASSERT_TRUE(summary.is_object()) << result.output;
+    EXPECT_EQ(summary["noads"], c.noads);
+    EXPECT_EQ(summary["subscription_type"], c.subscriptionType);
+    EXPECT_EQ(result.Contains("toast: Subscription Benefits Given Successfully"), c.benefitToast) << result.output;
+    auto saved = GameDataFile::Read((dataDir_ / "GameData.dat").string());
+    ASSERT_TRUE(saved.record);
+    EXPECT_EQ(saved.record->NoadsPurchased, c.noads);
+    EXPECT_EQ(saved.record->SubscriptionType, c.subscriptionType);
+    EXPECT_EQ(saved.record->SubScriptionExpiryDate.value_or("").empty(), !c.subscriptionType);
+    EXPECT_EQ(saved.record->lastBenfitGivenDate.value_or("").empty(), !c.benefitToast);
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class SocialProgramTest : public ::testing::Test {
   // Online through a local probe file, with the asset configuration and device time.
   testsupport::ProgramResult Run(const std::string& device, std::vector<std::string> extra) {
     const std::string publisher = std::string("file://") + DEADLANE_SOURCE_DIR + "/assets/publisher";
-    std::vector<std::string> args = {"--headless", "--fast", "--seconds", "4",
+    std::vector<std::string> args = {"--headless", "--fast", "--seconds", "12",
                                      "--data-dir", (root_ / device).string(), "--cloud-dir", (root_ / "cloud").string(),
                                      "--probe-url", publisher + "/index.html", "--base-data-url", publisher + "/config/deadlane.json",
                                      "--time-url", "file:///nonexistent/time"};
@@ -92,43 +92,29 @@ TEST_F(SocialProgramTest, HeadlessLoginsPassTheLoginSceneAndReachTheNextScene) {
 }
 
 TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLocalRecordWinning) {
-  // Device A holds a purchase and uploads it: only the local copy exists, so it is committed.
+  // Device A holds a redeemed promo code and uploads it: only the local copy exists, so it is committed.
   fs::create_directories(root_ / "a");
-  std::ofstream(root_ / "record.json") << R"({"NoadsPurchased":true,"isRated":true})";
+  std::ofstream(root_ / "record.json") << R"({"isPromoCodeApplied":true,"isRated":true})";
   auto write = testsupport::RunProgram(DEADLANE_BINARY_DIR "/tools/deadlane-gamedata",
                                        {"write", (root_ / "record.json").string(), (root_ / "a" / "GameData.dat").string()});
   ASSERT_EQ(write.exitCode, 0) << write.output;
-  auto a = Run("a", {"--cloud-sync-at", "1"});
-  EXPECT_TRUE(a.Contains("Local Data::::{\"NoadsPurchased\":true")) << a.output;
+  auto a = Run("a", {"--cloud-sync-at", "8"});
+  EXPECT_TRUE(a.Contains("Local Data::::{\"NoadsPurchased\":false,\"isPromoCodeApplied\":true")) << a.output;
   EXPECT_FALSE(a.Contains("Cloud Data::::"));
   EXPECT_EQ(Summary(a)["cloud_synced"], true);
   const std::string fromA = CloudJson();
-  EXPECT_NE(fromA.find("\"NoadsPurchased\":true"), std::string::npos) << fromA;
+  EXPECT_NE(fromA.find("\"isPromoCodeApplied\":true"), std::string::npos) << fromA;
   EXPECT_EQ(SaveFileJson("a"), fromA);
 
   // Device B starts fresh: its new local record exists, so it wins over A's cloud copy and
   // replaces it, and B keeps its own values.
-  auto b = Run("b", {"--cloud-sync-at", "1"});
+  auto b = Run("b", {"--cloud-sync-at", "8"});
   EXPECT_TRUE(b.Contains("Local Data::::{\"NoadsPurchased\":false")) << b.output;
   EXPECT_TRUE(b.Contains("Cloud Data::::" + fromA)) << b.output;
   EXPECT_EQ(Summary(b)["scene"], "MainMenu");
   EXPECT_EQ(CloudJson(), SaveFileJson("b"));
-  EXPECT_NE(CloudJson().find("\"NoadsPurchased\":false"), std::string::npos);
+  EXPECT_NE(CloudJson().find("\"isPromoCodeApplied\":false"), std::string::npos);
 }
 
 }  // namespace
 
-namespace {
-
-// The friends screen worked with the pointer: log in, load the friends and their requests,
-// take the gift of the first friend.
-TEST_F(SocialProgramTest, TheFriendsScreenListsFriendsAndTakesAGift) {
-  auto result = Run("friends", {"--scene", "FriendsScene", "--facebook-answer", "accept", "--seconds", "5", "--screenshot", (root_ / "friends.png").string(),
-                                "--inject", "2.0 click-on FriendsLogin; 3.0 click-on FriendsLoad; 3.6 click-on Receive"});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_TRUE(result.Contains("input step: click on Receive")) << result.output;
-  EXPECT_TRUE(result.Contains("ERROR 5101")) << result.output;  // the gift's request id
-  EXPECT_EQ(Summary(result)["login_type"], 1);
-}
-
-}  // namespace

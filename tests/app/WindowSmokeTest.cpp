@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -72,6 +73,9 @@ class WindowSmokeTest : public ::testing::Test {
 TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotShowsTheRoadAndTheHud) {
   auto shot = dir_ / "window.png";
   auto report = dir_ / "frame.json";
+  // A device without the store: no subscription offer opens over the Play button.
+  std::filesystem::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "store.json") << R"({"failure":"PurchasingUnavailable"})";
   auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject", "0.2 click-on PlayButton; 6 resize 800 450",
                      "--screenshot", shot.string(), "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -107,6 +111,35 @@ TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotSho
     return sum / ((y1 - y0) * (picture->width / 3.0));
   };
   EXPECT_LT(rowsBrightness(4, 36), rowsBrightness(60, 90) - 60);
+}
+
+// The menu's language page opened and a language chosen with the mouse in the real window:
+// the page's texts read in that language and its button shows the highlight.
+TEST_F(WindowSmokeTest, TheLanguagePageIsWorkedWithTheMouse) {
+  auto shot = dir_ / "language.png";
+  auto report = dir_ / "frame.json";
+  auto result = Run({"--seconds", "2", "--window", "960x540", "--inject",
+                     "0.3 click-on LanguageButton; 0.8 click-on Language_2", "--screenshot", shot.string(),
+                     "--frame-report", report.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(result.Contains("input step: click on Language_2")) << result.output;
+  auto frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object());
+  std::map<std::string, std::string> texts;
+  for (const auto& e : frame["elements"]) {
+    if (e["kind"] == "text") texts[e["object"].get<std::string>()] = e["text"].get<std::string>();
+  }
+  EXPECT_EQ(texts["LanguageTitleText"], "Sprache");
+  EXPECT_EQ(texts["LanguageCloseText"], "Schließen");
+  // The highlight (orange) fills the third row: sample its middle, well clear of the label.
+  auto picture = Picture::Load(shot.string());
+  ASSERT_TRUE(picture);
+  const double scale = 540.0 / 720.0;
+  const int y = static_cast<int>((720 - (360 + 262 - 100 - 32 - 76 * 2)) * scale);  // from the top
+  const int x = static_cast<int>((640 - 190) * scale);
+  EXPECT_GT(picture->At(x, y, 0), 200);
+  EXPECT_GT(picture->At(x, y, 1), 140);
+  EXPECT_LT(picture->At(x, y, 2), 80);
 }
 
 }  // namespace

@@ -55,6 +55,38 @@ TEST(GameDataFile, WritesTheEncodedRecordAndLeavesNothingElse) {
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"GameData.dat"});
 }
 
+// Start-up saves the record it has just read: a file that holds the same bytes stays the same
+// file, while one byte of difference, at the same length, is written anew.
+TEST(GameDataFile, AnUnchangedRecordKeepsItsFileAndAChangedOneIsWritten) {
+    ScratchDir dir;
+    const std::string path = dir / "GameData.dat";
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    ASSERT_TRUE(GameDataFile::Write(path, Numbered(1)));
+    const auto first = inode();
+    ASSERT_TRUE(GameDataFile::Write(path, Numbered(1)));
+    EXPECT_EQ(inode(), first);
+
+    GameData flipped = Numbered(1);
+    flipped.NoadsPurchased = !flipped.NoadsPurchased;
+    ASSERT_EQ(GameDataNrbfWriter::Write(flipped)->size(), GameDataNrbfWriter::Write(Numbered(1))->size());
+    ASSERT_TRUE(GameDataFile::Write(path, flipped));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(GameDataFile::Read(path).record, flipped);
+
+    // A link where the file should be is replaced by the file, as before, not written through.
+    ASSERT_TRUE(GameDataFile::Write(dir / "elsewhere.dat", flipped));
+    fs::remove(path);
+    fs::create_symlink(dir / "elsewhere.dat", path);
+    ASSERT_TRUE(GameDataFile::Write(path, flipped));
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(GameDataFile::Read(path).record, flipped);
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"GameData.dat", "elsewhere.dat"}));
+}
+
 TEST(GameDataFile, FilesThatHoldNoRecordSayWhy) {
     ScratchDir dir;
     const auto good = *GameDataNrbfWriter::Write(Numbered(3));

@@ -229,3 +229,33 @@ TEST_F(ScrollDragTest, ThePartOfTheRowOutsideItsViewportTakesNoPress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollDragTest, TheWheelScrollsTheRowUnderThePointerOnly) {
+  events_->scrollSensitivity = 50;
+  struct Case {
+    Vector2 at;
+    Vector2 notches;
+    float rowX;  // after the turn, starting at 200
+  };
+  const Case cases[] = {
+      {{400, 300}, {0, -1}, 150},   // a plain turn towards the player: on to the right
+      {{400, 300}, {0, -3}, 0},     // three notches at once
+      {{400, 300}, {0, 2}, 100},    // back
+      {{400, 300}, {1, 0}, 50},     // a sideways turn to the right
+      {{700, 300}, {0, -1}, 50},    // outside the viewport: nothing under the pointer scrolls
+      {{400, 300}, {0, -40}, -600}, // stops at its limit
+  };
+  for (const Case& c : cases) {
+    Input::SetMousePosition(c.at);
+    Input::AddMouseScroll(c.notches);
+    Engine::Frame(1.0f / 60);
+    EXPECT_FLOAT_EQ(RowX(), c.rowX) << c.notches.x << "," << c.notches.y << " at " << c.at.x;
+  }
+  Engine::Frame(1.0f / 60);
+  EXPECT_FLOAT_EQ(RowX(), -600) << "a turn counts in one frame only";
+  EXPECT_TRUE(clicks_.empty());
+}
+
+}  // namespace

@@ -172,8 +172,14 @@ TEST_F(StartupTest, OfflineStartSkipsTheLoaderAndUsesDeviceTime) {
   options_.probeUrl = probe_->url("/");
   Serve(FaultServer::Mode::Text, R"({"MenuAds":[1]})");
   std::optional<long> callbackFrame, loadFrame;
+  std::optional<float> shownAtLoad;
   Boot([] { ServerDataHandler::Instance->BaseData.AdsDelay.AdToAdDelay = 4.0f; });
-  auto conn = SceneManager::sceneLoaded().Connect([&](Scene&) { loadFrame = Time::frameCount(); });
+  // Start-up's own scene load (the menu-ad page, which goes on to the next scene by itself).
+  auto conn = SceneManager::sceneLoaded().Connect([&](Scene&) {
+    if (loadFrame) return;
+    loadFrame = Time::frameCount();
+    shownAtLoad = PluginManager::Instance->lastShown;
+  });
   ASSERT_TRUE(PumpUntil([&] {
     if (!callbackFrame && PluginManager::Instance && PluginManager::Instance->currentDateTime != DateTime::MinValue())
       callbackFrame = Time::frameCount();
@@ -184,7 +190,8 @@ TEST_F(StartupTest, OfflineStartSkipsTheLoaderAndUsesDeviceTime) {
   EXPECT_EQ(Data().MenuAds, std::vector<ADS>{});            // build-time values, not forced
   EXPECT_EQ(Data().InterstitialAdsShowingType, ADSHOWINGTYPE::ROTATIONAL);
   // Primed with the delay; the probe may answer within Start, so one frame may have been added.
-  EXPECT_NEAR(PluginManager::Instance->lastShown, 4.0f, 0.051f);
+  ASSERT_TRUE(shownAtLoad);
+  EXPECT_NEAR(*shownAtLoad, 4.0f, 0.051f);
   // Device time, taken in the frame of the probe's answer; the scene loaded at that frame's end.
   DateTime now = DateTime::Now();
   EXPECT_LT(std::abs(now.SecondsSince(PluginManager::Instance->currentDateTime)), 60.0);
@@ -353,8 +360,8 @@ TEST_F(StartupTest, UpdateDialogNoOrComingBackToTheAppContinuesStartUp) {
     } else {
       ASSERT_TRUE(DesktopNativePlugin::Active()->AnswerDialog("no"));
     }
-    Engine::RunFrames(3, 0.05f);
-    EXPECT_TRUE(InNextScene());
+    // Through the menu-ad page, which has nothing to show here.
+    EXPECT_TRUE(PumpUntil([&] { return InNextScene(); }, 0.05f, 100));
     EXPECT_EQ(nextSceneLoads_, 1);
     // A late answer of the dialog that is still on screen changes nothing.
     DesktopNativePlugin::Active()->AnswerDialog("no");

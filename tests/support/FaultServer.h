@@ -36,6 +36,7 @@ class FaultServer {
     Truncated,         // announces more bytes than it sends, then closes in order
     WrongContentType,  // 200 whose content type does not match the body (HTML as image/jpeg)
     Text,              // 200 with the given body and content type
+    HugeBodyUnannounced,  // 200 with a 100 MB body and no length: only the reader can stop it
   };
 
   static constexpr std::uint64_t kHugeBodyBytes = 100'000'000;
@@ -71,6 +72,12 @@ class FaultServer {
   }
 
   ~FaultServer() {
+    Stop();
+    ::close(fd_);
+  }
+
+  // Stops serving: every client connection is closed and the counters keep their last values.
+  void Stop() {
     if (thread_.joinable()) {
       const char byte = 1;
       [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
@@ -78,7 +85,6 @@ class FaultServer {
       ::close(wake_[0]);
       ::close(wake_[1]);
     }
-    ::close(fd_);
   }
 
   FaultServer(const FaultServer&) = delete;
@@ -90,6 +96,10 @@ class FaultServer {
   }
   std::size_t connections() const { return connections_.load(); }
   std::size_t requests() const { return requests_.load(); }
+  // Bytes written to clients so far (heads and bodies).
+  std::uint64_t bytesSent() const { return bytesSent_.load(); }
+  // Connections accepted and not yet closed.
+  std::size_t openConnections() const { return open_.load(); }
   // The head of the last request received (request line and headers).
   std::string lastRequest() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -176,6 +186,10 @@ class FaultServer {
         client.out = Head("200 OK", "application/octet-stream", kHugeBodyBytes);
         client.toGenerate = kHugeBodyBytes;
         break;
+      case Mode::HugeBodyUnannounced:
+        client.out = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+        client.toGenerate = kHugeBodyBytes;
+        break;
       case Mode::Truncated:
         client.out = Head("200 OK", contentType_, body_.size() + kTruncatedMissingBytes) + body_;
         break;
@@ -246,6 +260,7 @@ class FaultServer {
                                MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
         client.outPos += static_cast<std::size_t>(n);
+        bytesSent_.fetch_add(static_cast<std::uint64_t>(n));
         continue;
       }
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
@@ -285,10 +300,11 @@ class FaultServer {
     }
   }
 
-  static void Close(Client& client, bool reset) {
+  void Close(Client& client, bool reset) {
     if (client.closed) {
       return;
     }
+    open_.fetch_sub(1);
     if (reset) {
       linger hard{1, 0};
       ::setsockopt(client.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
@@ -357,6 +373,7 @@ class FaultServer {
             break;
           }
           connections_.fetch_add(1);
+          open_.fetch_add(1);
           Client client;
           client.fd = fd;
           clients_.push_back(std::move(client));
@@ -379,6 +396,8 @@ class FaultServer {
   std::vector<Client> clients_;  // server thread only
   std::atomic<std::size_t> connections_{0};
   std::atomic<std::size_t> requests_{0};
+  std::atomic<std::uint64_t> bytesSent_{0};
+  std::atomic<std::size_t> open_{0};
   mutable std::mutex mutex_;
   std::string lastRequest_;
 };

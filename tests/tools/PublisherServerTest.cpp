@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ImageConversion.h"
+#include "engine/ui/ImageConversion.h"
 #include "engine/WebRequest.h"
 #include "hub/ConfigJson.h"
 #include "hub/ReferenceConfig.h"
@@ -206,6 +206,8 @@ TEST(PublisherDocuments, ShippedConfigurationIsTheReferenceDocumentForThisAppVer
   EXPECT_EQ(parsed->version.armv7, DEADLANE_APP_VERSION);
   BaseData reference = ReferenceConfig::DefaultBaseData();
   reference.version.armv7 = DEADLANE_APP_VERSION;
+  // The house creative comes first, so a local run shows the menu ad it has downloaded.
+  reference.MenuAds = {ADS::VANTOR, ADS::ADMOB};
   EXPECT_EQ(text, ConfigJson::ToJson(reference));
 
   EXPECT_NE(ReadFile(assets / "index.html").find("<html"), std::string::npos);
@@ -350,8 +352,7 @@ TEST(PublisherShippedDocumentsTest, ServesTheFacebookProfilePictureAsAPicture) {
   ASSERT_EQ(answer.status, 200);
   EXPECT_EQ(answer.contentType, "image/png");
   engine::Texture picture;
-  ASSERT_TRUE(engine::ImageConversion::LoadImage(
-      picture, {reinterpret_cast<const std::uint8_t*>(answer.body.data()), answer.body.size()}));
+  ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, answer.body));
   EXPECT_EQ(picture.width, 128);
   EXPECT_EQ(picture.height, 128);
 }

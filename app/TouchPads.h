@@ -1,0 +1,36 @@
+#pragma once
+// The driving layer's on-screen controls as the mouse works them: a pad in each lower corner
+// steers left or right and one beside the right pad brakes, for as long as the button is held
+// on it. A page drawn over a pad takes the press instead. What the pads ask for is read by
+// the driving input, together with the keys, into the touch controls.
+
+#include "engine/Component.h"
+#include "engine/Weak.h"
+
+namespace engine {
+class GameObject;
+class UIImage;
+}  // namespace engine
+
+class TouchPads : public engine::Component {
+ public:
+  struct Reading {
+    float steer = 0;  // -1 left, 1 right
+    bool brake = false;
+    bool operator==(const Reading&) const = default;
+  };
+
+  void Awake() override;
+  // Shows the pad being held brighter.
+  void Update() override;
+
+  // What the primary button held on the pads asks for now.
+  Reading Read() const;
+
+ private:
+  engine::GameObject* PadUnderPointer() const;
+
+  engine::Weak<engine::GameObject> left_;
+  engine::Weak<engine::GameObject> right_;
+  engine::Weak<engine::GameObject> brake_;
+};

@@ -1,0 +1,108 @@
+#include "engine/ui/ImageConversion.h"
+
+#include <stb_image.h>
+
+#include <cstring>
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+bool Fail(std::string* why, const char* text) {
+  if (why) *why = text;
+  return false;
+}
+
+}  // namespace
+
+ImageConversion::Format ImageConversion::Sniff(std::string_view bytes) {
+  static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return Format::Png;
+  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff && static_cast<unsigned char>(bytes[1]) == 0xd8 &&
+      static_cast<unsigned char>(bytes[2]) == 0xff) {
+    return Format::Jpeg;
+  }
+  return Format::Unknown;
+}
+
+bool ImageConversion::JpegStructureSane(std::string_view b) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+  std::size_t i = 2;  // after the start-of-image marker
+  bool inScan = false;
+  while (i < b.size()) {
+    if (inScan) {
+      // Coded data: a 0xff is stuffed (ff 00), a restart (ff d0..d7) or the next marker.
+      if (at(i) != 0xff) {
+        ++i;
+        continue;
+      }
+      if (i + 1 >= b.size()) return false;
+      const unsigned char next = at(i + 1);
+      if (next == 0x00 || (next >= 0xd0 && next <= 0xd7) || next == 0xff) {
+        i += next == 0xff ? 1 : 2;
+        continue;
+      }
+      inScan = false;
+    }
+    if (at(i) != 0xff) return false;
+    while (i < b.size() && at(i) == 0xff) ++i;  // fill bytes
+    if (i >= b.size()) return false;
+    const unsigned char marker = at(i++);
+    if (marker == 0xd9) return true;                                   // end of image
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
+    if (i + 2 > b.size()) return false;
+    const std::size_t length = (static_cast<std::size_t>(at(i)) << 8) | at(i + 1);
+    if (length < 2 || i + length > b.size()) return false;
+    if (marker == 0xc4) {
+      std::size_t p = i + 2;
+      const std::size_t end = i + length;
+      while (p < end) {
+        if (p + 17 > end) return false;
+        const unsigned char q = at(p);
+        if ((q >> 4) > 1 || (q & 15) > 3) return false;
+        std::size_t codes = 0;
+        for (std::size_t k = 1; k <= 16; ++k) codes += at(p + k);
+        if (codes > 256 || p + 17 + codes > end) return false;
+        p += 17 + codes;
+      }
+    }
+    i += length;
+    if (marker == 0xda) inScan = true;
+  }
+  // Ran out without an end-of-image marker: a cut file, which the decoder reads to its end.
+  return true;
+}
+
+bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::string* why) {
+  if (bytes.empty()) return Fail(why, "empty picture file");
+  if (bytes.size() > kMaxEncodedBytes) return Fail(why, "picture file too large");
+  // stb reads many formats; only the two a creative may be are let through to it.
+  const Format format = Sniff(bytes);
+  if (format == Format::Unknown) return Fail(why, "not a PNG or JPEG picture");
+  if (format == Format::Jpeg && !JpegStructureSane(bytes)) return Fail(why, "malformed JPEG structure");
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0) return Fail(why, "unreadable picture header");
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
+    return Fail(why, "picture dimensions out of bounds");
+  }
+  int dw = 0, dh = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(data, length, &dw, &dh, &channels, 4),
+                                                    stbi_image_free);
+  if (!pixels) return Fail(why, "picture data cannot be decoded");
+  if (dw != w || dh != h) return Fail(why, "picture size changed while decoding");
+  // Decoded rows come top first; textures keep theirs from the bottom up.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&flipped[static_cast<std::size_t>(h - 1 - y) * row], pixels.get() + static_cast<std::size_t>(y) * row, row);
+  }
+  texture.width = w;
+  texture.height = h;
+  texture.pixels = std::move(flipped);
+  return true;
+}
+
+}  // namespace engine

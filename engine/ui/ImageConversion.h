@@ -1,0 +1,35 @@
+#pragma once
+// Decodes PNG and JPEG files into textures. The bytes usually come from a download, so they
+// are checked before anything is decoded: the format by its signature, the size of the file,
+// and the picture's dimensions read from its header.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/ui/Texture.h"
+
+namespace engine {
+
+class ImageConversion {
+ public:
+  // Larger files are refused before they are looked at.
+  static constexpr std::size_t kMaxEncodedBytes = std::size_t{8} << 20;
+  // Either side larger, or more pixels in all, and the picture is refused before decoding.
+  static constexpr int kMaxSide = 4096;
+  static constexpr long long kMaxPixels = 4096LL * 4096LL;
+
+  enum class Format { Unknown, Png, Jpeg };
+  static Format Sniff(std::string_view bytes);
+
+  // Walks a JPEG's marker segments (and the coded data between them) and checks the Huffman
+  // tables: the decoder this build uses writes past its tables when a table lists more than 256
+  // codes, so such a file must never reach it.
+  static bool JpegStructureSane(std::string_view bytes);
+
+  // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an
+  // encoded image. On any failure the texture stays as it was, and `why` says what was wrong.
+  static bool LoadImage(Texture& texture, std::string_view bytes, std::string* why = nullptr);
+};
+
+}  // namespace engine

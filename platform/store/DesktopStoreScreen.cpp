@@ -1,0 +1,91 @@
+#include "platform/store/DesktopStoreScreen.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "platform/store/DesktopStore.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::UIText;
+using engine::Vector2;
+
+namespace {
+
+GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject& g = parent.scene()->CreateObject(name);
+  g.transform().SetParent(&parent.transform(), false);
+  auto& rt = RectTransform::Of(g);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot(anchor);
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta(size);
+  return g;
+}
+
+UIText& TextIn(GameObject& parent, const std::string& name, int size, TextAnchor alignment, Color color) {
+  GameObject& g = parent.scene()->CreateObject(name);
+  g.transform().SetParent(&parent.transform(), false);
+  RectTransform::Of(g).Stretch();
+  auto& t = g.AddComponent<UIText>();
+  t.fontSize = size;
+  t.alignment = alignment;
+  t.color = color;
+  return t;
+}
+
+const Color kInk{0.12f, 0.12f, 0.14f, 1};
+
+}  // namespace
+
+void DesktopStoreScreen::Awake() {
+  GameObject& root = gameObject().scene()->CreateObject("StoreScreenCanvas");
+  root.transform().SetParent(&gameObject().transform(), false);
+  root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
+  GameObject& dialog = root.scene()->CreateObject("StoreConfirmDialog");
+  dialog.transform().SetParent(&root.transform(), false);
+  RectTransform::Of(dialog).Stretch();
+  dialog.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.55f);
+  GameObject& card = Placed(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, {600, 280});
+  card.AddComponent<engine::UIImage>().color = Color(0.98f, 0.98f, 0.98f, 1);
+  TextIn(Placed(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}), "Text", 20, TextAnchor::MiddleLeft,
+         Color(0.1f, 0.5f, 0.3f, 1))
+      .SetText("Google Play");
+  title_ = &TextIn(Placed(card, "StoreConfirmTitle", {0.5f, 1}, {0, -60}, {540, 48}), "Text", 28,
+                   TextAnchor::MiddleLeft, kInk);
+  price_ = &TextIn(Placed(card, "StoreConfirmPrice", {0.5f, 1}, {0, -112}, {540, 40}), "Text", 24,
+                   TextAnchor::MiddleLeft, Color(0.25f, 0.25f, 0.28f, 1));
+  GameObject& cancel = Placed(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56});
+  cancel.AddComponent<engine::UIImage>().color = Color(0.88f, 0.88f, 0.9f, 1);
+  TextIn(cancel, "Label", 22, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
+  cancel.AddComponent<engine::Button>().onClick.Connect([this] { Answer(false); }).Release();
+  GameObject& buy = Placed(card, "StoreConfirmBuy", {1, 0}, {-20, 20}, {160, 56});
+  buy.AddComponent<engine::UIImage>().color = Color(0.1f, 0.55f, 0.35f, 1);
+  TextIn(buy, "Label", 22, TextAnchor::MiddleCenter, Color::white()).SetText("Buy");
+  buy.AddComponent<engine::Button>().onClick.Connect([this] { Answer(true); }).Release();
+  dialog.SetActive(false);
+  dialog_ = &dialog;
+}
+
+void DesktopStoreScreen::Answer(bool confirm) {
+  if (auto s = store.lock()) s->AnswerPending(confirm);
+}
+
+void DesktopStoreScreen::Update() {
+  GameObject* dialog = dialog_.Get();
+  if (!dialog) return;
+  auto s = store.lock();
+  const bool open = s && s->pending() && s->pending()->awaitingPlayer;
+  dialog->SetActive(open);
+  if (!open) return;
+  const purchasing::Product& product = *s->pending()->product;
+  const std::string& title = product.metadata.localizedTitle;
+  if (UIText* t = title_.Get()) t->SetText(title.empty() ? product.definition.id : title);
+  if (UIText* t = price_.Get()) t->SetText(product.metadata.localizedPriceString);
+}

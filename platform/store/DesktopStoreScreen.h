@@ -1,0 +1,37 @@
+#pragma once
+// What the desktop purchasing service puts on the screen: the confirm dialog of a purchase
+// waiting for the player (product, price, Buy and Cancel), built from the engine's interface
+// model so the window draws it and the pointer works it. It only shows the store's state and
+// hands the player's answer back to it.
+
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/Weak.h"
+
+namespace engine {
+class GameObject;
+class UIText;
+}  // namespace engine
+
+namespace purchasing {
+class DesktopStore;
+}
+
+class DesktopStoreScreen : public engine::Component {
+ public:
+  // Over the game's pages and the native plug-in's screens.
+  static constexpr int kSortingOrder = 20100;
+
+  std::weak_ptr<purchasing::DesktopStore> store;
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Answer(bool confirm);
+
+  engine::Weak<engine::GameObject> dialog_;
+  engine::Weak<engine::UIText> title_;
+  engine::Weak<engine::UIText> price_;
+};

@@ -1,0 +1,127 @@
+// Timed input steps: which texts are steps, and a scripted drag going through SDL's event queue
+// and the engine's pointer into a scroll row, as a person's swipe would.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/FrontEnd.h"
+#include "app/InputScript.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UIImage.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(InputScriptParse, StepsAreReadInTimeOrderAndMalformedOnesAreRefused) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"0.5 click 10 20", true},
+      {"1 click-on PlayButton; 2 key P; 3 hold Left; 4 release Left", true},
+      {"1 resize 800 450", true},
+      {"1 drag 100 600 400 600", true},
+      {"1 drag 100 600 400", false},
+      {"1 drag 100 600 left 600", false},
+      {"1 resize 10 10", false},
+      {"-1 key P", false},
+      {"soon key P", false},
+      {"1 click 5", false},
+      {"1 swipe 1 2 3 4", false},
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto script = InputScript::Parse(c.text, error);
+    EXPECT_EQ(script.has_value(), c.valid) << c.text << ": " << error;
+    if (!c.valid) {
+      EXPECT_FALSE(error.empty()) << c.text;
+    }
+  }
+  std::string error;
+  auto script = InputScript::Parse("2 key P; 1 drag 1 2 3 4", error);
+  ASSERT_TRUE(script);
+  ASSERT_EQ(script->steps().size(), 2u);
+  const auto& drag = script->steps()[0];
+  EXPECT_EQ(drag.action, InputScript::Step::Action::Drag);
+  EXPECT_EQ(drag.x, 1);
+  EXPECT_EQ(drag.y, 2);
+  EXPECT_EQ(drag.toX, 3);
+  EXPECT_EQ(drag.toY, 4);
+  EXPECT_EQ(script->Due(1.5).size(), 1u);
+  EXPECT_EQ(script->Due(1.5).size(), 0u) << "each step once";
+  EXPECT_EQ(script->Due(2).size(), 1u);
+  EXPECT_TRUE(script->finished());
+}
+
+class ScriptedDragTest : public EngineTest {};
+
+// A row 600 wide showing content 1800 wide (1200 hidden), along the bottom of a 1280 × 720
+// screen, with a button on the content where the drag starts.
+TEST_F(ScriptedDragTest, ADragStepSwipesAScrollRowAndPressesNothing) {
+  Screen::SetSize(1280, 720);
+  SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+  GameObject& canvas = SceneManager::CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto place = [](GameObject& g, GameObject& parent, Rect r) {
+    g.transform().SetParent(&parent.transform(), false);
+    auto& rt = RectTransform::Of(g);
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetAnchoredPosition({r.x, r.y});
+    rt.SetSizeDelta({r.width, r.height});
+    return &rt;
+  };
+  GameObject& row = SceneManager::CreateObject("Row");
+  place(row, canvas, {0, 0, 600, 200});
+  auto& scroll = row.AddComponent<ScrollRect>();
+  scroll.vertical = false;
+  GameObject& content = SceneManager::CreateObject("Content");
+  scroll.content = Weak<RectTransform>(*place(content, row, {0, 0, 1800, 200}));
+  content.AddComponent<UIImage>();
+  GameObject& item = SceneManager::CreateObject("Item");
+  place(item, content, {350, 50, 100, 100});
+  item.AddComponent<UIImage>();
+  int clicks = 0;
+  item.AddComponent<Button>().onClick.Connect([&] { ++clicks; }).Release();
+
+  AppOptions options;
+  options.headless = true;
+  options.windowWidth = 1280;
+  options.windowHeight = 720;
+  // Window coordinates from the top-left: 620 down is 100 up from the bottom.
+  options.inject = "0 drag 400 620 100 620; 0.5 click 100 620";
+  auto front = FrontEnd::Create(options);
+  ASSERT_NE(front, nullptr);
+  for (int i = 0; i < InputScript::kDragFrames + 4; ++i) {
+    ASSERT_TRUE(front->BeforeFrame());
+    Engine::Frame(1.0f / 60);
+    front->AfterFrame();
+  }
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 300.0f / 1200.0f, 0.01f) << "moved 300 of the 1200 hidden";
+  EXPECT_EQ(clicks, 0) << "a drag is no click";
+
+  // The item went along with the content: a click where it now lies presses it.
+  for (int i = 0; i < 30; ++i) {
+    front->BeforeFrame();
+    Engine::Frame(1.0f / 60);
+    front->AfterFrame();
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 0.25f, 0.01f) << "a click moves nothing";
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Where presses land on the level's result and pause pages as the scene content builds them,
+// and what each press leads to. Pixel-free: hits come from the engine's raycaster.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/HudView.h"
+#include "app/LevelPages.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIRaycaster.h"
+#include "engine/ui/UIText.h"
+#include "game/GameManager.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class LevelPagesLayoutTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Screen::SetSize(1280, 720);
+    Time::SetTimeScale(1);
+    // The level manager, the HUD and the pages, as the game scene has them.
+    SceneManager::SetBuildOrder({{"GamePlay",
+                                  [](Scene& s) {
+                                    auto& manager = s.CreateObject("GameManager").AddComponent<GameManager>();
+                                    manager.TargetDistance = {0.3f, 0.6f, 0.9f};
+                                    s.CreateObject("HUD").AddComponent<HudView>();
+                                    LevelPages::Build(s, manager);
+                                  }},
+                                 {"MainMenu", nullptr}});
+    SceneManager::LoadSceneNow(0);
+    auto& events = SceneManager::CreateObject("EventSystem");
+    events.AddComponent<EventSystem>();
+    SceneManager::DontDestroyOnLoad(events);
+    Step();
+  }
+
+  static void Step() { Engine::Frame(1.0f / 60); }
+  static void Wait(float seconds) { Engine::RunFrames(static_cast<int>(seconds * 60), 1.0f / 60); }
+  static std::string ControlAt(Vector2 p) {
+    Selectable* s = UIRaycaster::Raycast(p);
+    return s ? s->gameObject().name() : "";
+  }
+  static void Tap(Vector2 p) {
+    Input::SetMousePosition(p);
+    Input::SetMouseButton(0, true);
+    Step();
+    Input::SetMouseButton(0, false);
+    Step();
+  }
+  static bool Showing(const std::string& name) {
+    GameObject* g = SceneManager::Find(name);
+    return g && g->activeInHierarchy();
+  }
+  // Frames until a scene load has happened; true when one did.
+  static bool Loaded() {
+    int loads = 0;
+    auto c = SceneManager::sceneLoaded().Connect([&](Scene&) { ++loads; });
+    Step();
+    return loads > 0;
+  }
+
+  // The HUD's pause control: 56 × 56, 20 in from the right in the middle of the top bar.
+  static constexpr Vector2 kPause{1280 - 48, 720 - 35};
+};
+
+TEST_F(LevelPagesLayoutTest, ThePauseControlOpensThePausePageWhoseButtonsResumeRetryOrLeave) {
+  Tap(kPause);
+  ASSERT_TRUE(Showing("PausePage"));
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  // The page's panel: 520 × 430 in the middle, its buttons 320 × 80 stacked.
+  EXPECT_EQ(ControlAt({640, 415}), "ResumeButton");
+  EXPECT_EQ(ControlAt({640, 315}), "PauseRetryButton");
+  EXPECT_EQ(ControlAt({640, 215}), "PauseMainMenuButton");
+  EXPECT_EQ(ControlAt({640 + 170, 415}), "") << "beside the buttons";
+  EXPECT_EQ(ControlAt(kPause), "") << "the page covers the HUD";
+  Tap({640, 415});
+  EXPECT_FALSE(Showing("PausePage"));
+  EXPECT_EQ(Time::timeScale(), 1.0f) << "resume restarts the clock";
+
+  Input::PressKey(KeyCode::P);
+  Step();
+  ASSERT_TRUE(Showing("PausePage")) << "P presses the pause control";
+  Input::PressKey(KeyCode::Return);
+  Step();
+  EXPECT_FALSE(Showing("PausePage")) << "Return resumes";
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+
+  Tap(kPause);
+  Input::SetMousePosition({640, 315});
+  Input::SetMouseButton(0, true);
+  Step();
+  Input::SetMouseButton(0, false);
+  EXPECT_TRUE(Loaded()) << "retry loads the level again";
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  Step();
+
+  Tap(kPause);
+  Input::SetMousePosition({640, 215});
+  Input::SetMouseButton(0, true);
+  Step();
+  Input::SetMouseButton(0, false);
+  EXPECT_TRUE(Loaded());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "MainMenu");
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(LevelPagesLayoutTest, TheCompletePageShowsThePayoutAndItsNextLevelButtonAdvances) {
+  PlayerPrefs::SetInt("Currency", 120);
+  GameManager::TotalZombiesKilled = 7;
+  GameManager::instance->ShowLevelComplete();
+  Wait(1.0f);  // the panel has grown in
+  auto text = [](const char* name) { return SceneManager::Find(name)->GetComponent<UIText>()->text(); };
+  EXPECT_EQ(text("CompleteKills"), "Zombie Kills : 7");
+  EXPECT_EQ(text("CompleteCash"), "470");
+  EXPECT_EQ(text("CompleteScore"), "Totoal Distance : 0");
+  // Two 270 × 80 buttons side by side, 170 below the middle.
+  EXPECT_EQ(ControlAt({490, 190}), "CompleteWatchVideoButton");
+  EXPECT_EQ(ControlAt({790, 190}), "NextLevelButton");
+  EXPECT_EQ(ControlAt({640, 190}), "") << "the gap between them";
+  EXPECT_EQ(ControlAt(kPause), "") << "the page covers the HUD";
+  Tap({490, 190});  // no hub: nothing happens
+  EXPECT_TRUE(Showing("LevelCompletePage"));
+  Input::SetMousePosition({790, 190});
+  Input::SetMouseButton(0, true);
+  Step();
+  Input::SetMouseButton(0, false);
+  EXPECT_TRUE(Loaded());
+  EXPECT_EQ(PlayerPrefs::GetInt(GameManager::CurrentLevel, 0), 2);
+  EXPECT_EQ(GameManager::LevelNo, 2);
+  EXPECT_FALSE(Showing("LevelCompletePage"));
+}
+
+TEST_F(LevelPagesLayoutTest, TheFailedPageOffersItsVideoThenRetryInTheSamePlace) {
+  GameManager::instance->ShowLevelFailPage();
+  Wait(1.0f);
+  EXPECT_EQ(ControlAt({640, 220}), "FailWatchVideoButton");
+  EXPECT_EQ(ControlAt({640 + 175, 220}), "");
+  Input::PressKey(KeyCode::Return);
+  Step();
+  EXPECT_FALSE(Loaded()) << "no retry while the offer is up";
+  Wait(7.0f);
+  EXPECT_FALSE(Showing("ContinueAd"));
+  EXPECT_EQ(ControlAt({640, 220}), "FailRetryButton");
+  Input::SetMousePosition({640, 220});
+  Input::SetMouseButton(0, true);
+  Step();
+  Input::SetMouseButton(0, false);
+  EXPECT_TRUE(Loaded());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
+  EXPECT_FALSE(Showing("LevelFailPage"));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The on-screen pads as the mouse holds them: each pad's steer or brake reaches the driving
+// layer's touch controls while held, combined with the keys, and a page over the pads takes
+// the press instead. Pixel-free: hits come from the engine's raycaster.
+
+#include <gtest/gtest.h>
+
+#include "app/KeyboardDriving.h"
+#include "app/TouchPads.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "platform/driving/DrivingInput.h"
+#include "platform/driving/TouchControls.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class TouchPadsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    DrivingInput::Reset();
+    Screen::SetSize(1280, 720);
+    auto& touch = SceneManager::CreateObject("TouchControls").AddComponent<TouchControls>();
+    auto& keys = SceneManager::CreateObject("KeyboardDriving").AddComponent<KeyboardDriving>();
+    keys.touch = Weak<TouchControls>(touch);
+    keys.pads = Weak<TouchPads>(SceneManager::CreateObject("TouchPads").AddComponent<TouchPads>());
+    Step();
+  }
+  void TearDown() override {
+    DrivingInput::Reset();
+    EngineTest::TearDown();
+  }
+  static void Step() { Engine::Frame(1.0f / 60); }
+  static void Hold(Vector2 p) {
+    Input::SetMousePosition(p);
+    Input::SetMouseButton(0, true);
+    Step();
+  }
+  static void Release() {
+    Input::SetMouseButton(0, false);
+    Step();
+  }
+};
+
+// 1280 × 720: the pads are 150 square, 24 in from the bottom; left in the lower-left corner,
+// right in the lower-right one, brake 24 left of the right pad.
+constexpr Vector2 kLeft{24 + 75, 24 + 75};
+constexpr Vector2 kRight{1280 - 24 - 75, 24 + 75};
+constexpr Vector2 kBrake{1280 - 48 - 150 - 75, 24 + 75};
+
+TEST_F(TouchPadsTest, APadHeldSteersOrBrakesUntilReleased) {
+  struct Case {
+    Vector2 point;
+    float steer;
+    bool brake;
+  };
+  const Case cases[] = {
+      {kLeft, -1, false},
+      {kRight, 1, false},
+      {kBrake, 0, true},
+      {{640, 99}, 0, false},               // between the pads
+      {{24 + 75, 24 + 150 + 5}, 0, false},  // just above the left pad
+  };
+  for (const Case& c : cases) {
+    Hold(c.point);
+    EXPECT_EQ(DrivingInput::Touch().steer, c.steer) << c.point.x << "," << c.point.y;
+    EXPECT_EQ(DrivingInput::Touch().brake, c.brake ? 1.0f : 0.0f) << c.point.x << "," << c.point.y;
+    Release();
+    EXPECT_EQ(DrivingInput::Touch().steer, 0) << "released";
+    EXPECT_EQ(DrivingInput::Touch().brake, 0) << "released";
+  }
+  // Sliding the held button from one pad to the other follows it.
+  Hold(kLeft);
+  Input::SetMousePosition(kRight);
+  Step();
+  EXPECT_EQ(DrivingInput::Touch().steer, 1);
+  Release();
+}
+
+TEST_F(TouchPadsTest, PadsAndKeysAddUpAndAPageOverThePadsTakesThePress) {
+  Input::SetKey(KeyCode::LeftArrow, true);
+  Hold(kBrake);
+  EXPECT_EQ(DrivingInput::Touch().steer, -1);
+  EXPECT_EQ(DrivingInput::Touch().brake, 1);
+  Input::SetMousePosition(kRight);
+  Step();
+  EXPECT_EQ(DrivingInput::Touch().steer, 0) << "left key and right pad cancel out";
+  Release();
+  Input::SetKey(KeyCode::LeftArrow, false);
+  Step();
+  EXPECT_EQ(DrivingInput::Touch().steer, 0);
+
+  GameObject& page = SceneManager::CreateObject("Page");
+  page.AddComponent<Canvas>().SetSortingOrder(50);
+  GameObject& cover = SceneManager::CreateObject("Cover");
+  cover.transform().SetParent(&page.transform(), false);
+  RectTransform::Of(cover).Stretch();
+  cover.AddComponent<UIImage>();
+  Step();
+  Hold(kLeft);
+  EXPECT_EQ(DrivingInput::Touch().steer, 0) << "the page is over the pad";
+  Release();
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/VideoPlayer.h"
+#include "engine/ui/ImageConversion.h"
+#include "tests/support/EngineFixture.h"
+
+using engine::Color;
+using engine::ImageConversion;
+using engine::Texture;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Creative(const std::string& name) {
+  return ReadFile(std::filesystem::path(DEADLANE_SOURCE_DIR) / "assets/publisher/creatives" / name);
+}
+
+// A PNG of RGBA pixels given top row first.
+std::string Png(int w, int h, const std::vector<std::uint8_t>& rgba) {
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), static_cast<std::size_t>(size)); },
+      &out, w, h, 4, rgba.data(), w * 4);
+  return out;
+}
+
+// A PNG whose header claims the given size (the pixel data does not follow it).
+std::string PngClaiming(std::uint32_t w, std::uint32_t h) {
+  std::string png = Png(1, 1, {1, 2, 3, 255});
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<char>((w >> (24 - 8 * i)) & 0xff);
+    png[20 + i] = static_cast<char>((h >> (24 - 8 * i)) & 0xff);
+  }
+  return png;
+}
+
+}  // namespace
+
+TEST(ImageConversion, PngDecodesWithItsRowsFromTheBottomUp) {
+  // Top row: red, green; bottom row: blue, white.
+  const std::string png = Png(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  Texture texture(600, 372);
+  std::string why;
+  ASSERT_TRUE(ImageConversion::LoadImage(texture, png, &why)) << why;
+  EXPECT_EQ(texture.width, 2);
+  EXPECT_EQ(texture.height, 2);
+  EXPECT_EQ(texture.GetPixel(0, 1), Color(1, 0, 0, 1));
+  EXPECT_EQ(texture.GetPixel(1, 1), Color(0, 1, 0, 1));
+  EXPECT_EQ(texture.GetPixel(0, 0), Color(0, 0, 1, 1));
+  EXPECT_EQ(texture.GetPixel(1, 0), Color(1, 1, 1, 1));
+}
+
+TEST(ImageConversion, ShippedCreativesDecodeAtTheirOwnSize) {
+  struct Case {
+    const char* file;
+    int width, height;
+  };
+  for (const Case& c : {Case{"menu_ad_L.jpg", 600, 372}, Case{"menu_ad_P.jpg", 338, 600},
+                        Case{"minigames/ghostkart_L.jpg", 600, 300}, Case{"minigames/ghostkart_I.png", 96, 96}}) {
+    SCOPED_TRACE(c.file);
+    Texture texture(338, 600);
+    ASSERT_TRUE(ImageConversion::LoadImage(texture, Creative(c.file)));
+    EXPECT_EQ(texture.width, c.width);
+    EXPECT_EQ(texture.height, c.height);
+    EXPECT_EQ(texture.pixels.size(), static_cast<std::size_t>(c.width * c.height * 4));
+  }
+}
+
+// What is not a sane PNG or JPEG is refused before (or while) decoding, and the texture keeps
+// what it had.
+TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
+  const std::string png = Png(4, 4, std::vector<std::uint8_t>(64, 200));
+  // A JPEG whose first Huffman table lists more than 256 codes (the decoder would write past
+  // its table).
+  std::string overfull = Creative("menu_ad_L.jpg");
+  const std::size_t dht = overfull.find("\xff\xc4");
+  overfull[dht + 20] = static_cast<char>(250);  // the count of 16-bit codes
+  std::string huge = "\x89PNG\r\n\x1a\n";
+  huge.resize(ImageConversion::kMaxEncodedBytes + 1, '\0');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"an error page", "<html><body>502 Bad Gateway</body></html>"},
+      {"a GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;"},
+      {"a PNG cut after its header", png.substr(0, 40)},
+      {"a JPEG cut short", Creative("menu_ad_L.jpg").substr(0, 300)},
+      {"a PNG claiming 5000 x 10", PngClaiming(5000, 10)},
+      {"a PNG claiming 4096 x 4097", PngClaiming(4096, 4097)},
+      {"a file over the size bound", huge},
+      {"a JPEG with an overfull Huffman table", overfull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture texture(3, 2, Color(0.2f, 0.4f, 0.6f, 1));
+    const Texture before = texture;
+    std::string why;
+    EXPECT_FALSE(ImageConversion::LoadImage(texture, c.bytes, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(texture.width, before.width);
+    EXPECT_EQ(texture.height, before.height);
+    EXPECT_EQ(texture.pixels, before.pixels);
+  }
+}
+
+class VideoPlayerTest : public EngineTest {
+ protected:
+  engine::VideoPlayer& Player() {
+    engine::SceneManager::SetBuildOrder({{"Scene", nullptr}});
+    engine::SceneManager::LoadSceneNow(0);
+    return engine::SceneManager::CreateObject("Video").AddComponent<engine::VideoPlayer>();
+  }
+};
+
+TEST_F(VideoPlayerTest, PreparedVideoPlaysItsFramesByGameTimeAndLoops) {
+  auto& player = Player();
+  player.url = "file://" DEADLANE_SOURCE_DIR "/assets/publisher/creatives/gif_ad.mp4";
+  player.Prepare();
+  ASSERT_TRUE(player.isPrepared());
+  const auto texture = player.texture();
+  EXPECT_EQ(texture->width, 160);
+  EXPECT_EQ(texture->height, 96);
+  const auto firstFrame = texture->pixels;
+  EXPECT_EQ(player.framesDecoded(), 1);
+  player.Play();
+  // The creative is 2 s at 10 frames a second: 1 s of play shows about the tenth frame.
+  engine::Engine::RunFrames(50, 0.02f);
+  EXPECT_NEAR(player.time(), 1.0, 0.15);
+  EXPECT_NE(texture->pixels, firstFrame);
+  EXPECT_EQ(player.texture(), texture);  // frames are written into the same picture
+  engine::Engine::RunFrames(75, 0.02f);   // past the end: it started over
+  EXPECT_TRUE(player.isPlaying());
+  EXPECT_LT(player.time(), 1.0);
+  player.isLooping = false;
+  engine::Engine::RunFrames(150, 0.02f);
+  EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(VideoPlayerTest, FilesThatCannotBeOpenedOrDecodedNeverBecomePrepared) {
+  const std::filesystem::path dir = dataDir_;
+  const std::string mp4 = Creative("gif_ad.mp4");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"jpeg.mp4", Creative("menu_ad_L.jpg")},
+      {"text.mp4", "<html>Not Found</html>"},
+      {"empty.mp4", ""},
+      {"cut.mp4", mp4.substr(0, 200)},
+  };
+  auto& player = Player();
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    { std::ofstream(dir / name, std::ios::binary) << bytes; }
+    player.url = (dir / name).string();
+    player.Prepare();
+    EXPECT_FALSE(player.isPrepared());
+    player.Play();
+    EXPECT_FALSE(player.isPlaying());
+  }
+  player.url = (dir / "missing.mp4").string();
+  player.Prepare();
+  EXPECT_FALSE(player.isPrepared());
+}

@@ -1,0 +1,137 @@
+// The game against the local publisher server: the creatives the build-time record names are
+// files the server ships, a fresh run downloads each of them and shows the house picture, and a
+// second run the same day downloads nothing.
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HouseAdContent.h"
+#include "tests/support/Program.h"
+#include "tools/publisher/PublisherServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRoot = fs::path(DEADLANE_SOURCE_DIR) / "assets" / "publisher";
+
+std::string PathOf(const std::string& url, const std::string& origin) {
+  EXPECT_EQ(url.rfind(origin, 0), 0u) << url;
+  return url.substr(origin.size());
+}
+
+}  // namespace
+
+TEST(HouseAdCreatives, EveryLinkOfTheBuildTimeRecordIsAShippedCreative) {
+  AppOptions options;
+  options.baseDataUrl = "http://127.0.0.1:9999/config/deadlane.json";
+  const CommonData c = HouseAdContent::CommonDataFor(options);
+  const std::string origin = "http://127.0.0.1:9999";
+  PublisherServer server(kRoot);
+  struct Expect {
+    std::string url;
+    std::string type;
+  };
+  std::vector<Expect> links = {{c.MenuAd.VantorAd.Landscape_Link, "image/jpeg"},
+                               {c.MenuAd.VantorAd.Portrait_Link, "image/jpeg"},
+                               {c.GifAd.gameGifLink, "video/mp4"}};
+  for (const auto& pkg : c.MiniMoreGames.miniGamesPkg) {
+    const std::string name = pkg.substr(pkg.rfind('.') + 1);
+    for (const char* suffix : {".jpg", "_L.jpg"}) links.push_back({c.MiniMoreGames.folderLocation + name + suffix, "image/jpeg"});
+    links.push_back({c.MiniMoreGames.folderLocation + name + "_I.png", "image/png"});
+  }
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.url);
+    const auto answer = server.Handle("GET", PathOf(link.url, origin), {});
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.contentType, link.type);
+    // Small creatives of our own: a few kilobytes each.
+    EXPECT_GT(answer.body.size(), 100u);
+    EXPECT_LT(answer.body.size(), 8u * 1024u);
+  }
+  EXPECT_EQ(HouseAdContent::Origin("https://host:8/a/b?c"), "https://host:8");
+  EXPECT_EQ(HouseAdContent::Origin("no address"), "");
+}
+
+class HouseAdRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dataDir_ = fs::temp_directory_path() / ("deadlane-housead-" + std::to_string(rd()) + std::to_string(rd()));
+    publisher_ = std::make_unique<PublisherServer>(kRoot);
+    publisher_->Mount(server_, [this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.push_back(line);
+    });
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  void TearDown() override {
+    server_.stop();
+    thread_.join();
+    fs::remove_all(dataDir_);
+  }
+
+  testsupport::ProgramResult Run() {
+    const std::string base = "http://127.0.0.1:" + std::to_string(port_);
+    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane",
+                                   {"--headless", "--fast", "--seconds", "8", "--data-dir", dataDir_.string(),
+                                    "--base-data-url", base + "/config/deadlane.json", "--time-url", base + "/time.php",
+                                    "--probe-url", base + "/"});
+  }
+  // The creative requests logged since the last call.
+  std::vector<std::string> TakeCreativeRequests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& line : lines_) {
+      if (line.find("/creatives/") != std::string::npos) out.push_back(line);
+    }
+    lines_.clear();
+    return out;
+  }
+
+  fs::path dataDir_;
+  httplib::Server server_;
+  std::unique_ptr<PublisherServer> publisher_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(HouseAdRunTest, FreshRunDownloadsEveryCreativeAndTheSecondRunTheSameDayNone) {
+  const auto first = Run();
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const auto summary = nlohmann::json::parse(first.LastLine());
+  EXPECT_EQ(summary["menu_ad"], "vantor");
+  EXPECT_EQ(summary["scene"], "MainMenu");
+  EXPECT_EQ(TakeCreativeRequests().size(), 8u);  // menu picture, video, 3 banners, 3 icons
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"vantor_ad.jpg", "creatives/menu_ad_L.jpg"},          {"vantor_gif_ad.mp4", "creatives/gif_ad.mp4"},
+      {"AD0.jpg", "creatives/minigames/nightrunner_L.jpg"},  {"AD0_I.png", "creatives/minigames/nightrunner_I.png"},
+      {"AD1.jpg", "creatives/minigames/ghostkart_L.jpg"},    {"AD1_I.png", "creatives/minigames/ghostkart_I.png"},
+      {"AD2.jpg", "creatives/minigames/bonebridge_L.jpg"},   {"AD2_I.png", "creatives/minigames/bonebridge_I.png"},
+  };
+  for (const auto& [name, shipped] : files) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(dataDir_ / name));
+    EXPECT_EQ(fs::file_size(dataDir_ / name), fs::file_size(kRoot / shipped));
+  }
+
+  const auto second = Run();
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(nlohmann::json::parse(second.LastLine())["menu_ad"], "vantor");
+  EXPECT_TRUE(TakeCreativeRequests().empty());
+}
