@@ -5,14 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Prefab.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIImage.h"
@@ -23,12 +27,17 @@
 #include "platform/facebook/DesktopFacebookSdk.h"
 #include "platform/facebook/FacebookLoginScreen.h"
 #include "platform/playgames/DesktopPlayGames.h"
+#include "platform/playgames/PlayGamesScreen.h"
 #include "samples/Dummy_GameManagerHandler.h"
 #include "samples/Dummy_MenuPageHandler.h"
+#include "social/FacebookFriendsHandler.h"
 #include "social/FacebookHandler_Vantor.h"
+#include "social/FacebookRequestFriendsHandler.h"
+#include "social/GraphRecords.h"
 #include "social/GooglePlayGamesHandler.h"
 #include "social/LoginHandler.h"
 #include "social/LoginSceneCalls.h"
+#include "social/UserItem.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -159,7 +168,18 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
     // Nobody is there to press a button, and game time stands still while the screen is up.
     fb.loginAnswer = "accept";
   }
+  // The profile picture is one of the publisher server's documents.
+  const std::string& probe = options.probeUrl;
+  if ((probe.rfind("http://", 0) == 0 || probe.rfind("https://", 0) == 0) && !probe.empty() && probe.back() == '/') {
+    fb.profile.pictureUrl = probe + "facebook/picture.png";
+  }
   fb.profile.friends = {{"100004217739311", "Avery Stone"}, {"100004217739312", "Jordan Vale"}, {"100004217739313", "Sam Reyes"}};
+  fb.profile.appRequests = nlohmann::json::array({
+      {{"id", "5101"}, {"data", "give"}, {"message", "A box of bullets for you"},
+       {"from", {{"id", "100004217739311"}, {"name", "Avery Stone"}}}, {"created_time", "2026-12-20T18:02:11+0000"}},
+      {{"id", "5102"}, {"data", "ask"}, {"message", "Can you spare some coins?"},
+       {"from", {{"id", "100004217739312"}, {"name", "Jordan Vale"}}}, {"created_time", "2026-12-21T09:40:57+0000"}},
+  });
   auto sdk = std::make_shared<facebook::DesktopFacebookSdk>(fb);
   auto& facebookHandler = service("FacebookHandler_Vantor").AddComponent<FacebookHandler_Vantor>();
   facebookHandler.sdk = sdk;
@@ -168,8 +188,9 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
   playgames::DesktopPlayGames::Settings pg;
   pg.cloudDir = options.cloudDir;
   pg.deviceName = std::filesystem::path(options.dataDir).filename().string();
-  auto& playGames = service("GooglePlayGamesHandler").AddComponent<GooglePlayGamesHandler>();
-  playGames.platform = std::make_shared<playgames::DesktopPlayGames>(pg);
+  auto playGamesPlatform = std::make_shared<playgames::DesktopPlayGames>(pg);
+  service("GooglePlayGamesHandler").AddComponent<GooglePlayGamesHandler>().platform = playGamesPlatform;
+  service("PlayGamesScreen").AddComponent<PlayGamesScreen>().platform = playGamesPlatform;
 
   service("LoginHandler").AddComponent<LoginHandler>();
 
@@ -179,6 +200,7 @@ void SocialContent::AddScenes(std::vector<engine::SceneDefinition>& scenes, cons
   scenes.push_back({kLoginScene, [options](Scene& s) { BuildLoginScene(s, options); }});
   scenes.push_back({kSampleMenuScene, [](Scene& s) { BuildSampleMenu(s); }});
   scenes.push_back({kSampleGameScene, [](Scene& s) { BuildSampleGame(s); }});
+  scenes.push_back({kFriendsScene, [](Scene& s) { BuildFriendsScene(s); }});
 }
 
 void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
@@ -217,10 +239,152 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   if (!options.login.empty()) scene.CreateObject("LoginScript").AddComponent<LoginScript>().choice = options.login;
 }
 
+namespace {
+
+// Fetches the friends who play and the app requests for the friends screen, whose own fetch
+// operations are left to the integrator, and lays the filled rows out one under another.
+class FriendsLoader : public engine::Component {
+ public:
+  engine::Weak<FacebookRequestFriendsHandler> screen;
+  engine::Weak<GameObject> content;
+
+  void Load() {
+    FacebookHandler_Vantor* facebook = FacebookHandler_Vantor::Instance;
+    if (!facebook || !facebook->sdk) return;
+    auto self = engine::Weak<FriendsLoader>(this);
+    facebook->sdk->API("me/apprequests", facebook::HttpMethod::GET, [self](const facebook::GraphResult& requests) {
+      FriendsLoader* loader = self.Get();
+      FacebookHandler_Vantor* fb = FacebookHandler_Vantor::Instance;
+      if (!loader || !fb || !fb->sdk) return;
+      if (auto parsed = GraphRecords::ParseAppRequests(requests.RawResult); parsed && loader->screen) {
+        loader->screen->AppRequests = *parsed;
+        loader->screen->DivideAppRequestByFriend(loader->screen->AppRequests);
+      }
+      fb->sdk->API("me/friends", facebook::HttpMethod::GET, [self](const facebook::GraphResult& friends) {
+        FriendsLoader* loader = self.Get();
+        auto parsed = GraphRecords::ParseFacebookFriends(friends.RawResult);
+        if (!loader || !parsed || !loader->screen) {
+          if (!friends.Error.empty()) engine::Log::Warning("friends: " + friends.Error);
+          return;
+        }
+        loader->screen->FacebookFriends = *parsed;
+        FacebookRequestFriendsHandler::OnFacebookFriendsLoaded.Invoke(loader->screen->FacebookFriends);
+        loader->LayOut();
+      });
+    });
+  }
+
+ private:
+  void LayOut() {
+    GameObject* list = content.Get();
+    if (!list) return;
+    int i = 0;
+    for (engine::Transform* row : list->transform().children()) {
+      RectTransform::Of(row->gameObject()).SetAnchoredPosition({0, -10.0f - 64.0f * i++});
+    }
+  }
+};
+
+}  // namespace
+
+void SocialContent::BuildFriendsScene(Scene& scene) {
+  GameObject& root = Root(scene, "FriendsPage");
+  auto& screen = root.AddComponent<FacebookRequestFriendsHandler>();
+  // A Graph token for calls on the player's behalf comes from the environment, never from
+  // the command line (which other users of the machine can read).
+  if (const char* token = std::getenv("DEADLANE_FACEBOOK_ACCESS_TOKEN")) screen.AccessToken = token;
+  auto& loader = root.AddComponent<FriendsLoader>();
+  loader.screen = &screen;
+  Label(Placed(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), 48, Color::white()).SetText("Friends");
+
+  auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-420, 200}, {340, 60}, Color(0.09f, 0.47f, 0.95f, 1),
+                         [&screen] { screen.LoginButton(); });
+  screen.m_FacebookLoginButton = &login.gameObject();
+  auto& request = ButtonAt(root, "FriendsLoad", "Load friends", {-420, 200}, {340, 60}, Color(0.2f, 0.55f, 0.35f, 1),
+                           [&loader] { loader.Load(); });
+  request.gameObject().SetActive(false);
+  screen.m_FacebookRequestButton = &request.gameObject();
+  auto& all = CheckBox(root, "FriendsSelectAll", {-560, 120});
+  all.SetInteractable(false);
+  Label(Placed(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}), 24, Color::white()).SetText("Select all");
+  screen.SelectAll = &all;
+  auto& ask = ButtonAt(root, "FriendsAsk", "Ask selected", {-420, 40}, {340, 60}, Color(0.5f, 0.35f, 0.6f, 1),
+                       [&screen] { screen.AskSelected(); });
+  ask.SetInteractable(false);
+  screen.AskSelectedButton = &ask;
+  ButtonAt(root, "FriendsBack", "Back", {-420, -280}, {340, 60}, Color(0.35f, 0.35f, 0.4f, 1), [] {
+    if (PluginManager::Instance) engine::SceneManager::LoadScene(PluginManager::Instance->NextScene);
+  });
+
+  GameObject& listObject = Placed(root, "FriendsList", {0.5f, 0.5f}, {180, -20}, {700, 560});
+  listObject.AddComponent<engine::UIImage>().color = Color(0.14f, 0.16f, 0.18f, 1);
+  auto& list = listObject.AddComponent<FacebookFriendsHandler>();
+  auto& scroll = listObject.AddComponent<engine::ScrollRect>();
+  scroll.horizontal = false;
+  GameObject& content = Placed(listObject, "Content", {0.5f, 1}, {0, 0}, {700, 560});
+  scroll.content = &RectTransform::Of(content);
+  scroll.viewport = &RectTransform::Of(listObject);
+  list.ScrollView = &scroll;
+  list.Content = &content;
+  loader.content = &content;
+  list.ItemTemplate = engine::Prefab("UserItem", [](GameObject& row) {
+    auto& rt = RectTransform::Of(row);
+    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt.SetPivot({0.5f, 1});
+    rt.SetSizeDelta({680, 56});
+    row.AddComponent<engine::UIImage>().color = Color(0.22f, 0.25f, 0.3f, 1);
+    auto& item = row.AddComponent<UserItem>();
+    auto part = [&row](const std::string& name, float x, Vector2 size) -> GameObject& {
+      GameObject& g = engine::Prefab::CreateChild(row, name);
+      auto& r = RectTransform::Of(g);
+      r.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+      r.SetAnchoredPosition({x, 0});
+      r.SetSizeDelta(size);
+      return g;
+    };
+    GameObject& box = part("CheckBox", -300, {40, 40});
+    box.AddComponent<engine::UIImage>().color = Color(0.92f, 0.92f, 0.9f, 1);
+    GameObject& tick = engine::Prefab::CreateChild(box, "Checkmark");
+    RectTransform::Of(tick).SetSizeDelta({26, 26});
+    auto& mark = tick.AddComponent<engine::UIImage>();
+    mark.color = Color(0.2f, 0.65f, 0.25f, 1);
+    auto& toggle = box.AddComponent<engine::Toggle>();
+    toggle.graphic = &mark;
+    item.checkBox = &toggle;
+    GameObject& name = part("Name", -50, {300, 50});
+    auto& text = name.AddComponent<UIText>();
+    text.fontSize = 24;
+    text.alignment = TextAnchor::MiddleLeft;
+    item.Name = &text;
+    auto& picture = part("Picture", -245, {44, 44}).AddComponent<engine::RawImage>();
+    picture.color = Color(0.55f, 0.58f, 0.62f, 1);  // until a picture is shown
+    item.ProfilePicture = &picture;
+    for (const auto& [label, x, isSend] : {std::tuple{"Send", 170.0f, true}, std::tuple{"Receive", 270.0f, false}}) {
+      GameObject& b = part(label, x, {90, 44});
+      b.AddComponent<engine::UIImage>().color = Color(0.3f, 0.45f, 0.65f, 1);
+      GameObject& l = engine::Prefab::CreateChild(b, "Label");
+      RectTransform::Of(l).Stretch();
+      auto& lt = l.AddComponent<UIText>();
+      lt.fontSize = 20;
+      lt.alignment = TextAnchor::MiddleCenter;
+      lt.SetText(label);
+      auto& button = b.AddComponent<engine::Button>();
+      button.SetInteractable(false);
+      if (isSend) {
+        item.SendButton = &button;
+        button.onClick.Connect([&item] { item.Send(); }).Release();
+      } else {
+        item.ReceiveButton = &button;
+        button.onClick.Connect([&item] { item.Receive(); }).Release();
+      }
+    }
+  });
+}
+
 void SocialContent::BuildSampleMenu(Scene& scene) {
   GameObject& root = Root(scene, "SampleMenu");
   auto& menu = root.AddComponent<Dummy_MenuPageHandler>();
-  Label(Placed(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 260}, {900, 80}), 56, Color::white()).SetText("Sample menu");
+  Label(Placed(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), 50, Color::white()).SetText("Sample menu");
   struct Entry {
     const char* name;
     const char* text;
@@ -234,11 +398,14 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
       {"SampleRatePopup", "Rate popup", [&menu] { menu.RatePopup(1); }},
       {"SampleFacebookLogin", "Facebook login", [&menu] { menu.FacebookLogin(); }},
       {"SampleFacebookScore", "Facebook score", [&menu] { menu.FacebookScore(); }},
+      // The Play Games screens, reached through the hub as a game's buttons would.
+      {"SampleLeaderboard", "Leaderboard", [] { if (PluginManager::Instance) PluginManager::Instance->ShowLeaderboard(); }},
+      {"SampleAchievements", "Achievements", [] { if (PluginManager::Instance) PluginManager::Instance->ShowAcheivments(); }},
   };
-  float y = 160;
+  float y = 200;
   for (const auto& e : entries) {
-    ButtonAt(root, e.name, e.text, {0, y}, {360, 56}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
-    y -= 66;
+    ButtonAt(root, e.name, e.text, {0, y}, {360, 52}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
+    y -= 60;
   }
 }
 

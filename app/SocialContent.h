@@ -1,6 +1,6 @@
 #pragma once
-// The social services of the start-up scene, the login scene with its language page, and the
-// integration sample scenes "MenuScene" and "GameScene".
+// The social services of the start-up scene, the login scene with its language page, the
+// Facebook friends screen, and the integration sample scenes "MenuScene" and "GameScene".
 
 #include <vector>
 
@@ -17,6 +17,7 @@ class SocialContent {
   static constexpr const char* kLoginScene = "LoginScene";
   static constexpr const char* kSampleMenuScene = "MenuScene";
   static constexpr const char* kSampleGameScene = "GameScene";
+  static constexpr const char* kFriendsScene = "FriendsScene";
 
   // Facebook, Play Games and the login handler under the hub, with the desktop SDKs' screens.
   // Points the start-up at the first scene the options ask for.
@@ -27,4 +28,6 @@ class SocialContent {
   static void BuildLoginScene(engine::Scene& scene, const AppOptions& options);
   static void BuildSampleMenu(engine::Scene& scene);
   static void BuildSampleGame(engine::Scene& scene);
+  // The Facebook friends screen with its list of friends who play and their requests.
+  static void BuildFriendsScene(engine::Scene& scene);
 };

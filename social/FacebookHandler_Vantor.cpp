@@ -184,6 +184,7 @@ engine::Routine FacebookHandler_Vantor::DownloadPicture(std::string url) {
 }
 
 void FacebookHandler_Vantor::MyPictureCallback(std::shared_ptr<engine::Texture> texture) {
+  if (texture) Log::Info("facebook: profile picture " + std::to_string(texture->width) + "x" + std::to_string(texture->height));
   FacebookLoadPicture.Invoke(ConvertToSprite(std::move(texture)));
 }
 

@@ -98,11 +98,13 @@ void DesktopPlayGames::Authenticate(AuthCallback callback) {
 
 void DesktopPlayGames::ShowLeaderboardUI(const std::string& leaderboardId) {
   screens_.push_back("leaderboard:" + leaderboardId);
+  openScreen_ = screens_.back();
   Log::Info("playgames: leaderboard screen " + leaderboardId);
 }
 
 void DesktopPlayGames::ShowAchievementsUI() {
   screens_.push_back("achievements");
+  openScreen_ = screens_.back();
   Log::Info("playgames: achievements screen");
 }
 

@@ -54,6 +54,11 @@ class DesktopPlayGames : public PlayGamesPlatform, public SavedGameClient {
   void CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
                     const std::vector<std::uint8_t>& data, CommitCallback callback) override;
 
+  // ---- the screen on show ("leaderboard:ID" or "achievements"), for the window; the player
+  // closes it
+  const std::optional<std::string>& openScreen() const { return openScreen_; }
+  void CloseScreen() { openScreen_.reset(); }
+
   // ---- what happened, for tests and the summary
   bool debugLogEnabled() const { return debugLog_; }
   int authenticateCalls() const { return authenticateCalls_; }
@@ -90,6 +95,7 @@ class DesktopPlayGames : public PlayGamesPlatform, public SavedGameClient {
   bool authenticated_ = false;
   int authenticateCalls_ = 0;
   std::vector<std::string> screens_;
+  std::optional<std::string> openScreen_;
   std::deque<std::function<void()>> due_;
   engine::Connection tick_;
 };

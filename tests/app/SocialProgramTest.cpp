@@ -117,3 +117,4 @@ TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLoc
 }
 
 }  // namespace
+

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/ui/ImageConversion.h"
 #include "engine/WebRequest.h"
 #include "hub/ConfigJson.h"
 #include "hub/ReferenceConfig.h"
@@ -338,6 +339,22 @@ TEST_F(PublisherServerTest, ProgramAnnouncesItsPortServesTheGameAndLogsEachReque
   const std::string log = process.ReadAll();
   EXPECT_NE(log.find("\"GET /time.php\" 200"), std::string::npos) << log;
   EXPECT_NE(log.find("\"GET /%2e%2e/outside/secret.txt\" 403"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped documents include the picture the desktop Facebook profile points at.
+TEST(PublisherShippedDocumentsTest, ServesTheFacebookProfilePictureAsAPicture) {
+  PublisherServer server(fs::path(DEADLANE_SOURCE_DIR) / "assets" / "publisher");
+  const auto answer = server.Handle("GET", "/facebook/picture.png", {});
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.contentType, "image/png");
+  engine::Texture picture;
+  ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, answer.body));
+  EXPECT_EQ(picture.width, 128);
+  EXPECT_EQ(picture.height, 128);
 }
 
 }  // namespace

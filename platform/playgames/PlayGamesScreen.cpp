@@ -1,0 +1,96 @@
+#include "platform/playgames/PlayGamesScreen.h"
+
+#include <cstdio>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "platform/playgames/DesktopPlayGames.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::UIText;
+using engine::Vector2;
+
+namespace {
+
+GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject& g = parent.scene()->CreateObject(name);
+  g.transform().SetParent(&parent.transform(), false);
+  auto& rt = RectTransform::Of(g);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot(anchor);
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta(size);
+  return g;
+}
+
+UIText& TextIn(GameObject& parent, int size, TextAnchor alignment, Color color) {
+  GameObject& g = parent.scene()->CreateObject("Text");
+  g.transform().SetParent(&parent.transform(), false);
+  RectTransform::Of(g).Stretch();
+  auto& t = g.AddComponent<UIText>();
+  t.fontSize = size;
+  t.alignment = alignment;
+  t.color = color;
+  return t;
+}
+
+}  // namespace
+
+void PlayGamesScreen::Awake() {
+  GameObject& root = gameObject().scene()->CreateObject("PlayGamesCanvas");
+  root.transform().SetParent(&gameObject().transform(), false);
+  root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
+  GameObject& screen = Placed(root, "PlayGamesScreen", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Of(screen).Stretch();
+  screen.AddComponent<engine::UIImage>().color = Color(0.13f, 0.14f, 0.16f, 1);
+  title_ = &TextIn(Placed(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), 36, TextAnchor::MiddleCenter,
+                   Color(0.2f, 0.8f, 0.45f, 1));
+  body_ = &TextIn(Placed(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), 24, TextAnchor::UpperCenter,
+                  Color::white());
+  GameObject& close = Placed(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60});
+  close.AddComponent<engine::UIImage>().color = Color(0.3f, 0.32f, 0.36f, 1);
+  TextIn(close, 26, TextAnchor::MiddleCenter, Color::white()).SetText("Close");
+  close.AddComponent<engine::Button>().onClick.Connect([this] {
+    if (platform) platform->CloseScreen();
+  }).Release();
+  screen.SetActive(false);
+  screen_ = &screen;
+}
+
+void PlayGamesScreen::Update() {
+  GameObject* screen = screen_.Get();
+  if (!screen) return;
+  const std::string open = platform && platform->openScreen() ? *platform->openScreen() : "";
+  if (open.empty() != !screen->activeSelf()) screen->SetActive(!open.empty());
+  if (open.empty() || open == shownFor_) {
+    shownFor_ = open;
+    return;
+  }
+  // The state file is read once per opening, not every frame.
+  shownFor_ = open;
+  std::string body;
+  if (open.rfind("leaderboard:", 0) == 0) {
+    const std::string id = open.substr(12);
+    if (UIText* t = title_.Get()) t->SetText("Leaderboard");
+    const auto scores = platform->Scores();
+    auto it = scores.find(id);
+    body = it == scores.end() ? "No score yet" : "Your best: " + std::to_string(it->second);
+  } else {
+    if (UIText* t = title_.Get()) t->SetText("Achievements");
+    for (const auto& [id, progress] : platform->Achievements()) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%s  %.0f%%\n", id.c_str(), progress);
+      body += line;
+    }
+    if (body.empty()) body = "No achievements yet";
+  }
+  if (UIText* t = body_.Get()) t->SetText(body);
+}
