@@ -31,6 +31,15 @@ GameData* Record() {
                                                                           : nullptr;
 }
 
+// Entitlements are written as soon as they change: the record is otherwise saved only when the
+// app pauses or quits, and the menu-ad page and the cloud reconcile load it again from the file
+// in between, which would drop a purchase or a benefit stamp held only in memory.
+void SaveRecord() {
+  if (GameDataHandler* holder = GameDataHandler::Instance; holder && holder->GameData) {
+    holder->SetLocalData(GameConstants_Vantor::LocalGameDataPath(), holder->GameData);
+  }
+}
+
 // A stored date, or nothing for the empty text or one that is not a stored date.
 std::optional<engine::DateTime> StoredDate(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
@@ -129,12 +138,14 @@ void BridgeManager_Vantor::RestorePurchases(int index) {
     if (due) Weekly_Subscription_DailyBenifit();
     Weekly_Subscription_Benfit();
   }
+  SaveRecord();
 }
 
 void BridgeManager_Vantor::GiveDailyBenefit() {
   GameData* record = Record();
   if (!record) return;
   record->lastBenfitGivenDate = JsonDateTime::FromDateTime(Now()).ToJson();
+  SaveRecord();
   Toast(LocalizationKeys::kSubscriptionBenefitsGivenSuccessfully);
 }
 
@@ -192,6 +203,7 @@ void BridgeManager_Vantor::OnSubscriptionExpire() {}
 void BridgeManager_Vantor::PurchasedNoAds() {
   engine::PlayerPrefs::SetString(GameConstants_Vantor::NOADS, "success");
   if (GameData* record = Record()) record->NoadsPurchased = true;
+  SaveRecord();
   Log::Info("no-ads granted");
 }
 
@@ -203,8 +215,11 @@ void BridgeManager_Vantor::RemoveAdsFree() {
   auto it = client->products.find(list[static_cast<std::size_t>(kNoAdsPosition)]);
   if (it != client->products.end() && it->second && it->second->hasReceipt()) return;
   if (GameData* record = Record()) {
-    if (record->NoadsPurchased) Log::Info("no-ads withdrawn: the store holds no purchase of it");
-    record->NoadsPurchased = false;
+    if (record->NoadsPurchased) {
+      Log::Info("no-ads withdrawn: the store holds no purchase of it");
+      record->NoadsPurchased = false;
+      SaveRecord();
+    }
   }
 }
 

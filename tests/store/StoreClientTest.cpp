@@ -292,3 +292,22 @@ TEST_F(StoreClientTest, GroupsOutsideTheListAndProductsTheStoreDidNotReturnBuyNo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreClientTest, EntitlementsAreWrittenAtOnceSoALoadFromTheFileKeepsThem) {
+  // The menu-ad page and the cloud reconcile load the record again from the file while the
+  // game runs; what the store granted before must be there.
+  WriteStore(nlohmann::json::array({Owned(kWeekly, kLastWeek), Owned(kNoAds, kLastWeek)}));
+  Boot();
+  ASSERT_TRUE(Record().NoadsPurchased);
+  ASSERT_EQ(Record().SubscriptionType, BridgeManager_Vantor::Weekly);
+  const auto stamp = Record().lastBenfitGivenDate;
+  GameDataHandler::Instance->NoInternetLoadGameData();
+  EXPECT_TRUE(Record().NoadsPurchased);
+  EXPECT_TRUE(Record().IsSubscription50Purchased);
+  EXPECT_EQ(Record().SubscriptionType, BridgeManager_Vantor::Weekly);
+  EXPECT_EQ(Record().lastBenfitGivenDate, stamp);
+}
+
+}  // namespace
