@@ -62,7 +62,7 @@ void BM_SteadyFrame(benchmark::State& state) {
   engine::Engine::Reset();
 }
 BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_AllPlacedFrame(benchmark::State& state) {
   for (auto _ : state) {

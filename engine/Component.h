@@ -78,6 +78,16 @@ class Component : public Lifetime {
   bool ReceiveMessage(const std::string& method, const std::string& argument);
   bool HasMessage(const std::string& method) const { return messages_ && messages_->count(method) != 0; }
 
+ protected:
+  // Whether a component was added to the object, or one of its components marked for
+  // destruction or removed, since the last call: what GetComponent finds may have changed.
+  // Components that keep look-ups test this flag of their own rather than the object.
+  bool TakeComponentsChanged() {
+    const bool changed = componentsChanged_;
+    componentsChanged_ = false;
+    return changed;
+  }
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -89,6 +99,7 @@ class Component : public Lifetime {
   bool started_ = false;
   bool live_ = false;  // OnEnable delivered, not yet disabled
   bool destroyRequested_ = false;
+  bool componentsChanged_ = true;
   std::uint8_t hooks_ = 0xff;  // which per-frame hooks the class overrides
   std::uint32_t liveIndex_[4] = {0, 0, 0, 0};
   // Few components take messages; the table is made on first registration.

@@ -258,7 +258,7 @@ void Engine::DestroyComponentNow(Component& c) {
   auto& comps = owner.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
   if (it != comps.end()) comps.erase(it);
-  ++owner.componentsVersion_;
+  owner.ComponentsChanged();
 }
 
 void Engine::DestroyObjectNow(GameObject& object) {
@@ -275,7 +275,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
   }
   for (GameObject* g : doomed) {
     g->destroyRequested_ = true;
-    ++g->componentsVersion_;
+    g->ComponentsChanged();
     for (auto& c : g->components_) {
       c->destroyRequested_ = true;
       if (c->live_) MakeDead(*c);
@@ -314,7 +314,7 @@ void Engine::DestroySceneObjectsNow(Scene& scene) {
     for (std::size_t i = 0; i < n; ++i) {
       GameObject& g = *objects[i];
       g.destroyRequested_ = true;
-      ++g.componentsVersion_;
+      g.ComponentsChanged();
       for (auto& c : g.components_) {
         c->destroyRequested_ = true;
         if (c->live_) MakeDead(*c);

@@ -38,12 +38,17 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& c = *component;
   components_.push_back(std::move(component));
-  ++componentsVersion_;
+  ComponentsChanged();
   if (scene_ && scene_->isLoaded() && awake_ && activeInHierarchy() && !destroyRequested_) {
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && !c.destroyRequested_) Engine::MakeLive(c);
   }
+}
+
+void GameObject::ComponentsChanged() {
+  ++componentsVersion_;
+  for (auto& c : components_) c->componentsChanged_ = true;
 }
 
 void GameObject::OnParentChanged() {

@@ -124,6 +124,7 @@ class GameObject : public Lifetime {
   friend class Transform;
 
   void Attach(std::unique_ptr<Component> component);
+  void ComponentsChanged();
   void OnParentChanged();
 
   std::string name_;

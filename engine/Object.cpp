@@ -15,7 +15,7 @@ void Object::Destroy(GameObject& object) {
 void Object::Destroy(Component& component) {
   if (component.destroyRequested_) return;
   component.destroyRequested_ = true;
-  if (component.owner_) ++component.owner_->componentsVersion_;
+  if (component.owner_) component.owner_->ComponentsChanged();
   detail::W().destroyComponents.emplace_back(&component);
 }
 

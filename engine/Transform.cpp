@@ -6,19 +6,15 @@
 
 namespace engine {
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vector3 Transform::ChildPosition() const { return parent_->TransformPoint(localPosition_); }
 
-void Transform::SetPosition(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+void Transform::SetChildPosition(const Vector3& p) {
+  localPosition_ = parent_->InverseTransformPoint(p);
   ++changes_;
   ++version_;
 }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::ChildRotation() const { return parent_->rotation() * localRotation_; }
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
@@ -26,9 +22,7 @@ void Transform::SetRotation(const Quaternion& q) {
   ++version_;
 }
 
-Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
-}
+Vector3 Transform::ChildLossyScale() const { return Vector3::Scale(parent_->lossyScale(), localScale_); }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   Vector3 p = rotation() * Vector3::Scale(lossyScale(), local);

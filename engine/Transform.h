@@ -41,13 +41,22 @@ class Transform {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
-  void SetPosition(const Vector3& p);
-  Quaternion rotation() const;
+  // Roots, the common case, answer here; children go through their parents out of line.
+  Vector3 position() const { return parent_ ? ChildPosition() : localPosition_; }
+  void SetPosition(const Vector3& p) {
+    if (parent_) {
+      SetChildPosition(p);
+      return;
+    }
+    localPosition_ = p;
+    ++changes_;
+    ++version_;
+  }
+  Quaternion rotation() const { return parent_ ? ChildRotation() : localRotation_; }
   void SetRotation(const Quaternion& q);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return parent_ ? ChildLossyScale() : localScale_; }
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
   Vector3 right() const { return rotation() * Vector3::right(); }
@@ -77,6 +86,10 @@ class Transform {
   friend class GameObject;
   friend class Engine;
   void DetachChild(Transform* child);
+  Vector3 ChildPosition() const;
+  void SetChildPosition(const Vector3& p);
+  Quaternion ChildRotation() const;
+  Vector3 ChildLossyScale() const;
 
   GameObject& owner_;
   Vector3 localPosition_;

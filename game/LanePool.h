@@ -5,6 +5,7 @@
 // clipping hide a placed object that clips a shown object of the same pool.
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -98,6 +99,7 @@ class LanePool : public engine::Component {
     engine::Vector3 position;
     engine::Quaternion rotation;
     engine::Vector3 scale, size, center;
+    const engine::BoxCollider* box = nullptr;
     bool valid = false;
     bool shown = false;
   };
@@ -112,8 +114,8 @@ class LanePool : public engine::Component {
     const engine::Transform& t = p.transform();
     const bool root = t.parent() == nullptr;
     return {root ? t.localPosition() : t.position(), root ? t.localRotation() : t.rotation(),
-            root ? t.localScale() : t.lossyScale(), p.triggerCollider->size(), p.triggerCollider->center(), true,
-            p.gameObject().activeSelf()};
+            root ? t.localScale() : t.lossyScale(), p.triggerCollider->size(), p.triggerCollider->center(),
+            p.triggerCollider, true, p.gameObject().activeSelf()};
   }
 
   // Whether a placed object clips a shown object of this pool.
@@ -140,26 +142,39 @@ class LanePool : public engine::Component {
 
   void RefreshIndex() {
     const std::size_t n = _trafficCars.size();
-    const bool rebuild = poses_.size() != n || index_.NeedsCompaction();
-    if (rebuild) {
+    if (poses_.size() != n || index_.NeedsCompaction()) {
       index_.Clear(n);
       poses_.assign(n, IndexedPose{});
     }
     for (std::size_t i = 0; i < n; ++i) {
-      Pooled* p = _trafficCars[i].Get();
-      if (!p || !p->triggerCollider) continue;
-      const IndexedPose& was = poses_[i];
-      if (was.valid) {
-        const IndexedPose now = PoseOf(*p);
-        const engine::Vector3 d = now.position - was.position;
-        if (now.shown == was.shown && (!now.shown || (std::fabs(d.x) <= kPad && std::fabs(d.y) <= kPad && std::fabs(d.z) <= kPad &&
-                                                      now.rotation == was.rotation && now.scale == was.scale &&
-                                                      now.size == was.size && now.center == was.center))) {
-          continue;
+      if (Pooled* p = _trafficCars[i].Get()) Refresh(i, *p);
+    }
+    shapesAtRefresh_ = engine::BoxCollider::shapeChangeCount();
+  }
+
+  // Re-indexes the object if it may have left its padded box. A box's centre and size are
+  // read only when some box anywhere changed since the last refresh.
+  void Refresh(std::size_t i, Pooled& p) {
+    engine::BoxCollider* box = p.triggerCollider;
+    if (!box) return;
+    const IndexedPose& was = poses_[i];
+    if (was.valid && was.box == box) {
+      const engine::Transform& t = p.transform();
+      const bool shown = p.gameObject().activeSelf();
+      if (shown == was.shown) {
+        if (!shown) return;
+        const bool root = t.parent() == nullptr;
+        const engine::Vector3 d = (root ? t.localPosition() : t.position()) - was.position;
+        if (std::fabs(d.x) <= kPad && std::fabs(d.y) <= kPad && std::fabs(d.z) <= kPad &&
+            (root ? t.localRotation() : t.rotation()) == was.rotation &&
+            (root ? t.localScale() : t.lossyScale()) == was.scale &&
+            (engine::BoxCollider::shapeChangeCount() == shapesAtRefresh_ ||
+             (box->size() == was.size && box->center() == was.center))) {
+          return;
         }
       }
-      Index(i, *p);
     }
+    Index(i, p);
   }
 
   void Place(int id, Pooled& p, float c) {
@@ -181,4 +196,5 @@ class LanePool : public engine::Component {
 
   std::vector<IndexedPose> poses_;
   LaneClipIndex index_;
+  std::uint64_t shapesAtRefresh_ = ~0ull;
 };

@@ -13,12 +13,14 @@ BoxCollider::BoxCollider(const Vector3& size, const Vector3& center, bool trigge
 void BoxCollider::SetCenter(const Vector3& c) {
   if (c == center_) return;
   center_ = c;
+  ++shapeChanges_;
   ShapeChanged();
 }
 
 void BoxCollider::SetSize(const Vector3& s) {
   if (s == size_) return;
   size_ = s;
+  ++shapeChanges_;
   ShapeChanged();
 }
 

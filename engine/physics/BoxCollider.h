@@ -2,6 +2,8 @@
 // A box-shaped collision volume: centre and size in the object's local space, scaled and turned
 // with its transform.
 
+#include <cstdint>
+
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -22,9 +24,14 @@ class BoxCollider : public Collider {
   Vector3 worldHalfExtents() const;
   Vector3 worldCenter() const;
 
+  // Counts every change of any box's centre or size, so code that mirrors boxes can tell
+  // cheaply whether any changed since it last looked.
+  static std::uint64_t shapeChangeCount() { return shapeChanges_; }
+
  private:
   Vector3 center_;
   Vector3 size_ = Vector3::one();
+  static inline std::uint64_t shapeChanges_ = 0;
 };
 
 }  // namespace engine

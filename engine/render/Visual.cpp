@@ -62,8 +62,8 @@ void Visual::OnEnable() {
 void Visual::LateUpdate() { Follow(false); }
 
 void Visual::LookUpSources() {
+  if (!TakeComponentsChanged()) return;
   const GameObject& g = gameObject();
-  if (sourcesKnown_ && sourcesVersion_ == g.componentsVersion()) return;
   // A replacement animator or effect is followed from its first trigger or play.
   const Animator* animator = g.GetComponent<Animator>();
   const ParticleSystem* effect = g.GetComponent<ParticleSystem>();
@@ -71,8 +71,6 @@ void Visual::LookUpSources() {
   if (effect != effect_) seenPlays_ = 0;
   animator_ = animator;
   effect_ = effect;
-  sourcesVersion_ = g.componentsVersion();
-  sourcesKnown_ = true;
 }
 
 void Visual::Follow(bool restart) {

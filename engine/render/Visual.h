@@ -8,7 +8,6 @@
 // the last one the object's Animator received. A visual of an effect can be shown only while
 // the object's ParticleSystem plays, and a burst starts again with every play.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -108,8 +107,6 @@ class Visual : public Component {
 
   const Animator* animator_ = nullptr;
   const ParticleSystem* effect_ = nullptr;
-  std::uint32_t sourcesVersion_ = 0;
-  bool sourcesKnown_ = false;
 
   double shownAt_ = 0;
   double stateAt_ = 0;

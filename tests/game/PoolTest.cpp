@@ -45,10 +45,10 @@ class PoolTest : public GameTest {
   }
 
   // A zombie whose box reaches far along the road, so that any two placed in one lane overlap.
-  static Prefab LongZombie() {
-    return Prefab("LongZombie", [](GameObject& root) {
+  static Prefab LongZombie(float length = 1000) {
+    return Prefab("LongZombie", [length](GameObject& root) {
       root.SetTag("zombie");
-      root.AddComponent<BoxCollider>(Vector3{1, 2, 1000});
+      root.AddComponent<BoxCollider>(Vector3{1, 2, length});
       root.AddComponent<Rigidbody>().SetConstraints(RigidbodyConstraints::FreezeAll);
       root.AddComponent<ZombieController>();
     });
@@ -174,6 +174,27 @@ TEST_F(PoolTest, AZombieThatClipsAShownOneSitsOutUntilTheCameraPassesItsSpot) {
   Engine::Frame(0.02f);
   EXPECT_TRUE(second.activeSelf());
   EXPECT_GT(second.transform().position().z, spot + 100);
+}
+
+// The clipping test sees a shown zombie's box as it is now, even when the box grew in place.
+TEST_F(PoolTest, AZombieWhoseBoxGrewInPlaceHidesTheNextOnePlacedOverIt) {
+  auto& zombies = MakePool<ZombiePooling>([](ZombiePooling& p) { p.zombies = {{LongZombie(0.5f), 2}}; });
+  markers.resize(1);
+  zombies.lines = markers;
+  StartPlay();
+  SetCamera(20);
+  Engine::Frame(0.02f);
+  GameObject& first = zombies.pooled()[0]->gameObject();
+  GameObject& second = zombies.pooled()[1]->gameObject();
+  ASSERT_TRUE(first.activeSelf());
+  ASSERT_TRUE(second.activeSelf()) << "two half-unit zombies at whole-unit spots do not meet";
+
+  first.GetComponent<BoxCollider>()->SetSize({1, 2, 1000});
+  second.transform().SetPosition({-4, 0, 0});  // left behind: placed again in the next frame
+  Engine::Frame(0.02f);
+  EXPECT_GT(second.transform().position().z, 100.0f);
+  EXPECT_FALSE(second.activeSelf());
+  EXPECT_TRUE(first.activeSelf());
 }
 
 TEST_F(PoolTest, OverlappingPickUpsAllStayShown) {
