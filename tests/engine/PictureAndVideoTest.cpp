@@ -64,6 +64,31 @@ TEST(ImageConversion, PngDecodesWithItsRowsFromTheBottomUp) {
   EXPECT_EQ(texture.GetPixel(1, 0), Color(1, 1, 1, 1));
 }
 
+// Empty image-data chunks carry nothing: the picture is the one without them, and the decoder
+// never sees them (it misbehaves on an empty first one).
+TEST(ImageConversion, EmptyPngDataChunksAreDroppedBeforeDecoding) {
+  const std::string png = Png(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+  const std::string empty("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+  const std::size_t afterHeader = 8 + 25;  // signature, then the header chunk
+  std::string padded = png;
+  padded.insert(afterHeader, empty + empty);
+  padded.insert(padded.size() - 12, empty);  // one more just before the end chunk
+  EXPECT_FALSE(ImageConversion::WithoutEmptyPngData(png).has_value());
+  ASSERT_TRUE(ImageConversion::WithoutEmptyPngData(padded).has_value());
+  EXPECT_EQ(*ImageConversion::WithoutEmptyPngData(padded), png);
+  // Only empty image-data chunks go: other empty chunks and cut files stay as they are.
+  std::string otherEmpty = png;
+  otherEmpty.insert(afterHeader, std::string("\0\0\0\0tEXt\0\0\0\0", 12));
+  EXPECT_FALSE(ImageConversion::WithoutEmptyPngData(otherEmpty).has_value());
+  EXPECT_FALSE(ImageConversion::WithoutEmptyPngData(padded.substr(0, afterHeader + 6)).has_value());
+  Texture texture(1, 1);
+  std::string why;
+  ASSERT_TRUE(ImageConversion::LoadImage(texture, padded, &why)) << why;
+  EXPECT_EQ(texture.width, 2);
+  EXPECT_EQ(texture.GetPixel(0, 0), Color(1, 0, 0, 1));
+  EXPECT_EQ(texture.GetPixel(1, 0), Color(0, 0, 1, 1));
+}
+
 TEST(ImageConversion, ShippedCreativesDecodeAtTheirOwnSize) {
   struct Case {
     const char* file;
@@ -91,6 +116,13 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
   overfull[dht + 20] = static_cast<char>(250);  // the count of 16-bit codes
   std::string huge = "\x89PNG\r\n\x1a\n";
   huge.resize(ImageConversion::kMaxEncodedBytes + 1, '\0');
+  // A JPEG whose scan names Huffman tables the file never defines (the decoder would use
+  // whatever its fresh table memory held).
+  std::string undefinedTables = Creative("menu_ad_L.jpg");
+  undefinedTables[undefinedTables.find("\xff\xda") + 6] = 0x33;
+  std::string claimsMore = png;
+  const std::size_t data = claimsMore.find("IDAT") - 4;
+  claimsMore.replace(data, 4, std::string("\x49\x44\x41\x54", 4));
   struct Case {
     const char* name;
     std::string bytes;
@@ -105,6 +137,10 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
       {"a PNG claiming 4096 x 4097", PngClaiming(4096, 4097)},
       {"a file over the size bound", huge},
       {"a JPEG with an overfull Huffman table", overfull},
+      // The decoder would first grow its buffer to the claimed 1.2 GB.
+      {"a PNG data chunk claiming more than the file holds", claimsMore},
+      {"a JPEG scan naming undefined Huffman tables", undefinedTables},
+      {"a PNG ending in a chunk head that claims 1 GB", png.substr(0, png.size() - 12) + std::string("\x40\0\0\0IDAT", 8)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
