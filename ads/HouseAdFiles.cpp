@@ -59,6 +59,11 @@ std::once_flag staleTemporariesRemoved;
 
 double HouseAdFiles::downloadTimeoutSeconds = HouseAdFiles::kDownloadTimeoutSeconds;
 
+std::size_t HouseAdFiles::MaxBytesFor(const std::string& target) {
+  if (EndsWith(target, ".jpg") || EndsWith(target, ".png")) return engine::ImageConversion::kMaxEncodedBytes;
+  return kMaxCreativeBytes;
+}
+
 bool HouseAdFiles::LooksComplete(const std::string& target, const std::string& file) {
   if (EndsWith(target, ".jpg") || EndsWith(target, ".png")) {
     std::string bytes;
@@ -144,5 +149,5 @@ void HouseAdFiles::Download(const std::string& url, const std::string& path, std
       [done = std::move(onComplete)](bool ok, const std::string&) {
         if (done) done(ok);
       },
-      downloadTimeoutSeconds, kMaxCreativeBytes, [path](const std::string& file) { return LooksComplete(path, file); });
+      downloadTimeoutSeconds, MaxBytesFor(path), [path](const std::string& file) { return LooksComplete(path, file); });
 }

@@ -15,6 +15,9 @@ class HouseAdFiles {
   // are a few megabytes at most, and a stalled server must not hold a transfer for ever.
   static constexpr std::size_t kMaxCreativeBytes = std::size_t{32} << 20;
   static constexpr double kDownloadTimeoutSeconds = 120;
+  // The largest body taken for a target: a picture no larger than the decoder takes, anything
+  // else up to kMaxCreativeBytes.
+  static std::size_t MaxBytesFor(const std::string& target);
   // The time-out downloads use; tests shorten it.
   static double downloadTimeoutSeconds;
 
