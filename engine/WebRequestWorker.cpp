@@ -133,6 +133,16 @@ void FinishDownload(WebTransfer& transfer, Outcome outcome) {
       !transfer.accept(transfer.tempPath)) {
     outcome = Failure(Result::DataProcessingError, "Downloaded file refused: " + transfer.url, outcome.code);
   }
+  // A failed download's temporary goes before the failure is published, so that a download
+  // seen done has left nothing behind.
+  if (outcome.result != Result::Success && !transfer.tempPath.empty()) {
+    if (transfer.file != nullptr) {
+      std::fclose(transfer.file);
+      transfer.file = nullptr;
+    }
+    ::unlink(transfer.tempPath.c_str());
+    transfer.tempPath.clear();
+  }
   transfer.Finish(std::move(outcome), [&transfer](Outcome& out) {
     if (out.result != Result::Success) {
       return;
