@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -127,23 +128,23 @@ bool ImageConversion::PngStructureSane(std::string_view b) {
 }
 
 std::optional<std::string> ImageConversion::WithoutEmptyPngData(std::string_view b) {
-  const auto be32 = [&](std::size_t i) { return Be32(b, i); };
-  constexpr std::size_t kSignature = kPngSignature;
-  constexpr std::size_t kFrame = kPngFrame;
+  // As the decoder reads them: a chunk counts once its length and type are there, even when its
+  // check value is cut off.
+  constexpr std::size_t kHead = 8;
   std::optional<std::string> out;
   std::size_t copied = 0;  // bytes of `b` already accounted for in `out`
-  std::size_t i = kSignature;
-  while (i + kFrame <= b.size()) {
-    const std::uint32_t length = be32(i);
-    if (length > b.size() - i - kFrame) break;  // a cut chunk: left to the decoder as it is
+  std::size_t i = kPngSignature;
+  while (i + kHead <= b.size()) {
+    const std::uint32_t length = Be32(b, i);
+    if (length > b.size() - i - kHead) break;  // a cut chunk: left to the decoder as it is
     const std::string_view type = b.substr(i + 4, 4);
     if (length == 0 && type == "IDAT") {
       if (!out) out.emplace();
       out->append(b.substr(copied, i - copied));
-      copied = i + kFrame;
+      copied = std::min(i + kPngFrame, b.size());
     }
     if (type == "IEND") break;
-    i += kFrame + length;
+    i += kPngFrame + length;
   }
   if (out) out->append(b.substr(copied));
   return out;

@@ -81,6 +81,10 @@ TEST(ImageConversion, EmptyPngDataChunksAreDroppedBeforeDecoding) {
   otherEmpty.insert(afterHeader, std::string("\0\0\0\0tEXt\0\0\0\0", 12));
   EXPECT_FALSE(ImageConversion::WithoutEmptyPngData(otherEmpty).has_value());
   EXPECT_FALSE(ImageConversion::WithoutEmptyPngData(padded.substr(0, afterHeader + 6)).has_value());
+  // An empty one at the very end, its check value cut off, goes too.
+  const std::string cutAfterEmpty = png.substr(0, afterHeader) + empty.substr(0, 9);
+  ASSERT_TRUE(ImageConversion::WithoutEmptyPngData(cutAfterEmpty).has_value());
+  EXPECT_EQ(*ImageConversion::WithoutEmptyPngData(cutAfterEmpty), png.substr(0, afterHeader));
   Texture texture(1, 1);
   std::string why;
   ASSERT_TRUE(ImageConversion::LoadImage(texture, padded, &why)) << why;
