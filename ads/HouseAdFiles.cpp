@@ -1,10 +1,16 @@
 #include "ads/HouseAdFiles.h"
 
 #include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
+#include "engine/ui/ImageConversion.h"
 
 namespace {
 
@@ -18,7 +24,88 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return true;
 }
 
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The first `limit` bytes of the file (all of it when shorter); false when it cannot be read.
+bool ReadHead(const std::string& path, std::size_t limit, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(limit, '\0');
+  in.read(out.data(), static_cast<std::streamsize>(limit));
+  if (in.bad()) return false;
+  out.resize(static_cast<std::size_t>(in.gcount()));
+  return true;
+}
+
+// "AD" + digits + suffix.
+bool IsIndexedName(const std::string& name, const std::string& suffix) {
+  if (name.size() <= 2 + suffix.size() || name.compare(0, 2, "AD") != 0 || !EndsWith(name, suffix)) return false;
+  for (std::size_t i = 2; i < name.size() - suffix.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(name[i])) == 0) return false;
+  }
+  return true;
+}
+
+bool IsCreativeName(const std::string& name) {
+  return name == std::string(HouseAdFiles::kMenuAd).substr(1) || name == std::string(HouseAdFiles::kGifAd).substr(1) ||
+         IsIndexedName(name, ".jpg") || IsIndexedName(name, "_I.png");
+}
+
+std::once_flag staleTemporariesRemoved;
+
 }  // namespace
+
+double HouseAdFiles::downloadTimeoutSeconds = HouseAdFiles::kDownloadTimeoutSeconds;
+
+std::size_t HouseAdFiles::MaxBytesFor(const std::string& target) {
+  if (EndsWith(target, ".jpg") || EndsWith(target, ".png")) return engine::ImageConversion::kMaxEncodedBytes;
+  return kMaxCreativeBytes;
+}
+
+bool HouseAdFiles::LooksComplete(const std::string& target, const std::string& file) {
+  if (EndsWith(target, ".jpg") || EndsWith(target, ".png")) {
+    std::string bytes;
+    // One byte over the decoder's limit, so that a larger file is refused as too large.
+    if (!ReadHead(file, engine::ImageConversion::kMaxEncodedBytes + 1, bytes)) return false;
+    // The decoder makes a picture of a JPEG cut short too; a whole one ends in its marker.
+    bool ended = true;
+    if (engine::ImageConversion::Sniff(bytes) == engine::ImageConversion::Format::Jpeg &&
+        (!engine::ImageConversion::JpegStructureSane(bytes, &ended) || !ended)) {
+      return false;
+    }
+    engine::Texture scratch(1, 1);
+    return engine::ImageConversion::LoadImage(scratch, bytes);
+  }
+  if (EndsWith(target, ".mp4")) {
+    // An MP4 starts with its file-type box: a size, then "ftyp".
+    std::string head;
+    return ReadHead(file, 8, head) && head.size() == 8 && head.compare(4, 4, "ftyp") == 0;
+  }
+  return true;
+}
+
+void HouseAdFiles::RemoveStaleTemporaries() {
+  namespace fs = std::filesystem;
+  // The engine's downloads name their temporary the target's name + ".part-" + six letters or digits.
+  static const std::string kPart = ".part-";
+  std::error_code ec;
+  fs::directory_iterator it(Folder(), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t at = name.rfind(kPart);
+    if (at == std::string::npos || name.size() != at + kPart.size() + 6 || !IsCreativeName(name.substr(0, at))) continue;
+    bool generated = true;
+    for (std::size_t i = at + kPart.size(); i < name.size(); ++i) {
+      generated &= std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+    }
+    std::error_code kindError;
+    if (!generated || !it->is_regular_file(kindError)) continue;
+    std::error_code removeError;
+    fs::remove(it->path(), removeError);
+  }
+}
 
 std::string HouseAdFiles::MenuAdPath() { return Folder() + kMenuAd; }
 std::string HouseAdFiles::GifAdPath() { return Folder() + kGifAd; }
@@ -56,10 +143,11 @@ void HouseAdFiles::Download(const std::string& url, const std::string& path, std
     if (onComplete) onComplete(false);
     return;
   }
+  std::call_once(staleTemporariesRemoved, [] { RemoveStaleTemporaries(); });
   engine::WebRequest::Download(
       url, path,
       [done = std::move(onComplete)](bool ok, const std::string&) {
         if (done) done(ok);
       },
-      kDownloadTimeoutSeconds, kMaxCreativeBytes);
+      downloadTimeoutSeconds, MaxBytesFor(path), [path](const std::string& file) { return LooksComplete(path, file); });
 }

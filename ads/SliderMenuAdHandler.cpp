@@ -85,7 +85,8 @@ engine::Routine SliderMenuAdHandler::LoadIcon(engine::Weak<engine::GameObject> i
   auto request = engine::WebRequest::Get("file://" + HouseAdFiles::IconPath(position));
   request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
   request->Send();
-  co_await engine::WaitUntil([&] { return request->isDone(); });  // by reference: a copied capture in a co_await is freed twice by this compiler
+  const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
+  co_await engine::WaitUntil(arrived);
   engine::GameObject* g = icon.Get();
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();

@@ -69,7 +69,8 @@ engine::Routine SliderView_Vantor::LoadBanner(engine::Weak<engine::GameObject> b
   auto request = engine::WebRequest::Get("file://" + HouseAdFiles::BannerPath(index));
   request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
   request->Send();
-  co_await engine::WaitUntil([&] { return request->isDone(); });  // by reference: a copied capture in a co_await is freed twice by this compiler
+  const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
+  co_await engine::WaitUntil(arrived);
   engine::GameObject* g = banner.Get();
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();

@@ -1,5 +1,9 @@
 #include "data/GameDataHandler.h"
 
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
 #include "data/GameDataFile.h"
 #include "engine/Log.h"
 #include "hub/GameConstants_Vantor.h"
@@ -27,6 +31,7 @@ void GameDataHandler::OnApplicationQuit() { SetLocalData(GameConstants_Vantor::L
 
 void GameDataHandler::NoInternetLoadGameData() {
     const std::string& path = GameConstants_Vantor::LocalGameDataPath();
+    RemoveStaleTemporaries(path);
     const std::string json = getLocalGameData(path);
     std::optional<::GameData> stored = json.empty() ? std::nullopt : ::GameData::FromJson(json);
     if (!stored) {
@@ -40,9 +45,16 @@ void GameDataHandler::NoInternetLoadGameData() {
 
 std::string GameDataHandler::getLocalGameData(const std::string& filepath) {
     const GameDataFile::ReadResult read = GameDataFile::Read(filepath);
+    if (isHeld(filepath)) heldPath_.clear();
     if (!read.record) {
-        // A missing file is the first run; anything else is replaced by a new record.
-        if (read.status != GameDataFile::ReadStatus::Missing) Log::Warning("GameData not loaded: " + read.message);
+        // A missing file is the first run, and a file that holds no record of ours is replaced by
+        // a new one; a file that could not be read may hold the player's record and is kept.
+        if (read.status == GameDataFile::ReadStatus::Unreadable) {
+            heldPath_ = filepath;
+            Log::Error("GameData not loaded: " + read.message + "; the file is kept as it is and this run's record is not saved");
+        } else if (read.status != GameDataFile::ReadStatus::Missing) {
+            Log::Warning("GameData not loaded: " + read.message);
+        }
         return "";
     }
     return read.record->ToJson();
@@ -55,6 +67,7 @@ void GameDataHandler::InitGameData() {
 
 bool GameDataHandler::SetLocalData(const std::string& filePath, const std::optional<::GameData>& gameData) {
     if (!GameData || !gameData) return false;
+    if (isHeld(filePath)) return false;  // logged once, when the read failed
     std::string error;
     if (!GameDataFile::Write(filePath, *gameData, &error)) {
         Log::Error("GameData not saved: " + error);
@@ -103,6 +116,28 @@ GameDataHandler::CloudSync GameDataHandler::ReconcileCloudData(std::span<const s
     }
     if (GameData) sync.upload = CloudBytes(*GameData);
     return sync;
+}
+
+void GameDataHandler::RemoveStaleTemporaries(const std::string& filePath) {
+    // The engine's crash-safe write names its temporary "." + file name + "." + six letters or
+    // digits; saves are synchronous, so at a load none of them belongs to a write in progress.
+    namespace fs = std::filesystem;
+    const fs::path target(filePath);
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code ec;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        bool generated = true;
+        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+            generated &= std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+        }
+        std::error_code kindError;
+        if (!generated || !it->is_regular_file(kindError)) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
 }
 
 std::string GameDataHandler::CloudText(std::span<const std::uint8_t> slotBytes) {

@@ -27,7 +27,14 @@ public:
     // Loads the record from GameData.dat, or creates and stores a new one.
     void NoInternetLoadGameData();
     // The JSON form of the record stored at `filepath`; "" when there is none or it cannot be read.
+    // A file that exists but cannot be read at all (no permission, an I/O error) is held: it is
+    // not written over for the rest of the run, so a passing fault does not cost the player the
+    // record, and the game goes on with a record in memory only.
     std::string getLocalGameData(const std::string& filepath);
+    // Whether the save file at `filePath` is held that way.
+    bool isHeld(const std::string& filePath) const { return !heldPath_.empty() && heldPath_ == filePath; }
+    // Deletes the temporaries a write of GameData.dat that was cut short left in its folder.
+    static void RemoveStaleTemporaries(const std::string& filePath);
     // A new record with lastBenfitGivenDate "". Does not save.
     void InitGameData();
     // Stores `gameData` at `filePath` in the save-file format; the old file stays whole until
@@ -57,4 +64,7 @@ public:
     static std::string CloudText(std::span<const std::uint8_t> slotBytes);
     // The record's JSON form with every non-ASCII letter escaped, so that ASCII holds it whole.
     static std::vector<std::uint8_t> CloudBytes(const ::GameData& data);
+
+private:
+    std::string heldPath_;
 };

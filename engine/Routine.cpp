@@ -98,7 +98,8 @@ detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
 }
 
 detail::WaitAwaiter WaitWhile(std::function<bool()> condition) {
-  return WaitUntil([c = std::move(condition)] { return !c(); });
+  const std::function<bool()> negated = [c = std::move(condition)] { return !c(); };
+  return WaitUntil(negated);
 }
 
 }  // namespace engine

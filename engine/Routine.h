@@ -5,6 +5,7 @@
 
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -106,5 +107,19 @@ detail::WaitAwaiter WaitForSecondsRealtime(float seconds);
 // Waits until the condition holds; it is checked once per frame.
 detail::WaitAwaiter WaitUntil(std::function<bool()> condition);
 detail::WaitAwaiter WaitWhile(std::function<bool()> condition);
+
+// GCC 12 destroys a lambda written inside a co_await expression twice, so one that holds
+// something by value (a shared_ptr, a string) releases it once too often: the object is freed
+// while the routine still uses it. Name such a condition before the co_await
+//     const auto arrived = [request] { return request->isDone(); };
+//     co_await WaitUntil(arrived);
+// These overloads make the unsafe form a compile error; conditions that capture only
+// references are destroyed harmlessly and may stay inline.
+template <typename F>
+  requires(!std::is_reference_v<F> && !std::is_trivially_destructible_v<F>)
+detail::WaitAwaiter WaitUntil(F&& condition) = delete;
+template <typename F>
+  requires(!std::is_reference_v<F> && !std::is_trivially_destructible_v<F>)
+detail::WaitAwaiter WaitWhile(F&& condition) = delete;
 
 }  // namespace engine

@@ -30,9 +30,14 @@ class WebRequest {
   static std::shared_ptr<WebRequest> Download(std::string url, std::string path,
                                               DownloadCallback onComplete);
   // The same with limits: the whole transfer's seconds (0: none) and the largest body taken;
-  // past either the download fails and `path` is left as it was.
+  // past either the download fails and `path` is left as it was. `accept`, when given, looks at
+  // the finished temporary file (on the worker thread) before it is renamed: a body that came
+  // whole but is not what the caller downloads (an error page served as 200, say) fails the
+  // download as DataProcessingError and leaves `path` as it was too.
+  using AcceptFile = std::function<bool(const std::string& finishedFile)>;
   static std::shared_ptr<WebRequest> Download(std::string url, std::string path, DownloadCallback onComplete,
-                                              double timeoutSeconds, std::size_t maxBodyBytes);
+                                              double timeoutSeconds, std::size_t maxBodyBytes,
+                                              AcceptFile accept = {});
 
   // Dropping the last handle of a GET that is still running aborts it: nobody can read it anymore.
   ~WebRequest();

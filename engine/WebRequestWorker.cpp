@@ -128,6 +128,21 @@ std::string WriteError(const WebTransfer& transfer, int error) {
 // Publishes a download's outcome; the rename happens under the outcome lock so that a concurrent
 // Abort either wins before it (nothing at the path changes) or loses after it.
 void FinishDownload(WebTransfer& transfer, Outcome outcome) {
+  // Looked at before taking the lock: the check may read the whole file.
+  if (outcome.result == Result::Success && transfer.accept && !transfer.done() &&
+      !transfer.accept(transfer.tempPath)) {
+    outcome = Failure(Result::DataProcessingError, "Downloaded file refused: " + transfer.url, outcome.code);
+  }
+  // A failed download's temporary goes before the failure is published, so that a download
+  // seen done has left nothing behind.
+  if (outcome.result != Result::Success && !transfer.tempPath.empty()) {
+    if (transfer.file != nullptr) {
+      std::fclose(transfer.file);
+      transfer.file = nullptr;
+    }
+    ::unlink(transfer.tempPath.c_str());
+    transfer.tempPath.clear();
+  }
   transfer.Finish(std::move(outcome), [&transfer](Outcome& out) {
     if (out.result != Result::Success) {
       return;
@@ -140,6 +155,15 @@ void FinishDownload(WebTransfer& transfer, Outcome outcome) {
       return;
     }
     transfer.tempPath.clear();
+    // The new name must reach the disk too, or a crash could bring back the old file after the
+    // download was reported done.
+    std::filesystem::path folder = std::filesystem::path(transfer.downloadPath).parent_path();
+    if (folder.empty()) folder = ".";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+      ::fsync(folderFd);
+      ::close(folderFd);
+    }
   });
 }
 

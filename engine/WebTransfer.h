@@ -35,6 +35,7 @@ class WebTransfer {
   std::string invalidHeader;       // first rejected header name, reported when sent
   double timeoutSeconds = 0;
   std::size_t maxBodyBytes = WebRequest::kDefaultMaxBodyBytes;
+  WebRequest::AcceptFile accept;  // downloads: checks the finished file before the rename
 
   bool isDownload() const { return download; }
 

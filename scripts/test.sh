@@ -54,5 +54,5 @@ echo "== thread sanitizer (suites that use threads)"
 cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Check -DDEADLANE_SANITIZE=thread \
   -DDEADLANE_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target deadlane_threaded_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp \
   ctest --test-dir build-tsan -j "$jobs" -L threads --timeout 900

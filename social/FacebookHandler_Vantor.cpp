@@ -171,7 +171,8 @@ engine::Routine FacebookHandler_Vantor::DownloadPicture(std::string url) {
   // A picture larger than the decoder would take is refused as it arrives.
   request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
   request->Send();
-  co_await engine::WaitUntil([&] { return request->isDone(); });
+  const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
+  co_await engine::WaitUntil(arrived);
   if (request->result() != engine::WebRequest::Result::Success) co_return;
   auto texture = std::make_shared<engine::Texture>();
   texture->name = "FacebookProfilePicture";

@@ -42,7 +42,8 @@ engine::Routine UserItem::DownloadPicture(std::string url, std::function<void(st
   // A picture larger than the decoder would take is refused as it arrives.
   request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
   request->Send();
-  co_await engine::WaitUntil([&] { return request->isDone(); });
+  const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
+  co_await engine::WaitUntil(arrived);
   if (request->result() != engine::WebRequest::Result::Success) co_return;
   auto texture = std::make_shared<engine::Texture>();
   const std::string& body = request->text();

@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -26,12 +28,13 @@ ImageConversion::Format ImageConversion::Sniff(std::string_view bytes) {
   return Format::Unknown;
 }
 
-bool ImageConversion::JpegStructureSane(std::string_view b) {
+bool ImageConversion::JpegStructureSane(std::string_view b, bool* reachedEnd) {
+  if (reachedEnd) *reachedEnd = false;
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
   std::size_t i = 2;  // after the start-of-image marker
   bool inScan = false;
-  // Huffman tables defined so far, by class (0 DC, 1 AC) and slot; a scan that uses a table
-  // nobody defined makes the decoder index outside its tables.
+  // Huffman tables defined so far, by class (DC, AC) and number: the decoder does not clear its
+  // tables, so a scan that names one the file never defined would decode with leftover memory.
   bool defined[2][4] = {};
   while (i < b.size()) {
     if (inScan) {
@@ -52,7 +55,10 @@ bool ImageConversion::JpegStructureSane(std::string_view b) {
     while (i < b.size() && at(i) == 0xff) ++i;  // fill bytes
     if (i >= b.size()) return false;
     const unsigned char marker = at(i++);
-    if (marker == 0xd9) return true;                                   // end of image
+    if (marker == 0xd9) {  // end of image
+      if (reachedEnd) *reachedEnd = true;
+      return true;
+    }
     if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
     if (i + 2 > b.size()) return false;
     const std::size_t length = (static_cast<std::size_t>(at(i)) << 8) | at(i + 1);
@@ -67,26 +73,23 @@ bool ImageConversion::JpegStructureSane(std::string_view b) {
         std::size_t codes = 0;
         for (std::size_t k = 1; k <= 16; ++k) codes += at(p + k);
         if (codes > 256 || p + 17 + codes > end) return false;
-        if (codes > 0) defined[q >> 4][q & 15] = true;
+        defined[q >> 4][q & 15] = true;
         p += 17 + codes;
       }
     }
     if (marker == 0xda) {
-      const std::size_t p = i + 2;
-      const std::size_t end = i + length;
-      if (p >= end) return false;
-      const std::size_t components = at(p);
-      if (components < 1 || components > 4 || p + 1 + 2 * components + 3 > end) return false;
-      const unsigned char first = at(p + 1 + 2 * components);      // spectral selection start
-      const unsigned char last = at(p + 2 + 2 * components);       // spectral selection end
-      const unsigned char approximation = at(p + 3 + 2 * components);
-      const bool usesDc = first == 0 && (approximation >> 4) == 0;  // a DC refinement reads raw bits
-      const bool usesAc = last > 0;
-      for (std::size_t k = 0; k < components; ++k) {
-        const unsigned char tables = at(p + 2 + 2 * k);
-        if ((tables >> 4) > 3 || (tables & 15) > 3) return false;
-        if (usesDc && !defined[0][tables >> 4]) return false;
-        if (usesAc && !defined[1][tables & 15]) return false;
+      // Start of scan: components, each with its DC and AC table, then the spectral range.
+      const std::size_t components = length >= 3 ? at(i + 2) : 0;
+      if (components < 1 || components > 4 || length < 6 + 2 * components) return false;
+      const std::size_t range = i + 3 + 2 * components;
+      const unsigned char first = at(range), last = at(range + 1), refine = at(range + 2) >> 4;
+      for (std::size_t c = 0; c < components; ++c) {
+        const unsigned char tables = at(i + 4 + 2 * c);
+        const unsigned dc = tables >> 4, ac = tables & 15u;
+        if (dc > 3 || ac > 3) return false;
+        // A first DC scan reads DC codes; any scan reaching past the DC term reads AC codes.
+        if (first == 0 && refine == 0 && !defined[0][dc]) return false;
+        if (last > 0 && !defined[1][ac]) return false;
       }
     }
     i += length;
@@ -96,17 +99,55 @@ bool ImageConversion::JpegStructureSane(std::string_view b) {
   return true;
 }
 
+namespace {
+
+std::uint32_t Be32(std::string_view b, std::size_t i) {
+  return (static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])) << 24) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 1])) << 16) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 2])) << 8) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 3]));
+}
+
+constexpr std::size_t kPngSignature = 8;
+constexpr std::size_t kPngFrame = 12;  // length, type and CRC around each chunk's data
+
+}  // namespace
+
 bool ImageConversion::PngStructureSane(std::string_view b) {
-  std::size_t i = 8;  // after the signature
-  while (i + 12 <= b.size()) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
-    const std::uint32_t length = byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
-    if (length > b.size() - i - 12) return false;
+  // The decoder reads a chunk's length and type, then its data, then its check value: a chunk
+  // whose length and type are there counts, however little follows them.
+  constexpr std::size_t kHead = 8;
+  std::size_t i = kPngSignature;
+  while (i + kHead <= b.size()) {
+    const std::uint32_t length = Be32(b, i);
+    if (length > b.size() - i - kHead) return false;
     if (b.substr(i + 4, 4) == "IEND") return true;
-    i += 12 + length;
+    i += kPngFrame + length;
   }
-  // Cut short: the decoder stops at the end of what is there.
   return true;
+}
+
+std::optional<std::string> ImageConversion::WithoutEmptyPngData(std::string_view b) {
+  // As the decoder reads them: a chunk counts once its length and type are there, even when its
+  // check value is cut off.
+  constexpr std::size_t kHead = 8;
+  std::optional<std::string> out;
+  std::size_t copied = 0;  // bytes of `b` already accounted for in `out`
+  std::size_t i = kPngSignature;
+  while (i + kHead <= b.size()) {
+    const std::uint32_t length = Be32(b, i);
+    if (length > b.size() - i - kHead) break;  // a cut chunk: left to the decoder as it is
+    const std::string_view type = b.substr(i + 4, 4);
+    if (length == 0 && type == "IDAT") {
+      if (!out) out.emplace();
+      out->append(b.substr(copied, i - copied));
+      copied = std::min(i + kPngFrame, b.size());
+    }
+    if (type == "IEND") break;
+    i += kPngFrame + length;
+  }
+  if (out) out->append(b.substr(copied));
+  return out;
 }
 
 bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::string* why) {
@@ -116,7 +157,10 @@ bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::s
   const Format format = Sniff(bytes);
   if (format == Format::Unknown) return Fail(why, "not a PNG or JPEG picture");
   if (format == Format::Jpeg && !JpegStructureSane(bytes)) return Fail(why, "malformed JPEG structure");
+  std::optional<std::string> cleaned;
   if (format == Format::Png && !PngStructureSane(bytes)) return Fail(why, "malformed PNG structure");
+  if (format == Format::Png) cleaned = WithoutEmptyPngData(bytes);
+  if (cleaned) bytes = *cleaned;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;

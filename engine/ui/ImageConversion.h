@@ -4,6 +4,7 @@
 // and the picture's dimensions read from its header.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,21 +18,28 @@ class ImageConversion {
   static constexpr std::size_t kMaxEncodedBytes = std::size_t{8} << 20;
   // Either side larger, or more pixels in all, and the picture is refused before decoding.
   static constexpr int kMaxSide = 4096;
-  static constexpr long long kMaxPixels = 2048LL * 2048LL;
+  static constexpr long long kMaxPixels = 4096LL * 4096LL;
 
   enum class Format { Unknown, Png, Jpeg };
   static Format Sniff(std::string_view bytes);
 
   // Walks a JPEG's marker segments (and the coded data between them) and checks the Huffman
   // tables: the decoder this build uses writes past its tables when a table lists more than 256
-  // codes, and reads far outside them when a scan uses a table no segment defined, so such
-  // files must never reach it.
-  static bool JpegStructureSane(std::string_view bytes);
+  // codes, so such a file must never reach it.
+  // `reachedEnd`, when given, tells whether the walk met the end-of-image marker: a file cut
+  // short still decodes (the decoder fills in what is missing) but lacks it.
+  static bool JpegStructureSane(std::string_view bytes, bool* reachedEnd = nullptr);
 
-  // Walks a PNG's chunks: each must fit in the bytes that are there. The decoder reserves room
-  // for a data chunk by its stated length before reading it, so a small file stating gigabytes
-  // would have it allocate them.
+  // Walks a PNG's chunks: none may claim more bytes than the file still holds. The decoder this
+  // build uses grows its buffer to a chunk's claimed length before reading it, so a few hundred
+  // bytes claiming a 2 GB chunk would cost that much memory.
   static bool PngStructureSane(std::string_view bytes);
+
+  // The PNG without its empty image-data chunks, or nullopt when it has none (the usual case).
+  // An empty chunk carries no data, so the picture is the same; the decoder this build uses
+  // does pointer arithmetic on a buffer it has not allocated yet when the first image-data
+  // chunk is empty, which is undefined behaviour.
+  static std::optional<std::string> WithoutEmptyPngData(std::string_view bytes);
 
   // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an
   // encoded image. On any failure the texture stays as it was, and `why` says what was wrong.

@@ -213,8 +213,8 @@ TEST_F(HouseAdTest, MiniGamesListAdoptedOnlyWhenEveryIconArrived) {
     const std::string dir = "/case" + std::to_string(++folder);
     for (const auto& pkg : c.packages) {
       const std::string name = pkg.substr(pkg.rfind('.') == std::string::npos ? 0 : pkg.rfind('.') + 1);
-      host_.Put(dir + "/mini/" + name + "_L.jpg", "banner of " + name);
-      host_.Put(dir + "/mini/" + name + "_I.png", "icon of " + name);
+      host_.Put(dir + "/mini/" + name + "_L.jpg", Creative("minigames/nightrunner_L.jpg"));
+      host_.Put(dir + "/mini/" + name + "_I.png", Creative("minigames/nightrunner_I.png"));
     }
     for (const auto& path : c.failing) host_.Fail(dir + path);
     DownloadMiniGamesTask::count = 0;
@@ -271,14 +271,14 @@ TEST_F(HouseAdTest, UnparsableOrLocalLinkFailsOnlyThatDownload) {
 }
 
 TEST_F(HouseAdTest, LinksOfTheSecondGameStillDownloadWhenTheFirstIsMalformed) {
-  host_.Put("/mini/two_L.jpg", "banner");
-  host_.Put("/mini/two_I.png", "icon");
+  host_.Put("/mini/two_L.jpg", Creative("minigames/ghostkart_L.jpg"));
+  host_.Put("/mini/two_I.png", Creative("minigames/ghostkart_I.png"));
   data_->CommonData.MiniMoreGames.miniGamesPkg = {"com.a.o ne", "com.b.two"};
   menu_->StartCoroutine(menu_->DownloadMiniMoreGames());
   Settle();
   EXPECT_FALSE(fs::exists(HouseAdFiles::BannerPath(0)));
-  EXPECT_EQ(ReadAll(HouseAdFiles::BannerPath(1)), "banner");
-  EXPECT_EQ(ReadAll(HouseAdFiles::IconPath(1)), "icon");
+  EXPECT_EQ(ReadAll(HouseAdFiles::BannerPath(1)), Creative("minigames/ghostkart_L.jpg"));
+  EXPECT_EQ(ReadAll(HouseAdFiles::IconPath(1)), Creative("minigames/ghostkart_I.png"));
   EXPECT_EQ(DownloadMiniGamesTask::count, 1);
   EXPECT_EQ(gameData_->GameData->miniMoregamesVersion, 0);
 }

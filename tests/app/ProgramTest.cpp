@@ -65,7 +65,11 @@ TEST_F(ProgramTest, StartUpReachesTheNextSceneWhateverTheConfigurationServerDoes
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FaultServer config(c.mode, c.body, "application/json");
-    auto result = Run(probe.url("/"), config.url("/config/deadlane.json"), time.url("/time.php"));
+    // A stalled server costs the configuration's time-out, and the creatives come from the same
+    // dead origin, so the menu-ad page's wait for its picture follows: 10 s + 10 s.
+    const std::vector<std::string> extra =
+        c.mode == FaultServer::Mode::Stall ? std::vector<std::string>{"--seconds", "25"} : std::vector<std::string>{};
+    auto result = Run(probe.url("/"), config.url("/config/deadlane.json"), time.url("/time.php"), extra);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.Contains("scene loaded: MainMenu")) << result.output;
     auto summary = Summary(result);

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <sys/resource.h>
 
@@ -122,6 +125,102 @@ TEST_F(GameDataHandlerTest, FilesHoldingNoRecordAreReplacedByANewOne) {
         Engine::Frame(0.02f);
         EXPECT_EQ(GameDataHandler::Instance, nullptr);
     }
+}
+
+// A save file that is there but cannot be read may still hold the player's record: the run goes
+// on with a new record in memory and never writes over the file, and a later run that can read
+// it again gets the record back.
+TEST_F(GameDataHandlerTest, SaveFileThatCannotBeReadIsKeptAndTheRunPlaysOnAFreshRecord) {
+    GameData record = Loaded(NewRecord());
+    record.NoadsPurchased = true;
+    record.SubscriptionType = 2;
+    const bool root = ::geteuid() == 0;  // permissions do not stop root from reading
+    const struct {
+        const char* name;
+        bool applies;
+        std::function<void(const std::string&)> block;
+        std::function<void(const std::string&)> unblock;
+    } cases[] = {
+        {"no permission to read", !root, [](const std::string& p) { fs::permissions(p, fs::perms::none); },
+         [](const std::string& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write); }},
+        {"a folder in its place", true,
+         [](const std::string& p) { fs::rename(p, p + ".aside"); fs::create_directory(p); },
+         [](const std::string& p) { fs::remove(p); fs::rename(p + ".aside", p); }},
+    };
+    for (const auto& c : cases) {
+        if (!c.applies) continue;
+        SCOPED_TRACE(c.name);
+        Store(record);
+        c.block(path_);
+        const auto before = fs::status(path_).type();
+        logs_.clear();
+        GameDataHandler& handler = CreateAndStart();
+        ASSERT_TRUE(handler.GameData);
+        EXPECT_EQ(*handler.GameData, NewRecord());
+        EXPECT_TRUE(handler.isHeld(path_));
+        EXPECT_TRUE(Logged("GameData not loaded", LogLevel::Error));
+        handler.GameData->isRated = true;
+        Engine::Pause(true);
+        Engine::Quit();
+        EXPECT_FALSE(handler.SetLocalData(path_, handler.GameData));
+        EXPECT_EQ(fs::status(path_).type(), before);
+        EXPECT_FALSE(Logged("GameData not saved", LogLevel::Error)) << "nothing was tried";
+        engine::Object::Destroy(handler.gameObject());
+        Engine::Frame(0.02f);
+
+        c.unblock(path_);
+        EXPECT_EQ(Stored(), record);
+        GameDataHandler& next = CreateAndStart();
+        EXPECT_FALSE(next.isHeld(path_));
+        EXPECT_EQ(next.GameData, record);
+        engine::Object::Destroy(next.gameObject());
+        Engine::Frame(0.02f);
+    }
+}
+
+// The same for a file the player's account may not read, as a process that is not root sees
+// it: the folder lets it write, so only the hold keeps the file from being replaced.
+TEST_F(GameDataHandlerTest, SaveFileWithoutReadPermissionIsNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the game as another account";
+    GameData record = Loaded(NewRecord());
+    record.NoadsPurchased = true;
+    Store(record);
+    fs::permissions(path_, fs::perms::none);
+    fs::permissions(dataDir_, fs::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(8);
+        GameDataHandler& handler = CreateAndStart();
+        const bool fresh = handler.GameData && *handler.GameData == NewRecord();
+        const bool held = handler.isHeld(path_);
+        Engine::Pause(true);
+        Engine::Quit();
+        const bool noTry = !Logged("GameData not saved", LogLevel::Error);
+        ::_exit((fresh ? 0 : 1) | (held ? 0 : 2) | (noTry ? 0 : 4));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no fresh record, 2: not held, 4: a save was tried, 8: no other account";
+    EXPECT_EQ(fs::status(path_).permissions(), fs::perms::none);
+    EXPECT_EQ(Stored(), record);
+}
+
+// Temporaries a cut-short save left beside the file go at the next load; other files stay.
+TEST_F(GameDataHandlerTest, LoadRemovesTheTemporariesOfAnEarlierCutShortSave) {
+    Store(Loaded(NewRecord()));
+    const fs::path dir = fs::path(path_).parent_path();
+    for (const char* name : {".GameData.dat.a1B2c3", ".GameData.dat.ZZZZZZ"}) savetest::WriteBytes(dir / name, {1, 2});
+    const char* kept[] = {".GameData.dat.a1B2c", ".GameData.dat.a1B2c3d", ".Other.dat.a1B2c3", "GameData.dat.a1B2c3"};
+    for (const char* name : kept) savetest::WriteBytes(dir / name, {1, 2});
+    fs::create_directory(dir / ".GameData.dat.folder");
+    CreateAndStart();
+    EXPECT_FALSE(fs::exists(dir / ".GameData.dat.a1B2c3"));
+    EXPECT_FALSE(fs::exists(dir / ".GameData.dat.ZZZZZZ"));
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / ".GameData.dat.folder"));
+    EXPECT_TRUE(Stored());
 }
 
 TEST_F(GameDataHandlerTest, PausingBeforeTheFirstLoadWritesNothing) {

@@ -64,6 +64,35 @@ TEST(ImageConversion, PngDecodesWithItsRowsFromTheBottomUp) {
   EXPECT_EQ(texture.GetPixel(1, 0), Color(1, 1, 1, 1));
 }
 
+// Empty image-data chunks carry nothing: the picture is the one without them, and the decoder
+// never sees them (it misbehaves on an empty first one).
+TEST(ImageConversion, EmptyPngDataChunksAreDroppedBeforeDecoding) {
+  const std::string png = Png(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+  const std::string empty("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+  const std::size_t afterHeader = 8 + 25;  // signature, then the header chunk
+  std::string padded = png;
+  padded.insert(afterHeader, empty + empty);
+  padded.insert(padded.size() - 12, empty);  // one more just before the end chunk
+  EXPECT_FALSE(ImageConversion::WithoutEmptyPngData(png).has_value());
+  ASSERT_TRUE(ImageConversion::WithoutEmptyPngData(padded).has_value());
+  EXPECT_EQ(*ImageConversion::WithoutEmptyPngData(padded), png);
+  // Only empty image-data chunks go: other empty chunks and cut files stay as they are.
+  std::string otherEmpty = png;
+  otherEmpty.insert(afterHeader, std::string("\0\0\0\0tEXt\0\0\0\0", 12));
+  EXPECT_FALSE(ImageConversion::WithoutEmptyPngData(otherEmpty).has_value());
+  EXPECT_FALSE(ImageConversion::WithoutEmptyPngData(padded.substr(0, afterHeader + 6)).has_value());
+  // An empty one at the very end, its check value cut off, goes too.
+  const std::string cutAfterEmpty = png.substr(0, afterHeader) + empty.substr(0, 9);
+  ASSERT_TRUE(ImageConversion::WithoutEmptyPngData(cutAfterEmpty).has_value());
+  EXPECT_EQ(*ImageConversion::WithoutEmptyPngData(cutAfterEmpty), png.substr(0, afterHeader));
+  Texture texture(1, 1);
+  std::string why;
+  ASSERT_TRUE(ImageConversion::LoadImage(texture, padded, &why)) << why;
+  EXPECT_EQ(texture.width, 2);
+  EXPECT_EQ(texture.GetPixel(0, 0), Color(1, 0, 0, 1));
+  EXPECT_EQ(texture.GetPixel(1, 0), Color(0, 0, 1, 1));
+}
+
 TEST(ImageConversion, ShippedCreativesDecodeAtTheirOwnSize) {
   struct Case {
     const char* file;
@@ -99,6 +128,13 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
   bloated.replace(idat, 4, std::string("\x4c\x50\x00\xb0", 4));
   std::string huge = "\x89PNG\r\n\x1a\n";
   huge.resize(ImageConversion::kMaxEncodedBytes + 1, '\0');
+  // A JPEG whose scan names Huffman tables the file never defines (the decoder would use
+  // whatever its fresh table memory held).
+  std::string undefinedTables = Creative("menu_ad_L.jpg");
+  undefinedTables[undefinedTables.find("\xff\xda") + 6] = 0x33;
+  std::string claimsMore = png;
+  const std::size_t data = claimsMore.find("IDAT") - 4;
+  claimsMore.replace(data, 4, std::string("\x49\x44\x41\x54", 4));
   struct Case {
     const char* name;
     std::string bytes;
@@ -116,6 +152,10 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
       {"a JPEG whose scan uses undefined Huffman tables", undefinedTable},
       {"a PNG chunk longer than the file", bloated},
       {"a PNG claiming 2049 x 2048", PngClaiming(2049, 2048)},
+      // The decoder would first grow its buffer to the claimed 1.2 GB.
+      {"a PNG data chunk claiming more than the file holds", claimsMore},
+      {"a JPEG scan naming undefined Huffman tables", undefinedTables},
+      {"a PNG ending in a chunk head that claims 1 GB", png.substr(0, png.size() - 12) + std::string("\x40\0\0\0IDAT", 8)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

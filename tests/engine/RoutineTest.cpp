@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,3 +162,29 @@ TEST_F(RoutineTest, DelayedCallsByNameRunOnceInGameTimeAndCanBeCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waits on a condition that holds its own reference to `shared`, as a routine waiting for a
+// request it started does, and reports the reference count once the wait is over.
+Routine HoldWhileWaiting(std::shared_ptr<int> shared, long& countAfter) {
+  const auto changed = [shared] { return *shared == 2; };
+  co_await WaitUntil(changed);
+  countAfter = shared.use_count();
+}
+
+}  // namespace
+
+// A condition's captures are released exactly once: the routine's own reference must still be
+// there after the wait, and the owner's alone at the end (written inline in the co_await, the
+// condition freed the object under the routine).
+TEST_F(RoutineTest, ACapturedReferenceOutlivesTheWaitAndIsReleasedOnce) {
+  auto value = std::make_shared<int>(1);
+  long countAfter = -1;
+  NewHost().StartCoroutine(HoldWhileWaiting(value, countAfter));
+  Engine::RunFrames(2, 0.02f);
+  *value = 2;
+  Engine::RunFrames(2, 0.02f);
+  EXPECT_GE(countAfter, 2) << "the routine's and the owner's";
+  EXPECT_EQ(value.use_count(), 1);
+}

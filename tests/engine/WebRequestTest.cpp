@@ -457,6 +457,30 @@ TEST_F(WebRequestTest, FailedDownloadsLeaveThePreviousFileUntouched) {
   EXPECT_EQ(request->result(), Result::DataProcessingError);
 }
 
+// The caller's check sees the whole finished body before the rename; a refused body is a
+// failed download that leaves the previous file and no temporary.
+TEST_F(WebRequestTest, DownloadRefusedByItsCheckLeavesThePreviousFile) {
+  const fs::path target = dir_ / "vantor_ad.jpg";
+  for (const bool accepted : {false, true}) {
+    SCOPED_TRACE(accepted ? "accepted" : "refused");
+    WriteFile(target, "good old creative");
+    std::string seen;
+    const auto completion = std::make_shared<Completion>();
+    const auto request = WebRequest::Download(
+        Url("/binary"), target.string(), Completion::Into(completion), 5, WebRequest::kDefaultMaxBodyBytes,
+        [&seen, accepted](const std::string& file) {
+          seen = ReadFile(file);
+          return accepted;
+        });
+    ASSERT_TRUE(completion->Wait());
+    EXPECT_EQ(seen, BinaryBody());
+    EXPECT_EQ(completion->ok, accepted);
+    EXPECT_EQ(request->result(), accepted ? Result::Success : Result::DataProcessingError);
+    EXPECT_EQ(ReadFile(target), accepted ? BinaryBody() : "good old creative");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"vantor_ad.jpg"});
+  }
+}
+
 TEST_F(WebRequestTest, AbortAndShutdownEndDownloadsWithOneCallbackAndNoFile) {
   FaultServer stall(Mode::Stall);
   const auto aborted = std::make_shared<Completion>();

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ads/HouseAdFiles.h"
 #include "analytics/TrackInstallsHandler.h"
 #include "app/Runner.h"
 #include "engine/DateTime.h"
@@ -19,6 +21,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "hub/GameConstants_Vantor.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "platform/native/DesktopNativePlugin.h"
@@ -206,6 +209,48 @@ TEST_F(FaultMatrixTest, ProbeFaultsStartOffline) {
     }
     ExpectStoppedEarly(probe, f.mode);
   }
+}
+
+// The creatives (menu ad, GIF ad, the mini games' banners) come from a failing server: start-up
+// still reaches the next scene past the menu-ad page, which goes on without its picture; no
+// creative file, stamp or temporary is left; a large body is cut off at the creatives' cap.
+TEST_F(FaultMatrixTest, CreativeServerFaultsLeaveNoCreativeAndStartUpGoesOn) {
+  namespace fs = std::filesystem;
+  FaultServer probe(Mode::Text, "<html>ok</html>", "text/html");
+  FaultServer config(Mode::Text, R"({"MenuAds":[0]})", "application/json");
+  FaultServer time(Mode::Text, "31-12-2023#23:59:59", "text/plain");
+  options_.probeUrl = probe.url("/");
+  options_.baseDataUrl = config.url("/config/deadlane.json");
+  options_.timeUrl = time.url("/time.php");
+  const double savedTimeout = HouseAdFiles::downloadTimeoutSeconds;
+  HouseAdFiles::downloadTimeoutSeconds = kRequestTimeout;
+  // An HTML page labelled as the picture it stands for.
+  for (const Fault& f : Faults("<html><body>Please log in to the Wi-Fi</body></html>")) {
+    SCOPED_TRACE(f.name);
+    FaultServer creatives(f.mode, f.body, f.contentType);
+    options_.creativesUrl = creatives.url("/creatives/");
+    PlayerPrefs::DeleteAll();
+    RunStartUp(16.0f);
+    EXPECT_EQ(ServerDataHandler::Instance->BaseData.MenuAds, std::vector<ADS>{ADS::VANTOR});
+    if (f.mode != Mode::Refuse) {
+      EXPECT_GT(creatives.requests(), 0u) << "the creatives were never asked for";
+    }
+    for (const auto& entry : fs::directory_iterator(dataDir_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+      EXPECT_FALSE(name.ends_with(".jpg") || name.ends_with(".png") || name.ends_with(".mp4")) << name;
+    }
+    EXPECT_FALSE(PlayerPrefs::HasKey(GameConstants_Vantor::MENUAD_DOWNLOADED));
+    EXPECT_FALSE(PlayerPrefs::HasKey(GameConstants_Vantor::GifAD_DOWNLOADED));
+    creatives.Stop();
+    if (f.mode == Mode::HugeBody) {
+      EXPECT_LT(creatives.bytesSent(), kEarlyStopBytes);
+    } else if (f.mode == Mode::HugeBodyUnannounced) {
+      // Each creative is read to the cap, on disk, and no further.
+      EXPECT_LT(creatives.bytesSent(), creatives.requests() * (HouseAdFiles::kMaxCreativeBytes + (8u << 20)));
+    }
+  }
+  HouseAdFiles::downloadTimeoutSeconds = savedTimeout;
 }
 
 // The install counter counts only an answered request; a failure is logged, not remembered,
