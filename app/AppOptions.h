@@ -59,6 +59,10 @@ struct AppOptions {
   std::string cloudDir;        // the Play Games account's cloud folder, shared by "devices"
   std::optional<double> cloudSyncAt;  // seconds of game time at which the cloud save is reconciled
 
+  // How the desktop store confirms a purchase: "dialog" or "at-once"; empty: a dialog in the
+  // window, at once headless.
+  std::string storeConfirm;
+
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);
 };

@@ -131,6 +131,22 @@ class LoginScript : public engine::Component {
   }
 };
 
+// The sample's spinner goes after a few seconds, as a game's would once its work is done.
+class SampleSpinner : public engine::Component {
+ public:
+  void Show() {
+    if (!PluginManager::Instance) return;
+    PluginManager::Instance->ShowLoading();
+    StartCoroutine(DismissLater());
+  }
+
+ private:
+  static engine::Routine DismissLater() {
+    co_await engine::WaitForSecondsRealtime(3.0f);
+    if (PluginManager::Instance) PluginManager::Instance->DismissLoading();
+  }
+};
+
 void BuildLanguagePage(GameObject& root, LoginSceneCalls& calls) {
   GameObject& page = Placed(root, "LanguageSelection", {0.5f, 0.5f}, {0, 0}, {560, 460});
   page.AddComponent<engine::UIImage>().color = Color(0.16f, 0.18f, 0.2f, 0.97f);
@@ -405,6 +421,18 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
   float y = 200;
   for (const auto& e : entries) {
     ButtonAt(root, e.name, e.text, {0, y}, {360, 52}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
+    y -= 60;
+  }
+  // The native plug-in's promo-code dialog and its spinner, in a column of their own.
+  auto& spinner = root.AddComponent<SampleSpinner>();
+  const Entry native[] = {
+      {"SamplePromoCode", "Promo code",
+       [] { if (PluginManager::Instance) PluginManager::Instance->ShowPromoPage("Enter PromoCode", "Apply", "Cancel"); }},
+      {"SampleLoading", "Loading", [&spinner] { spinner.Show(); }},
+  };
+  y = 200;
+  for (const auto& e : native) {
+    ButtonAt(root, e.name, e.text, {440, y}, {300, 52}, Color(0.3f, 0.45f, 0.4f, 1), e.call);
     y -= 60;
   }
 }

@@ -152,9 +152,9 @@ void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, cons
   purchasing::DesktopStore::Settings settings;
   settings.path = options.storeFile.empty() ? engine::Application::persistentDataPath() + "/store.json"
                                             : options.storeFile;
-  // Headless there is nobody to answer the confirm dialog.
-  settings.confirm = options.headless ? purchasing::DesktopStore::Confirm::AtOnce
-                                      : purchasing::DesktopStore::Confirm::Dialog;
+  // Headless there is nobody to answer the confirm dialog, unless a script is there to.
+  const bool dialog = options.storeConfirm.empty() ? !options.headless : options.storeConfirm == "dialog";
+  settings.confirm = dialog ? purchasing::DesktopStore::Confirm::Dialog : purchasing::DesktopStore::Confirm::AtOnce;
   settings.packageName = options.packageId;
   settings.defaultCatalogue = DefaultCatalogue();
   auto desktopStore = std::make_shared<purchasing::DesktopStore>(std::move(settings));
