@@ -45,8 +45,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--headless", out.headless, "run without a window");
   app.add_flag("--fast", out.fast, "do not pace frames to the wall clock");
   app.add_flag("--autoplay", out.autoplay, "let a pilot play: start the level from the menu, steer, restart");
-  app.add_option("--pilot", out.pilot, "how the pilot drives: drive (avoid traffic) or crash (into traffic)")
-      ->check(CLI::IsMember({"drive", "crash"}));
+  app.add_option("--pilot", out.pilot,
+                 "how the pilot drives: drive (avoid traffic), crash (into traffic) or steer (drive, and leave the "
+                 "menu, pages and ads to the player)")
+      ->check(CLI::IsMember({"drive", "crash", "steer"}));
   CLI::Option* levels =
       app.add_option("--levels", out.levels,
                      "level results before an autoplay run ends (default 1; with --seconds, no limit)")

@@ -10,7 +10,7 @@ struct AppOptions {
   bool fast = false;
   bool printDefaultConfig = false;
   bool autoplay = false;       // a pilot drives: starts the level, steers, restarts
-  std::string pilot = "drive"; // "drive" avoids traffic; "crash" drives into it
+  std::string pilot = "drive"; // "drive" avoids traffic; "crash" drives into it; "steer" only drives
   unsigned seed = 0;           // the random source's seed
   int levels = 1;              // level results before an autoplay run ends (0: no limit)
   std::optional<double> seconds;  // stop after this much game time

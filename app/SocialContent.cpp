@@ -442,9 +442,10 @@ void SocialContent::BuildSampleGame(Scene& scene) {
   auto& game = root.AddComponent<Dummy_GameManagerHandler>();
   game.text = &Label(Placed(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), 40, Color::white());
   game.coins_text = &Label(Placed(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), 32, Color(1, 0.85f, 0.2f, 1));
-  ButtonAt(root, "SamplePause", "Pause", {-520, 300}, {160, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
-  ButtonAt(root, "SampleFail", "Fail", {-520, 230}, {160, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
-  ButtonAt(root, "SampleReward", "Watch video", {-520, 160}, {160, 56}, Color(0.2f, 0.5f, 0.3f, 1),
+  // Below the sample menu's mini banner, which stays up in the upper left.
+  ButtonAt(root, "SamplePause", "Pause", {-520, 240}, {160, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
+  ButtonAt(root, "SampleFail", "Fail", {-520, 170}, {160, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
+  ButtonAt(root, "SampleReward", "Watch video", {-520, 100}, {160, 56}, Color(0.2f, 0.5f, 0.3f, 1),
            [&game] { game.ShowRewardVideo(); });
   for (const char* name : {"GameCompleted_UI", "GameFailed_UI", "pausePage_UI"}) {
     GameObject& page = Placed(root, name, {0.5f, 0.5f}, {0, 0}, {620, 360});
