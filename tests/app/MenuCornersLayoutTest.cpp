@@ -1,7 +1,7 @@
 // Where presses land on the menu's corners and the pages over it: the store's VIP and no-ads
 // buttons, the GIF ad, the more-games icon and the language list each hold a corner of their
 // own; the open more-games slider covers all of them (its close control included, which sits
-// where the VIP button is); the subscription page covers the GIF ad and the icon. Pixel-free:
+// where the VIP button is); the subscription, language and exit pages cover them too. Pixel-free:
 // hits come from the engine's raycaster.
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ class MenuCornersLayoutTest : public NativeTest {
   }
   static void Show(const char* name, bool shown) {
     GameObject* g = nullptr;
-    for (const char* canvas : {"HouseAdsCanvas", "StoreCanvas"}) {
+    for (const char* canvas : {"HouseAdsCanvas", "StoreCanvas", "MenuOptionPages"}) {
       if (GameObject* root = SceneManager::Find(canvas); root && !g) g = Under(*root, name);
     }
     ASSERT_NE(g, nullptr) << name;
@@ -102,8 +102,13 @@ TEST_F(MenuCornersLayoutTest, EachCornerHasOneOwnerAndThePagesOverTheMenuCoverIt
       {"subscription", kGifAd, ""},
       {"subscription", kIcon, ""},
       {"subscription", kDropdown, ""},
+      {"language", kVip, ""},
+      {"language", kNoAds, ""},
+      {"language", kGifAd, ""},
+      {"exit", kVip, ""},
+      {"exit", kIcon, ""},
   };
-  for (const char* state : {"menu", "slider", "subscription"}) {
+  for (const char* state : {"menu", "slider", "subscription", "language", "exit"}) {
     // Shown as the handlers would once their pictures are in.
     ASSERT_NE(GifAdShowingHandler::Instace, nullptr);
     GifAdShowingHandler::Instace->isLoaded = true;
@@ -111,6 +116,8 @@ TEST_F(MenuCornersLayoutTest, EachCornerHasOneOwnerAndThePagesOverTheMenuCoverIt
     Show("SliderMenuAdIcon", true);
     Show("SliderMenuAd", std::string(state) == "slider");
     Show("SubscriptionPage", std::string(state) == "subscription");
+    Show("LanguagePage", std::string(state) == "language");
+    Show("ExitPage", std::string(state) == "exit");
     Engine::RunFrames(50, kFrame);  // past the pages' opening tweens
     for (const Case& c : cases) {
       if (std::string(c.state) != state) continue;
