@@ -240,8 +240,13 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
            [&calls] { calls.Facebook(); });
   ButtonAt(root, "TwitterButton", "Log in with Twitter", {0, -210}, {420, 70}, Color(0.11f, 0.63f, 0.95f, 1),
            [&calls] { calls.Twitter(); });
-  ButtonAt(root, "LanguageButton", "Language", {540, 300}, {180, 56}, Color(0.35f, 0.35f, 0.4f, 1),
-           [&calls] { calls.OnLanguageSelectionClick(); });
+  auto& language = ButtonAt(root, "LanguageButton", "Language", {0, 0}, {180, 56}, Color(0.35f, 0.35f, 0.4f, 1),
+                            [&calls] { calls.OnLanguageSelectionClick(); });
+  // In the upper-right corner, so a narrow window keeps it on screen.
+  auto& languageRect = RectTransform::Of(language.gameObject());
+  languageRect.SetAnchors({1, 1}, {1, 1});
+  languageRect.SetPivot({1, 1});
+  languageRect.SetAnchoredPosition({-10, -32});
 
   GameObject& loading = Placed(root, "Loading", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(loading).Stretch();

@@ -1,5 +1,7 @@
 #include "app/StoreContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/Application.h"
@@ -76,6 +78,26 @@ class NoAdsButton : public engine::Component {
       PluginManager::Instance->SetProductText(0, price.Get(), PluginManager::InAppPriceType::Normal_Subscription);
     }
   }
+};
+
+// Shrinks the subscription card to the canvas in a narrow window (its options are laid out for
+// a landscape screen), keeping a margin; full size wherever it fits.
+class FitCardToCanvas : public engine::Component {
+ public:
+  Vector2 size;
+  void Update() override {
+    const engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const Vector2 room = canvas->rootCanvas().size();
+    const float fit = std::min({1.0f, (room.x - kMargin) / size.x, (room.y - kMargin) / size.y});
+    const float scale = std::max(fit, 0.1f);
+    if (std::abs(gameObject().transform().localScale().x - scale) > 1e-4f) {
+      gameObject().transform().SetLocalScale({scale, scale, 1});
+    }
+  }
+
+ private:
+  static constexpr float kMargin = 24;
 };
 
 }  // namespace
@@ -208,6 +230,7 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   page.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
   GameObject& card = Placed(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
   card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
+  card.AddComponent<FitCardToCanvas>().size = {980, 560};
   Label(card, "SubscriptionTitle", {0, 230}, {900, 60}, 44, Color(0.95f, 0.75f, 0.15f, 1)).SetText("DEADLANE VIP");
   Label(card, "SubscriptionSubtitle", {0, 180}, {900, 36}, 22, Color(0.85f, 0.85f, 0.85f, 1))
       .SetText("No interstitial ads, a daily benefit, subscriber prices");

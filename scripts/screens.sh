@@ -75,6 +75,8 @@ shot store-subscription 2 --inject "0.6 click-on VIPButton"
 shot login 1.5 --scene LoginScene
 shot narrow-menu 1 --window 640x720
 shot narrow-road 12 --autoplay --window 640x720
+shot narrow-subscription 2 --window 640x720 --inject "0.6 click-on VIPButton"
+shot narrow-login 1.5 --window 640x720 --scene LoginScene
 
 # ---- with the shipped publisher documents. Start-up shows the menu-ad page for 3 s first, so
 # presses come after it; the second start of a data folder has the more-games record and icon.

@@ -12,6 +12,8 @@
 #include "ads/GifAdShowingHandler.h"
 #include "app/StoreContent.h"
 #include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRaycaster.h"
@@ -123,6 +125,23 @@ TEST_F(MenuCornersLayoutTest, EachCornerHasOneOwnerAndThePagesOverTheMenuCoverIt
       if (std::string(c.state) != state) continue;
       EXPECT_EQ(ControlAt(c.point), c.control) << state << " at " << c.point.x << "," << c.point.y;
     }
+  }
+}
+
+// In a narrow window the subscription card shrinks to fit: its corner controls stay on screen
+// and take their presses.
+TEST_F(MenuCornersLayoutTest, InANarrowWindowTheSubscriptionCardFitsTheScreen) {
+  Screen::SetSize(640, 720);
+  Show("SubscriptionPage", true);
+  Engine::RunFrames(5, kFrame);
+  for (const char* name : {"SubscriptionClose", "SubscriptionOption0", "SubscriptionOption2", "StartNowButton"}) {
+    GameObject* g = SceneManager::Find(name);
+    ASSERT_NE(g, nullptr) << name;
+    const float scale = g->GetComponentInParent<Canvas>()->scaleFactor();
+    const Rect r = RectTransform::FrameOf(*g).CanvasRect();
+    EXPECT_GE(r.xMin() * scale, 0.0f) << name;
+    EXPECT_LE(r.xMax() * scale, 640.0f) << name;
+    EXPECT_EQ(ControlAt(r.center() * scale), name);
   }
 }
 
