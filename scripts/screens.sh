@@ -96,6 +96,7 @@ shot rewarded-video 8 --scene MenuScene --inject "4.5 click-on SamplePlay; 6.5 c
 shot facebook-login 4.9 --scene LoginScene --facebook-answer cancel \
   --inject "4.2 click-on PrivacyPolicyCheckbox; 4.4 click-on UserAgreementCheckbox; 4.6 click-on FacebookButton"
 shot friends 7 --scene FriendsScene
+shot friends-list 8 --scene FriendsScene --inject "4.5 click-on FriendsLogin; 6 click-on FriendsLoad"
 shot play-games-leaderboard 5.5 --scene MenuScene --inject "4.5 click-on SampleLeaderboard"
 shot play-games-achievements 5.5 --scene MenuScene --inject "4.5 click-on SampleAchievements"
 shot narrow-menu-online 6 --window 640x720
