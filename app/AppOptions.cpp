@@ -45,8 +45,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--headless", out.headless, "run without a window");
   app.add_flag("--fast", out.fast, "do not pace frames to the wall clock");
   app.add_flag("--autoplay", out.autoplay, "let a pilot play: start the level from the menu, steer, restart");
-  app.add_option("--pilot", out.pilot, "how the pilot drives: drive (avoid traffic) or crash (into traffic)")
-      ->check(CLI::IsMember({"drive", "crash"}));
+  app.add_option("--pilot", out.pilot,
+                 "how the pilot drives: drive (avoid traffic), crash (into traffic) or steer (drive, and leave the "
+                 "menu, pages and ads to the player)")
+      ->check(CLI::IsMember({"drive", "crash", "steer"}));
   CLI::Option* levels =
       app.add_option("--levels", out.levels,
                      "level results before an autoplay run ends (default 1; with --seconds, no limit)")
@@ -69,7 +71,9 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--portrait", out.portrait, "the game is played in portrait");
   app.add_option("--language", out.language, "device language (English, French, ...); default: from the locale");
   std::string window = "1280x720";
-  app.add_option("--window", window, "window (and off-screen picture) size WxH")->check(
+  app.add_option("--window", window, "window (and off-screen picture) size WxH")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->check(
       [](const std::string& v) { return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each"; });
   app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
   std::vector<std::string> every;
@@ -106,6 +110,9 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--creatives-url", out.creativesUrl,
                  "address of the build-time house-ad creatives (default: /creatives/ on the configuration's server)");
+  app.add_option("--store-confirm", out.storeConfirm,
+                 "how a purchase is confirmed: dialog or at-once (default: a dialog in the window, at once headless)")
+      ->check(CLI::IsMember({"dialog", "at-once"}));
   try {
     app.parse(argc, argv);
     // A run bounded by game time plays as many levels as fit in it.

@@ -10,7 +10,7 @@ struct AppOptions {
   bool fast = false;
   bool printDefaultConfig = false;
   bool autoplay = false;       // a pilot drives: starts the level, steers, restarts
-  std::string pilot = "drive"; // "drive" avoids traffic; "crash" drives into it
+  std::string pilot = "drive"; // "drive" avoids traffic; "crash" drives into it; "steer" only drives
   unsigned seed = 0;           // the random source's seed
   int levels = 1;              // level results before an autoplay run ends (0: no limit)
   std::optional<double> seconds;  // stop after this much game time
@@ -58,6 +58,10 @@ struct AppOptions {
   std::string facebookAnswer;  // how the Facebook login screen answers ("accept", "cancel"); headless default accept
   std::string cloudDir;        // the Play Games account's cloud folder, shared by "devices"
   std::optional<double> cloudSyncAt;  // seconds of game time at which the cloud save is reconciled
+
+  // How the desktop store confirms a purchase: "dialog" or "at-once"; empty: a dialog in the
+  // window, at once headless.
+  std::string storeConfirm;
 
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);

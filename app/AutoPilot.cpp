@@ -46,7 +46,7 @@ void AutoPilot::Awake() {
 }
 
 void AutoPilot::Start() {
-  if (MenuHandler::Instance) {
+  if (MenuHandler::Instance && !steerOnly) {
     Invoke("Play", menuDelay, [] {
       if (MenuHandler::Instance) MenuHandler::Instance->Play();
     });
@@ -59,7 +59,7 @@ void AutoPilot::OnResult() {
   sinceResult_ = 0;
   sinceTap_ = 0;
   // RunStats counted the result already: its listener was connected first.
-  finishing_ = levels > 0 && RunStats::results() >= levels;
+  finishing_ = !steerOnly && levels > 0 && RunStats::results() >= levels;
   if (finishing_) Invoke("AfterResult", resultDelay, [] { engine::Application::Quit(); });
 }
 
@@ -216,8 +216,10 @@ int AutoPilot::ChooseLane(const CarController& car) const {
 }
 
 void AutoPilot::Update() {
-  const bool covered = HandleAd();
-  if (resultSeen_ && !finishing_ && !covered) WorkResultPage();
+  if (!steerOnly) {
+    const bool covered = HandleAd();
+    if (resultSeen_ && !finishing_ && !covered) WorkResultPage();
+  }
   GameplayHandler* handler = GameplayHandler::Instance;
   CarController* car = handler ? handler->car() : nullptr;
   CarInputs& keys = DrivingInput::useTouch ? DrivingInput::Touch() : DrivingInput::Keyboard();

@@ -5,7 +5,8 @@
 // player would, by tapping its buttons: next level on the complete page; on the failed page,
 // once per run, the rewarded video, otherwise retry once the plain choice shows. Ads that
 // cover the screen are closed (a rewarded video once it has paid). With a wanted number of
-// results it ends the program after the last one instead.
+// results it ends the program after the last one instead. Steering only, it leaves the menu,
+// the result pages and the ads to the person at the keyboard or mouse.
 
 #include <string>
 
@@ -17,6 +18,7 @@ class CarController;
 class AutoPilot : public engine::Component {
  public:
   bool crash = false;
+  bool steerOnly = false;  // drive, and press nothing: pages and ads are the player's
   int levels = 1;
   float menuDelay = 0.5f;      // seconds in the menu before starting the level
   float resultDelay = 2.0f;    // seconds after a result before going on

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,28 @@ void PushKey(const std::string& name, bool down, std::uint32_t windowId) {
     Log::Warning("input step: no key named " + name);
     return;
   }
+  SDL_PushEvent(&e);
+}
+
+void PushText(const std::string& text, std::uint32_t windowId) {
+  SDL_Event e{};
+  e.text.type = SDL_TEXTINPUT;
+  e.text.windowID = windowId;
+  // SDL carries at most 31 bytes a event; longer text goes in pieces.
+  const std::size_t piece = sizeof e.text.text - 1;
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    const std::string part = text.substr(at, piece);
+    std::fill(std::begin(e.text.text), std::end(e.text.text), '\0');
+    std::copy(part.begin(), part.end(), e.text.text);
+    SDL_PushEvent(&e);
+  }
+}
+
+void PushWindowEvent(Uint8 event, std::uint32_t windowId) {
+  SDL_Event e{};
+  e.window.type = SDL_WINDOWEVENT;
+  e.window.windowID = windowId;
+  e.window.event = event;
   SDL_PushEvent(&e);
 }
 
@@ -224,6 +247,9 @@ void FrontEnd::RunScript() {
         break;
       case InputScript::Step::Action::Hold: PushKey(step.name, true, id); break;
       case InputScript::Step::Action::Release: PushKey(step.name, false, id); break;
+      case InputScript::Step::Action::Type: PushText(step.name, id); break;
+      case InputScript::Step::Action::Minimize: PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, id); break;
+      case InputScript::Step::Action::Restore: PushWindowEvent(SDL_WINDOWEVENT_RESTORED, id); break;
     }
   }
 }

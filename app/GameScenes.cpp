@@ -48,6 +48,7 @@ void AddPilot(Scene& scene, const GameSceneOptions& options) {
   if (options.pilot.empty()) return;
   auto& pilot = scene.CreateObject("AutoPilot").AddComponent<AutoPilot>();
   pilot.crash = options.pilot == "crash";
+  pilot.steerOnly = options.pilot == "steer";
   pilot.levels = options.pilotLevels;
 }
 

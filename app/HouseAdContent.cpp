@@ -36,6 +36,9 @@ using engine::Vector2;
 namespace {
 
 constexpr Vector2 kReference{1280, 720};
+// Above the menu's own canvases (its pages, the language list, the store's at 50), below the
+// ad network's and native plug-in's screens.
+constexpr int kSliderSortingOrder = 60;
 
 GameObject& Placed(Scene& scene, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
                    Vector2 size) {
@@ -168,7 +171,9 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   GameObject& root = Canvas(scene, "HouseAdsCanvas", 10, &scaler);
 
   // The GIF ad: a frame with the video board, the game's title and a tap to its store page.
-  GameObject& frame = Placed(scene, root, "GifAdFrame", {0, 0}, {24, 24}, {260, 190});
+  // The menu's corners: the language list holds the lower left, the store's buttons the upper
+  // right, so the GIF ad takes the lower right and the more-games icon the upper left.
+  GameObject& frame = Placed(scene, root, "GifAdFrame", {1, 0}, {-24, 24}, {260, 190});
   frame.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.14f, 0.95f);
   GameObject& boardObject = Placed(scene, frame, "GifAdBoard", {0.5f, 1}, {0, -10}, {240, 144});
   auto& board = boardObject.AddComponent<engine::RawImage>();
@@ -186,7 +191,7 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   }).Release();
 
   // The corner icon that opens the slider (before the slider, which covers it when open).
-  GameObject& icon = Placed(scene, root, "SliderMenuAdIcon", {1, 1}, {-24, -24}, {120, 120});
+  GameObject& icon = Placed(scene, root, "SliderMenuAdIcon", {0, 1}, {24, -24}, {120, 120});
   icon.AddComponent<engine::UIImage>();
   icon.AddComponent<engine::Button>().onClick.Connect([] {
     if (SliderMenuAdHandler::Instance) SliderMenuAdHandler::Instance->OnIconClick();
@@ -197,6 +202,10 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   GameObject& slider = Placed(scene, root, "SliderMenuAd", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(slider).Stretch();
   slider.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.88f);
+  // Open, the slider covers the whole menu, the store's buttons and the language list too.
+  auto& sliderCanvas = slider.AddComponent<engine::Canvas>();
+  sliderCanvas.SetOverrideSorting(true);
+  sliderCanvas.SetSortingOrder(kSliderSortingOrder);
   GameObject& viewport = Placed(scene, slider, "SliderViewport", {0.5f, 0.5f}, {0, 20}, {kReference.x, 480});
   viewport.AddComponent<engine::RectMask2D>();
   GameObject& row = Placed(scene, viewport, "SliderContent", {0, 0.5f}, {0, 0}, {0, 0});

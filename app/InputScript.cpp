@@ -56,7 +56,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
     } else if (action == "drag" && words.size() == 6 && Number(words[2], x) && Number(words[3], y)) {
       double toX = 0, toY = 0;
       if (!Number(words[4], toX) || !Number(words[5], toY)) {
-        error = "input step '" + entry + "' is not 'T drag X0 Y0 X1 Y1'";
+        error = "input step '" + entry + "' is not 'T drag X0 Y0 X1 Y1', "
+              "'T type TEXT', 'T minimize', 'T restore'";
         return std::nullopt;
       }
       step.action = Step::Action::Drag;
@@ -70,9 +71,15 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
     } else if ((action == "key" || action == "hold" || action == "release") && words.size() == 3) {
       step.action = action == "key" ? Step::Action::Key : action == "hold" ? Step::Action::Hold : Step::Action::Release;
       step.name = words[2];
+    } else if (action == "type" && words.size() == 3) {
+      step.action = Step::Action::Type;
+      step.name = words[2];
+    } else if ((action == "minimize" || action == "restore") && words.size() == 2) {
+      step.action = action == "minimize" ? Step::Action::Minimize : Step::Action::Restore;
     } else {
       error = "input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H', "
-              "'T drag X0 Y0 X1 Y1'";
+              "'T drag X0 Y0 X1 Y1', "
+              "'T type TEXT', 'T minimize', 'T restore'";
       return std::nullopt;
     }
     script.steps_.push_back(step);

@@ -6,7 +6,9 @@
 // P, Escape, Left, Space), `resize W H` (the window's size). The program turns each into what
 // a person would cause: SDL events, or the window resized. `drag X0 Y0 X1 Y1` presses at the
 // first point, moves the pointer to the second over kDragFrames frames and releases there, as
-// a finger swiping a slider or a scroll row would.
+// a finger swiping a slider or a scroll row would. `type TEXT` enters TEXT (no spaces) as typed
+// characters into the focused text field; `minimize` and `restore` send the app to the
+// background and bring it back, as a phone's home key and return would.
 
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@ class InputScript {
   static constexpr int kDragFrames = 12;
   struct Step {
     double at = 0;
-    enum class Action { Click, ClickOn, Key, Hold, Release, Resize, Drag } action = Action::Click;
+    enum class Action { Click, ClickOn, Key, Hold, Release, Resize, Drag, Type, Minimize, Restore } action = Action::Click;
     float x = 0, y = 0;
     float toX = 0, toY = 0;  // where a drag ends
     std::string name;

@@ -19,6 +19,9 @@
 #include "game/LevelComplePage.h"
 #include "game/LevelFailPge.h"
 #include "game/PausePage.h"
+#include "native/CallMethod.h"
+#include "native/StackManager.h"
+#include "native/VantorLibHandler_Vantor.h"
 #include "game/Tween_UI.h"
 #include "game/UIitemanimation.h"
 
@@ -170,6 +173,32 @@ LevelFailPge& BuildFail(GameObject& canvas) {
 }
 
 // The pause page opens with the game's clock stopped, so nothing on it animates on game time.
+// The back key on the pause page resumes the level, as the page's Resume button does: the page
+// holds a back-stack entry while it is open.
+class PauseBackKey : public engine::Component {
+ public:
+  void OnEnable() override {
+    if (!VantorLibHandler_Vantor::Instance) return;
+    if (StackManager* stack = StackManager::OfBridge()) {
+      stack->PushOnce(entry_, [this] { return CallMethod::ForPage(*this, &PauseBackKey::Resume); });
+    }
+  }
+  void OnDisable() override { Pop(); }
+  void Resume() {
+    if (auto* page = gameObject().GetComponent<PausePage>()) page->Close();
+    engine::Time::SetTimeScale(1);
+  }
+
+ private:
+  // Only its own entry: a page opened over the pause page keeps its own.
+  void Pop() {
+    StackManager* stack = StackManager::OfBridge();
+    if (stack && entry_ && stack->Top() == entry_) stack->PopTop();
+    entry_.reset();
+  }
+  std::shared_ptr<CallMethod> entry_;
+};
+
 PausePage& BuildPause(GameObject& canvas) {
   GameObject* panel = nullptr;
   GameObject& root = Page(canvas, "PausePage", Color(0, 0, 0, 0.6f), {520, 430}, panel);
@@ -193,6 +222,7 @@ PausePage& BuildPause(GameObject& canvas) {
         if (auto* p = self.Get()) p->MainMenu();
       })
       .Release();
+  root.AddComponent<PauseBackKey>();
   root.SetActive(false);
   return page;
 }

@@ -172,7 +172,8 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   // The buttons lie on the menu's own level, over the menu page built before them and under
   // whatever the menu shows later; the pages they open lie over all of the menu.
   GameObject& root = CanvasRoot(scene, "MenuOptions", 0);
-  GameObject& modal = CanvasRoot(scene, "MenuOptionPages", 50);
+  // Over the store's buttons (50) as well, under the more-games slider (60).
+  GameObject& modal = CanvasRoot(scene, "MenuOptionPages", 55);
   auto& pages = root.AddComponent<MenuOptionPages>();
   const Weak<MenuOptionPages> self(pages);
 

@@ -131,6 +131,22 @@ class LoginScript : public engine::Component {
   }
 };
 
+// The sample's spinner goes after a few seconds, as a game's would once its work is done.
+class SampleSpinner : public engine::Component {
+ public:
+  void Show() {
+    if (!PluginManager::Instance) return;
+    PluginManager::Instance->ShowLoading();
+    StartCoroutine(DismissLater());
+  }
+
+ private:
+  static engine::Routine DismissLater() {
+    co_await engine::WaitForSecondsRealtime(3.0f);
+    if (PluginManager::Instance) PluginManager::Instance->DismissLoading();
+  }
+};
+
 void BuildLanguagePage(GameObject& root, LoginSceneCalls& calls) {
   GameObject& page = Placed(root, "LanguageSelection", {0.5f, 0.5f}, {0, 0}, {560, 460});
   page.AddComponent<engine::UIImage>().color = Color(0.16f, 0.18f, 0.2f, 0.97f);
@@ -224,8 +240,13 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
            [&calls] { calls.Facebook(); });
   ButtonAt(root, "TwitterButton", "Log in with Twitter", {0, -210}, {420, 70}, Color(0.11f, 0.63f, 0.95f, 1),
            [&calls] { calls.Twitter(); });
-  ButtonAt(root, "LanguageButton", "Language", {540, 300}, {180, 56}, Color(0.35f, 0.35f, 0.4f, 1),
-           [&calls] { calls.OnLanguageSelectionClick(); });
+  auto& language = ButtonAt(root, "LanguageButton", "Language", {0, 0}, {180, 56}, Color(0.35f, 0.35f, 0.4f, 1),
+                            [&calls] { calls.OnLanguageSelectionClick(); });
+  // In the upper-right corner, so a narrow window keeps it on screen.
+  auto& languageRect = RectTransform::Of(language.gameObject());
+  languageRect.SetAnchors({1, 1}, {1, 1});
+  languageRect.SetPivot({1, 1});
+  languageRect.SetAnchoredPosition({-10, -32});
 
   GameObject& loading = Placed(root, "Loading", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(loading).Stretch();
@@ -407,6 +428,18 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
     ButtonAt(root, e.name, e.text, {0, y}, {360, 52}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
     y -= 60;
   }
+  // The native plug-in's promo-code dialog and its spinner, in a column of their own.
+  auto& spinner = root.AddComponent<SampleSpinner>();
+  const Entry native[] = {
+      {"SamplePromoCode", "Promo code",
+       [] { if (PluginManager::Instance) PluginManager::Instance->ShowPromoPage("Enter PromoCode", "Apply", "Cancel"); }},
+      {"SampleLoading", "Loading", [&spinner] { spinner.Show(); }},
+  };
+  y = 200;
+  for (const auto& e : native) {
+    ButtonAt(root, e.name, e.text, {440, y}, {300, 52}, Color(0.3f, 0.45f, 0.4f, 1), e.call);
+    y -= 60;
+  }
 }
 
 void SocialContent::BuildSampleGame(Scene& scene) {
@@ -414,9 +447,10 @@ void SocialContent::BuildSampleGame(Scene& scene) {
   auto& game = root.AddComponent<Dummy_GameManagerHandler>();
   game.text = &Label(Placed(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), 40, Color::white());
   game.coins_text = &Label(Placed(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), 32, Color(1, 0.85f, 0.2f, 1));
-  ButtonAt(root, "SamplePause", "Pause", {-520, 300}, {160, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
-  ButtonAt(root, "SampleFail", "Fail", {-520, 230}, {160, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
-  ButtonAt(root, "SampleReward", "Watch video", {-520, 160}, {160, 56}, Color(0.2f, 0.5f, 0.3f, 1),
+  // Below the sample menu's mini banner, which stays up in the upper left.
+  ButtonAt(root, "SamplePause", "Pause", {-520, 240}, {160, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
+  ButtonAt(root, "SampleFail", "Fail", {-520, 170}, {160, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
+  ButtonAt(root, "SampleReward", "Watch video", {-520, 100}, {160, 56}, Color(0.2f, 0.5f, 0.3f, 1),
            [&game] { game.ShowRewardVideo(); });
   for (const char* name : {"GameCompleted_UI", "GameFailed_UI", "pausePage_UI"}) {
     GameObject& page = Placed(root, name, {0.5f, 0.5f}, {0, 0}, {620, 360});

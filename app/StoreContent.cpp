@@ -1,5 +1,7 @@
 #include "app/StoreContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/Application.h"
@@ -78,6 +80,26 @@ class NoAdsButton : public engine::Component {
   }
 };
 
+// Shrinks the subscription card to the canvas in a narrow window (its options are laid out for
+// a landscape screen), keeping a margin; full size wherever it fits.
+class FitCardToCanvas : public engine::Component {
+ public:
+  Vector2 size;
+  void Update() override {
+    const engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const Vector2 room = canvas->rootCanvas().size();
+    const float fit = std::min({1.0f, (room.x - kMargin) / size.x, (room.y - kMargin) / size.y});
+    const float scale = std::max(fit, 0.1f);
+    if (std::abs(gameObject().transform().localScale().x - scale) > 1e-4f) {
+      gameObject().transform().SetLocalScale({scale, scale, 1});
+    }
+  }
+
+ private:
+  static constexpr float kMargin = 24;
+};
+
 }  // namespace
 
 std::vector<std::string> StoreContent::InAppProducts() {
@@ -152,9 +174,9 @@ void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, cons
   purchasing::DesktopStore::Settings settings;
   settings.path = options.storeFile.empty() ? engine::Application::persistentDataPath() + "/store.json"
                                             : options.storeFile;
-  // Headless there is nobody to answer the confirm dialog.
-  settings.confirm = options.headless ? purchasing::DesktopStore::Confirm::AtOnce
-                                      : purchasing::DesktopStore::Confirm::Dialog;
+  // Headless there is nobody to answer the confirm dialog, unless a script is there to.
+  const bool dialog = options.storeConfirm.empty() ? !options.headless : options.storeConfirm == "dialog";
+  settings.confirm = dialog ? purchasing::DesktopStore::Confirm::Dialog : purchasing::DesktopStore::Confirm::AtOnce;
   settings.packageName = options.packageId;
   settings.defaultCatalogue = DefaultCatalogue();
   auto desktopStore = std::make_shared<purchasing::DesktopStore>(std::move(settings));
@@ -208,6 +230,7 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   page.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
   GameObject& card = Placed(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
   card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
+  card.AddComponent<FitCardToCanvas>().size = {980, 560};
   Label(card, "SubscriptionTitle", {0, 230}, {900, 60}, 44, Color(0.95f, 0.75f, 0.15f, 1)).SetText("DEADLANE VIP");
   Label(card, "SubscriptionSubtitle", {0, 180}, {900, 36}, 22, Color(0.85f, 0.85f, 0.85f, 1))
       .SetText("No interstitial ads, a daily benefit, subscriber prices");

@@ -22,7 +22,7 @@ game=(./build/app/deadlane --data-dir "$data" --base-data-url "$base/config/dead
   --time-url "$base/time.php" --probe-url "$base/")
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
-  echo "run-game: opening the window (arrows or A/D steer, S or Space brake, P pauses, Esc is the back key)"
+  echo "run-game: opening the window (arrows or A/D steer, S or Space brake, P pauses, Return presses a page's main button, Esc is the back key)"
   "${game[@]}" "$@"
   exit
 fi

@@ -1,27 +1,62 @@
 #!/usr/bin/env bash
 # Pictures of the game's screens without a display, one headless run each, as a person would
 # reach them (presses on named elements, keys, the autoplay pilot):
-#   scripts/screens.sh [OUT_DIR] [GAME]
-# OUT_DIR defaults to ./screens, GAME to build/app/deadlane. Runs offline (no publisher server);
-# each picture is 1280x720.
+#   scripts/screens.sh [OUT_DIR] [GAME] [SIZE]
+# OUT_DIR defaults to ./screens, GAME to build/app/deadlane, SIZE (WxH) to 1280x720. The first
+# screens run offline; the house ads, banners and the exit web view need creatives and a
+# configuration document, so a local publisher server is started for them (two: the shipped
+# documents, and a copy that turns banners and the exit web view on).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${1:-screens}
 game=${2:-$root/build/app/deadlane}
+size=${3:-1280x720}
+publisher_bin=$(dirname "$(dirname "$game")")/tools/deadlane-publisher
 mkdir -p "$out"
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+publishers=()
+cleanup() {
+  for p in "${publishers[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$data"
+}
+trap cleanup EXIT
 offline=(--probe-url http://127.0.0.1:9/ --base-data-url http://127.0.0.1:9/c --time-url http://127.0.0.1:9/t)
+failed=0
+seed=""  # a data folder each run starts from (empty: a fresh one)
 
 shot() {  # NAME SECONDS [GAME OPTIONS...]
   local name=$1 seconds=$2
   shift 2
-  rm -rf "$data/run"
-  "$game" --headless --fast --data-dir "$data/run" "${offline[@]}" --seconds "$seconds" \
-    --screenshot "$out/$name.png" "$@" >"$out/$name.log" 2>&1 || { echo "screens: $name failed, see $out/$name.log"; return 1; }
-  echo "screens: $out/$name.png"
+  rm -rf "$data/run" "$data/cloud"
+  [[ -n $seed ]] && cp -r "$seed" "$data/run"
+  if "$game" --headless --fast --window "$size" --data-dir "$data/run" --cloud-dir "$data/cloud" "${offline[@]}" \
+    --seconds "$seconds" --screenshot "$out/$name.png" "$@" >"$out/$name.log" 2>&1 && [[ -s "$out/$name.png" ]]; then
+    echo "screens: $out/$name.png"
+  else
+    echo "screens: $name failed, see $out/$name.log"
+    failed=1
+  fi
 }
 
+# Starts a publisher server on ROOT and points the next shots at it; prints nothing.
+serve() {  # ROOT
+  local log="$data/publisher-${#publishers[@]}.log" port=""
+  "$publisher_bin" --port 0 --root "$1" >"$log" 2>&1 &
+  publishers+=($!)
+  for _ in $(seq 100); do
+    port=$(grep -o '127\.0\.0\.1:[0-9]*' "$log" | head -1 | cut -d: -f2 || true)
+    [[ -n $port ]] && curl -sf "http://127.0.0.1:$port/time.php" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if [[ -z $port ]]; then
+    echo "screens: the publisher server did not start, see $log" >&2
+    exit 1
+  fi
+  local base="http://127.0.0.1:$port"
+  offline=(--probe-url "$base/" --base-data-url "$base/config/deadlane.json" --time-url "$base/time.php")
+}
+
+# ---- offline: the menu, its pages, the native plug-in's screens, the road and the level pages
 shot menu 1
 shot language-page 1.5 --inject "0.5 click-on LanguageButton"
 shot language-chosen 2 --inject "0.5 click-on LanguageButton; 1 click-on Language_1"
@@ -29,5 +64,49 @@ shot language-list 1.5 --inject "0.5 click-on LanguageDropdown"
 shot exit-page 1.5 --inject "0.5 click-on ExitButton"
 shot exit-dialog 1.5 --press-back-at 0.5
 shot toast 1.6 --share-at 1
+shot promo-dialog 2 --scene MenuScene --inject "0.6 click-on SamplePromoCode; 1 type DEADLANE100"
+shot spinner 1.5 --scene MenuScene --inject "0.6 click-on SampleLoading"
 shot road 12 --autoplay
 shot road-later 40 --autoplay --seed 3
+shot pause-page 6 --autoplay --inject "5 key P"
+shot level-complete 300 --autoplay --levels 1
+shot level-failed 300 --autoplay --pilot crash --levels 1 --ad-fill-rate 0
+shot store-subscription 2 --inject "0.6 click-on VIPButton"
+shot login 1.5 --scene LoginScene
+shot narrow-menu 1 --window 640x720
+shot narrow-road 12 --autoplay --window 640x720
+shot narrow-subscription 2 --window 640x720 --inject "0.6 click-on VIPButton"
+shot narrow-login 1.5 --window 640x720 --scene LoginScene
+
+# ---- with the shipped publisher documents. Start-up shows the menu-ad page for 3 s first, so
+# presses come after it; the second start of a data folder has the more-games record and icon.
+[[ -x $publisher_bin ]] || { echo "screens: no $publisher_bin; the house-ad pictures are left out"; exit "$failed"; }
+serve "$root/assets/publisher"
+shot menu-ad-page 1.5
+shot menu-online 8
+cp -r "$data/run" "$data/warm"
+seed="$data/warm"
+shot gif-ad 6
+shot slider 6 --inject "4.5 click-on SliderMenuAdIcon"
+shot slider-dragged 7 --inject "4.5 click-on SliderMenuAdIcon; 5.2 drag 900 330 300 330"
+shot store-confirm 5 --store-confirm dialog --inject "4.5 click-on NoAdsButton"
+shot app-open-ad 6 --inject "4.5 minimize; 5 restore"
+shot interstitial 12 --autoplay --inject "9 key P; 10 click-on PauseRetryButton"
+shot rewarded-video 8 --scene MenuScene --inject "4.5 click-on SamplePlay; 6.5 click-on SampleReward"
+shot facebook-login 4.9 --scene LoginScene --facebook-answer cancel \
+  --inject "4.2 click-on PrivacyPolicyCheckbox; 4.4 click-on UserAgreementCheckbox; 4.6 click-on FacebookButton"
+shot friends 7 --scene FriendsScene
+shot friends-list 8 --scene FriendsScene --inject "4.5 click-on FriendsLogin; 6 click-on FriendsLoad"
+shot play-games-leaderboard 5.5 --scene MenuScene --inject "4.5 click-on SampleLeaderboard"
+shot play-games-achievements 5.5 --scene MenuScene --inject "4.5 click-on SampleAchievements"
+shot narrow-menu-online 6 --window 640x720
+
+# ---- banners and the exit web view: a copy of the documents that turns them on
+cp -r "$root/assets/publisher" "$data/publisher-on"
+sed -i -e 's/"isBannerAdAvailable":false/"isBannerAdAvailable":true/' \
+  -e 's/"isMiniBannerAdAvailable":false/"isMiniBannerAdAvailable":true/' \
+  -e 's/"exitPageAdType":0/"exitPageAdType":1/' "$data/publisher-on/config/deadlane.json"
+serve "$data/publisher-on"
+shot banner 6 --scene MenuScene
+shot web-view 6 --press-back-at 5
+exit "$failed"

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
@@ -128,6 +129,8 @@ void DesktopAdScreen::Build() {
   closeButton.onClick.Connect([this] {
     if (network) network->CloseShownAd();
   }).Release();
+  // At the keyboard, Return closes the ad as it presses any page's main button.
+  close.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
 
   GameObject& back = Child(card, "AdContinueButton");
   Place(back, {0.5f, 0}, {0, 24}, {280, 56});

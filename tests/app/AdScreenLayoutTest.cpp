@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRaycaster.h"
@@ -112,6 +113,26 @@ TEST_F(AdScreenLayoutTest, AFullScreenAdCoversTheGameAndClosesFromItsCorner) {
   EXPECT_EQ(closed, 1);
   Tap({640, 360});
   EXPECT_EQ(plays_, 1) << "the game takes presses again";
+}
+
+// At the keyboard Return closes the ad, and only the ad: the game's button beneath, with
+// Return as its own key, is not pressed through it.
+TEST_F(AdScreenLayoutTest, ReturnClosesAFullScreenAdWithoutPressingTheGameBeneath) {
+  SceneManager::Find("PlayButton")->AddComponent<KeyboardShortcut>().key = KeyCode::Return;
+  auto ad = network_->CreateInterstitial("unit-interstitial");
+  ad->LoadAd({});
+  Step();
+  ad->Show();
+  Step();
+  ASSERT_TRUE(network_->ShownAd().has_value());
+  Input::PressKey(KeyCode::Return);
+  Step();
+  Step();  // the network reports the close
+  EXPECT_FALSE(network_->ShownAd().has_value());
+  EXPECT_EQ(plays_, 0);
+  Input::PressKey(KeyCode::Return);
+  Step();
+  EXPECT_EQ(plays_, 1) << "with the ad gone, Return reaches the game";
 }
 
 TEST_F(AdScreenLayoutTest, ARewardedVideoGrantsItsRewardOncePlayedThroughInRealTime) {

@@ -41,6 +41,9 @@ TEST(InputScriptParse, StepsAreReadInTimeOrderAndMalformedOnesAreRefused) {
       {"soon key P", false},
       {"1 click 5", false},
       {"1 swipe 1 2 3 4", false},
+      {"1 type DEADLANE100; 2 minimize; 3 restore", true},
+      {"1 type", false},
+      {"1 minimize now", false},
       {"", true},
   };
   for (const Case& c : cases) {

@@ -142,4 +142,56 @@ TEST_F(WindowSmokeTest, TheLanguagePageIsWorkedWithTheMouse) {
   EXPECT_LT(picture->At(x, y, 2), 80);
 }
 
+// A player at the keyboard in the real window: Return presses the menu's Play button, P opens
+// the pause page and Return resumes, Return on the complete page plays the next level. The
+// pilot only steers (it presses nothing), so every page is left to the keys; Return is pressed
+// every second, as an impatient player would, and reaches only the page on top.
+TEST_F(WindowSmokeTest, MenuLevelCompletePageAndNextLevelAreWorkedWithTheKeyboard) {
+  auto report = dir_ / "frame.json";
+  std::string keys;
+  for (int t = 1; t <= 49; ++t) keys += std::to_string(t) + " key Return; ";
+  keys += "10.3 key P";
+  auto result = Run({"--autoplay", "--pilot", "steer", "--seconds", "50", "--window", "960x540", "--inject", keys,
+                     "--frame-report", report.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(result.Contains("window open (x11")) << result.output;
+  EXPECT_TRUE(result.Contains("menu: Play pressed")) << result.output;
+  auto summary = nlohmann::json::parse(result.LastLine(), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << result.output;
+  EXPECT_EQ(summary["levels_completed"], 1) << result.output;
+  EXPECT_EQ(summary["levels_failed"], 0) << result.output;
+  EXPECT_EQ(summary["level"], 2) << "the complete page's Return played the next level";
+  EXPECT_EQ(summary["stored_level"], 2);
+  auto frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object());
+  EXPECT_EQ(frame["scene"], "GamePlay");
+  std::map<std::string, std::string> texts;
+  for (const auto& e : frame["elements"]) {
+    if (e["kind"] == "text") texts[e["object"].get<std::string>()] = e["text"].get<std::string>();
+  }
+  EXPECT_EQ(texts["HudLevel"], "Level 2");
+  for (const char* title : {"CompleteTitle", "FailTitle", "PauseTitle"}) {
+    EXPECT_EQ(texts.count(title), 0u) << title << ": no page is left open over the road";
+  }
+}
+
+// P opens the pause page over the road, the back key closes it again.
+TEST_F(WindowSmokeTest, POpensThePausePageAndTheBackKeyClosesIt) {
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "P, then Esc" : "P");
+    auto report = dir_ / "pause.json";
+    std::string keys = "1 key Return; 4 key P";
+    if (back) keys += "; 5 key Escape";
+    auto result = Run({"--autoplay", "--pilot", "steer", "--seconds", "6", "--window", "960x540", "--inject", keys,
+                       "--frame-report", report.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto frame = ReadJson(report);
+    ASSERT_TRUE(frame.is_object());
+    EXPECT_EQ(frame["scene"], "GamePlay");
+    bool resume = false;
+    for (const auto& e : frame["elements"]) resume = resume || e["object"] == "ResumeButton";
+    EXPECT_EQ(resume, !back) << result.output;
+  }
+}
+
 }  // namespace
