@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/HouseAdContent.h"
 #include "app/Runner.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -82,7 +83,9 @@ void BM_StartupToNextScene(benchmark::State& state) {
     Runner::Configure(options);
     engine::SceneManager::LoadSceneNow(0);
     auto start = std::chrono::steady_clock::now();
-    while (engine::SceneManager::GetActiveScene().name() != options.nextScene) {
+    // The hub's next scene is the menu-ad page; what follows it (the house ad on show, the
+    // menu) is no longer start-up.
+    while (engine::SceneManager::GetActiveScene().name() != HouseAdContent::kBaseScene) {
       if (engine::Time::realtimeSinceStartup() > 60.0) {
         state.SkipWithError("start-up did not reach the next scene");
         break;
