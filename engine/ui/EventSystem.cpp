@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/Time.h"
 #include "engine/ui/UIRaycaster.h"
 
 namespace engine {
@@ -59,11 +60,19 @@ void EventSystem::Update() {
     live = this;
   }
   const Vector2 point = Input::mousePosition();
-  hovered_ = UIRaycaster::Raycast(point);
+  hoveredFrame_ = -1;
   if (Input::GetMouseButtonDown(0)) Press(point);
   if (down_ && (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))) Drag(point);
   if (Input::GetMouseButtonUp(0)) Release(point);
   if (const Vector2 notches = Input::mouseScrollDelta(); notches.x != 0 || notches.y != 0) Wheel(point, notches);
+}
+
+Selectable* EventSystem::hovered() const {
+  if (hoveredFrame_ != Time::frameCount()) {
+    hoveredFrame_ = Time::frameCount();
+    hovered_ = UIRaycaster::Raycast(Input::mousePosition());
+  }
+  return hovered_.Get();
 }
 
 void EventSystem::Wheel(Vector2 point, Vector2 notches) {

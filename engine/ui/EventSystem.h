@@ -27,7 +27,9 @@ class EventSystem : public Component {
 
   // The interactable control under the pointer, and the one held down (for the look of their
   // states); nullptr when none.
-  Selectable* hovered() const { return hovered_.Get(); }
+  // What the pointer is over, found when first asked in a frame: only the window's drawing
+  // asks, so frames without a renderer skip the walk over every canvas.
+  Selectable* hovered() const;
   Selectable* pressed() const { return pressed_.Get(); }
   bool dragging() const { return dragging_; }
 
@@ -41,7 +43,8 @@ class EventSystem : public Component {
   void Release(Vector2 point);
   void Wheel(Vector2 point, Vector2 notches);
 
-  Weak<Selectable> hovered_;
+  mutable Weak<Selectable> hovered_;
+  mutable long hoveredFrame_ = -1;
   Weak<Selectable> pressed_;
   Weak<ScrollRect> scroll_;
   Vector2 pressPoint_;
