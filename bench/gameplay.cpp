@@ -80,7 +80,7 @@ void BM_AllPlacedFrame(benchmark::State& state) {
   engine::Engine::Reset();
 }
 BENCHMARK(BM_AllPlacedFrame)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
-    ->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The game scene as shipped, with the pilot, from scene load to the level's result.
 void BM_WholeLevel(benchmark::State& state) {

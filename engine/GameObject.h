@@ -68,6 +68,15 @@ class GameObject : public Lifetime {
     return out;
   }
 
+  // What GetComponents would list, without building the list (for paths run per object per frame).
+  // The call must not add or remove components.
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) f(*t);
+    }
+  }
+
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (includeInactive || activeInHierarchy()) {

@@ -10,6 +10,8 @@ void LaneClipIndex::Clear(std::size_t idCount) {
   entries_.clear();
   live_.assign(idCount, 0);
   seen_.assign(idCount, 0);
+  boxes_.assign(idCount, engine::Bounds{});
+  finite_.assign(idCount, 0);
   oversize_.clear();
   query_ = 0;
 }
@@ -29,6 +31,8 @@ void LaneClipIndex::Insert(int id, const engine::Bounds& bounds) {
   if (id < 0 || static_cast<std::size_t>(id) >= live_.size()) return;
   if (++version_ == 0) version_ = 1;
   live_[static_cast<std::size_t>(id)] = version_;
+  boxes_[static_cast<std::size_t>(id)] = bounds;
+  finite_[static_cast<std::size_t>(id)] = Finite(bounds) ? 1 : 0;
   const CellRange r = Range(bounds);
   if (r.count() > kMaxCells || heads_.empty()) {
     oversize_.push_back(id);
@@ -46,4 +50,10 @@ void LaneClipIndex::Insert(int id, const engine::Bounds& bounds) {
 
 void LaneClipIndex::Remove(int id) {
   if (id >= 0 && static_cast<std::size_t>(id) < live_.size()) live_[static_cast<std::size_t>(id)] = 0;
+}
+
+bool LaneClipIndex::Finite(const engine::Bounds& b) {
+  const engine::Vector3 lo = b.min(), hi = b.max();
+  return std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(lo.z) && std::isfinite(hi.x) &&
+         std::isfinite(hi.y) && std::isfinite(hi.z);
 }

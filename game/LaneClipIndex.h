@@ -15,6 +15,8 @@ class LaneClipIndex {
 
   // Empties the index for ids 0..idCount-1.
   void Clear(std::size_t idCount);
+  // The bounds must hold the object's own bounds until it is inserted again or removed: a
+  // query offers only the objects whose indexed bounds meet its box.
   void Insert(int id, const engine::Bounds& bounds);
   void Remove(int id);
   // Removed and re-inserted objects leave dead entries behind; true when a rebuild would pay.
@@ -44,6 +46,13 @@ class LaneClipIndex {
     std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h >> 32) & (heads_.size() - 1);
   }
+  // Whether an indexed object's box, which holds its current bounds, may meet the query box.
+  // Broken (non-finite) boxes are never ruled out here: the exact test decides for them.
+  bool MayMeet(int id, const engine::Bounds& box, bool boxFinite) const {
+    const std::size_t i = static_cast<std::size_t>(id);
+    return !boxFinite || !finite_[i] || boxes_[i].Intersects(box);
+  }
+  static bool Finite(const engine::Bounds& b);
   bool Seen(int id) {
     auto& s = seen_[static_cast<std::size_t>(id)];
     if (s == query_) return true;
@@ -56,6 +65,8 @@ class LaneClipIndex {
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> live_;  // per id: version of its entries, 0 when absent
   std::vector<std::uint32_t> seen_;  // per id: last query that offered it
+  std::vector<engine::Bounds> boxes_;  // per id: the box it was indexed under
+  std::vector<char> finite_;
   std::vector<int> oversize_;
   std::uint32_t version_ = 0;
   std::uint32_t query_ = 0;
@@ -67,13 +78,15 @@ bool LaneClipIndex::AnyCandidate(const engine::Bounds& box, Test&& test) {
     std::fill(seen_.begin(), seen_.end(), 0u);
     query_ = 1;
   }
+  const bool finite = Finite(box);
   for (int id : oversize_) {
-    if (Contains(id) && !Seen(id) && test(id)) return true;
+    if (Contains(id) && !Seen(id) && MayMeet(id, box, finite) && test(id)) return true;
   }
   const CellRange r = Range(box);
   if (r.count() > kMaxCells * kMaxCells || heads_.empty()) {
     for (std::size_t id = 0; id < live_.size(); ++id) {
-      if (live_[id] && !Seen(static_cast<int>(id)) && test(static_cast<int>(id))) return true;
+      const int i = static_cast<int>(id);
+      if (live_[id] && !Seen(i) && MayMeet(i, box, finite) && test(i)) return true;
     }
     return false;
   }
@@ -83,6 +96,7 @@ bool LaneClipIndex::AnyCandidate(const engine::Bounds& box, Test&& test) {
       for (int e = heads_[Bucket(key)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
         const Entry& en = entries_[static_cast<std::size_t>(e)];
         if (en.key != key || live_[static_cast<std::size_t>(en.id)] != en.version || Seen(en.id)) continue;
+        if (!MayMeet(en.id, box, finite)) continue;
         if (test(en.id)) return true;
       }
     }

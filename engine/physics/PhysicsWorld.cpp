@@ -130,11 +130,13 @@ void PhysicsWorld::TearDown() {
     if (p->body) p->body->proxy_ = nullptr;
   }
   for (Collider* c : colliders_) {
+    c->worldSlot_ = -1;
     c->registered_ = false;
     c->proxy_ = nullptr;
     c->ignoreCount_ = 0;
   }
   for (Rigidbody* b : bodies_) {
+    b->worldSlot_ = -1;
     b->registered_ = false;
     b->proxy_ = nullptr;
   }
@@ -374,6 +376,26 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
+// Swap-removal from a list whose order means nothing; each item keeps its slot.
+template <class T>
+void PhysicsWorld::Track(std::vector<T*>& list, T& item, bool listed) {
+  if (listed) {
+    if (item.worldSlot_ >= 0) return;
+    item.worldSlot_ = static_cast<int>(list.size());
+    list.push_back(&item);
+    return;
+  }
+  const int at = item.worldSlot_;
+  item.worldSlot_ = -1;
+  if (at < 0 || static_cast<std::size_t>(at) >= list.size() || list[static_cast<std::size_t>(at)] != &item) return;
+  T* last = list.back();
+  list.pop_back();
+  if (last != &item) {
+    list[static_cast<std::size_t>(at)] = last;
+    last->worldSlot_ = at;
+  }
+}
+
 static Rigidbody* LiveBodyOn(GameObject& object) {
   for (Rigidbody* r : object.GetComponents<Rigidbody>()) {
     if (r->isActiveAndEnabled()) return r;
@@ -395,24 +417,16 @@ void PhysicsWorld::MarkDirty(Rigidbody& b) {
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
   EnsureBullet();
-  if (c.registered_) {
-    colliders_.insert(&c);
-  } else {
-    colliders_.erase(&c);
-  }
+  Track(colliders_, c, c.registered_);
   MarkDirty(c);
-  for (Rigidbody* r : c.gameObject().GetComponents<Rigidbody>()) MarkDirty(*r);
+  c.gameObject().ForEachComponent<Rigidbody>([this](Rigidbody& r) { MarkDirty(r); });
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& b) {
   EnsureBullet();
-  if (b.registered_) {
-    bodies_.insert(&b);
-  } else {
-    bodies_.erase(&b);
-  }
+  Track(bodies_, b, b.registered_);
   MarkDirty(b);
-  for (Collider* c : b.gameObject().GetComponents<Collider>()) MarkDirty(*c);
+  b.gameObject().ForEachComponent<Collider>([this](Collider& c) { MarkDirty(c); });
 }
 
 void PhysicsWorld::ProcessDirty() {
@@ -443,7 +457,7 @@ void PhysicsWorld::BodyDestroyed(Rigidbody& b) {
   if (b.dirtySlot_ >= 0 && b.dirtySlot_ < static_cast<int>(dirtyBodies_.size())) dirtyBodies_[static_cast<std::size_t>(b.dirtySlot_)] = nullptr;
   b.dirtySlot_ = -1;
   b.registered_ = false;
-  bodies_.erase(&b);
+  Track(bodies_, b, false);
   RemoveBody(b);
 }
 
@@ -453,7 +467,7 @@ void PhysicsWorld::ColliderDestroyed(Collider& c) {
   }
   c.dirtySlot_ = -1;
   c.registered_ = false;
-  colliders_.erase(&c);
+  Track(colliders_, c, false);
   RemoveStandalone(c);
   // A body must not keep a destroyed volume among its parts until the next sync.
   for (Rigidbody* r : c.gameObject().GetComponents<Rigidbody>()) {

@@ -109,14 +109,18 @@ class PhysicsWorld {
   void WriteBack(PhysicsProxy& p);
   void GatherEvents();
   static bool ProxyHasIgnores(const PhysicsProxy& p);
+  template <class T>
+  static void Track(std::vector<T*>& list, T& item, bool listed);
   void DeliverEvents();
 
   struct Bullet;
   std::unique_ptr<Bullet> bt_;
   std::vector<std::unique_ptr<PhysicsProxy>> proxies_;
   std::unordered_map<std::uint64_t, PhysicsProxy*> byId_;
-  std::unordered_set<Collider*> colliders_;
-  std::unordered_set<Rigidbody*> bodies_;
+  // Registered volumes and bodies, in no particular order: each knows its slot (worldSlot_),
+  // so switching one on or off costs the same however many there are.
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> dirtyColliders_;  // slots emptied when a pending volume is destroyed
   std::vector<Rigidbody*> dirtyBodies_;
   std::unordered_set<std::uint64_t> ignoredPairs_;  // key from two volume ids

@@ -63,6 +63,7 @@ class Rigidbody : public Component {
   std::uint64_t bodyId_;
   bool registered_ = false;
   detail::PhysicsProxy* proxy_ = nullptr;
+  int worldSlot_ = -1;  // in the world's list of registered ones
   int dirtySlot_ = -1;
 };
 

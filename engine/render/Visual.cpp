@@ -11,12 +11,19 @@
 namespace engine {
 namespace {
 
+// Hiding a visual leaves a hole in its slot rather than shifting every later one (a pool can
+// hide thousands in one frame); the list closes its holes, keeping the order, when next read.
+struct LiveList {
+  std::vector<Visual*> items;
+  std::size_t holes = 0;
+};
+
 // Never freed: objects that outlive the program's static data may still leave the list.
-std::vector<Visual*>& Live() {
-  static auto* live = new std::vector<Visual*>();
+LiveList& Live() {
+  static auto* live = new LiveList();
   // A fresh engine forgets the visuals of the old one, whatever their objects went through.
   static const bool hooked = [] {
-    Engine::OnReset().Connect([] { live->clear(); }).Release();
+    Engine::OnReset().Connect([] { *live = {}; }).Release();
     return true;
   }();
   (void)hooked;
@@ -42,11 +49,33 @@ float Visual::stateFor() const { return static_cast<float>(Time::timeAsDouble() 
 
 float Visual::shownFor() const { return static_cast<float>(Time::timeAsDouble() - shownAt_); }
 
-const std::vector<Visual*>& Visual::All() { return Live(); }
-
-Visual::~Visual() {
-  if (listed_) std::erase(Live(), this);
+const std::vector<Visual*>& Visual::All() {
+  LiveList& live = Live();
+  if (live.holes > 0) {
+    std::size_t out = 0;
+    for (Visual* v : live.items) {
+      if (!v) continue;
+      v->liveAt_ = out;
+      live.items[out++] = v;
+    }
+    live.items.resize(out);
+    live.holes = 0;
+  }
+  return live.items;
 }
+
+void Visual::Unlist() {
+  if (!listed_) return;
+  listed_ = false;
+  LiveList& live = Live();
+  // A slot that holds another visual means the list was emptied by a reset since.
+  if (liveAt_ < live.items.size() && live.items[liveAt_] == this) {
+    live.items[liveAt_] = nullptr;
+    ++live.holes;
+  }
+}
+
+Visual::~Visual() { Unlist(); }
 
 void Visual::OnEnable() {
   shownAt_ = Time::timeAsDouble();
@@ -54,7 +83,9 @@ void Visual::OnEnable() {
   state_.clear();
   Follow(true);
   if (!listed_) {
-    Live().push_back(this);
+    LiveList& live = Live();
+    liveAt_ = live.items.size();
+    live.items.push_back(this);
     listed_ = true;
   }
 }
@@ -95,11 +126,6 @@ void Visual::Follow(bool restart) {
   }
 }
 
-void Visual::OnDisable() {
-  if (listed_) {
-    std::erase(Live(), this);
-    listed_ = false;
-  }
-}
+void Visual::OnDisable() { Unlist(); }
 
 }  // namespace engine

@@ -104,6 +104,7 @@ class Visual : public Component {
   // Every visual follows every frame: the look-ups by type are kept until the object's
   // components change.
   void LookUpSources();
+  void Unlist();
 
   const Animator* animator_ = nullptr;
   const ParticleSystem* effect_ = nullptr;
@@ -112,6 +113,7 @@ class Visual : public Component {
   double stateAt_ = 0;
   std::string state_;
   bool listed_ = false;
+  std::size_t liveAt_ = 0;  // the slot in the list of shown visuals while listed_
   std::size_t seenTriggers_ = 0;
   int seenPlays_ = 0;
   bool effectPlaying_ = false;

@@ -268,3 +268,31 @@ TEST_F(PhysicsTest, DestroyedAndDisabledVolumesLeaveTheSimulation) {
 }
 
 }  // namespace
+
+// The world keeps its registered volumes and bodies in slots: switching them off and on in any
+// order (the last one included) must leave each known exactly once, so a reset lets go of all
+// of them and the next world works.
+TEST_F(PhysicsTest, VolumesAndBodiesSwitchedOffAndOnInAnyOrderAreReleasedByAReset) {
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 5; ++i) {
+    GameObject& g = Box("b" + std::to_string(i), {static_cast<float>(i) * 3, 0, 10});
+    Body(g).SetKinematic(true);
+    boxes.push_back(&g);
+  }
+  Engine::Frame(0.02f);
+  for (int i : {4, 0, 3, 2, 1}) boxes[static_cast<std::size_t>(i)]->SetActive(false);
+  for (int i : {1, 4, 2}) boxes[static_cast<std::size_t>(i)]->SetActive(true);
+  boxes[4]->GetComponent<BoxCollider>()->SetEnabled(false);
+  boxes[4]->GetComponent<BoxCollider>()->SetEnabled(true);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Physics::Raycast({12, 0, 0}, {0, 0, 1}, 50));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50));
+
+  Engine::Reset();
+  GameObject& again = Box("again", {0, 0, 10});
+  Body(again).SetKinematic(true);
+  Engine::Frame(0.02f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
+  EXPECT_EQ(hit.collider->gameObject().name(), "again");
+}

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -95,3 +98,36 @@ TEST_F(VisualTest, AnEffectVisualShowsWhileAnEffectAddedLaterPlays) {
 }
 
 }  // namespace
+
+// The list of shown visuals keeps the order they were shown in while many are hidden,
+// destroyed and shown again (a shown-again visual goes last), and never lists a gone one.
+TEST_F(VisualTest, TheShownListKeepsItsOrderThroughHidesDestroysAndReshows) {
+  std::vector<GameObject*> objects;
+  std::vector<Visual*> visuals;
+  for (int i = 0; i < 6; ++i) {
+    GameObject& g = SceneManager::CreateObject("v" + std::to_string(i));
+    objects.push_back(&g);
+    visuals.push_back(&g.AddComponent<Visual>());
+  }
+  auto listed = [] { return std::vector<Visual*>(Visual::All().begin(), Visual::All().end()); };
+  EXPECT_EQ(listed(), visuals);
+
+  objects[1]->SetActive(false);
+  objects[3]->SetActive(false);
+  visuals[4]->SetEnabled(false);
+  EXPECT_EQ(listed(), (std::vector<Visual*>{visuals[0], visuals[2], visuals[5]}));
+
+  objects[3]->SetActive(true);
+  objects[1]->SetActive(true);
+  EXPECT_EQ(listed(), (std::vector<Visual*>{visuals[0], visuals[2], visuals[5], visuals[3], visuals[1]}));
+
+  // Hiding again after the list was read, then a destroy, then a show.
+  objects[2]->SetActive(false);
+  Object::Destroy(*objects[0]);
+  Engine::Frame(kFrame);
+  visuals[4]->SetEnabled(true);
+  EXPECT_EQ(listed(), (std::vector<Visual*>{visuals[5], visuals[3], visuals[1], visuals[4]}));
+
+  Engine::Reset();
+  EXPECT_TRUE(Visual::All().empty());
+}
