@@ -1,0 +1,17 @@
+#pragma once
+// Parts of the program that pull in large libraries (the video decoder, the window) are built
+// as modules and loaded the first time a run needs them, so a run that never shows a window or
+// plays a video never maps those libraries. Modules live in the "modules" folder beside the
+// folder of the running program (build/app/deadlane -> build/modules), or in the build's own.
+
+#include <string>
+
+namespace engine {
+
+// The module's handle, loaded once and kept for the life of the process; nullptr with the
+// reason in `error` when it cannot be found or loaded.
+void* LoadModule(const std::string& fileName, std::string& error);
+// The address of a symbol the module exports, or nullptr.
+void* ModuleSymbol(void* module, const char* name);
+
+}  // namespace engine
