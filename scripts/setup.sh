@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev xvfb
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libopenh264-dev
 )
 missing=()
 for p in "${packages[@]}"; do
