@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/GameDataFile.h"
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "hub/GameConstants_Vantor.h"
 
@@ -44,6 +45,7 @@ void GameDataHandler::NoInternetLoadGameData() {
 }
 
 std::string GameDataHandler::getLocalGameData(const std::string& filepath) {
+    engine::AtomicFile::RemoveLeftovers(filepath);
     const GameDataFile::ReadResult read = GameDataFile::Read(filepath);
     if (isHeld(filepath)) heldPath_.clear();
     if (!read.record) {

@@ -13,6 +13,9 @@
 namespace engine {
 namespace {
 
+// Temporaries created before this moment are not ours.
+const std::filesystem::file_time_type kProcessStart = std::filesystem::file_time_type::clock::now();
+
 std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 bool WriteAll(int fd, const std::string& content) {
@@ -92,6 +95,25 @@ bool AtomicFile::EnsureDirectory(const std::string& path) {
   if (path.empty()) return false;
   std::filesystem::create_directories(path, ec);
   return std::filesystem::is_directory(path, ec);
+}
+
+int AtomicFile::RemoveLeftovers(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+  const std::string prefix = "." + target.filename().string() + ".";
+  constexpr std::size_t kSuffix = 6;  // mkstemp's XXXXXX
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + kSuffix || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code entryEc;
+    if (!entry.is_regular_file(entryEc) || entryEc) continue;
+    const auto written = entry.last_write_time(entryEc);
+    if (entryEc || written >= kProcessStart) continue;
+    if (std::filesystem::remove(entry.path(), entryEc)) ++removed;
+  }
+  return removed;
 }
 
 bool AtomicFile::Write(const std::string& path, const std::string& content, std::string* error) {

@@ -17,6 +17,10 @@ class AtomicFile {
   // its folder are only flushed, which costs little when they are already on disk. Save points
   // that change nothing then cost a read instead of a new file and two full flushes.
   static bool WriteIfChanged(const std::string& path, const std::string& content, std::string* error = nullptr);
+  // Removes the temporary files a write into `path` left behind when the process was killed in
+  // it (".NAME.XXXXXX" beside the file). Only those older than this process are taken, so a
+  // write under way is never disturbed. Returns how many went.
+  static int RemoveLeftovers(const std::string& path);
   // Creates the folder and its parents.
   static bool EnsureDirectory(const std::string& path);
 };

@@ -32,6 +32,7 @@ Store& Loaded() {
   if (s.loaded) return s;
   s.loaded = true;
   std::string text;
+  AtomicFile::RemoveLeftovers(PlayerPrefs::FilePath());
   if (AtomicFile::Read(PlayerPrefs::FilePath(), text)) {
     if (!PlayerPrefs::ParseInto(text)) {
       Log::Error("preference store unreadable, starting empty: " + PlayerPrefs::FilePath());

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
@@ -88,6 +90,22 @@ TEST_F(PlayerPrefsCrashTest, KilledSaverLeavesThePreviousOrTheNextStore) {
   // Kills inside a save leave its temporary file; with this many rounds some must have landed.
   EXPECT_GT(Entries(dataDir_), 1u) << "no kill landed inside a save";
   std::cout << "[          ] " << current << " saves, " << Entries(dataDir_) - 1 << " cut short\n";
+
+  // The next run finds them older than itself and clears them, and only them: not a temporary
+  // written since it started (a save under way) nor a file of another pattern.
+  const std::filesystem::path store = PlayerPrefs::FilePath();
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir_))
+    if (entry.path() != store)
+      std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const std::filesystem::path fresh = dataDir_ / ".playerprefs.json.AbC123", other = dataDir_ / ".playerprefs.json.bak";
+  { std::ofstream(fresh) << "{"; }
+  { std::ofstream(other) << "{"; }
+  std::filesystem::last_write_time(other, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  PlayerPrefs::Unload();
+  EXPECT_TRUE(Holds(PlayerPrefs::GetInt("Round", -1)));
+  EXPECT_EQ(Entries(dataDir_), 3u);
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 // The disk filling up, played by a file size limit in a child process: the save fails and
