@@ -1,5 +1,6 @@
 #include "ads/HouseAdFiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -30,10 +31,15 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 
 // The first `limit` bytes of the file (all of it when shorter); false when it cannot be read.
 bool ReadHead(const std::string& path, std::size_t limit, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out.assign(limit, '\0');
-  in.read(out.data(), static_cast<std::streamsize>(limit));
+  // Sized by the file, not by the limit: a picture is kilobytes, the limit megabytes.
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size < 0 || !in) return false;
+  const std::size_t want = std::min(limit, static_cast<std::size_t>(size));
+  out.assign(want, '\0');
+  in.read(out.data(), static_cast<std::streamsize>(want));
   if (in.bad()) return false;
   out.resize(static_cast<std::size_t>(in.gcount()));
   return true;
