@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
@@ -22,6 +23,7 @@
 #include "platform/driving/DrivingHooks.h"
 #include "platform/driving/GameplayHandler.h"
 
+using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -31,20 +33,9 @@ using engine::Vector2;
 
 namespace {
 
-GameObject& Child(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
 UIText& Text(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
              TextAnchor alignment) {
-  auto& t = Child(parent, name, anchor, position, size).AddComponent<UIText>();
+  auto& t = AnchoredChild(parent, name, anchor, position, size).AddComponent<UIText>();
   t.fontSize = fontSize;
   t.alignment = alignment;
   t.wrap = false;
@@ -65,7 +56,7 @@ void HudView::Awake() {
   scaler.referenceResolution = {1280, 720};
   scaler.matchWidthOrHeight = 0.5f;
 
-  GameObject& bar = Child(root, "HudTopBar", {0.5f, 1}, {0, 0}, {0, 70});
+  GameObject& bar = AnchoredChild(root, "HudTopBar", {0.5f, 1}, {0, 0}, {0, 70});
   topBar_ = &bar;
   auto& barRt = RectTransform::Of(bar);
   barRt.SetAnchors({0, 1}, {1, 1});
@@ -77,11 +68,11 @@ void HudView::Awake() {
   bullets_ = &Text(bar, "HudBullets", {0, 0.5f}, {24, 0}, {240, 50}, 28, TextAnchor::MiddleLeft);
   kills_ = &Text(bar, "HudKills", {0, 0.5f}, {270, 0}, {200, 50}, 28, TextAnchor::MiddleLeft);
   distance_ = &Text(bar, "HudDistance", {0.5f, 0.5f}, {0, 10}, {420, 40}, 28, TextAnchor::MiddleCenter);
-  GameObject& track = Child(bar, "HudProgressTrack", {0.5f, 0}, {0, 10}, {400, 10});
+  GameObject& track = AnchoredChild(bar, "HudProgressTrack", {0.5f, 0}, {0, 10}, {400, 10});
   auto& trackImage = track.AddComponent<engine::UIImage>();
   trackImage.color = Color(1, 1, 1, 0.25f);
   trackImage.raycastTarget = false;
-  GameObject& fill = Child(track, "HudProgress", {0, 0}, {0, 0}, {0, 0});
+  GameObject& fill = AnchoredChild(track, "HudProgress", {0, 0}, {0, 0}, {0, 0});
   RectTransform::Of(fill).Stretch();
   auto& fillImage = fill.AddComponent<engine::UIImage>();
   fillImage.color = Color(0.35f, 0.9f, 0.35f, 1);
@@ -93,7 +84,7 @@ void HudView::Awake() {
   level_ = &Text(root, "HudLevel", {0, 1}, {24, -78}, {300, 36}, 24, TextAnchor::UpperLeft);
   notice_ = &Text(root, "HudNotice", {0.5f, 0.5f}, {0, 120}, {800, 90}, 64, TextAnchor::MiddleCenter);
 
-  GameObject& pause = Child(bar, "PauseButton", {1, 0.5f}, {-20, 0}, {56, 56});
+  GameObject& pause = AnchoredChild(bar, "PauseButton", {1, 0.5f}, {-20, 0}, {56, 56});
   pause.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.9f);
   Text(pause, "PauseLabel", {0.5f, 0.5f}, {0, 0}, {56, 56}, 26, TextAnchor::MiddleCenter).SetText("II");
   pause.GetComponentInChildren<UIText>()->color = Color(0.1f, 0.1f, 0.1f, 1);
@@ -102,10 +93,10 @@ void HudView::Awake() {
   }).Release();
   pause.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::P;
 
-  GameObject& result = Child(root, "HudResult", {0.5f, 0.5f}, {0, -20}, {560, 240});
+  GameObject& result = AnchoredChild(root, "HudResult", {0.5f, 0.5f}, {0, -20}, {560, 240});
   result.AddComponent<engine::UIImage>().color = Color(0.05f, 0.05f, 0.07f, 0.85f);
   resultText_ = &Text(result, "HudResultText", {0.5f, 1}, {0, -24}, {520, 80}, 48, TextAnchor::MiddleCenter);
-  GameObject& again = Child(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
+  GameObject& again = AnchoredChild(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
   again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
   againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter);
   againLabel_.Get()->SetText("Play again");

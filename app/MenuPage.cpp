@@ -9,11 +9,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "platform/driving/MenuHandler.h"
 
+using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -23,19 +25,8 @@ using engine::Vector2;
 
 namespace {
 
-GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
 UIText& Text(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Color color) {
-  auto& t = Placed(parent, name, {0.5f, 0.5f}, position, size).AddComponent<UIText>();
+  auto& t = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size).AddComponent<UIText>();
   t.fontSize = fontSize;
   t.alignment = TextAnchor::MiddleCenter;
   t.color = color;
@@ -51,16 +42,16 @@ void MenuPage::Awake() {
   scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler.referenceResolution = {1280, 720};
   scaler.matchWidthOrHeight = 0.5f;
-  GameObject& backdrop = Placed(root, "MenuBackdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& backdrop = AnchoredChild(root, "MenuBackdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(backdrop).Stretch();
   backdrop.AddComponent<engine::UIImage>().color = Color(0.09f, 0.11f, 0.1f, 1);
-  GameObject& band = Placed(backdrop, "MenuRoad", {0.5f, 0}, {0, 0}, {360, 0});
+  GameObject& band = AnchoredChild(backdrop, "MenuRoad", {0.5f, 0}, {0, 0}, {360, 0});
   RectTransform::Of(band).SetAnchors({0.5f, 0}, {0.5f, 1});
   band.AddComponent<engine::UIImage>().color = Color(0.2f, 0.2f, 0.22f, 1);
   Text(root, "MenuTitle", {0, 170}, {900, 120}, 96, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
   Text(root, "MenuSubtitle", {0, 90}, {900, 40}, 28, Color(0.9f, 0.9f, 0.85f, 1)).SetText("Zombie highway shooter");
 
-  GameObject& play = Placed(root, "PlayButton", {0.5f, 0.5f}, {0, -40}, {280, 90});
+  GameObject& play = AnchoredChild(root, "PlayButton", {0.5f, 0.5f}, {0, -40}, {280, 90});
   play.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
   Text(play, "PlayLabel", {0, 0}, {280, 90}, 44, Color::white()).SetText("PLAY");
   play.AddComponent<engine::Button>().onClick.Connect([] {

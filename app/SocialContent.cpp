@@ -15,9 +15,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
@@ -33,12 +34,13 @@
 #include "social/FacebookFriendsHandler.h"
 #include "social/FacebookHandler_Vantor.h"
 #include "social/FacebookRequestFriendsHandler.h"
-#include "social/GraphRecords.h"
 #include "social/GooglePlayGamesHandler.h"
+#include "social/GraphRecords.h"
 #include "social/LoginHandler.h"
 #include "social/LoginSceneCalls.h"
 #include "social/UserItem.h"
 
+using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -49,26 +51,8 @@ using engine::Vector2;
 
 namespace {
 
-GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
 UIText& Label(GameObject& parent, int size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  GameObject& g = parent.scene()->CreateObject("Label");
-  g.transform().SetParent(&parent.transform(), false);
-  RectTransform::Of(g).Stretch();
-  auto& t = g.AddComponent<UIText>();
-  t.fontSize = size;
-  t.alignment = alignment;
-  t.color = color;
-  return t;
+  return engine::StretchedText(parent, "Label", size, alignment, color);
 }
 
 GameObject& Root(Scene& scene, const std::string& name) {
@@ -78,7 +62,7 @@ GameObject& Root(Scene& scene, const std::string& name) {
   scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler.referenceResolution = {1280, 720};
   scaler.matchWidthOrHeight = 0.5f;
-  GameObject& backdrop = Placed(root, name + "Backdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& backdrop = AnchoredChild(root, name + "Backdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(backdrop).Stretch();
   backdrop.AddComponent<engine::UIImage>().color = Color(0.09f, 0.11f, 0.1f, 1);
   return root;
@@ -87,7 +71,7 @@ GameObject& Root(Scene& scene, const std::string& name) {
 template <class F>
 engine::Button& ButtonAt(GameObject& parent, const std::string& name, const std::string& text, Vector2 position,
                          Vector2 size, Color color, F onClick) {
-  GameObject& g = Placed(parent, name, {0.5f, 0.5f}, position, size);
+  GameObject& g = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size);
   g.AddComponent<engine::UIImage>().color = color;
   Label(g, 26, Color::white()).SetText(text);
   auto& button = g.AddComponent<engine::Button>();
@@ -96,9 +80,9 @@ engine::Button& ButtonAt(GameObject& parent, const std::string& name, const std:
 }
 
 engine::Toggle& CheckBox(GameObject& parent, const std::string& name, Vector2 position) {
-  GameObject& g = Placed(parent, name, {0.5f, 0.5f}, position, {40, 40});
+  GameObject& g = AnchoredChild(parent, name, {0.5f, 0.5f}, position, {40, 40});
   g.AddComponent<engine::UIImage>().color = Color(0.92f, 0.92f, 0.9f, 1);
-  GameObject& tick = Placed(g, "Checkmark", {0.5f, 0.5f}, {0, 0}, {26, 26});
+  GameObject& tick = AnchoredChild(g, "Checkmark", {0.5f, 0.5f}, {0, 0}, {26, 26});
   auto& mark = tick.AddComponent<engine::UIImage>();
   mark.color = Color(0.2f, 0.65f, 0.25f, 1);
   auto& toggle = g.AddComponent<engine::Toggle>();
@@ -148,16 +132,16 @@ class SampleSpinner : public engine::Component {
 };
 
 void BuildLanguagePage(GameObject& root, LoginSceneCalls& calls) {
-  GameObject& page = Placed(root, "LanguageSelection", {0.5f, 0.5f}, {0, 0}, {560, 460});
+  GameObject& page = AnchoredChild(root, "LanguageSelection", {0.5f, 0.5f}, {0, 0}, {560, 460});
   page.AddComponent<engine::UIImage>().color = Color(0.16f, 0.18f, 0.2f, 0.97f);
-  Label(Placed(page, "LanguageTitle", {0.5f, 1}, {0, -16}, {500, 50}), 30, Color::white()).SetText("Language");
+  Label(AnchoredChild(page, "LanguageTitle", {0.5f, 1}, {0, -16}, {500, 50}), 30, Color::white()).SetText("Language");
   auto& selection = page.AddComponent<LanguageSelection>();
   selection.normaltx = engine::Sprite::Named("language_normal");
   selection.hilighttx = engine::Sprite::Named("language_highlight");
-  GameObject& board = Placed(page, "Board", {0.5f, 0.5f}, {0, 0}, {400, 300});
+  GameObject& board = AnchoredChild(page, "Board", {0.5f, 0.5f}, {0, 0}, {400, 300});
   const char* names[] = {"English", "Français", "Deutsch", "Español"};
   for (int i = 0; i < 4; ++i) {
-    GameObject& b = Placed(board, std::string("Language_") + std::to_string(i), {0.5f, 1}, {0, -10.0f - 70.0f * i}, {380, 60});
+    GameObject& b = AnchoredChild(board, std::string("Language_") + std::to_string(i), {0.5f, 1}, {0, -10.0f - 70.0f * i}, {380, 60});
     b.AddComponent<engine::UIImage>().color = Color(0.3f, 0.34f, 0.4f, 1);
     Label(b, 26, Color::white()).SetText(names[i]);
     b.AddComponent<engine::Button>().onClick.Connect([&selection, i] { selection.OnLanguageSelect(i); }).Release();
@@ -224,7 +208,7 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   if (PluginManager::Instance) PluginManager::Instance->NextScene = options.nextScene;
   GameObject& root = Root(scene, "LoginPage");
   auto& calls = root.AddComponent<LoginSceneCalls>();
-  Label(Placed(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), 80, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
+  Label(AnchoredChild(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), 80, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
 
   auto& privacy = CheckBox(root, "PrivacyPolicyCheckbox", {-300, 120});
   calls.privacyPolicyCheckbox = &privacy;
@@ -248,7 +232,7 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   languageRect.SetPivot({1, 1});
   languageRect.SetAnchoredPosition({-10, -32});
 
-  GameObject& loading = Placed(root, "Loading", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& loading = AnchoredChild(root, "Loading", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(loading).Stretch();
   loading.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
   Label(loading, 40, Color::white()).SetText("Loading");
@@ -316,7 +300,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   if (const char* token = std::getenv("DEADLANE_FACEBOOK_ACCESS_TOKEN")) screen.AccessToken = token;
   auto& loader = root.AddComponent<FriendsLoader>();
   loader.screen = &screen;
-  Label(Placed(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), 48, Color::white()).SetText("Friends");
+  Label(AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), 48, Color::white()).SetText("Friends");
 
   auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-420, 200}, {340, 60}, Color(0.09f, 0.47f, 0.95f, 1),
                          [&screen] { screen.LoginButton(); });
@@ -327,7 +311,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   screen.m_FacebookRequestButton = &request.gameObject();
   auto& all = CheckBox(root, "FriendsSelectAll", {-560, 120});
   all.SetInteractable(false);
-  Label(Placed(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}), 24, Color::white()).SetText("Select all");
+  Label(AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}), 24, Color::white()).SetText("Select all");
   screen.SelectAll = &all;
   auto& ask = ButtonAt(root, "FriendsAsk", "Ask selected", {-420, 40}, {340, 60}, Color(0.5f, 0.35f, 0.6f, 1),
                        [&screen] { screen.AskSelected(); });
@@ -337,12 +321,12 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
     if (PluginManager::Instance) engine::SceneManager::LoadScene(PluginManager::Instance->NextScene);
   });
 
-  GameObject& listObject = Placed(root, "FriendsList", {0.5f, 0.5f}, {180, -20}, {700, 560});
+  GameObject& listObject = AnchoredChild(root, "FriendsList", {0.5f, 0.5f}, {180, -20}, {700, 560});
   listObject.AddComponent<engine::UIImage>().color = Color(0.14f, 0.16f, 0.18f, 1);
   auto& list = listObject.AddComponent<FacebookFriendsHandler>();
   auto& scroll = listObject.AddComponent<engine::ScrollRect>();
   scroll.horizontal = false;
-  GameObject& content = Placed(listObject, "Content", {0.5f, 1}, {0, 0}, {700, 560});
+  GameObject& content = AnchoredChild(listObject, "Content", {0.5f, 1}, {0, 0}, {700, 560});
   scroll.content = &RectTransform::Of(content);
   scroll.viewport = &RectTransform::Of(listObject);
   list.ScrollView = &scroll;
@@ -405,7 +389,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
 void SocialContent::BuildSampleMenu(Scene& scene) {
   GameObject& root = Root(scene, "SampleMenu");
   auto& menu = root.AddComponent<Dummy_MenuPageHandler>();
-  Label(Placed(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), 50, Color::white()).SetText("Sample menu");
+  Label(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), 50, Color::white()).SetText("Sample menu");
   struct Entry {
     const char* name;
     const char* text;
@@ -445,17 +429,17 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
 void SocialContent::BuildSampleGame(Scene& scene) {
   GameObject& root = Root(scene, "SampleGame");
   auto& game = root.AddComponent<Dummy_GameManagerHandler>();
-  game.text = &Label(Placed(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), 40, Color::white());
-  game.coins_text = &Label(Placed(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), 32, Color(1, 0.85f, 0.2f, 1));
+  game.text = &Label(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), 40, Color::white());
+  game.coins_text = &Label(AnchoredChild(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), 32, Color(1, 0.85f, 0.2f, 1));
   // Below the sample menu's mini banner, which stays up in the upper left.
   ButtonAt(root, "SamplePause", "Pause", {-520, 240}, {160, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
   ButtonAt(root, "SampleFail", "Fail", {-520, 170}, {160, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
   ButtonAt(root, "SampleReward", "Watch video", {-520, 100}, {160, 56}, Color(0.2f, 0.5f, 0.3f, 1),
            [&game] { game.ShowRewardVideo(); });
   for (const char* name : {"GameCompleted_UI", "GameFailed_UI", "pausePage_UI"}) {
-    GameObject& page = Placed(root, name, {0.5f, 0.5f}, {0, 0}, {620, 360});
+    GameObject& page = AnchoredChild(root, name, {0.5f, 0.5f}, {0, 0}, {620, 360});
     page.AddComponent<engine::UIImage>().color = Color(0.15f, 0.17f, 0.2f, 0.95f);
-    Label(Placed(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), 36, Color::white()).SetText(name);
+    Label(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), 36, Color::white()).SetText(name);
     ButtonAt(page, "PageHome", "Home", {-140, -100}, {220, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
     ButtonAt(page, "PageAgain", "Play again", {140, -100}, {220, 60}, Color(0.2f, 0.6f, 0.3f, 1), [&game] { game.playAgain(); });
     page.SetActive(false);

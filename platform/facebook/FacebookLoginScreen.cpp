@@ -5,11 +5,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "platform/facebook/DesktopFacebookSdk.h"
 
+using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -19,26 +21,8 @@ using engine::Vector2;
 
 namespace {
 
-GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
 UIText& TextIn(GameObject& parent, int size, TextAnchor alignment, Color color) {
-  GameObject& g = parent.scene()->CreateObject("Text");
-  g.transform().SetParent(&parent.transform(), false);
-  RectTransform::Of(g).Stretch();
-  auto& t = g.AddComponent<UIText>();
-  t.fontSize = size;
-  t.alignment = alignment;
-  t.color = color;
-  return t;
+  return engine::StretchedText(parent, "Text", size, alignment, color);
 }
 
 const Color kFacebookBlue{0.09f, 0.47f, 0.95f, 1};
@@ -61,25 +45,25 @@ void FacebookLoginScreen::Awake() {
   GameObject& root = gameObject().scene()->CreateObject("FacebookLoginCanvas");
   root.transform().SetParent(&gameObject().transform(), false);
   root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
-  GameObject& screen = Placed(root, "FacebookLogin", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& screen = AnchoredChild(root, "FacebookLogin", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(screen).Stretch();
   screen.AddComponent<engine::UIImage>().color = Color(0.94f, 0.95f, 0.96f, 1);
-  GameObject& bar = Placed(screen, "FacebookLoginBar", {0.5f, 1}, {0, 0}, {0, 64});
+  GameObject& bar = AnchoredChild(screen, "FacebookLoginBar", {0.5f, 1}, {0, 0}, {0, 64});
   RectTransform::Of(bar).SetAnchors({0, 1}, {1, 1});
   bar.AddComponent<engine::UIImage>().color = kFacebookBlue;
   TextIn(bar, 30, TextAnchor::MiddleCenter, Color::white()).SetText("facebook");
-  GameObject& card = Placed(screen, "FacebookLoginCard", {0.5f, 0.5f}, {0, -20}, {640, 360});
+  GameObject& card = AnchoredChild(screen, "FacebookLoginCard", {0.5f, 0.5f}, {0, -20}, {640, 360});
   card.AddComponent<engine::UIImage>().color = Color::white();
-  heading_ = &TextIn(Placed(card, "FacebookLoginHeading", {0.5f, 1}, {0, -24}, {580, 60}), 28, TextAnchor::MiddleCenter, kInk);
-  permissions_ = &TextIn(Placed(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}), 20,
+  heading_ = &TextIn(AnchoredChild(card, "FacebookLoginHeading", {0.5f, 1}, {0, -24}, {580, 60}), 28, TextAnchor::MiddleCenter, kInk);
+  permissions_ = &TextIn(AnchoredChild(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}), 20,
                          TextAnchor::UpperCenter, Color(0.3f, 0.32f, 0.36f, 1));
-  GameObject& accept = Placed(card, "FacebookLoginContinue", {0.5f, 0}, {0, 100}, {560, 64});
+  GameObject& accept = AnchoredChild(card, "FacebookLoginContinue", {0.5f, 0}, {0, 100}, {560, 64});
   accept.AddComponent<engine::UIImage>().color = kFacebookBlue;
   continueLabel_ = &TextIn(accept, 26, TextAnchor::MiddleCenter, Color::white());
   accept.AddComponent<engine::Button>().onClick.Connect([this] {
     if (sdk) sdk->AcceptLogin();
   }).Release();
-  GameObject& cancel = Placed(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56});
+  GameObject& cancel = AnchoredChild(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56});
   cancel.AddComponent<engine::UIImage>().color = Color(0.9f, 0.91f, 0.93f, 1);
   TextIn(cancel, 24, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
   cancel.AddComponent<engine::Button>().onClick.Connect([this] {

@@ -9,11 +9,14 @@
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "platform/native/DesktopNativePlugin.h"
 
+using engine::AnchoredChild;
+using engine::StretchedText;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -30,30 +33,10 @@ GameObject& Child(GameObject& parent, const std::string& name) {
   return g;
 }
 
-GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& g = Child(parent, name);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
 UIImage& Panel(GameObject& g, Color color) {
   auto& image = g.AddComponent<UIImage>();
   image.color = color;
   return image;
-}
-
-UIText& TextIn(GameObject& parent, const std::string& name, int size, TextAnchor alignment, Color color) {
-  GameObject& g = Child(parent, name);
-  RectTransform::Of(g).Stretch();
-  auto& t = g.AddComponent<UIText>();
-  t.fontSize = size;
-  t.alignment = alignment;
-  t.color = color;
-  return t;
 }
 
 // Drops the last character of UTF-8 text.
@@ -89,11 +72,11 @@ void DesktopNativeScreen::Build() {
   GameObject& web = Child(root, "NativeWebView");
   RectTransform::Of(web).Stretch();
   Panel(web, Color(0.96f, 0.96f, 0.97f, 1));
-  GameObject& webBar = Placed(web, "NativeWebViewBar", {0.5f, 1}, {0, 0}, {0, 56});
+  GameObject& webBar = AnchoredChild(web, "NativeWebViewBar", {0.5f, 1}, {0, 0}, {0, 56});
   RectTransform::Of(webBar).SetAnchors({0, 1}, {1, 1});
   Panel(webBar, Color(0.2f, 0.22f, 0.26f, 1));
-  webViewUrl_ = &TextIn(webBar, "NativeWebViewUrl", 20, TextAnchor::MiddleCenter, Color::white());
-  auto& heading = TextIn(Placed(web, "NativeWebViewHeading", {0.5f, 0.5f}, {0, 80}, {900, 80}), "Text", 40,
+  webViewUrl_ = &StretchedText(webBar, "NativeWebViewUrl", 20, TextAnchor::MiddleCenter, Color::white());
+  auto& heading = StretchedText(AnchoredChild(web, "NativeWebViewHeading", {0.5f, 0.5f}, {0, 80}, {900, 80}), "Text", 40,
                          TextAnchor::MiddleCenter, kInk);
   heading.SetText("Do you want to exit?");
   const struct {
@@ -108,9 +91,9 @@ void DesktopNativeScreen::Build() {
       {"NativeWebViewRate", "Rate it", "rateit", 260, Color(0.95f, 0.7f, 0.15f, 1)},
   };
   for (const auto& a : actions) {
-    GameObject& button = Placed(web, a.name, {0.5f, 0.5f}, {a.x, -60}, {220, 70});
+    GameObject& button = AnchoredChild(web, a.name, {0.5f, 0.5f}, {a.x, -60}, {220, 70});
     Panel(button, a.color);
-    TextIn(button, "Label", 28, TextAnchor::MiddleCenter, Color::white()).SetText(a.label);
+    StretchedText(button, "Label", 28, TextAnchor::MiddleCenter, Color::white()).SetText(a.label);
     const std::string action = a.action;
     button.AddComponent<engine::Button>().onClick.Connect([action] {
       if (DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) plugin->WebViewAction(action);
@@ -122,24 +105,24 @@ void DesktopNativeScreen::Build() {
   GameObject& dialog = Child(root, "NativeDialog");
   RectTransform::Of(dialog).Stretch();
   Panel(dialog, Color(0, 0, 0, 0.55f));
-  GameObject& card = Placed(dialog, "NativeDialogCard", {0.5f, 0.5f}, {0, 0}, {620, 300});
+  GameObject& card = AnchoredChild(dialog, "NativeDialogCard", {0.5f, 0.5f}, {0, 0}, {620, 300});
   Panel(card, Color(0.98f, 0.98f, 0.98f, 1));
-  dialogTitle_ = &TextIn(Placed(card, "NativeDialogTitle", {0.5f, 1}, {0, -18}, {560, 44}), "Text", 28,
+  dialogTitle_ = &StretchedText(AnchoredChild(card, "NativeDialogTitle", {0.5f, 1}, {0, -18}, {560, 44}), "Text", 28,
                          TextAnchor::MiddleLeft, kInk);
-  dialogMessage_ = &TextIn(Placed(card, "NativeDialogMessage", {0.5f, 1}, {0, -70}, {560, 90}), "Text", 22,
+  dialogMessage_ = &StretchedText(AnchoredChild(card, "NativeDialogMessage", {0.5f, 1}, {0, -70}, {560, 90}), "Text", 22,
                            TextAnchor::UpperLeft, Color(0.25f, 0.25f, 0.28f, 1));
-  GameObject& field = Placed(card, "NativeDialogField", {0.5f, 0}, {0, 96}, {560, 48});
+  GameObject& field = AnchoredChild(card, "NativeDialogField", {0.5f, 0}, {0, 96}, {560, 48});
   Panel(field, Color(0.9f, 0.92f, 0.96f, 1));
-  fieldText_ = &TextIn(field, "NativeDialogFieldText", 24, TextAnchor::MiddleLeft, kInk);
+  fieldText_ = &StretchedText(field, "NativeDialogFieldText", 24, TextAnchor::MiddleLeft, kInk);
   field_ = &field;
-  GameObject& negative = Placed(card, "NativeDialogNegative", {1, 0}, {-200, 20}, {160, 56});
+  GameObject& negative = AnchoredChild(card, "NativeDialogNegative", {1, 0}, {-200, 20}, {160, 56});
   Panel(negative, Color(0.88f, 0.88f, 0.9f, 1));
-  negativeLabel_ = &TextIn(negative, "Label", 22, TextAnchor::MiddleCenter, kInk);
+  negativeLabel_ = &StretchedText(negative, "Label", 22, TextAnchor::MiddleCenter, kInk);
   negative.AddComponent<engine::Button>().onClick.Connect([this] { Answer(false); }).Release();
   negative_ = &negative;
-  GameObject& positive = Placed(card, "NativeDialogPositive", {1, 0}, {-20, 20}, {160, 56});
+  GameObject& positive = AnchoredChild(card, "NativeDialogPositive", {1, 0}, {-20, 20}, {160, 56});
   Panel(positive, Color(0.16f, 0.45f, 0.85f, 1));
-  positiveLabel_ = &TextIn(positive, "Label", 22, TextAnchor::MiddleCenter, Color::white());
+  positiveLabel_ = &StretchedText(positive, "Label", 22, TextAnchor::MiddleCenter, Color::white());
   positive.AddComponent<engine::Button>().onClick.Connect([this] { Answer(true); }).Release();
   positive_ = &positive;
   dialog_ = &dialog;
@@ -148,14 +131,14 @@ void DesktopNativeScreen::Build() {
   GameObject& spinner = Child(root, "NativeSpinner");
   RectTransform::Of(spinner).Stretch();
   Panel(spinner, Color(0, 0, 0, 0.45f));
-  GameObject& box = Placed(spinner, "NativeSpinnerBox", {0.5f, 0.5f}, {0, 0}, {360, 120});
+  GameObject& box = AnchoredChild(spinner, "NativeSpinnerBox", {0.5f, 0.5f}, {0, 0}, {360, 120});
   Panel(box, Color(0.98f, 0.98f, 0.98f, 1));
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 6.2831853f / 8;
-    GameObject& dot = Placed(box, "NativeSpinnerDot", {0, 0.5f}, {60 + 26 * std::sin(a) - 7, 26 * std::cos(a)}, {14, 14});
+    GameObject& dot = AnchoredChild(box, "NativeSpinnerDot", {0, 0.5f}, {60 + 26 * std::sin(a) - 7, 26 * std::cos(a)}, {14, 14});
     dots_.push_back(&Panel(dot, Color(0.16f, 0.45f, 0.85f, 1)));
   }
-  spinnerText_ = &TextIn(Placed(box, "NativeSpinnerText", {1, 0.5f}, {-16, 0}, {220, 100}), "Text", 22,
+  spinnerText_ = &StretchedText(AnchoredChild(box, "NativeSpinnerText", {1, 0.5f}, {-16, 0}, {220, 100}), "Text", 22,
                          TextAnchor::MiddleLeft, kInk);
   spinner_ = &spinner;
 
@@ -242,9 +225,9 @@ void DesktopNativeScreen::ShowToasts(const DesktopNativePlugin* plugin) {
   std::vector<DesktopNativePlugin::Toast> visible;
   if (plugin) visible = plugin->VisibleToasts();
   while (toasts_.size() < visible.size()) {
-    GameObject& toast = Placed(*root, "NativeToast", {0.5f, 0}, {0, 0}, {0, 0});
+    GameObject& toast = AnchoredChild(*root, "NativeToast", {0.5f, 0}, {0, 0}, {0, 0});
     Panel(toast, Color(0.15f, 0.15f, 0.15f, 0.9f)).raycastTarget = false;
-    TextIn(toast, "Text", 22, TextAnchor::MiddleCenter, Color::white());
+    StretchedText(toast, "Text", 22, TextAnchor::MiddleCenter, Color::white());
     toasts_.push_back(&toast);
   }
   for (std::size_t i = 0; i < toasts_.size(); ++i) {

@@ -6,11 +6,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "platform/playgames/DesktopPlayGames.h"
 
+using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -20,26 +22,8 @@ using engine::Vector2;
 
 namespace {
 
-GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
 UIText& TextIn(GameObject& parent, int size, TextAnchor alignment, Color color) {
-  GameObject& g = parent.scene()->CreateObject("Text");
-  g.transform().SetParent(&parent.transform(), false);
-  RectTransform::Of(g).Stretch();
-  auto& t = g.AddComponent<UIText>();
-  t.fontSize = size;
-  t.alignment = alignment;
-  t.color = color;
-  return t;
+  return engine::StretchedText(parent, "Text", size, alignment, color);
 }
 
 }  // namespace
@@ -48,14 +32,14 @@ void PlayGamesScreen::Awake() {
   GameObject& root = gameObject().scene()->CreateObject("PlayGamesCanvas");
   root.transform().SetParent(&gameObject().transform(), false);
   root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
-  GameObject& screen = Placed(root, "PlayGamesScreen", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& screen = AnchoredChild(root, "PlayGamesScreen", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(screen).Stretch();
   screen.AddComponent<engine::UIImage>().color = Color(0.13f, 0.14f, 0.16f, 1);
-  title_ = &TextIn(Placed(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), 36, TextAnchor::MiddleCenter,
+  title_ = &TextIn(AnchoredChild(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), 36, TextAnchor::MiddleCenter,
                    Color(0.2f, 0.8f, 0.45f, 1));
-  body_ = &TextIn(Placed(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), 24, TextAnchor::UpperCenter,
+  body_ = &TextIn(AnchoredChild(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), 24, TextAnchor::UpperCenter,
                   Color::white());
-  GameObject& close = Placed(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60});
+  GameObject& close = AnchoredChild(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60});
   close.AddComponent<engine::UIImage>().color = Color(0.3f, 0.32f, 0.36f, 1);
   TextIn(close, 26, TextAnchor::MiddleCenter, Color::white()).SetText("Close");
   close.AddComponent<engine::Button>().onClick.Connect([this] {

@@ -4,11 +4,14 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "platform/store/DesktopStore.h"
 
+using engine::AnchoredChild;
+using engine::StretchedText;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -17,28 +20,6 @@ using engine::UIText;
 using engine::Vector2;
 
 namespace {
-
-GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
-UIText& TextIn(GameObject& parent, const std::string& name, int size, TextAnchor alignment, Color color) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  RectTransform::Of(g).Stretch();
-  auto& t = g.AddComponent<UIText>();
-  t.fontSize = size;
-  t.alignment = alignment;
-  t.color = color;
-  return t;
-}
 
 const Color kInk{0.12f, 0.12f, 0.14f, 1};
 
@@ -52,22 +33,22 @@ void DesktopStoreScreen::Awake() {
   dialog.transform().SetParent(&root.transform(), false);
   RectTransform::Of(dialog).Stretch();
   dialog.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.55f);
-  GameObject& card = Placed(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, {600, 280});
+  GameObject& card = AnchoredChild(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, {600, 280});
   card.AddComponent<engine::UIImage>().color = Color(0.98f, 0.98f, 0.98f, 1);
-  TextIn(Placed(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}), "Text", 20, TextAnchor::MiddleLeft,
+  StretchedText(AnchoredChild(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}), "Text", 20, TextAnchor::MiddleLeft,
          Color(0.1f, 0.5f, 0.3f, 1))
       .SetText("Google Play");
-  title_ = &TextIn(Placed(card, "StoreConfirmTitle", {0.5f, 1}, {0, -60}, {540, 48}), "Text", 28,
+  title_ = &StretchedText(AnchoredChild(card, "StoreConfirmTitle", {0.5f, 1}, {0, -60}, {540, 48}), "Text", 28,
                    TextAnchor::MiddleLeft, kInk);
-  price_ = &TextIn(Placed(card, "StoreConfirmPrice", {0.5f, 1}, {0, -112}, {540, 40}), "Text", 24,
+  price_ = &StretchedText(AnchoredChild(card, "StoreConfirmPrice", {0.5f, 1}, {0, -112}, {540, 40}), "Text", 24,
                    TextAnchor::MiddleLeft, Color(0.25f, 0.25f, 0.28f, 1));
-  GameObject& cancel = Placed(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56});
+  GameObject& cancel = AnchoredChild(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56});
   cancel.AddComponent<engine::UIImage>().color = Color(0.88f, 0.88f, 0.9f, 1);
-  TextIn(cancel, "Label", 22, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
+  StretchedText(cancel, "Label", 22, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
   cancel.AddComponent<engine::Button>().onClick.Connect([this] { Answer(false); }).Release();
-  GameObject& buy = Placed(card, "StoreConfirmBuy", {1, 0}, {-20, 20}, {160, 56});
+  GameObject& buy = AnchoredChild(card, "StoreConfirmBuy", {1, 0}, {-20, 20}, {160, 56});
   buy.AddComponent<engine::UIImage>().color = Color(0.1f, 0.55f, 0.35f, 1);
-  TextIn(buy, "Label", 22, TextAnchor::MiddleCenter, Color::white()).SetText("Buy");
+  StretchedText(buy, "Label", 22, TextAnchor::MiddleCenter, Color::white()).SetText("Buy");
   buy.AddComponent<engine::Button>().onClick.Connect([this] { Answer(true); }).Release();
   dialog.SetActive(false);
   dialog_ = &dialog;
