@@ -1,7 +1,8 @@
 // The window module as the built program uses it: the program itself maps no SDL; a headless run
 // that wants pictures loads the module, which finds everything it calls in the program, and the
-// picture is drawn; a plain headless run loads nothing; a module that cannot be loaded sends a
-// windowed run on headless and stops a run that wants pictures with an error.
+// picture is drawn; a plain headless run loads nothing; a module that cannot be loaded, or one
+// from another build, sends a windowed run on headless and stops a run that wants pictures
+// with an error.
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,24 @@ class WindowModuleTest : public ::testing::Test {
     return testsupport::RunProgram(program, args, env);
   }
 
-  // The program in a folder of its own, beside a "modules" folder holding a file that is no
-  // module: the loader looks there first and stops at what it cannot load.
-  std::string ProgramWithBrokenModule() {
+  // The program in a folder of its own, beside a "modules" folder whose window module is
+  // `module` (a file that is no module when empty): the loader looks there first and stops at
+  // what it finds.
+  std::string ProgramWithModule(const std::string& module = "") {
     const auto app = dir_ / "app", modules = dir_ / "modules";
     std::filesystem::create_directories(app);
     std::filesystem::create_directories(modules);
     const auto copy = app / "deadlane";
     std::error_code ec;
-    std::filesystem::create_hard_link(kProgram, copy, ec);
+    if (!std::filesystem::exists(copy)) std::filesystem::create_hard_link(kProgram, copy, ec);
     if (ec) std::filesystem::copy_file(kProgram, copy);
-    std::ofstream(modules / "libdeadlane_window.so") << "not a shared object\n";
+    const auto installed = modules / "libdeadlane_window.so";
+    std::filesystem::remove(installed);
+    if (module.empty()) {
+      std::ofstream(installed) << "not a shared object\n";
+    } else {
+      std::filesystem::copy_file(module, installed);
+    }
     return copy.string();
   }
 
@@ -95,7 +103,7 @@ TEST_F(WindowModuleTest, APlainHeadlessRunLoadsNoModule) {
 }
 
 TEST_F(WindowModuleTest, AModuleThatCannotBeLoadedStopsAPictureRunAndSendsAWindowedRunHeadless) {
-  const std::string program = ProgramWithBrokenModule();
+  const std::string program = ProgramWithModule();
   const auto shot = (dir_ / "never.png").string();
   auto pictures = Run(program, {"--headless", "--screenshot", shot});
   EXPECT_NE(pictures.exitCode, 0) << pictures.output;
@@ -114,6 +122,24 @@ TEST_F(WindowModuleTest, AModuleThatCannotBeLoadedStopsAPictureRunAndSendsAWindo
   EXPECT_TRUE(windowed.Contains("cannot load the window module")) << windowed.output;
   EXPECT_TRUE(windowed.Contains(": running headless")) << windowed.output;
   EXPECT_TRUE(nlohmann::json::parse(windowed.LastLine(), nullptr, false).is_object()) << windowed.LastLine();
+}
+
+TEST_F(WindowModuleTest, AModuleFromAnotherBuildIsRefusedBeforeAnythingInItIsCalled) {
+  struct Case {
+    const char* module;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"libstale_window_abi.so", "was built for window interface"},
+      {"libstale_window_options.so", "was built from other sources than this program"},
+  };
+  for (const Case& c : cases) {
+    const std::string program = ProgramWithModule(DEADLANE_BINARY_DIR "/tests/stale-modules/" + std::string(c.module));
+    auto result = Run(program, {"--headless", "--screenshot", (dir_ / "never.png").string()});
+    EXPECT_EQ(result.exitCode, 1) << c.module << "\n" << result.output;
+    EXPECT_TRUE(result.Contains("cannot load the window module: libdeadlane_window.so " + std::string(c.reason)))
+        << c.module << "\n" << result.output;
+  }
 }
 
 }  // namespace
