@@ -4,7 +4,8 @@
 // nothing else unless it matches. The module is built from this same tree, but a module left
 // over from an older build must be refused, not called with objects laid out differently.
 // The module holds no copy of the engine or the game: it uses the program's own (the
-// program exports its symbols), so there is one scene manager, one clock, one log.
+// program exports every symbol the module takes from it), so there is one scene manager, one
+// clock, one log.
 
 #include <cstdint>
 

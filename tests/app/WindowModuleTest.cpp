@@ -83,8 +83,9 @@ TEST_F(WindowModuleTest, TheProgramLinksNoWindowLibrariesAndTheModuleDoes) {
 }
 
 TEST_F(WindowModuleTest, AHeadlessRunThatWantsAPictureDrawsItThroughTheModule) {
-  const auto shot = (dir_ / "menu.png").string();
-  auto result = Run(kProgram, {"--headless", "--screenshot", shot});
+  const auto shot = (dir_ / "menu.png").string(), report = (dir_ / "menu.json").string();
+  auto result = Run(kProgram, {"--headless", "--screenshot", shot, "--frame-report", report, "--screenshot-every",
+                               "0.4", (dir_ / "every").string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(result.Contains("window module loaded")) << result.output;
   auto picture = Picture::Load(shot);
@@ -92,7 +93,17 @@ TEST_F(WindowModuleTest, AHeadlessRunThatWantsAPictureDrawsItThroughTheModule) {
   EXPECT_EQ(picture->width, 320);
   EXPECT_EQ(picture->height, 180);
   EXPECT_GT(picture->DistinctColours(), 8u) << "the start-up page is drawn, not a blank frame";
-  EXPECT_TRUE(nlohmann::json::parse(result.LastLine(), nullptr, false).is_object()) << result.LastLine();
+  auto summary = nlohmann::json::parse(result.LastLine(), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << result.LastLine();
+  // The module reads the program's scene manager and clock, not copies of its own: the report
+  // names the scene the summary names, and the numbered pictures follow the game time.
+  std::ifstream in(report);
+  auto drawn = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(drawn.is_object()) << result.output;
+  EXPECT_EQ(drawn.value("scene", ""), summary.value("scene", "?"));
+  EXPECT_GT(drawn["elements"].size(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "every" / "shot-0002.png")) << result.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "every" / "shot-0003.png")) << "only 1 s of game time ran";
 }
 
 TEST_F(WindowModuleTest, APlainHeadlessRunLoadsNoModule) {
