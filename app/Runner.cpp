@@ -207,7 +207,11 @@ int Runner::Main(const AppOptions& options) {
   RunStats::Install();
   engine::Random::InitState(options.seed);
   engine::Screen::SetSize(options.windowWidth, options.windowHeight);
-  std::unique_ptr<FrontEnd> front = FrontEnd::Create(options);
+  std::unique_ptr<FrontEnd> front;
+  if (!FrontEnd::Open(options, front)) {
+    engine::Engine::Reset();
+    return 1;
+  }
   engine::SceneManager::LoadSceneNow(0);
   Loop(options, front.get());
   if (front) front->Finish();

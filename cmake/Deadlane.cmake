@@ -15,3 +15,19 @@ function(deadlane_sources out)
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
+
+# Makes `program` export every symbol the loadable `module` takes from it (see
+# cmake/ModuleExports.cmake), read from the built module; building the program builds the
+# module. Call once per module the program loads: the lists add up.
+function(deadlane_exports_for_module program module)
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${program}.${module}.exports)
+  add_custom_command(OUTPUT ${list}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DMODULE=$<TARGET_FILE:${module}> -DOUTPUT=${list}
+      -P ${PROJECT_SOURCE_DIR}/cmake/ModuleExports.cmake
+    DEPENDS ${module} ${PROJECT_SOURCE_DIR}/cmake/ModuleExports.cmake
+    COMMENT "Listing the symbols ${module} takes from ${program}")
+  add_custom_target(${program}_${module}_exports DEPENDS ${list})
+  add_dependencies(${program} ${program}_${module}_exports)
+  target_link_options(${program} PRIVATE "LINKER:--dynamic-list=${list}")
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${list})
+endfunction()

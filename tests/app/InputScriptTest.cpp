@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
-#include "app/FrontEnd.h"
+#include "app/render/SdlFrontEnd.h"
 #include "app/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -107,7 +107,7 @@ TEST_F(ScriptedDragTest, ADragStepSwipesAScrollRowAndPressesNothing) {
   options.windowHeight = 720;
   // Window coordinates from the top-left: 620 down is 100 up from the bottom.
   options.inject = "0 drag 400 620 100 620; 0.5 click 100 620";
-  auto front = FrontEnd::Create(options);
+  auto front = SdlFrontEnd::Create(options, options.headless);
   ASSERT_NE(front, nullptr);
   for (int i = 0; i < InputScript::kDragFrames + 4; ++i) {
     ASSERT_TRUE(front->BeforeFrame());

@@ -1,0 +1,318 @@
+#include "app/render/SdlFrontEnd.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "app/render/FrameRenderer.h"
+#include "app/render/PngWriter.h"
+#include "app/render/SdlInput.h"
+#include "app/render/SurfaceTarget.h"
+#include "app/render/WindowTarget.h"
+#include "engine/AtomicFile.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+using engine::Log;
+
+namespace {
+
+std::uint32_t WindowIdOf(const WindowTarget* window) { return window ? window->windowId() : 0; }
+
+void PushMouse(Uint32 type, int x, int y, std::uint32_t windowId) {
+  SDL_Event e{};
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.type = type;
+    e.motion.windowID = windowId;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.type = type;
+    e.button.windowID = windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void PushKey(const std::string& name, bool down, std::uint32_t windowId) {
+  SDL_Event e{};
+  e.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = windowId;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+  if (e.key.keysym.sym == SDLK_UNKNOWN) {
+    Log::Warning("input step: no key named " + name);
+    return;
+  }
+  SDL_PushEvent(&e);
+}
+
+void PushText(const std::string& text, std::uint32_t windowId) {
+  SDL_Event e{};
+  e.text.type = SDL_TEXTINPUT;
+  e.text.windowID = windowId;
+  // SDL carries at most 31 bytes a event; longer text goes in pieces.
+  const std::size_t piece = sizeof e.text.text - 1;
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    const std::string part = text.substr(at, piece);
+    std::fill(std::begin(e.text.text), std::end(e.text.text), '\0');
+    std::copy(part.begin(), part.end(), e.text.text);
+    SDL_PushEvent(&e);
+  }
+}
+
+void PushWindowEvent(Uint8 event, std::uint32_t windowId) {
+  SDL_Event e{};
+  e.window.type = SDL_WINDOWEVENT;
+  e.window.windowID = windowId;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+std::optional<WorldView::View> SdlFrontEnd::CameraView() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera || !camera->isActiveAndEnabled()) return std::nullopt;
+  WorldView::View view;
+  view.position = camera->transform().position();
+  view.rotation = camera->transform().rotation();
+  view.fieldOfView = camera->fieldOfView;
+  return view;
+}
+
+SdlFrontEnd::SdlFrontEnd(const AppOptions& options) : options_(options) {}
+
+SdlFrontEnd::~SdlFrontEnd() {
+  renderer_.reset();
+  frame_.reset();
+  window_.reset();
+  if (sdlStarted_) SDL_Quit();
+}
+
+std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool headless) {
+  if (headless && !options.wantsPictures() && options.inject.empty()) return nullptr;
+
+  std::unique_ptr<SdlFrontEnd> front(new SdlFrontEnd(options));
+  if (!options.inject.empty()) {
+    std::string error;
+    front->script_ = InputScript::Parse(options.inject, error);
+    if (!front->script_) Log::Error(error);
+  }
+  // The program handles Ctrl-C itself (quit hooks, summary); SDL must not take the signals.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!headless) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+      front->sdlStarted_ = true;
+      std::string error;
+      front->window_ = WindowTarget::Create("Deadlane", options.windowWidth, options.windowHeight, error);
+      if (!front->window_) {
+        Log::Warning(error + ": running headless");
+      } else {
+        Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + front->window_->rendererName() +
+                  ", " + (front->window_->vsync() ? "vsync" : "60 Hz timer") + ")");
+      }
+    } else {
+      Log::Warning(std::string("cannot start SDL video: ") + SDL_GetError() + ": running headless");
+    }
+    if (!front->window_) {
+      if (front->sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      headless = true;
+      if (!options.wantsPictures() && options.inject.empty()) {
+        front.reset();
+        return nullptr;
+      }
+    }
+  }
+  if (!front->sdlStarted_) {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+      Log::Error(std::string("cannot start SDL events: ") + SDL_GetError());
+    } else {
+      front->sdlStarted_ = true;
+    }
+  }
+  front->SyncFrameSize();
+  return front;
+}
+
+bool SdlFrontEnd::pacedByDisplay() const { return window_ && window_->vsync(); }
+
+void SdlFrontEnd::SyncFrameSize() {
+  int w = options_.windowWidth, h = options_.windowHeight;
+  if (window_) {
+    w = window_->width();
+    h = window_->height();
+  }
+  if (w <= 0 || h <= 0) return;  // a minimised window keeps the last frame
+  if (!frame_ || frame_->width() != w || frame_->height() != h) {
+    renderer_.reset();
+    std::string error;
+    frame_ = SurfaceTarget::Create(w, h, error);
+    if (!frame_) {
+      Log::Error(error + "; nothing is drawn");
+      return;
+    }
+    renderer_ = std::make_unique<FrameRenderer>(*frame_);
+    renderer_->interface().record = !options_.frameReport.empty();
+  }
+  if (w != engine::Screen::width() || h != engine::Screen::height()) engine::Screen::SetSize(w, h);
+}
+
+void SdlFrontEnd::RunScript() {
+  const std::uint32_t id = WindowIdOf(window_.get());
+  for (const Point& p : pendingReleases_) PushMouse(SDL_MOUSEBUTTONUP, p.x, p.y, id);
+  pendingReleases_.clear();
+  for (const std::string& key : pendingKeyUps_) PushKey(key, false, id);
+  pendingKeyUps_.clear();
+  for (Drag& d : drags_) {
+    ++d.frame;
+    const float t = static_cast<float>(d.frame) / static_cast<float>(InputScript::kDragFrames);
+    const int x = static_cast<int>(std::lround(d.step.x + (d.step.toX - d.step.x) * t));
+    const int y = static_cast<int>(std::lround(d.step.y + (d.step.toY - d.step.y) * t));
+    PushMouse(SDL_MOUSEMOTION, x, y, id);
+    if (d.frame >= InputScript::kDragFrames) PushMouse(SDL_MOUSEBUTTONUP, x, y, id);
+  }
+  std::erase_if(drags_, [](const Drag& d) { return d.frame >= InputScript::kDragFrames; });
+  if (!script_) return;
+  const float sx = window_ ? window_->pixelScaleX() : 1.0f, sy = window_ ? window_->pixelScaleY() : 1.0f;
+  for (const InputScript::Step& step : script_->Due(engine::Time::realtimeSinceStartup())) {
+    switch (step.action) {
+      case InputScript::Step::Action::Click:
+      case InputScript::Step::Action::ClickOn: {
+        int x = static_cast<int>(step.x), y = static_cast<int>(step.y);
+        if (step.action == InputScript::Step::Action::ClickOn) {
+          engine::GameObject* object = engine::SceneManager::Find(step.name);
+          if (!object) {
+            Log::Warning("input step: no active object named " + step.name);
+            break;
+          }
+          const engine::Canvas* canvas = object->GetComponentInParent<engine::Canvas>();
+          const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+          engine::Vector2 c = engine::RectTransform::FrameOf(*object).CanvasRect().center() * scale;
+          // Pixels (y up) to window coordinates (y down).
+          x = static_cast<int>(std::floor(c.x / sx));
+          y = static_cast<int>(std::floor((static_cast<float>(engine::Screen::height()) - c.y) / sy));
+          Log::Info("input step: click on " + step.name + " at " + std::to_string(x) + "," + std::to_string(y));
+        }
+        PushMouse(SDL_MOUSEMOTION, x, y, id);
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y, id);
+        pendingReleases_.push_back({x, y});
+        break;
+      }
+      case InputScript::Step::Action::Key:
+        PushKey(step.name, true, id);
+        pendingKeyUps_.push_back(step.name);
+        break;
+      case InputScript::Step::Action::Drag: {
+        const int x = static_cast<int>(step.x), y = static_cast<int>(step.y);
+        Log::Info("input step: drag from " + std::to_string(x) + "," + std::to_string(y) + " to " +
+                  std::to_string(static_cast<int>(step.toX)) + "," + std::to_string(static_cast<int>(step.toY)));
+        PushMouse(SDL_MOUSEMOTION, x, y, id);
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y, id);
+        drags_.push_back({step, 0});
+        break;
+      }
+      case InputScript::Step::Action::Resize:
+        if (window_) window_->Resize(static_cast<int>(step.x), static_cast<int>(step.y));
+        break;
+      case InputScript::Step::Action::Hold: PushKey(step.name, true, id); break;
+      case InputScript::Step::Action::Release: PushKey(step.name, false, id); break;
+      case InputScript::Step::Action::Type: PushText(step.name, id); break;
+      case InputScript::Step::Action::Minimize: PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, id); break;
+      case InputScript::Step::Action::Restore: PushWindowEvent(SDL_WINDOWEVENT_RESTORED, id); break;
+    }
+  }
+}
+
+bool SdlFrontEnd::BeforeFrame() {
+  bool open = true;
+  if (sdlStarted_) {
+    RunScript();
+    SdlInput::Geometry geometry{engine::Screen::height(), window_ ? window_->pixelScaleX() : 1.0f,
+                                window_ ? window_->pixelScaleY() : 1.0f};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (SdlInput::Feed(e, geometry)) open = false;
+    }
+  }
+  SyncFrameSize();
+  drewThisFrame_ = false;
+  return open;
+}
+
+void SdlFrontEnd::DrawFrame() {
+  SyncFrameSize();
+  if (!renderer_) return;
+  renderer_->Draw(CameraView());
+  drewThisFrame_ = true;
+}
+
+bool SdlFrontEnd::WriteShot(const std::string& path) {
+  if (!frame_ || !frame_->ReadPixels(pixels_)) {
+    Log::Error("cannot read the frame for " + path);
+    return false;
+  }
+  std::string error;
+  if (!PngWriter::Write(path, frame_->width(), frame_->height(), pixels_, &error)) {
+    Log::Error("cannot write " + path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void SdlFrontEnd::AfterFrame() {
+  if (window_) DrawFrame();
+  if (options_.screenshotEvery > 0 && renderer_) {
+    const double t = engine::Time::timeAsDouble();
+    const int due = static_cast<int>(std::floor(t / options_.screenshotEvery + 1e-9));
+    if (due > shotNumber_) {
+      shotNumber_ = due;
+      if (!drewThisFrame_) DrawFrame();
+      char name[32];
+      std::snprintf(name, sizeof name, "shot-%04d.png", shotNumber_);
+      WriteShot((std::filesystem::path(options_.screenshotDir) / name).string());
+    }
+  }
+  if (window_ && frame_) window_->Show(*frame_);
+}
+
+void SdlFrontEnd::WriteReport(const std::string& path) {
+  nlohmann::json elements = nlohmann::json::array();
+  for (const auto& d : renderer_->interface().drawn()) {
+    elements.push_back({{"object", d.object}, {"kind", d.kind}, {"x", d.rect.x}, {"y", d.rect.y}, {"w", d.rect.w},
+                        {"h", d.rect.h}, {"text", d.text}, {"color", {d.color.r, d.color.g, d.color.b, d.color.a}}});
+  }
+  nlohmann::json report = {{"width", frame_->width()},
+                           {"height", frame_->height()},
+                           {"scene", engine::SceneManager::GetActiveScene().name()},
+                           {"world_visuals", renderer_->world().drawnCount()},
+                           {"elements", elements}};
+  std::string error;
+  if (!engine::AtomicFile::Write(path, report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                                 &error)) {
+    Log::Error("cannot write " + path + ": " + error);
+  }
+}
+
+void SdlFrontEnd::Finish() {
+  if (!renderer_ || (options_.screenshot.empty() && options_.frameReport.empty())) return;
+  // The state the last frame left, drawn again: the picture the player saw.
+  DrawFrame();
+  if (!options_.screenshot.empty() && WriteShot(options_.screenshot)) Log::Info("screenshot written: " + options_.screenshot);
+  if (!options_.frameReport.empty()) WriteReport(options_.frameReport);
+}
