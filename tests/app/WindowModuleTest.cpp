@@ -73,9 +73,11 @@ class WindowModuleTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(WindowModuleTest, TheProgramLinksNoWindowLibrariesAndTheModuleDoes) {
+TEST_F(WindowModuleTest, TheProgramLinksNoWindowOrCodecLibrariesAndTheModuleDoes) {
   const std::string program = Ldd(kProgram), module = Ldd(kModule);
-  for (const char* library : {"libSDL2-2.0", "libSDL2_ttf", "libpulse", "libwayland-client", "libasound"}) {
+  // Nor any general codec library: the video ads need only the H.264 decoder.
+  for (const char* library : {"libSDL2-2.0", "libSDL2_ttf", "libpulse", "libwayland-client", "libasound", "libX11",
+                              "libavcodec", "libavformat"}) {
     EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
   }
   EXPECT_NE(module.find("libSDL2-2.0"), std::string::npos) << module;
