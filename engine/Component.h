@@ -102,6 +102,8 @@ class Component : public Lifetime {
   bool componentsChanged_ = true;
   std::uint8_t hooks_ = 0xff;  // which per-frame hooks the class overrides
   std::uint32_t liveIndex_[4] = {0, 0, 0, 0};
+  static constexpr std::uint32_t kNoStartSlot = 0xffffffffu;
+  std::uint32_t startSlot_ = kNoStartSlot;  // its entry in the engine's list of pending starts
   // Few components take messages; the table is made on first registration.
   std::unique_ptr<std::map<std::string, MessageHandler>> messages_;
 };

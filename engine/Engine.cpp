@@ -43,17 +43,26 @@ using detail::W;
 
 void Engine::RunStarts() {
   auto& w = W();
-  // Start may create objects whose Start also belongs to this frame.
-  while (!w.pendingStart.empty()) {
-    auto batch = std::move(w.pendingStart);
-    w.pendingStart.clear();
-    for (auto& weak : batch) {
-      Component* c = weak.Get();
-      if (!c || c->started_ || !c->live_) continue;
-      c->started_ = true;
-      c->Start();
-    }
+  // Start may create objects whose Start also belongs to this frame: they join the end of the
+  // list and are reached in this same pass. Entries of components destroyed meanwhile are
+  // cleared in place, so the list is read afresh at every step.
+  for (std::size_t i = 0; i < w.pendingStart.size(); ++i) {
+    Component* c = w.pendingStart[i];
+    if (!c) continue;
+    w.pendingStart[i] = nullptr;
+    c->startSlot_ = Component::kNoStartSlot;
+    if (c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->Start();
   }
+  w.pendingStart.clear();
+}
+
+void Engine::ForgetPendingStart(Component& c) {
+  auto& list = W().pendingStart;
+  const std::size_t at = c.startSlot_;
+  if (at < list.size() && list[at] == &c) list[at] = nullptr;
+  c.startSlot_ = Component::kNoStartSlot;
 }
 
 void Engine::Frame(float dt) {
@@ -144,7 +153,10 @@ void Engine::MakeLive(Component& c) {
     c.liveIndex_[hook] = static_cast<std::uint32_t>(w.live[hook].items.size());
     w.live[hook].items.push_back(&c);
   }
-  if (!c.started_) w.pendingStart.emplace_back(&c);
+  if (!c.started_ && c.startSlot_ == Component::kNoStartSlot) {
+    c.startSlot_ = static_cast<std::uint32_t>(w.pendingStart.size());
+    w.pendingStart.push_back(&c);
+  }
   c.OnEnable();
 }
 
@@ -253,6 +265,7 @@ void Engine::DestroyComponentNow(Component& c) {
   if (c.live_) MakeDead(c);
   StopRoutinesOf(c);
   if (c.awoken_) c.OnDestroy();
+  ForgetPendingStart(c);
   c.EndLifetime();
   GameObject& owner = *c.owner_;
   auto& comps = owner.components_;
@@ -285,6 +298,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
   for (GameObject* g : doomed) {
     for (auto& c : g->components_) {
       if (c->awoken_) c->OnDestroy();
+      ForgetPendingStart(*c);
       c->EndLifetime();
     }
     g->EndLifetime();
@@ -325,6 +339,7 @@ void Engine::DestroySceneObjectsNow(Scene& scene) {
       GameObject& g = *objects[i];
       for (auto& c : g.components_) {
         if (c->awoken_) c->OnDestroy();
+        ForgetPendingStart(*c);
         c->EndLifetime();
       }
       g.EndLifetime();

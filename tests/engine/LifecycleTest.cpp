@@ -98,6 +98,42 @@ TEST_F(LifecycleTest, DeactivatingDisablesChildrenAndReactivatingWakesThemOnce) 
   EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
 }
 
+// Spawns a recorder in its own Start, as a spawner does on its first frame.
+class Spawner : public Component {
+ public:
+  void Start() override {
+    journal.push_back("s.Start");
+    SceneManager::CreateObject("spawned").AddComponent<Recorder>("n");
+  }
+};
+
+TEST_F(LifecycleTest, StartRunsOnceForComponentsThatWentLiveAndAreStillThere) {
+  GameObject& kept = SceneManager::CreateObject("kept");
+  kept.AddComponent<Recorder>("k");
+  GameObject& gone = SceneManager::CreateObject("gone");
+  gone.AddComponent<Recorder>("g");
+  GameObject& blinked = SceneManager::CreateObject("blinked");
+  blinked.AddComponent<Recorder>("b");
+  SceneManager::CreateObject("spawner").AddComponent<Spawner>();
+  Object::Destroy(gone);
+  Engine::Frame(0.02f);  // "gone" goes at the end of this frame, after the starts
+  blinked.SetActive(false);
+  blinked.SetActive(true);
+  Engine::Frame(0.02f);
+  // A scene unloaded before its first frame takes its objects before they start.
+  SceneManager::SetBuildOrder({{"First", [](Scene& scene) { scene.CreateObject("u").AddComponent<Recorder>("u"); }},
+                               {"Second", [](Scene&) {}}});
+  SceneManager::LoadSceneNow(0);
+  SceneManager::LoadSceneNow(1);
+  Engine::Frame(0.02f);
+  std::vector<std::string> starts;
+  for (const auto& line : journal) {
+    if (line.ends_with(".Start")) starts.push_back(line);
+  }
+  // Objects created by a Start start in the same frame, after the others.
+  EXPECT_EQ(starts, (std::vector<std::string>{"k.Start", "g.Start", "b.Start", "s.Start", "n.Start"}));
+}
+
 TEST_F(LifecycleTest, ComponentAddedToInactiveObjectWakesWhenItIsActivated) {
   GameObject& g = SceneManager::CreateObject("g");
   g.SetActive(false);
