@@ -206,6 +206,23 @@ TEST_F(LifecycleTest, MessagesReachObjectsByNameAndMethod) {
   EXPECT_EQ(got, "yes");
   EXPECT_FALSE(SceneManager::SendMessageTo("PluginManager", "Missing", ""));
   EXPECT_FALSE(SceneManager::SendMessageTo("Nobody", "OnAnswer", ""));
+
+  // Registering a name again replaces its handler; a handler may register others while it runs.
+  std::vector<std::string> calls;
+  r.RegisterMessage("Ping", [&](const std::string&) {
+    calls.push_back("first");
+    for (const char* name : {"A", "B", "C", "D"}) r.RegisterMessage(name, [&](const std::string&) {});
+  });
+  r.RegisterMessage("Ping", [&](const std::string& arg) {
+    calls.push_back("second " + arg);
+    for (const char* name : {"A", "B", "C", "D"}) r.RegisterMessage(name, [&](const std::string&) {});
+  });
+  EXPECT_TRUE(g.SendMessage("Ping", "1"));
+  EXPECT_TRUE(r.HasMessage("D"));
+  EXPECT_TRUE(g.SendMessage("OnAnswer", "still"));
+  EXPECT_EQ(got, "still");
+  EXPECT_EQ(calls, (std::vector<std::string>{"second 1"}));
+  EXPECT_FALSE(r.HasMessage("E"));
 }
 
 }  // namespace
