@@ -176,6 +176,29 @@ void Engine::MakeDead(Component& c) {
   c.OnDisable();
 }
 
+namespace {
+
+// Calls f for each child the transform has now. Awake, OnEnable and OnDisable may re-parent
+// children, so the walk goes over a copy; the usual few are copied to the stack rather than
+// to a fresh list per object, which a pool waking all its objects at once made by the
+// thousand.
+template <class F>
+void ForEachChildNow(const Transform& transform, F&& f) {
+  const std::vector<Transform*>& children = transform.children();
+  constexpr std::size_t kOnStack = 8;
+  if (children.size() > kOnStack) {
+    const std::vector<Transform*> copy(children);
+    for (Transform* child : copy) f(*child);
+    return;
+  }
+  Transform* copy[kOnStack];
+  const std::size_t n = children.size();
+  std::copy(children.begin(), children.end(), copy);
+  for (std::size_t i = 0; i < n; ++i) f(*copy[i]);
+}
+
+}  // namespace
+
 void Engine::ActivateHierarchy(GameObject& object) {
   if (!object.activeSelf_ || object.destroyRequested_) return;
   object.awake_ = true;
@@ -189,8 +212,7 @@ void Engine::ActivateHierarchy(GameObject& object) {
     }
     if (c.enabled_ && !c.live_ && !c.destroyRequested_ && object.activeInHierarchy()) MakeLive(c);
   }
-  auto children = object.transform_.children();
-  for (Transform* child : children) ActivateHierarchy(child->gameObject());
+  ForEachChildNow(object.transform_, [](Transform& child) { ActivateHierarchy(child.gameObject()); });
 }
 
 void Engine::DeactivateHierarchy(GameObject& object) {
@@ -198,8 +220,7 @@ void Engine::DeactivateHierarchy(GameObject& object) {
     if (c->live_) MakeDead(*c);
     StopRoutinesOf(*c);
   }
-  auto children = object.transform_.children();
-  for (Transform* child : children) DeactivateHierarchy(child->gameObject());
+  ForEachChildNow(object.transform_, [](Transform& child) { DeactivateHierarchy(child.gameObject()); });
 }
 
 void Engine::StopRoutinesOf(Component& c) {
