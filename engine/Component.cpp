@@ -102,16 +102,30 @@ bool Component::IsInvoking(const std::string& name) const {
   return false;
 }
 
+Component::MessageEntry* Component::FindMessage(const std::string& method) const {
+  if (!messages_) return nullptr;
+  for (MessageEntry& entry : *messages_) {
+    if (entry.method == method) return &entry;
+  }
+  return nullptr;
+}
+
 void Component::RegisterMessage(const std::string& method, MessageHandler handler) {
-  if (!messages_) messages_ = std::make_unique<std::map<std::string, MessageHandler>>();
-  (*messages_)[method] = std::move(handler);
+  if (MessageEntry* entry = FindMessage(method)) {
+    entry->handler = std::move(handler);
+    return;
+  }
+  if (!messages_) {
+    messages_ = std::make_unique<std::vector<MessageEntry>>();
+    messages_->reserve(2);
+  }
+  messages_->push_back({method, std::move(handler)});
 }
 
 bool Component::ReceiveMessage(const std::string& method, const std::string& argument) {
-  if (!messages_) return false;
-  auto it = messages_->find(method);
-  if (it == messages_->end()) return false;
-  auto handler = it->second;  // the handler may re-register itself
+  MessageEntry* entry = FindMessage(method);
+  if (!entry) return false;
+  auto handler = entry->handler;  // the handler may re-register itself, or others
   handler(argument);
   return true;
 }

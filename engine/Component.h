@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -76,7 +77,7 @@ class Component : public Lifetime {
   using MessageHandler = std::function<void(const std::string&)>;
   void RegisterMessage(const std::string& method, MessageHandler handler);
   bool ReceiveMessage(const std::string& method, const std::string& argument);
-  bool HasMessage(const std::string& method) const { return messages_ && messages_->count(method) != 0; }
+  bool HasMessage(const std::string& method) const { return FindMessage(method) != nullptr; }
 
  protected:
   // Whether a component was added to the object, or one of its components marked for
@@ -102,8 +103,17 @@ class Component : public Lifetime {
   bool componentsChanged_ = true;
   std::uint8_t hooks_ = 0xff;  // which per-frame hooks the class overrides
   std::uint32_t liveIndex_[4] = {0, 0, 0, 0};
-  // Few components take messages; the table is made on first registration.
-  std::unique_ptr<std::map<std::string, MessageHandler>> messages_;
+  static constexpr std::uint32_t kNoStartSlot = 0xffffffffu;
+  std::uint32_t startSlot_ = kNoStartSlot;  // its entry in the engine's list of pending starts
+  // Few components take messages, and those take two or three: the table is made on first
+  // registration and searched in order, one block of memory where a tree spread its nodes
+  // over the heap (a pool placing every object asks each for its message).
+  struct MessageEntry {
+    std::string method;
+    MessageHandler handler;
+  };
+  std::unique_ptr<std::vector<MessageEntry>> messages_;
+  MessageEntry* FindMessage(const std::string& method) const;
 };
 
 }  // namespace engine

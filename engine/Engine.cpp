@@ -43,17 +43,26 @@ using detail::W;
 
 void Engine::RunStarts() {
   auto& w = W();
-  // Start may create objects whose Start also belongs to this frame.
-  while (!w.pendingStart.empty()) {
-    auto batch = std::move(w.pendingStart);
-    w.pendingStart.clear();
-    for (auto& weak : batch) {
-      Component* c = weak.Get();
-      if (!c || c->started_ || !c->live_) continue;
-      c->started_ = true;
-      c->Start();
-    }
+  // Start may create objects whose Start also belongs to this frame: they join the end of the
+  // list and are reached in this same pass. Entries of components destroyed meanwhile are
+  // cleared in place, so the list is read afresh at every step.
+  for (std::size_t i = 0; i < w.pendingStart.size(); ++i) {
+    Component* c = w.pendingStart[i];
+    if (!c) continue;
+    w.pendingStart[i] = nullptr;
+    c->startSlot_ = Component::kNoStartSlot;
+    if (c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->Start();
   }
+  w.pendingStart.clear();
+}
+
+void Engine::ForgetPendingStart(Component& c) {
+  auto& list = W().pendingStart;
+  const std::size_t at = c.startSlot_;
+  if (at < list.size() && list[at] == &c) list[at] = nullptr;
+  c.startSlot_ = Component::kNoStartSlot;
 }
 
 void Engine::Frame(float dt) {
@@ -144,7 +153,10 @@ void Engine::MakeLive(Component& c) {
     c.liveIndex_[hook] = static_cast<std::uint32_t>(w.live[hook].items.size());
     w.live[hook].items.push_back(&c);
   }
-  if (!c.started_) w.pendingStart.emplace_back(&c);
+  if (!c.started_ && c.startSlot_ == Component::kNoStartSlot) {
+    c.startSlot_ = static_cast<std::uint32_t>(w.pendingStart.size());
+    w.pendingStart.push_back(&c);
+  }
   c.OnEnable();
 }
 
@@ -164,6 +176,29 @@ void Engine::MakeDead(Component& c) {
   c.OnDisable();
 }
 
+namespace {
+
+// Calls f for each child the transform has now. Awake, OnEnable and OnDisable may re-parent
+// children, so the walk goes over a copy; the usual few are copied to the stack rather than
+// to a fresh list per object, which a pool waking all its objects at once made by the
+// thousand.
+template <class F>
+void ForEachChildNow(const Transform& transform, F&& f) {
+  const std::vector<Transform*>& children = transform.children();
+  constexpr std::size_t kOnStack = 8;
+  if (children.size() > kOnStack) {
+    const std::vector<Transform*> copy(children);
+    for (Transform* child : copy) f(*child);
+    return;
+  }
+  Transform* copy[kOnStack];
+  const std::size_t n = children.size();
+  std::copy(children.begin(), children.end(), copy);
+  for (std::size_t i = 0; i < n; ++i) f(*copy[i]);
+}
+
+}  // namespace
+
 void Engine::ActivateHierarchy(GameObject& object) {
   if (!object.activeSelf_ || object.destroyRequested_) return;
   object.awake_ = true;
@@ -177,8 +212,7 @@ void Engine::ActivateHierarchy(GameObject& object) {
     }
     if (c.enabled_ && !c.live_ && !c.destroyRequested_ && object.activeInHierarchy()) MakeLive(c);
   }
-  auto children = object.transform_.children();
-  for (Transform* child : children) ActivateHierarchy(child->gameObject());
+  ForEachChildNow(object.transform_, [](Transform& child) { ActivateHierarchy(child.gameObject()); });
 }
 
 void Engine::DeactivateHierarchy(GameObject& object) {
@@ -186,8 +220,7 @@ void Engine::DeactivateHierarchy(GameObject& object) {
     if (c->live_) MakeDead(*c);
     StopRoutinesOf(*c);
   }
-  auto children = object.transform_.children();
-  for (Transform* child : children) DeactivateHierarchy(child->gameObject());
+  ForEachChildNow(object.transform_, [](Transform& child) { DeactivateHierarchy(child.gameObject()); });
 }
 
 void Engine::StopRoutinesOf(Component& c) {
@@ -253,6 +286,7 @@ void Engine::DestroyComponentNow(Component& c) {
   if (c.live_) MakeDead(c);
   StopRoutinesOf(c);
   if (c.awoken_) c.OnDestroy();
+  ForgetPendingStart(c);
   c.EndLifetime();
   GameObject& owner = *c.owner_;
   auto& comps = owner.components_;
@@ -285,6 +319,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
   for (GameObject* g : doomed) {
     for (auto& c : g->components_) {
       if (c->awoken_) c->OnDestroy();
+      ForgetPendingStart(*c);
       c->EndLifetime();
     }
     g->EndLifetime();
@@ -325,6 +360,7 @@ void Engine::DestroySceneObjectsNow(Scene& scene) {
       GameObject& g = *objects[i];
       for (auto& c : g.components_) {
         if (c->awoken_) c->OnDestroy();
+        ForgetPendingStart(*c);
         c->EndLifetime();
       }
       g.EndLifetime();

@@ -56,6 +56,7 @@ class Engine {
   static void StopRoutinesOf(Component& c);
   static void CompactLive();
   static void RunStarts();
+  static void ForgetPendingStart(Component& c);
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ComponentCast.h"
 #include "engine/Transform.h"
 #include "engine/Weak.h"
 
@@ -54,7 +55,7 @@ class GameObject : public Lifetime {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
+      if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested_) return t;
     }
     return nullptr;
   }
@@ -63,7 +64,7 @@ class GameObject : public Lifetime {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+      if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested_) out.push_back(t);
     }
     return out;
   }
@@ -73,7 +74,7 @@ class GameObject : public Lifetime {
   template <class T, class F>
   void ForEachComponent(F&& f) const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) f(*t);
+      if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested_) f(*t);
     }
   }
 

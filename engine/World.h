@@ -59,7 +59,11 @@ struct World {
   };
   LiveList live[4];
   int iterating = 0;
-  std::vector<Weak<Component>> pendingStart;
+  // Components waiting for Start, in the order they went live. Plain pointers: an entry is
+  // cleared when its component's lifetime ends (each component knows its slot), so the list
+  // costs no lifetime token per entry, which a frame that wakes a whole pool adds by the
+  // ten thousand.
+  std::vector<Component*> pendingStart;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines;
   RoutineId nextRoutineId = 1;

@@ -32,7 +32,8 @@ void LaneClipIndex::Insert(int id, const engine::Bounds& bounds) {
   if (++version_ == 0) version_ = 1;
   live_[static_cast<std::size_t>(id)] = version_;
   boxes_[static_cast<std::size_t>(id)] = bounds;
-  finite_[static_cast<std::size_t>(id)] = Finite(bounds) ? 1 : 0;
+  const bool finite = Finite(bounds);
+  finite_[static_cast<std::size_t>(id)] = finite ? 1 : 0;
   const CellRange r = Range(bounds);
   if (r.count() > kMaxCells || heads_.empty()) {
     oversize_.push_back(id);
@@ -42,7 +43,7 @@ void LaneClipIndex::Insert(int id, const engine::Bounds& bounds) {
     for (std::int64_t z = r.z0; z <= r.z1; ++z) {
       const std::int64_t key = Key(x, z);
       std::size_t b = Bucket(key);
-      entries_.push_back({key, id, version_, heads_[b]});
+      entries_.push_back({key, id, version_, heads_[b], finite, bounds});
       heads_[b] = static_cast<int>(entries_.size() - 1);
     }
   }

@@ -28,11 +28,16 @@ class LaneClipIndex {
   bool AnyCandidate(const engine::Bounds& box, Test&& test);
 
  private:
+  // An entry carries its object's indexed box, so a neighbour in the cell whose box misses
+  // the query is ruled out from the entry alone, without reading the per-object arrays, which
+  // for a large pool lie far apart in memory.
   struct Entry {
     std::int64_t key;
     int id;
     std::uint32_t version;
     int next;
+    bool finite;
+    engine::Bounds box;
   };
   struct CellRange {
     std::int64_t x0, x1, z0, z1;
@@ -95,8 +100,11 @@ bool LaneClipIndex::AnyCandidate(const engine::Bounds& box, Test&& test) {
       const std::int64_t key = Key(x, z);
       for (int e = heads_[Bucket(key)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
         const Entry& en = entries_[static_cast<std::size_t>(e)];
-        if (en.key != key || live_[static_cast<std::size_t>(en.id)] != en.version || Seen(en.id)) continue;
-        if (!MayMeet(en.id, box, finite)) continue;
+        if (en.key != key) continue;
+        // A box test that fails holds for every entry of that indexing, so leaving the object
+        // unmarked as seen changes nothing.
+        if (finite && en.finite && !en.box.Intersects(box)) continue;
+        if (live_[static_cast<std::size_t>(en.id)] != en.version || Seen(en.id)) continue;
         if (test(en.id)) return true;
       }
     }

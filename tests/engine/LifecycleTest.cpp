@@ -98,6 +98,42 @@ TEST_F(LifecycleTest, DeactivatingDisablesChildrenAndReactivatingWakesThemOnce) 
   EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
 }
 
+// Spawns a recorder in its own Start, as a spawner does on its first frame.
+class Spawner : public Component {
+ public:
+  void Start() override {
+    journal.push_back("s.Start");
+    SceneManager::CreateObject("spawned").AddComponent<Recorder>("n");
+  }
+};
+
+TEST_F(LifecycleTest, StartRunsOnceForComponentsThatWentLiveAndAreStillThere) {
+  GameObject& kept = SceneManager::CreateObject("kept");
+  kept.AddComponent<Recorder>("k");
+  GameObject& gone = SceneManager::CreateObject("gone");
+  gone.AddComponent<Recorder>("g");
+  GameObject& blinked = SceneManager::CreateObject("blinked");
+  blinked.AddComponent<Recorder>("b");
+  SceneManager::CreateObject("spawner").AddComponent<Spawner>();
+  Object::Destroy(gone);
+  Engine::Frame(0.02f);  // "gone" goes at the end of this frame, after the starts
+  blinked.SetActive(false);
+  blinked.SetActive(true);
+  Engine::Frame(0.02f);
+  // A scene unloaded before its first frame takes its objects before they start.
+  SceneManager::SetBuildOrder({{"First", [](Scene& scene) { scene.CreateObject("u").AddComponent<Recorder>("u"); }},
+                               {"Second", [](Scene&) {}}});
+  SceneManager::LoadSceneNow(0);
+  SceneManager::LoadSceneNow(1);
+  Engine::Frame(0.02f);
+  std::vector<std::string> starts;
+  for (const auto& line : journal) {
+    if (line.ends_with(".Start")) starts.push_back(line);
+  }
+  // Objects created by a Start start in the same frame, after the others.
+  EXPECT_EQ(starts, (std::vector<std::string>{"k.Start", "g.Start", "b.Start", "s.Start", "n.Start"}));
+}
+
 TEST_F(LifecycleTest, ComponentAddedToInactiveObjectWakesWhenItIsActivated) {
   GameObject& g = SceneManager::CreateObject("g");
   g.SetActive(false);
@@ -170,6 +206,23 @@ TEST_F(LifecycleTest, MessagesReachObjectsByNameAndMethod) {
   EXPECT_EQ(got, "yes");
   EXPECT_FALSE(SceneManager::SendMessageTo("PluginManager", "Missing", ""));
   EXPECT_FALSE(SceneManager::SendMessageTo("Nobody", "OnAnswer", ""));
+
+  // Registering a name again replaces its handler; a handler may register others while it runs.
+  std::vector<std::string> calls;
+  r.RegisterMessage("Ping", [&](const std::string&) {
+    calls.push_back("first");
+    for (const char* name : {"A", "B", "C", "D"}) r.RegisterMessage(name, [&](const std::string&) {});
+  });
+  r.RegisterMessage("Ping", [&](const std::string& arg) {
+    calls.push_back("second " + arg);
+    for (const char* name : {"A", "B", "C", "D"}) r.RegisterMessage(name, [&](const std::string&) {});
+  });
+  EXPECT_TRUE(g.SendMessage("Ping", "1"));
+  EXPECT_TRUE(r.HasMessage("D"));
+  EXPECT_TRUE(g.SendMessage("OnAnswer", "still"));
+  EXPECT_EQ(got, "still");
+  EXPECT_EQ(calls, (std::vector<std::string>{"second 1"}));
+  EXPECT_FALSE(r.HasMessage("E"));
 }
 
 }  // namespace
