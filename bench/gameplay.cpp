@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "app/GameScenes.h"
 #include "app/RunStats.h"
@@ -64,13 +65,26 @@ void BM_SteadyFrame(benchmark::State& state) {
 BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
     ->Repetitions(10)->ReportAggregatesOnly(true);
 
-void BM_AllPlacedFrame(benchmark::State& state) {
+// Evicts the scene from every cache level: writes one byte per line of a buffer larger than all
+// the processor's caches together (a server part may hold far more last-level cache than the
+// one slice a virtual machine reports; 64 MB here still left a thousand-object scene warm).
+void FlushCaches() {
+  static std::vector<char> junk(256u << 20);
+  for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<char>(junk[i] + 1);
+  benchmark::DoNotOptimize(junk.data());
+}
+
+// The frame that places every pooled object. Warm, the scene is as the frames before left it:
+// a thousand objects (about 2.7 MB) stay in the caches, ten thousand (about 27 MB) do not, so
+// the warm figures measure the caches' size as well as the work. Cold, both start from memory.
+void AllPlacedFrame(benchmark::State& state, bool cold) {
   for (auto _ : state) {
     LoadGameScene(static_cast<int>(state.range(0)));
     engine::Engine::RunFor(4.1f, kFrame);  // the start delay is over; the camera is still before z = 15
     CarController* car = GameplayHandler::Instance->car();
     car->transform().SetPosition({0, 0.65f, 30});
     engine::Engine::Frame(kFrame);  // the camera follows the car past z = 15
+    if (cold) FlushCaches();
     const auto t0 = std::chrono::steady_clock::now();
     engine::Engine::Frame(kFrame);  // every pooled object is placed in this frame
     const auto t1 = std::chrono::steady_clock::now();
@@ -79,7 +93,11 @@ void BM_AllPlacedFrame(benchmark::State& state) {
   state.counters["pooled"] = static_cast<double>(state.range(0));
   engine::Engine::Reset();
 }
+void BM_AllPlacedFrame(benchmark::State& state) { AllPlacedFrame(state, false); }
+void BM_AllPlacedFrameCold(benchmark::State& state) { AllPlacedFrame(state, true); }
 BENCHMARK(BM_AllPlacedFrame)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AllPlacedFrameCold)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
     ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The game scene as shipped, with the pilot, from scene load to the level's result.
