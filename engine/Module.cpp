@@ -43,8 +43,9 @@ void* LoadModule(const std::string& fileName, std::string& error) {
     }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
+      // The loader's own text names the file already.
       const char* why = dlerror();
-      error = path.string() + ": " + (why ? why : "cannot be loaded");
+      error = why ? why : path.string() + ": cannot be loaded";
       return nullptr;
     }
     gLoaded[fileName] = handle;
