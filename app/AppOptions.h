@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
+
 struct AppOptions {
   bool headless = false;
   bool fast = false;
@@ -62,6 +64,13 @@ struct AppOptions {
   // How the desktop store confirms a purchase: "dialog" or "at-once"; empty: a dialog in the
   // window, at once headless.
   std::string storeConfirm;
+
+  // The lowest level the console and the log file show.
+  engine::LogLevel logLevel = engine::LogLevel::Info;
+
+  // The exit code of every usage error (an unknown option, a value out of range or not in its
+  // list); a run that failed ends with 1.
+  static constexpr int kUsageError = 2;
 
   // Fills the options from argv; on --help or an error returns the exit code to end with.
   static std::optional<int> Parse(int argc, char** argv, AppOptions& out);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -57,9 +58,13 @@ void Runner::Configure(const AppOptions& options) {
   s.identifier = options.packageId;
   s.productName = "Deadlane";
   s.systemLanguage = options.language.empty() ? DeviceLanguageFromEnvironment() : options.language;
+  Log::SetLevel(options.logLevel);
   if (!engine::AtomicFile::EnsureDirectory(options.dataDir)) {
     Log::Error("cannot create the data folder " + options.dataDir);
   }
+  // The whole log goes to the data folder too; one that cannot be written leaves the console.
+  const std::string logFile = (std::filesystem::path(options.dataDir) / kLogFileName).string();
+  if (Log::FilePath() != logFile && Log::OpenFile(logFile)) Log::Info("log file: " + logFile);
   SceneContent::Register(options);
   DesktopNativePlugin::Register();
   auto& plugin = DesktopNativePlugin::Config();
@@ -219,6 +224,9 @@ int Runner::Main(const AppOptions& options) {
   std::string summary = Summary();
   engine::Engine::Reset();
   front.reset();
+  // The summary is the last line: a folded run of messages is closed before it.
+  Log::Flush();
+  Log::CloseFile();
   std::fputs((summary + "\n").c_str(), stdout);
   std::fflush(stdout);
   return 0;

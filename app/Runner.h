@@ -11,6 +11,8 @@ class FrontEnd;
 class Runner {
  public:
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
+  // The log file in the data folder; the previous one is "deadlane.1.log".
+  static constexpr const char* kLogFileName = "deadlane.log";
 
   // Sets up the application facts and the scenes from the options.
   static void Configure(const AppOptions& options);

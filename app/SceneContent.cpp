@@ -143,11 +143,11 @@ std::string SceneContent::SceneAfterStartup(const AppOptions& options) {
   return options.nextScene;
 }
 
-void SceneContent::Register(const AppOptions& options) {
-  GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
-  GameDrivingHooks::Install();
+namespace {
+
+std::vector<SceneDefinition> BuildOrder(const AppOptions& options) {
   std::vector<SceneDefinition> scenes;
-  scenes.push_back({kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
+  scenes.push_back({SceneContent::kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
   scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) { HouseAdContent::BuildBaseScene(s, options); }});
   GameSceneOptions game;
   game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());
@@ -161,5 +161,21 @@ void SceneContent::Register(const AppOptions& options) {
                     }});
   scenes.push_back({"GamePlay", [game](Scene& s) { GameScenes::BuildGamePlay(s, game); }});
   SocialContent::AddScenes(scenes, options);
-  engine::SceneManager::SetBuildOrder(std::move(scenes));
+  return scenes;
+}
+
+}  // namespace
+
+void SceneContent::Register(const AppOptions& options) {
+  GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
+  GameDrivingHooks::Install();
+  engine::SceneManager::SetBuildOrder(BuildOrder(options));
+}
+
+std::vector<std::string> SceneContent::ScenesAfterStartup() {
+  std::vector<std::string> names;
+  for (const SceneDefinition& scene : BuildOrder(AppOptions{})) {
+    if (scene.name != kStartupScene && scene.name != HouseAdContent::kBaseScene) names.push_back(scene.name);
+  }
+  return names;
 }

@@ -2,6 +2,7 @@
 // The build order and the objects of each scene, with their settings.
 
 #include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
 
@@ -18,6 +19,8 @@ class SceneContent {
   // Where start-up leads once the menu-ad page is over: the scene the command line names, the
   // login scene when a login is asked for, otherwise the game's next scene.
   static std::string SceneAfterStartup(const AppOptions& options);
+  // The scenes start-up may lead to, in build order: every scene but start-up's own two.
+  static std::vector<std::string> ScenesAfterStartup();
   // The in-game toast: a canvas with a panel resting below the screen (anchored Y -250) and
   // its text. Returns the panel.
   static engine::GameObject& BuildToastPanel(engine::Scene& scene);

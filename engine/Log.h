@@ -1,27 +1,63 @@
 #pragma once
-// The engine's log: levelled messages to standard output and to any test sinks.
+// The engine's log: levelled messages to standard output, to a size-capped file in the data
+// folder, and to any listening sinks. The console folds a run of identical messages into one
+// line with a count; the file keeps every line.
 
+#include <cstddef>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// In rising order of importance; Off is only a threshold (nothing is shown).
+enum class LogLevel { Trace, Debug, Info, Warning, Error, Off };
 
 class Log {
  public:
   using Sink = std::function<void(LogLevel, const std::string&)>;
 
+  // The file is kept below this size: when a line would pass it, the file becomes the one
+  // previous file (NAME.1.EXT, replacing the older one) and a new file starts.
+  static constexpr std::size_t kDefaultFileBytes = 4u * 1024u * 1024u;
+
+  static void Trace(const std::string& message);
+  static void Debug(const std::string& message);
   static void Info(const std::string& message);
   static void Warning(const std::string& message);
   static void Error(const std::string& message);
   static void Write(LogLevel level, const std::string& message);
 
-  // Sinks receive every message; the returned id removes the sink again.
+  // Sinks receive every message whatever the threshold; the returned id removes the sink.
   static int AddSink(Sink sink);
   static void RemoveSink(int id);
-  // Whether messages also go to standard output (on by default; tests may turn it off).
+
+  // The lowest level the console and the file show (Info unless set).
+  static void SetLevel(LogLevel level);
+  static LogLevel Level();
+  // "trace", "debug", "info", "warn" (or "warning"), "error", "off"; case does not matter.
+  static std::optional<LogLevel> LevelFromName(std::string_view name);
+  static const std::vector<std::string>& LevelNames();
+
+  // Whether messages also go to the console (on by default; tests may turn it off).
   static void SetConsole(bool on);
+  // Where the console writes (standard output unless set; null restores it). The stream stays
+  // the caller's.
+  static void SetConsoleStream(std::FILE* stream);
+  // Ends a folded run: its count line is written now, so that what is printed next (the
+  // headless summary) comes after every log line.
+  static void Flush();
+
+  // Writes the log also to this file, appending, with its size capped at maxBytes and one
+  // previous file kept. A file that cannot be opened or written leaves the log on the console
+  // only, which one warning says; false then.
+  static bool OpenFile(const std::string& path, std::size_t maxBytes = kDefaultFileBytes);
+  static void CloseFile();
+  // The file being written, or empty.
+  static std::string FilePath();
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/GameDrivingHooks.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "engine/Log.h"
@@ -28,7 +29,18 @@ std::vector<engine::Connection>& Connections() {
   return connections;
 }
 
-void OnPlayerDied(CarController&) {
+// "level 2 failed: distance 0.28 of 1.00, kills 17": one plain line per level result.
+void LogLevelResult(const char* result, const CarController& car) {
+  const GameManager* manager = GameManager::instance;
+  char line[160];
+  std::snprintf(line, sizeof line, "level %d %s: distance %.2f of %.2f, kills %d", GameManager::LevelNo, result,
+                static_cast<double>(car.distance()), manager ? static_cast<double>(manager->CurrentTarget()) : 0.0,
+                GameManager::TotalZombiesKilled);
+  Log::Info(line);
+}
+
+void OnPlayerDied(CarController& car) {
+  LogLevelResult("failed", car);
   if (GameManager::instance) GameManager::instance->ShowLevelFailPage();
 }
 
@@ -42,7 +54,7 @@ void OnForwardRayHit(const engine::RaycastHit& hit, CarController& car) {
       body->AddForceAtPosition(engine::Vector3::forward() * 500.0f, car.transform().position(), engine::ForceMode::Force);
     }
   }
-  Log::Info("Did Hit");
+  Log::Debug("Did Hit");
 }
 
 void OnCarContact(const engine::Collision& collision, CarController&) {
@@ -96,7 +108,8 @@ void OnLevelCompleted(float score) { engine::PlayerPrefs::SetInt("bestScoreTwoWa
 
 void OnStopSequenceBegan(CarController&) { GameManager::isreachedEndpoint = true; }
 
-void OnStopSequenceEnded(CarController&) {
+void OnStopSequenceEnded(CarController& car) {
+  LogLevelResult("completed", car);
   if (GameManager::instance) GameManager::instance->ShowLevelComplete();
 }
 

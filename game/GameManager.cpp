@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include <cstdio>
 #include <limits>
 
 #include "engine/Log.h"
@@ -43,6 +44,13 @@ void GameManager::Awake() {
     LevelNo = 1;
   }
   if (PluginManager::Instance) PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::Game_Page);
+}
+
+void GameManager::Start() {
+  // Start, not Awake: the scene's values (the target distances) are in place by now.
+  char line[96];
+  std::snprintf(line, sizeof line, "level %d started: target distance %.2f", LevelNo, static_cast<double>(CurrentTarget()));
+  Log::Info(line);
 }
 
 void GameManager::OnDestroy() {

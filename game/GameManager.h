@@ -26,6 +26,7 @@ class GameManager : public engine::Component {
   static int TotalZombiesKilled;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   void ShowLevelComplete();

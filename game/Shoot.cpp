@@ -20,7 +20,7 @@ void Shoot::FixedUpdate() {
     return;
   }
   if (hit.collider->gameObject().CompareTag("zombie") && BulletCount >= 1) Fire();
-  engine::Log::Info("Did Hit");
+  engine::Log::Debug("Did Hit");
 }
 
 void Shoot::Fire() {

@@ -1,5 +1,6 @@
 #include "l10n/DeviceLanguage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
@@ -60,4 +61,22 @@ std::string DeviceLanguageFromLocale(const char* lcAll, const char* lcMessages, 
 
 std::string DeviceLanguageFromEnvironment() {
   return DeviceLanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+std::vector<std::string> DeviceLanguageNames() {
+  std::vector<std::string> names = {"ChineseSimplified", "ChineseTraditional"};
+  for (const Entry& e : kLanguages) {
+    if (std::find(names.begin(), names.end(), e.name) == names.end()) names.emplace_back(e.name);
+  }
+  std::sort(names.begin(), names.end());
+  names.emplace_back("Unknown");
+  return names;
+}
+
+std::string DeviceLanguageName(const std::string& name) {
+  const std::string wanted = Lower(name);
+  for (const std::string& known : DeviceLanguageNames()) {
+    if (Lower(known) == wanted) return known;
+  }
+  return {};
 }
