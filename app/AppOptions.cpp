@@ -161,7 +161,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--package-id", out.packageId, "package identifier of the app");
   app.add_flag("--portrait", out.portrait, "the game is played in portrait");
   app.add_option("--language", out.language, "device language (English, French, ...); default: from the locale")
-      ->check(CLI::Validator(
+      ->transform(CLI::Validator(
           [](std::string& value) -> std::string {
             // Any spelling of a name: "french" is the device's "French".
             if (std::string name = DeviceLanguageName(value); !name.empty()) {
