@@ -19,6 +19,7 @@
 #include "engine/ui/UIText.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LanguageSelection.h"
+#include "l10n/Observer.h"
 #include "l10n/SelectLanguageHandler.h"
 #include "l10n/TextReader.h"
 #include "l10n/UITextObserver.h"
@@ -101,6 +102,28 @@ std::string Written(const std::string& upper) {
   return out;
 }
 
+// The drop-down's language names in the player's language: each option is the English name,
+// a key of the language texts, shown as that key's text.
+class DropdownLanguageNames : public Observer {
+ public:
+  engine::Weak<engine::Dropdown> dropdown;
+  std::vector<std::string> englishNames;
+
+  void OnLanguageChanged(const std::string&) override {
+    engine::Dropdown* list = dropdown.Get();
+    if (!list) return;
+    std::vector<std::string> shown;
+    for (const std::string& name : englishNames) {
+      std::string text = LanguageHandler::GetCurrentLanguageText(name);
+      shown.push_back(text.empty() ? name : text);
+    }
+    const int value = list->value();
+    list->ClearOptions();
+    list->AddOptions(shown);
+    list->SetValueWithoutNotify(value);
+  }
+};
+
 std::vector<std::string> LanguageNames() {
   std::vector<std::string> names;
   if (const auto* reader = Localization::TextReader::Instance) {
@@ -144,6 +167,8 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& 
     t.fontSize = std::min(30, static_cast<int>(rowHeight * 0.47f));
     t.alignment = TextAnchor::MiddleCenter;
     t.color = kInk;
+    // The name in the player's language.
+    text.AddComponent<UITextObserver>().SetKey(names[i]);
   }
   GameObject& close = ButtonAt(scene, *panel, "LanguageCloseButton", {0.5f, 0}, {0, 24}, {240, 64},
                                Color(0.55f, 0.2f, 0.18f, 1), [page_] {
@@ -194,6 +219,10 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   auto& dropdown = list.AddComponent<engine::Dropdown>();
   dropdown.expandOnPress = true;
   dropdown.AddOptions(LanguageNames());
+  auto& names = list.AddComponent<DropdownLanguageNames>();
+  names.dropdown = Weak<engine::Dropdown>(dropdown);
+  names.englishNames = LanguageNames();
+  names.SetKey("Language");
   auto& handler = list.AddComponent<SelectLanguageHandler>();
   handler.dropDownListMultiLanguage = Weak<engine::Dropdown>(dropdown);
   const Weak<SelectLanguageHandler> chooser(handler);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "engine/Vector2.h"
 
 namespace engine {
 class GameObject;
@@ -18,7 +19,10 @@ class SceneContent {
   // Where start-up leads once the menu-ad page is over: the scene the command line names, the
   // login scene when a login is asked for, otherwise the game's next scene.
   static std::string SceneAfterStartup(const AppOptions& options);
-  // The in-game toast: a canvas with a panel resting below the screen (anchored Y -250) and
-  // its text. Returns the panel.
+  // The in-game toast: a canvas with a panel resting out of sight (anchored Y -250) and its
+  // text; up (anchored Y 250) it shows in a band across the top of the screen, kToastTop below
+  // its top edge, where no page has buttons. Returns the panel.
   static engine::GameObject& BuildToastPanel(engine::Scene& scene);
+  static constexpr float kToastTop = 166;
+  static constexpr engine::Vector2 kToastSize{560, 46};
 };

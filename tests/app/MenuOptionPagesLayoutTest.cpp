@@ -152,8 +152,9 @@ TEST_F(MenuOptionPagesTest, TheLanguagePageChoosesTheLanguageMovesTheHighlightAn
   EXPECT_EQ(Highlighted(), "Language_1");
   EXPECT_EQ(TextOf("LanguageButtonText"), "Langue") << "the menu's labels follow the language";
   EXPECT_EQ(TextOf("LanguageCloseText"), "Fermer");
+  EXPECT_EQ(TextOf("Language_2_Text"), "Allemand") << "the language names are in the chosen language";
   Step();
-  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "French")
+  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Français")
       << "the drop-down follows the page's choice";
 
   PressBack();
@@ -180,8 +181,16 @@ TEST_F(MenuOptionPagesTest, TheDropdownListChoosesALanguageAndClosesOnAPressElse
   Tap(DropdownRow(3));
   EXPECT_FALSE(open());
   EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 3);
-  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Spanish");
+  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Español");
   EXPECT_EQ(TextOf("ExitButtonText"), "Salir");
+  // Named in Spanish, the list still chooses by its rows.
+  Tap(kDropdown);
+  Tap(DropdownRow(1));
+  EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 1);
+  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Français");
+  Tap(kDropdown);
+  Tap(DropdownRow(3));
+  EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 3);
 
   Tap(kDropdown);
   ASSERT_TRUE(open());
