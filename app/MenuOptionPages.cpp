@@ -137,10 +137,11 @@ std::vector<std::string> LanguageNames() {
 LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& parent) {
   const std::vector<std::string> names = LanguageNames();
   if (names.empty()) engine::Log::Warning("language page: no languages to offer");
-  // Rows 76 apart, closer when many languages would not fit on the screen otherwise.
+  // Rows 66 apart, closer when many languages would not fit on the screen otherwise; four
+  // leave the band at the top where the toast shows clear.
   const float count = static_cast<float>(names.size());
-  const float step = names.empty() ? 76.0f : std::min(76.0f, 440.0f / count);
-  const float rowHeight = step * 64.0f / 76.0f, rowGap = step - rowHeight;
+  const float step = names.empty() ? 66.0f : std::min(66.0f, 440.0f / count);
+  const float rowHeight = step * 56.0f / 66.0f, rowGap = step - rowHeight;
   const float boardHeight = count * (rowHeight + rowGap);
   GameObject* panel = nullptr;
   GameObject& page = Page(scene, parent, "LanguagePage", {560, boardHeight + 220}, panel);
