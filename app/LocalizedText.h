@@ -13,8 +13,8 @@ class LocalizedText {
  public:
   // Shows the key's text in `text` and keeps it in the current language.
   static engine::UIText& Bind(engine::UIText& text, std::string_view key);
-  // Whether a text has words to translate (two letters or more): numbers, signs and single
-  // marks ("X") read the same in every language.
+  // Whether a text has words to translate (two letters in a row or more): numbers, units
+  // ("600 m"), signs and single marks ("X", "◀") read the same in every language.
   static bool IsWords(std::string_view text);
   // The key's text followed by a value the caller sets on the returned observer.
   static UITextValueObserver& BindValue(engine::UIText& text, std::string_view key, std::string_view separator = " ");
