@@ -278,7 +278,9 @@ bool SdlFrontEnd::WriteShot(const std::string& path) {
 void SdlFrontEnd::AfterFrame() {
   if (window_) DrawFrame();
   if (options_.screenshotEvery > 0 && renderer_) {
-    const double t = engine::Time::timeAsDouble();
+    // The unscaled clock: game time while the game runs, and on while it is paused, so a
+    // paused game (its pause page, a full-screen ad) is pictured too.
+    const double t = engine::Time::realtimeSinceStartup();
     const int due = static_cast<int>(std::floor(t / options_.screenshotEvery + 1e-9));
     if (due > shotNumber_) {
       shotNumber_ = due;
