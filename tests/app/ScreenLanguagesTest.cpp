@@ -1,6 +1,7 @@
 // Every screen of the game in every language of the shipped texts: each text a player can read
 // is bound to the language texts through an observer (numbers, signs and names excepted) and
 // reads in the chosen language; a text left in English, or one the texts do not have, fails.
+// Set in the game's font, each text fits its box in every language.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@
 #include "app/SocialContent.h"
 #include "app/StoreContent.h"
 #include "app/TouchPads.h"
+#include "app/render/SurfaceTarget.h"
+#include "app/render/TextCache.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -154,12 +159,36 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
   std::map<std::string, std::string> keyOf;
   for (const auto& [key, text] : current.keyValuePair) keyOf.emplace(text, key);
 
+  std::string error;
+  auto surface = SurfaceTarget::Create(1280, 720, error);
+  ASSERT_NE(surface, nullptr) << error;
+  TextCache fonts(surface->renderer());
+  ASSERT_TRUE(fonts.available()) << "no font to measure with";
+
   int checked = 0;
   for (auto& object : SceneManager::GetActiveScene().objects()) {
     const auto* text = object->GetComponent<UIText>();
     if (!text || !object->activeInHierarchy() || !text->enabled() || text->color.a <= 0.002f) continue;
     if (LeftOut(*object)) continue;
     std::string shown = text->text();
+    if (!shown.empty()) {
+      // As the renderer sets it: the canvas's scale and the element's own.
+      const Canvas* canvas = object->GetComponentInParent<Canvas>();
+      const auto placement = RectTransform::FrameOf(*object);
+      const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+      const Rect box = placement.CanvasRect();
+      const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale *
+                                                              placement.scale.y)));
+      const auto* line = fonts.Get(shown, px, 0, TextAlignment::Left);
+      const float width = box.width * scale, height = box.height * scale;
+      bool fits = line && line->width <= width + 1;
+      if (!fits && line && text->wrap) {
+        const auto* block = fonts.Get(shown, px, static_cast<int>(width), TextAlignment::Left);
+        fits = block && block->width <= width + 1 && block->height <= height + 1;
+      }
+      EXPECT_TRUE(fits) << screen.name << " in " << current.name << ": " << object->name() << " \"" << shown
+                        << "\" does not fit its " << width << " x " << height << " box";
+    }
     if (!LocalizedText::IsWords(shown) || kNames.count(shown)) continue;
     ++checked;
     const std::string where = std::string(screen.name) + " in " + current.name + ": " + object->name() + " \"" +
