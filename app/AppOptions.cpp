@@ -178,7 +178,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       [](const std::string& v) { return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each"; });
   app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
   std::vector<std::string> every;
-  app.add_option("--screenshot-every", every, "write a numbered PNG every S seconds of game time into DIR")
+  app.add_option("--screenshot-every", every, "write a numbered PNG every S seconds of the engine clock (game time, counting on while paused) into DIR")
       ->expected(2)
       ->type_name("S DIR");
   app.add_option("--inject", out.inject, "timed input steps: 'T click X Y; T click-on NAME; T drag X0 Y0 X1 Y1; T key KEY; ...'")

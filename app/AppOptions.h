@@ -30,7 +30,7 @@ struct AppOptions {
   int windowWidth = 1280;
   int windowHeight = 720;
   std::string screenshot;     // PNG of the last frame, written when the run ends
-  double screenshotEvery = 0; // seconds of game time between numbered PNGs (0: none)
+  double screenshotEvery = 0; // seconds of the engine clock between numbered PNGs (0: none)
   std::string screenshotDir;
   std::string inject;         // timed input steps (see InputScript)
   std::string frameReport;    // JSON list of the interface elements the last frame drew

@@ -1,3 +1,4 @@
+#include "app/LocalizedText.h"
 #include "app/HouseAdContent.h"
 #include "app/SceneContent.h"
 
@@ -241,7 +242,7 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
     }).Release();
     GameObject& label = engine::Prefab::CreateChild(button, "SliderDownloadLabel");
     RectTransform::Of(label).Stretch();
-    Label(label, "DOWNLOAD", 30, Color::white());
+    LocalizedText::Bind(Label(label, "DOWNLOAD", 30, Color::white()), "DOWNLOAD");
   });
   engine::Weak<SliderView_Vantor> viewWeak(view);
   for (const char* side : {"Left", "Right"}) {

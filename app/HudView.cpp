@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
@@ -19,6 +20,8 @@
 #include "engine/ui/UIText.h"
 #include "game/GameManager.h"
 #include "game/Shoot.h"
+#include "l10n/UITextObserver.h"
+#include "l10n/UITextValueObserver.h"
 #include "platform/driving/CarController.h"
 #include "platform/driving/DrivingHooks.h"
 #include "platform/driving/GameplayHandler.h"
@@ -44,6 +47,16 @@ UIText& Text(GameObject& parent, const std::string& name, Vector2 anchor, Vector
 
 std::string Metres(float distanceUnits) {
   return std::to_string(static_cast<int>(std::floor(std::max(0.0f, distanceUnits) * 1000.0f))) + " m";
+}
+
+// Shows a key's text through the text's observer, so it reads in the player's language.
+void ShowKey(UIText* text, const char* key) {
+  if (!text) return;
+  if (auto* observer = text->gameObject().GetComponent<UITextObserver>()) {
+    observer->SetKey(key);
+  } else {
+    text->SetText(key);
+  }
 }
 
 }  // namespace
@@ -83,6 +96,12 @@ void HudView::Awake() {
   coins_ = &Text(bar, "HudCoins", {1, 0.5f}, {-110, 0}, {260, 50}, 28, TextAnchor::MiddleRight);
   level_ = &Text(root, "HudLevel", {0, 1}, {24, -78}, {300, 36}, 24, TextAnchor::UpperLeft);
   notice_ = &Text(root, "HudNotice", {0.5f, 0.5f}, {0, 120}, {800, 90}, 64, TextAnchor::MiddleCenter);
+  // The captions read in the player's language; the numbers are set each frame.
+  LocalizedText::BindValue(*bullets_.Get(), "Bullets");
+  LocalizedText::BindValue(*kills_.Get(), "Kills");
+  LocalizedText::BindValue(*coins_.Get(), "Coins");
+  LocalizedText::BindValue(*level_.Get(), "Level");
+  LocalizedText::Bind(*notice_.Get(), "Get ready");
 
   GameObject& pause = AnchoredChild(bar, "PauseButton", {1, 0.5f}, {-20, 0}, {56, 56});
   pause.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.9f);
@@ -99,7 +118,8 @@ void HudView::Awake() {
   GameObject& again = AnchoredChild(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
   again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
   againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter);
-  againLabel_.Get()->SetText("Play again");
+  LocalizedText::Bind(*againLabel_.Get(), "Play again");
+  LocalizedText::Bind(*resultText_.Get(), "Crashed!");
   const engine::Weak<HudView> self(*this);
   again.AddComponent<engine::Button>().onClick.Connect([self] {
     // After the end of a level the next one is played, as the level's own page would store it.
@@ -121,8 +141,8 @@ void HudView::ShowResult(bool crashed) {
   if (manager && (crashed ? manager->_levelfailpage.Get() : manager->_levelcompletepage.Get())) return;
   levelDone_ = !crashed;
   if (GameObject* r = result_.Get()) r->SetActive(true);
-  if (auto* t = resultText_.Get()) t->SetText(crashed ? "Crashed!" : "Level complete!");
-  if (auto* t = againLabel_.Get()) t->SetText(crashed ? "Play again" : "Next level");
+  ShowKey(resultText_.Get(), crashed ? "Crashed!" : "Level complete!");
+  ShowKey(againLabel_.Get(), crashed ? "Play again" : "Next level");
 }
 
 void HudView::Arrange(bool narrow) {
@@ -168,14 +188,14 @@ void HudView::Update() {
   const float target = manager ? manager->CurrentTarget() : 0.0f;
   if (auto* t = distance_.Get()) t->SetText(target > 0 ? Metres(travelled) + " / " + Metres(target) : Metres(travelled));
   if (auto* p = progress_.Get()) p->SetFillAmount(target > 0 ? travelled / target : 0);
-  if (auto* t = bullets_.Get()) t->SetText("Bullets " + std::to_string(Shoot::BulletCount));
-  if (auto* t = kills_.Get()) t->SetText("Kills " + std::to_string(GameManager::TotalZombiesKilled));
-  if (auto* t = coins_.Get()) t->SetText("Coins " + std::to_string(engine::PlayerPrefs::GetInt("Currency", 0)));
-  if (auto* t = level_.Get()) t->SetText("Level " + std::to_string(GameManager::LevelNo));
+  UITextValueObserver::Show(bullets_.Get(), "Bullets", " ", std::to_string(Shoot::BulletCount));
+  UITextValueObserver::Show(kills_.Get(), "Kills", " ", std::to_string(GameManager::TotalZombiesKilled));
+  UITextValueObserver::Show(coins_.Get(), "Coins", " ", std::to_string(engine::PlayerPrefs::GetInt("Currency", 0)));
+  UITextValueObserver::Show(level_.Get(), "Level", " ", std::to_string(GameManager::LevelNo));
   // "Get ready" through the start delay, "Go!" for a moment once the car is handed over.
   const bool started = handler && handler->gameStarted();
   if (!started) sinceStart_ = -1;
   if (started && sinceStart_ < 0) sinceStart_ = 0;
   if (started) sinceStart_ += engine::Time::deltaTime();
-  if (auto* t = notice_.Get()) t->SetText(!started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
+  ShowKey(notice_.Get(), !started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
 }

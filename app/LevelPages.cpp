@@ -1,7 +1,10 @@
 #include "app/LevelPages.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
+#include "app/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -59,6 +62,10 @@ UIText& Label(GameObject& parent, const std::string& name, Vector2 position, Vec
   t.color = color;
   t.alignment = alignment;
   t.wrap = false;
+  // Words are shown in the player's language; numbers stay as they are.
+  if (std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
+    LocalizedText::Bind(t, text);
+  }
   return t;
 }
 
@@ -122,7 +129,9 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
   Label(*panel, "DistanceCaption", {-130, 110}, {300, 44}, 28, kText, "Distance (km)", TextAnchor::MiddleLeft);
   page.totaldistance = &Label(*panel, "CompleteDistance", {130, 110}, {300, 44}, 30, kText, "", TextAnchor::MiddleRight);
   page.totalScore = &Label(*panel, "CompleteScore", {0, 60}, {560, 44}, 28, kText);
+  LocalizedText::BindValue(*page.totalScore.Get(), LevelComplePage::kDistanceLabel);
   page.totalZobiesKill = &Label(*panel, "CompleteKills", {0, 12}, {560, 44}, 28, kText);
+  LocalizedText::BindValue(*page.totalZobiesKill.Get(), LevelComplePage::kKillsLabel);
   Label(*panel, "CoinsCaption", {-130, -45}, {300, 56}, 34, kGold, "Coins", TextAnchor::MiddleLeft);
   page.cash = &Label(*panel, "CompleteCash", {130, -45}, {300, 56}, 40, kGold, "", TextAnchor::MiddleRight);
   Weak<LevelComplePage> self(&page);

@@ -19,6 +19,7 @@
 #include "engine/ui/UIText.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LanguageSelection.h"
+#include "l10n/Observer.h"
 #include "l10n/SelectLanguageHandler.h"
 #include "l10n/TextReader.h"
 #include "l10n/UITextObserver.h"
@@ -101,6 +102,28 @@ std::string Written(const std::string& upper) {
   return out;
 }
 
+// The drop-down's language names in the player's language: each option is the English name,
+// a key of the language texts, shown as that key's text.
+class DropdownLanguageNames : public Observer {
+ public:
+  engine::Weak<engine::Dropdown> dropdown;
+  std::vector<std::string> englishNames;
+
+  void OnLanguageChanged(const std::string&) override {
+    engine::Dropdown* list = dropdown.Get();
+    if (!list) return;
+    std::vector<std::string> shown;
+    for (const std::string& name : englishNames) {
+      std::string text = LanguageHandler::GetCurrentLanguageText(name);
+      shown.push_back(text.empty() ? name : text);
+    }
+    const int value = list->value();
+    list->ClearOptions();
+    list->AddOptions(shown);
+    list->SetValueWithoutNotify(value);
+  }
+};
+
 std::vector<std::string> LanguageNames() {
   std::vector<std::string> names;
   if (const auto* reader = Localization::TextReader::Instance) {
@@ -114,10 +137,11 @@ std::vector<std::string> LanguageNames() {
 LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& parent) {
   const std::vector<std::string> names = LanguageNames();
   if (names.empty()) engine::Log::Warning("language page: no languages to offer");
-  // Rows 76 apart, closer when many languages would not fit on the screen otherwise.
+  // Rows 66 apart, closer when many languages would not fit on the screen otherwise; four
+  // leave the band at the top where the toast shows clear.
   const float count = static_cast<float>(names.size());
-  const float step = names.empty() ? 76.0f : std::min(76.0f, 440.0f / count);
-  const float rowHeight = step * 64.0f / 76.0f, rowGap = step - rowHeight;
+  const float step = names.empty() ? 66.0f : std::min(66.0f, 440.0f / count);
+  const float rowHeight = step * 56.0f / 66.0f, rowGap = step - rowHeight;
   const float boardHeight = count * (rowHeight + rowGap);
   GameObject* panel = nullptr;
   GameObject& page = Page(scene, parent, "LanguagePage", {560, boardHeight + 220}, panel);
@@ -144,6 +168,8 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& 
     t.fontSize = std::min(30, static_cast<int>(rowHeight * 0.47f));
     t.alignment = TextAnchor::MiddleCenter;
     t.color = kInk;
+    // The name in the player's language.
+    text.AddComponent<UITextObserver>().SetKey(names[i]);
   }
   GameObject& close = ButtonAt(scene, *panel, "LanguageCloseButton", {0.5f, 0}, {0, 24}, {240, 64},
                                Color(0.55f, 0.2f, 0.18f, 1), [page_] {
@@ -194,6 +220,10 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   auto& dropdown = list.AddComponent<engine::Dropdown>();
   dropdown.expandOnPress = true;
   dropdown.AddOptions(LanguageNames());
+  auto& names = list.AddComponent<DropdownLanguageNames>();
+  names.dropdown = Weak<engine::Dropdown>(dropdown);
+  names.englishNames = LanguageNames();
+  names.SetKey("Language");
   auto& handler = list.AddComponent<SelectLanguageHandler>();
   handler.dropDownListMultiLanguage = Weak<engine::Dropdown>(dropdown);
   const Weak<SelectLanguageHandler> chooser(handler);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -49,17 +50,18 @@ void MenuPage::Awake() {
   RectTransform::Of(band).SetAnchors({0.5f, 0}, {0.5f, 1});
   band.AddComponent<engine::UIImage>().color = Color(0.2f, 0.2f, 0.22f, 1);
   Text(root, "MenuTitle", {0, 170}, {900, 120}, 96, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
-  Text(root, "MenuSubtitle", {0, 90}, {900, 40}, 28, Color(0.9f, 0.9f, 0.85f, 1)).SetText("Zombie highway shooter");
+  LocalizedText::Bind(Text(root, "MenuSubtitle", {0, 90}, {900, 40}, 28, Color(0.9f, 0.9f, 0.85f, 1)),
+                      "Zombie highway shooter");
 
   GameObject& play = AnchoredChild(root, "PlayButton", {0.5f, 0.5f}, {0, -40}, {280, 90});
   play.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
-  Text(play, "PlayLabel", {0, 0}, {280, 90}, 44, Color::white()).SetText("PLAY");
+  LocalizedText::Bind(Text(play, "PlayLabel", {0, 0}, {280, 90}, 44, Color::white()), "PLAY");
   play.AddComponent<engine::Button>().onClick.Connect([] {
     engine::Log::Info("menu: Play pressed");
     if (MenuHandler* menu = MenuHandler::Instance) menu->Play();
   }).Release();
   play.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
 
-  Text(root, "MenuKeys", {0, -250}, {1100, 40}, 22, Color(0.75f, 0.75f, 0.72f, 1))
-      .SetText("Arrows or A/D steer  -  S or Space brake  -  P pause  -  Esc back");
+  LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {1100, 40}, 22, Color(0.75f, 0.75f, 0.72f, 1)),
+                      "Arrows or A/D steer  -  S or Space brake  -  P pause  -  Esc back");
 }

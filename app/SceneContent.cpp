@@ -20,6 +20,8 @@
 #include "engine/SceneManager.h"
 #include "game/GameDrivingHooks.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
@@ -45,21 +47,51 @@ using engine::SceneDefinition;
 engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
   auto& canvasObject = scene.CreateObject("ToastCanvas");
   canvasObject.AddComponent<engine::Canvas>().SetSortingOrder(100);
-  auto& panel = scene.CreateObject("ToastPopUp");
-  panel.transform().SetParent(&canvasObject.transform());
+  // The same units as every page, so the toast's place is measured against theirs.
+  auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+  auto place = [&scene](engine::GameObject& parent, const char* name) -> engine::GameObject& {
+    auto& g = scene.CreateObject(name);
+    g.transform().SetParent(&parent.transform());
+    return g;
+  };
+  // The slot the toast shows in: a band across the top of the screen below the top bars and
+  // corner buttons, over titles only, clear of every page's buttons. It clips the panel, which
+  // rises into it from below and sinks out of it again.
+  auto& slot = place(canvasObject, "ToastSlot");
+  auto& slotRect = engine::RectTransform::Of(slot);
+  slotRect.SetAnchors({0, 1}, {1, 1});
+  slotRect.SetPivot({0.5f, 1});
+  slotRect.SetAnchoredPosition({0, -kToastTop});
+  slotRect.SetSizeDelta({0, kToastSize.y});
+  slot.AddComponent<engine::RectMask2D>();
+  // The panel's anchored Y is measured from a rail 250 units below the slot's bottom edge: up
+  // (250) it fills the slot, down (-250) it lies out of the slot, clipped away.
+  auto& rail = place(slot, "ToastRail");
+  auto& railRect = engine::RectTransform::Of(rail);
+  railRect.SetAnchors({0.5f, 0}, {0.5f, 0});
+  railRect.SetPivot({0.5f, 0});
+  railRect.SetAnchoredPosition({0, -ToastPopupScript::kShownY});
+  railRect.SetSizeDelta({0, 0});
+  auto& panel = place(rail, "ToastPopUp");
   auto& rect = engine::RectTransform::Of(panel);
-  rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-  rect.SetPivot({0.5f, 0.5f});
-  rect.SetSizeDelta({640, 96});
+  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect.SetPivot({0.5f, 0});
+  rect.SetSizeDelta(kToastSize);
   rect.SetAnchoredPosition({0, ToastPopupScript::kHiddenY});
-  panel.AddComponent<engine::UIImage>().color = engine::Color(0.1f, 0.1f, 0.1f, 0.85f);
+  // Light on the dark screens of the game, with a dark text.
+  auto& background = panel.AddComponent<engine::UIImage>();
+  background.color = engine::Color(0.96f, 0.93f, 0.82f, 0.97f);
+  background.raycastTarget = false;
   panel.AddComponent<ToastPopupScript>();
-  auto& textObject = scene.CreateObject("Text");
-  textObject.transform().SetParent(&panel.transform());
+  auto& textObject = place(panel, "Text");
   engine::RectTransform::Of(textObject).Stretch();
   auto& text = textObject.AddComponent<engine::UIText>();
-  text.fontSize = 28;
+  text.fontSize = 24;
   text.alignment = engine::TextAnchor::MiddleCenter;
+  text.color = engine::Color(0.1f, 0.1f, 0.12f, 1);
   return panel;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "engine/Vector2.h"
 
 namespace engine {
 class GameObject;
@@ -21,7 +22,10 @@ class SceneContent {
   static std::string SceneAfterStartup(const AppOptions& options);
   // The scenes start-up may lead to, in build order: every scene but start-up's own two.
   static std::vector<std::string> ScenesAfterStartup();
-  // The in-game toast: a canvas with a panel resting below the screen (anchored Y -250) and
-  // its text. Returns the panel.
+  // The in-game toast: a canvas with a panel resting out of sight (anchored Y -250) and its
+  // text; up (anchored Y 250) it shows in a band across the top of the screen, kToastTop below
+  // its top edge, where no page has buttons. Returns the panel.
   static engine::GameObject& BuildToastPanel(engine::Scene& scene);
+  static constexpr float kToastTop = 166;
+  static constexpr engine::Vector2 kToastSize{560, 46};
 };

@@ -1,3 +1,4 @@
+#include "app/LocalizedText.h"
 #include "app/SocialContent.h"
 
 #include "app/DesktopOpener.h"
@@ -73,7 +74,12 @@ engine::Button& ButtonAt(GameObject& parent, const std::string& name, const std:
                          Vector2 size, Color color, F onClick) {
   GameObject& g = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size);
   g.AddComponent<engine::UIImage>().color = color;
-  Label(g, 26, Color::white()).SetText(text);
+  UIText& label = Label(g, 26, Color::white());
+  if (LocalizedText::IsWords(text)) {
+    LocalizedText::Bind(label, text);
+  } else {
+    label.SetText(text);
+  }
   auto& button = g.AddComponent<engine::Button>();
   button.onClick.Connect(onClick).Release();
   return button;
@@ -300,7 +306,8 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   if (const char* token = std::getenv("DEADLANE_FACEBOOK_ACCESS_TOKEN")) screen.AccessToken = token;
   auto& loader = root.AddComponent<FriendsLoader>();
   loader.screen = &screen;
-  Label(AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), 48, Color::white()).SetText("Friends");
+  LocalizedText::Bind(Label(AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), 48, Color::white()),
+                      "Friends");
 
   auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-420, 200}, {340, 60}, Color(0.09f, 0.47f, 0.95f, 1),
                          [&screen] { screen.LoginButton(); });
@@ -311,7 +318,9 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   screen.m_FacebookRequestButton = &request.gameObject();
   auto& all = CheckBox(root, "FriendsSelectAll", {-560, 120});
   all.SetInteractable(false);
-  Label(AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}), 24, Color::white()).SetText("Select all");
+  LocalizedText::Bind(
+      Label(AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}), 24, Color::white()),
+      "Select all");
   screen.SelectAll = &all;
   auto& ask = ButtonAt(root, "FriendsAsk", "Ask selected", {-420, 40}, {340, 60}, Color(0.5f, 0.35f, 0.6f, 1),
                        [&screen] { screen.AskSelected(); });
@@ -372,7 +381,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
       auto& lt = l.AddComponent<UIText>();
       lt.fontSize = 20;
       lt.alignment = TextAnchor::MiddleCenter;
-      lt.SetText(label);
+      LocalizedText::Bind(lt, label);
       auto& button = b.AddComponent<engine::Button>();
       button.SetInteractable(false);
       if (isSend) {
@@ -389,7 +398,8 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
 void SocialContent::BuildSampleMenu(Scene& scene) {
   GameObject& root = Root(scene, "SampleMenu");
   auto& menu = root.AddComponent<Dummy_MenuPageHandler>();
-  Label(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), 50, Color::white()).SetText("Sample menu");
+  LocalizedText::Bind(Label(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), 50, Color::white()),
+                      "Sample menu");
   struct Entry {
     const char* name;
     const char* text;
@@ -432,14 +442,17 @@ void SocialContent::BuildSampleGame(Scene& scene) {
   game.text = &Label(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), 40, Color::white());
   game.coins_text = &Label(AnchoredChild(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), 32, Color(1, 0.85f, 0.2f, 1));
   // Below the sample menu's mini banner, which stays up in the upper left.
-  ButtonAt(root, "SamplePause", "Pause", {-520, 240}, {160, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
-  ButtonAt(root, "SampleFail", "Fail", {-520, 170}, {160, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
-  ButtonAt(root, "SampleReward", "Watch video", {-520, 100}, {160, 56}, Color(0.2f, 0.5f, 0.3f, 1),
+  // Wide enough for the longest of their labels in every language.
+  ButtonAt(root, "SamplePause", "Pause", {-490, 240}, {240, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
+  ButtonAt(root, "SampleFail", "Fail", {-490, 170}, {240, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
+  ButtonAt(root, "SampleReward", "Watch video", {-490, 100}, {240, 56}, Color(0.2f, 0.5f, 0.3f, 1),
            [&game] { game.ShowRewardVideo(); });
-  for (const char* name : {"GameCompleted_UI", "GameFailed_UI", "pausePage_UI"}) {
+  const std::pair<const char*, const char*> pages[] = {
+      {"GameCompleted_UI", "Level completed"}, {"GameFailed_UI", "Level failed"}, {"pausePage_UI", "Paused"}};
+  for (const auto& [name, title] : pages) {
     GameObject& page = AnchoredChild(root, name, {0.5f, 0.5f}, {0, 0}, {620, 360});
     page.AddComponent<engine::UIImage>().color = Color(0.15f, 0.17f, 0.2f, 0.95f);
-    Label(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), 36, Color::white()).SetText(name);
+    LocalizedText::Bind(Label(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), 36, Color::white()), title);
     ButtonAt(page, "PageHome", "Home", {-140, -100}, {220, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
     ButtonAt(page, "PageAgain", "Play again", {140, -100}, {220, 60}, Color(0.2f, 0.6f, 0.3f, 1), [&game] { game.playAgain(); });
     page.SetActive(false);

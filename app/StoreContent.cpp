@@ -1,3 +1,4 @@
+#include "app/LocalizedText.h"
 #include "app/StoreContent.h"
 
 #include <algorithm>
@@ -59,7 +60,12 @@ GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor
                      Color color, const std::string& text, int fontSize, F onClick) {
   GameObject& b = Placed(parent, name, anchor, position, size);
   b.AddComponent<engine::UIImage>().color = color;
-  Label(b, "Label", {0, 0}, size, fontSize, Color::white()).SetText(text);
+  UIText& label = Label(b, "Label", {0, 0}, size, fontSize, Color::white());
+  if (LocalizedText::IsWords(text)) {
+    LocalizedText::Bind(label, text);
+  } else {
+    label.SetText(text);
+  }
   b.AddComponent<engine::Button>().onClick.Connect(onClick).Release();
   return b;
 }
@@ -77,6 +83,20 @@ class NoAdsButton : public engine::Component {
     if (PluginManager::Instance && InappPurchaseHandler::Instance) {
       PluginManager::Instance->SetProductText(0, price.Get(), PluginManager::InAppPriceType::Normal_Subscription);
     }
+  }
+};
+
+// Shows the subscriber's badge on the menu while a subscription is active (the VIP offer is
+// gone then).
+class VipStatus : public engine::Component {
+ public:
+  engine::Weak<GameObject> badge;
+  void Update() override {
+    GameObject* shown = badge.Get();
+    if (!shown) return;
+    const GameDataHandler* data = GameDataHandler::Instance;
+    const bool active = data && data->GameData && data->GameData->IsSubscription50Purchased;
+    if (shown->activeSelf() != active) shown->SetActive(active);
   }
 };
 
@@ -211,7 +231,7 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
                                  }
                                });
   // The label shows "NO ADS" above the price.
-  noAds.GetComponentInChildren<UIText>()->SetText("NO ADS");
+  LocalizedText::Bind(*noAds.GetComponentInChildren<UIText>(), "NO ADS");
   RectTransform::Of(noAds.transform().GetChild(0)->gameObject()).SetAnchoredPosition({0, 12});
   auto& price = Label(noAds, "NoAdsPrice", {0, -16}, {180, 28}, 18, Color::white());
   noAds.AddComponent<NoAdsButton>().price = &price;
@@ -225,6 +245,15 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   handler.SelectedSprite = engine::Sprite::Named("SubscriptionOptionSelected", {220, 200});
   handler.VIPButton = &vip;
 
+  // Where the VIP offer was: what a subscriber has.
+  GameObject& badge = Placed(root, "VIPActiveBadge", {1, 1}, {-110, -50}, {180, 64});
+  auto& badgeImage = badge.AddComponent<engine::UIImage>();
+  badgeImage.color = Color(0.2f, 0.16f, 0.05f, 0.9f);
+  badgeImage.raycastTarget = false;
+  LocalizedText::Bind(Label(badge, "VIPActiveText", {0, 0}, {176, 60}, 22, Color(0.95f, 0.75f, 0.15f, 1)), "VIP active");
+  badge.SetActive(false);
+  root.AddComponent<VipStatus>().badge = &badge;
+
   GameObject& page = Placed(root, "SubscriptionPage", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(page).Stretch();
   page.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
@@ -232,8 +261,8 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
   card.AddComponent<FitCardToCanvas>().size = {980, 560};
   Label(card, "SubscriptionTitle", {0, 230}, {900, 60}, 44, Color(0.95f, 0.75f, 0.15f, 1)).SetText("DEADLANE VIP");
-  Label(card, "SubscriptionSubtitle", {0, 180}, {900, 36}, 22, Color(0.85f, 0.85f, 0.85f, 1))
-      .SetText("No interstitial ads, a daily benefit, subscriber prices");
+  LocalizedText::Bind(Label(card, "SubscriptionSubtitle", {0, 180}, {900, 36}, 22, Color(0.85f, 0.85f, 0.85f, 1)),
+                      "No interstitial ads, a daily benefit, subscriber prices");
 
   // Option 0 buys the monthly group (10), option 1 the weekly (9), option 2 the yearly (11);
   // the price tags are in group order 9, 10, 11, so each sits in the option that buys it.
@@ -253,7 +282,7 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     normal.AddComponent<engine::UIImage>().color = Color(0.22f, 0.22f, 0.27f, 1);
     GameObject& selected = Placed(option, "Selected", {0.5f, 0.5f}, {0, 0}, {180, 160});
     selected.AddComponent<engine::UIImage>().color = Color(0.75f, 0.55f, 0.1f, 1);
-    Label(option, "Period", {0, 30}, {170, 36}, 24, Color::white()).SetText(options[i].period);
+    LocalizedText::Bind(Label(option, "Period", {0, 30}, {170, 36}, 24, Color::white()), options[i].period);
     handler.PriceTags[static_cast<std::size_t>(options[i].priceTag)] =
         &Label(option, "Price", {0, -25}, {170, 36}, 22, Color::white());
     option.AddComponent<engine::Button>().onClick.Connect([i] {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
@@ -56,7 +57,9 @@ void TouchPads::Awake() {
   left_ = &Pad(root, "SteerLeftPad", {0, 0}, {kMargin, kMargin}, "\xE2\x97\x80");      // ◀
   right_ = &Pad(root, "SteerRightPad", {1, 0}, {-kMargin, kMargin}, "\xE2\x96\xB6");  // ▶
   brake_ = &Pad(root, "BrakePad", {1, 0}, {-kMargin * 2 - kSide, kMargin}, "BRAKE");
-  brake_.Get()->GetComponentInChildren<engine::UIText>()->fontSize = 30;
+  auto* brakeLabel = brake_.Get()->GetComponentInChildren<engine::UIText>();
+  brakeLabel->fontSize = 30;
+  LocalizedText::Bind(*brakeLabel, "BRAKE");
 }
 
 GameObject* TouchPads::PadUnderPointer() const {
@@ -80,6 +83,13 @@ TouchPads::Reading TouchPads::Read() const {
 }
 
 void TouchPads::Update() {
+  const auto* canvas = gameObject().GetComponent<engine::Canvas>();
+  const int stacked = canvas && canvas->size().x < kNarrowWidth ? 1 : 0;
+  if (GameObject* brake = brake_.Get(); brake && stacked != stacked_) {
+    stacked_ = stacked;
+    RectTransform::Of(*brake).SetAnchoredPosition(stacked ? Vector2{-kMargin, kMargin * 2 + kSide}
+                                                          : Vector2{-kMargin * 2 - kSide, kMargin});
+  }
   GameObject* held = PadUnderPointer();
   for (GameObject* pad : {left_.Get(), right_.Get(), brake_.Get()}) {
     if (!pad) continue;

@@ -10,6 +10,7 @@
 #include "engine/ui/UIText.h"
 #include "game/GameManager.h"
 #include "hub/PluginManager.h"
+#include "l10n/UITextValueObserver.h"
 #include "platform/driving/CarController.h"
 #include "platform/driving/GameplayHandler.h"
 
@@ -36,14 +37,14 @@ void LevelComplePage::Open() {
   const float distance = car ? car->distance() : 0.0f;
   const float score = car ? car->score() : 0.0f;
   SetText(totaldistance, std::to_string(static_cast<int>(distance)));
-  SetText(totalScore, "Totoal Distance : " + std::to_string(static_cast<int>(score)));
+  UITextValueObserver::Show(totalScore.Get(), kDistanceLabel, " ", std::to_string(static_cast<int>(score)));
   payout_ = GameManager::TotalZombiesKilled * kCoinsPerKill;
   rewarded_ = false;
   leaving_ = false;
   earnedcash = PlayerPrefs::GetInt(kCurrency, 0) + payout_;
   PlayerPrefs::SetInt(kCurrency, earnedcash);
   SetText(cash, std::to_string(earnedcash));
-  SetText(totalZobiesKill, "Zombie Kills : " + std::to_string(GameManager::TotalZombiesKilled));
+  UITextValueObserver::Show(totalZobiesKill.Get(), kKillsLabel, " ", std::to_string(GameManager::TotalZombiesKilled));
   if (PluginManager* hub = PluginManager::Instance) {
     hub->ShowLevelCompletedInterstitialAd();
     hub->SetReachedPage(AnalyticsHandler_Vantor::Page::LC_page);

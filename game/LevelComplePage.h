@@ -13,6 +13,10 @@ class UIText;
 class LevelComplePage : public engine::Component {
  public:
   static constexpr int kCoinsPerKill = 50;
+  // The captions of the score and kills lines, before their numbers; a language-bound text
+  // shows them in the player's language.
+  static constexpr const char* kDistanceLabel = "Totoal Distance :";
+  static constexpr const char* kKillsLabel = "Zombie Kills :";
 
   engine::Weak<engine::UIText> totaldistance;
   engine::Weak<engine::UIText> totalScore;

@@ -14,4 +14,8 @@ class SelectLanguageHandler : public engine::Component {
   void Awake() override;
   // Chooses the language named by the list's caption (the item shown as selected).
   void SelectLanguage();
+
+ private:
+  // Whether a column of the text resource has this name (case does not matter).
+  static bool NamesALanguage(const std::string& name);
 };

@@ -10,9 +10,12 @@ ToastPopupScript* ToastPopupScript::Instance = nullptr;
 
 namespace {
 
+// The object the panel hangs from: its canvas, the top of its hierarchy (the panel's parent
+// when the panel sits straight on the canvas), or the panel itself when it has no parent.
 engine::GameObject& ParentOrSelf(engine::Component& c) {
-  engine::Transform* parent = c.transform().parent();
-  return parent ? parent->gameObject() : c.gameObject();
+  engine::Transform* top = &c.transform();
+  while (top->parent()) top = top->parent();
+  return top->gameObject();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The in-game toast panel: slides up into view and back down. The first panel is kept for
-// the whole run (its parent object survives scene loads); a copy from a reloaded scene
-// removes its own parent object.
+// the whole run (the canvas it hangs from survives scene loads); a copy from a reloaded scene
+// removes its own canvas.
 
 #include "engine/Component.h"
 #include "engine/Weak.h"

@@ -1,19 +1,24 @@
 #include "samples/Dummy_GameManagerHandler.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cstdio>
 
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "hub/PluginManager.h"
+#include "l10n/LanguageHandler.h"
 
 namespace {
 
-// The shortest text that reads back as the same float, as the engine's number display shows it.
-std::string FloatText(float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+constexpr const char* kCoinsNotAdded = "Coins Not added..";
+
+// The elapsed time as a timer shows it: minutes and seconds, "00:03".
+std::string TimerText(float seconds) {
+  const int whole = std::max(0, static_cast<int>(seconds));
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d", std::min(whole / 60, 99), whole % 60);
+  return buffer;
 }
 
 }  // namespace
@@ -33,7 +38,7 @@ void Dummy_GameManagerHandler::StartGame() {
 void Dummy_GameManagerHandler::Update() {
   if (!isTimeStart) return;
   timeValue += engine::Time::deltaTime();
-  if (engine::UIText* t = text.Get()) t->SetText(FloatText(timeValue));
+  if (engine::UIText* t = text.Get()) t->SetText(TimerText(timeValue));
   if (timeValue > kLevelSeconds) GameCompleted();
 }
 
@@ -90,7 +95,9 @@ void Dummy_GameManagerHandler::ShowRewardVideo() {
         Dummy_GameManagerHandler* self = weak.Get();
         if (!self) return;
         if (!isRewarded) {
-          self->ShowCoins("Coins Not added..");
+          // In the player's language when the texts have it.
+          const std::string text = LanguageHandler::GetCurrentLanguageText(kCoinsNotAdded);
+          self->ShowCoins(text.empty() ? kCoinsNotAdded : text);
           return;
         }
         self->totalcoins += 100;

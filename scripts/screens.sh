@@ -77,6 +77,19 @@ shot narrow-menu 1 --window 640x720
 shot narrow-road 12 --autoplay --window 640x720
 shot narrow-subscription 2 --window 640x720 --inject "0.6 click-on VIPButton"
 shot narrow-login 1.5 --window 640x720 --scene LoginScene
+# The toast up over the failed page (the pilot's own tries bring it up too), portrait windows,
+# the sample game scene, and the game in German.
+shot toast-failed 21.4 --autoplay --pilot crash --levels 2 --ad-fill-rate 0 --inject "20 click-on FailWatchVideoButton"
+shot portrait-menu 1 --window 720x1280
+shot portrait-road 12 --autoplay --window 800x1000
+shot sample-game 4 --scene GameScene
+shot german-menu 1 --language German
+shot german-road 12 --autoplay --language German
+shot german-pause-page 6 --autoplay --language German --inject "5 key P"
+shot german-level-complete 300 --autoplay --levels 1 --language German
+shot german-level-failed 300 --autoplay --pilot crash --levels 1 --ad-fill-rate 0 --language German
+shot german-subscription 2 --language German --inject "0.6 click-on VIPButton"
+shot german-login 1.5 --scene LoginScene --language German
 
 # ---- with the shipped publisher documents. Start-up shows the menu-ad page for 3 s first, so
 # presses come after it; the second start of a data folder has the more-games record and icon.
@@ -90,6 +103,7 @@ shot gif-ad 6
 shot slider 6 --inject "4.5 click-on SliderMenuAdIcon"
 shot slider-dragged 7 --inject "4.5 click-on SliderMenuAdIcon; 5.2 drag 900 330 300 330"
 shot store-confirm 5 --store-confirm dialog --inject "4.5 click-on NoAdsButton"
+shot vip-active 7 --inject "4.5 click-on VIPButton; 5 click-on StartNowButton"
 shot app-open-ad 6 --inject "4.5 minimize; 5 restore"
 shot interstitial 12 --autoplay --inject "9 key P; 10 click-on PauseRetryButton"
 shot rewarded-video 8 --scene MenuScene --inject "4.5 click-on SamplePlay; 6.5 click-on SampleReward"

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/render/Painter.h"
+#include "app/render/TextureCache.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -121,6 +125,97 @@ Color InterfaceView::StateTint(const engine::Selectable& control) {
 void InterfaceView::Note(const GameObject& object, const char* kind, const SDL_FRect& rect, const std::string& text,
                          Color color) {
   if (record) drawn_.push_back({object.name(), kind, rect, text, color});
+}
+
+namespace {
+
+struct Digest {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  void Add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+  void Add(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(static_cast<std::uint64_t>(bits));
+  }
+  void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+  void Add(const Color& c) {
+    Add(c.r);
+    Add(c.g);
+    Add(c.b);
+    Add(c.a);
+  }
+  void Add(const std::string& s) { Add(static_cast<std::uint64_t>(std::hash<std::string>{}(s))); }
+  void Add(const std::shared_ptr<engine::Texture>& t) {
+    Add(t.get());
+    if (t) Add(TextureCache::Fingerprint(*t));
+  }
+};
+
+}  // namespace
+
+std::uint64_t InterfaceView::Signature(float screenHeight) {
+  Digest d;
+  d.Add(screenHeight);
+  const engine::EventSystem* events = engine::EventSystem::current();
+  for (engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
+    const float scale = canvas->scaleFactor();
+    d.Add(canvas);
+    d.Add(scale);
+    for (GameObject* object : canvas->ElementsInDrawOrder()) {
+      d.Add(object);
+      bool clippedAway = false;
+      if (auto clip = MaskClip(*object, scale, screenHeight, clippedAway)) {
+        d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip->x)) << 32 | static_cast<std::uint32_t>(clip->y));
+        d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip->w)) << 32 | static_cast<std::uint32_t>(clip->h));
+      }
+      d.Add(static_cast<std::uint64_t>(clippedAway));
+      const engine::RectTransform::Frame placement = engine::RectTransform::FrameOf(*object);
+      const Rect r = placement.CanvasRect();
+      d.Add(r.x);
+      d.Add(r.y);
+      d.Add(r.width);
+      d.Add(r.height);
+      d.Add(placement.scale.y);
+      for (const auto* s : object->GetComponents<engine::Selectable>()) {
+        d.Add(static_cast<std::uint64_t>(s->isActiveAndEnabled()));
+        d.Add(StateTint(*s));
+      }
+      for (const auto& component : object->components()) {
+        const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
+        if (!graphic) continue;
+        d.Add(static_cast<std::uint64_t>(graphic->isActiveAndEnabled()));
+        if (!graphic->isActiveAndEnabled()) continue;
+        d.Add(graphic->EffectiveColor());
+        if (const auto* image = dynamic_cast<const engine::UIImage*>(graphic)) {
+          const auto& sprite = image->sprite();
+          d.Add(sprite.get());
+          if (sprite) d.Add(sprite->texture());
+          d.Add(image->fillAmount());
+          d.Add(static_cast<std::uint64_t>(image->type));
+          d.Add(static_cast<std::uint64_t>(image->fillMethod));
+          d.Add(static_cast<std::uint64_t>(image->fillOrigin));
+          d.Add(static_cast<std::uint64_t>(image->preserveAspect));
+        } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(graphic)) {
+          d.Add(raw->texture());
+          d.Add(raw->uvRect.x);
+          d.Add(raw->uvRect.y);
+          d.Add(raw->uvRect.width);
+          d.Add(raw->uvRect.height);
+        } else if (const auto* text = dynamic_cast<const engine::UIText*>(graphic)) {
+          d.Add(text->text());
+          d.Add(static_cast<std::uint64_t>(text->fontSize));
+          d.Add(static_cast<std::uint64_t>(text->alignment));
+          d.Add(static_cast<std::uint64_t>(text->wrap));
+        }
+      }
+      if (const auto* dropdown = object->GetComponent<engine::Dropdown>()) d.Add(dropdown->shownText());
+      if (const auto* toggle = object->GetComponent<engine::Toggle>()) d.Add(static_cast<std::uint64_t>(toggle->isOn()));
+      d.Add(engine::CanvasGroup::EffectiveAlpha(*object));
+    }
+  }
+  d.Add(events ? static_cast<const void*>(events->hovered()) : nullptr);
+  d.Add(events ? static_cast<const void*>(events->pressed()) : nullptr);
+  return d.h;
 }
 
 void InterfaceView::Draw(Painter& painter) {

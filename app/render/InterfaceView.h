@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ class InterfaceView {
   };
 
   void Draw(Painter& painter);
+
+  // A digest of everything Draw would paint on a frame of this height: the elements, their
+  // places, clips, colours, states, texts and pictures (sampled as the texture cache samples
+  // them). Equal digests mean equal pictures, so an unchanged frame need not be painted again.
+  static std::uint64_t Signature(float screenHeight);
 
   // Keeps a list of the drawn elements of the last frame (off by default: it costs).
   bool record = false;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -247,6 +248,8 @@ bool SdlFrontEnd::BeforeFrame() {
                                 window_ ? window_->pixelScaleY() : 1.0f};
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      // Shown, uncovered, resized: the window may have lost its picture.
+      if (e.type == SDL_WINDOWEVENT) windowEvent_ = true;
       if (SdlInput::Feed(e, geometry)) open = false;
     }
   }
@@ -275,10 +278,37 @@ bool SdlFrontEnd::WriteShot(const std::string& path) {
   return true;
 }
 
+bool SdlFrontEnd::WindowNeedsFrame() {
+  const double now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
+  bool needed = windowEvent_ || shownAt_ < 0 || now - shownAt_ >= kRefreshSeconds || CameraView().has_value();
+  const std::uint64_t signature = InterfaceView::Signature(static_cast<float>(engine::Screen::height()));
+  needed = needed || signature != shownSignature_;
+  if (needed) {
+    windowEvent_ = false;
+    shownSignature_ = signature;
+    shownAt_ = now;
+  }
+  return needed;
+}
+
 void SdlFrontEnd::AfterFrame() {
-  if (window_) DrawFrame();
+  // An idle screen (the menu waiting for the player) is painted once, not sixty times a
+  // second: most of a frame's work is painting its pixels.
+  bool showWindow = false;
+  if (window_) {
+    ++framesSeen_;
+    if (WindowNeedsFrame()) {
+      const auto started = std::chrono::steady_clock::now();
+      DrawFrame();
+      showWindow = true;
+      ++framesShown_;
+      paintSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+  }
   if (options_.screenshotEvery > 0 && renderer_) {
-    const double t = engine::Time::timeAsDouble();
+    // The unscaled clock: game time while the game runs, and on while it is paused, so a
+    // paused game (its pause page, a full-screen ad) is pictured too.
+    const double t = engine::Time::realtimeSinceStartup();
     const int due = static_cast<int>(std::floor(t / options_.screenshotEvery + 1e-9));
     if (due > shotNumber_) {
       shotNumber_ = due;
@@ -288,7 +318,11 @@ void SdlFrontEnd::AfterFrame() {
       WriteShot((std::filesystem::path(options_.screenshotDir) / name).string());
     }
   }
-  if (window_ && frame_) window_->Show(*frame_);
+  if (showWindow && frame_) {
+    const auto started = std::chrono::steady_clock::now();
+    window_->Show(*frame_);
+    paintSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
 }
 
 void SdlFrontEnd::WriteReport(const std::string& path) {
@@ -310,6 +344,12 @@ void SdlFrontEnd::WriteReport(const std::string& path) {
 }
 
 void SdlFrontEnd::Finish() {
+  if (window_ && framesSeen_ > 0) {
+    char line[160];
+    std::snprintf(line, sizeof line, "window: painted %ld of %ld frames, %.2f ms a painted frame", framesShown_,
+                  framesSeen_, framesShown_ > 0 ? paintSeconds_ * 1000.0 / static_cast<double>(framesShown_) : 0.0);
+    Log::Info(line);
+  }
   if (!renderer_ || (options_.screenshot.empty() && options_.frameReport.empty())) return;
   // The state the last frame left, drawn again: the picture the player saw.
   DrawFrame();

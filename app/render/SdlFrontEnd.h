@@ -41,6 +41,9 @@ class SdlFrontEnd final : public FrontEnd {
  private:
   explicit SdlFrontEnd(const AppOptions& options);
   void DrawFrame();
+  // Whether the window's picture is out of date: a world in view, a change in what the
+  // interface shows, a window event, or a second since it was last shown.
+  bool WindowNeedsFrame();
   bool WriteShot(const std::string& path);
   void WriteReport(const std::string& path);
   void RunScript();
@@ -66,4 +69,12 @@ class SdlFrontEnd final : public FrontEnd {
   bool sdlStarted_ = false;
   bool drewThisFrame_ = false;
   int shotNumber_ = 0;
+  static constexpr double kRefreshSeconds = 1.0;
+  // The window's picture: what it showed, when, and what painting it cost.
+  bool windowEvent_ = true;
+  std::uint64_t shownSignature_ = 0;
+  double shownAt_ = -1;
+  long framesSeen_ = 0;
+  long framesShown_ = 0;
+  double paintSeconds_ = 0;
 };

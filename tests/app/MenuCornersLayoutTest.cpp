@@ -17,6 +17,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRaycaster.h"
+#include "engine/ui/UIText.h"
+#include "data/GameDataHandler.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
@@ -143,6 +145,33 @@ TEST_F(MenuCornersLayoutTest, InANarrowWindowTheSubscriptionCardFitsTheScreen) {
     EXPECT_LE(r.xMax() * scale, 640.0f) << name;
     EXPECT_EQ(ControlAt(r.center() * scale), name);
   }
+}
+
+// A subscriber's menu says so where the VIP offer was; without a subscription the offer is back.
+TEST_F(MenuCornersLayoutTest, AnActiveSubscriptionIsShownWhereTheVipOfferWas) {
+  auto badge = [] {
+    GameObject* g = SceneManager::Find("VIPActiveText");
+    return g ? g->GetComponent<UIText>()->text() : std::string("<hidden>");
+  };
+  ASSERT_TRUE(GameDataHandler::Instance && GameDataHandler::Instance->GameData);
+  EXPECT_EQ(badge(), "<hidden>");
+  EXPECT_EQ(ControlAt(kVip), "VIPButton");
+
+  // Bought: the entitlement layer records it and hides the offer.
+  GameDataHandler::Instance->GameData->IsSubscription50Purchased = true;
+  Show("VIPButton", false);
+  Engine::Frame(kFrame);
+  EXPECT_EQ(badge(), "VIP active");
+  GameObject* shown = SceneManager::Find("VIPActiveBadge");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(RectTransform::FrameOf(*shown).CanvasRect().Contains(kVip)) << "in the VIP offer's place";
+  EXPECT_EQ(ControlAt(kVip), "") << "a notice, not a control";
+
+  GameDataHandler::Instance->GameData->IsSubscription50Purchased = false;
+  Show("VIPButton", true);
+  Engine::Frame(kFrame);
+  EXPECT_EQ(badge(), "<hidden>");
+  EXPECT_EQ(ControlAt(kVip), "VIPButton");
 }
 
 }  // namespace

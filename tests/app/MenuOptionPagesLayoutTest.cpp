@@ -90,11 +90,11 @@ class MenuOptionPagesTest : public NativeTest {
 constexpr Vector2 kLanguageButton{640 - 150, 360 - 150};
 constexpr Vector2 kExitButton{640 + 150, 360 - 150};
 constexpr Vector2 kDropdown{20 + 120, 20 + 26};
-// The language page's panel is 524 high for four languages; the rows are 64 high, 76 apart,
+// The language page's panel is 484 high for four languages; the rows are 56 high, 66 apart,
 // from 100 under its top; the close button 24 above its bottom.
-constexpr float kPanelTop = 360 + 262;
-Vector2 LanguageRow(int i) { return {640, kPanelTop - 100 - 32 - 76.0f * static_cast<float>(i)}; }
-constexpr Vector2 kLanguageClose{640, 360 - 262 + 24 + 32};
+constexpr float kPanelTop = 360 + 242;
+Vector2 LanguageRow(int i) { return {640, kPanelTop - 100 - 28 - 66.0f * static_cast<float>(i)}; }
+constexpr Vector2 kLanguageClose{640, 360 - 242 + 24 + 32};
 // The exit page's panel is 720 × 480; its picture 560 × 240, 20 above the middle; Yes and No
 // 240 × 64, 28 above its bottom, 150 either side.
 constexpr Vector2 kExitPicture{640, 380};
@@ -152,8 +152,9 @@ TEST_F(MenuOptionPagesTest, TheLanguagePageChoosesTheLanguageMovesTheHighlightAn
   EXPECT_EQ(Highlighted(), "Language_1");
   EXPECT_EQ(TextOf("LanguageButtonText"), "Langue") << "the menu's labels follow the language";
   EXPECT_EQ(TextOf("LanguageCloseText"), "Fermer");
+  EXPECT_EQ(TextOf("Language_2_Text"), "Allemand") << "the language names are in the chosen language";
   Step();
-  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "French")
+  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Français")
       << "the drop-down follows the page's choice";
 
   PressBack();
@@ -180,8 +181,16 @@ TEST_F(MenuOptionPagesTest, TheDropdownListChoosesALanguageAndClosesOnAPressElse
   Tap(DropdownRow(3));
   EXPECT_FALSE(open());
   EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 3);
-  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Spanish");
+  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Español");
   EXPECT_EQ(TextOf("ExitButtonText"), "Salir");
+  // Named in Spanish, the list still chooses by its rows.
+  Tap(kDropdown);
+  Tap(DropdownRow(1));
+  EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 1);
+  EXPECT_EQ(SceneManager::Find("LanguageDropdown")->GetComponent<Dropdown>()->shownText(), "Français");
+  Tap(kDropdown);
+  Tap(DropdownRow(3));
+  EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 3);
 
   Tap(kDropdown);
   ASSERT_TRUE(open());

@@ -1,11 +1,12 @@
 // Pictures of a run: --screenshot writes the last frame when the run ends and
-// --screenshot-every numbered ones by game time, both headless through the off-screen frame;
+// --screenshot-every numbered ones by the engine clock (on while the game is paused), both headless through the off-screen frame;
 // a run that asks for a window where there is no display falls back to headless and says so;
 // bad picture options are refused.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -53,6 +54,20 @@ TEST_F(PicturesTest, HeadlessRunsWriteTheLastFrameAndNumberedFramesByGameTime) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "every" / "shot-0002.png"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "every" / "shot-0003.png")) << "only 2.5 s of game time ran";
   EXPECT_TRUE(result.Contains("screenshot written: " + shot));
+}
+
+TEST_F(PicturesTest, NumberedFramesGoOnWhileTheGameIsPaused) {
+  // The pilot plays; at 5 s the pause control stops game time, and the pictures go on.
+  auto result = Run({"--headless", "--seconds", "7.5", "--window", "320x180", "--autoplay", "--inject", "5 key P",
+                     "--screenshot-every", "1", (dir_ / "every").string(), "--frame-report",
+                     (dir_ / "report.json").string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "every" / "shot-0007.png")) << result.output;
+  std::ifstream in(dir_ / "report.json");
+  auto report = nlohmann::json::parse(in, nullptr, false);
+  bool paused = false;
+  for (const auto& e : report["elements"]) paused = paused || e["object"] == "PausePage";
+  EXPECT_TRUE(paused) << "the last frame shows the pause page";
 }
 
 TEST_F(PicturesTest, AWindowedRunWithoutADisplayFallsBackToHeadless) {

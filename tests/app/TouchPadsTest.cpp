@@ -110,4 +110,46 @@ TEST_F(TouchPadsTest, PadsAndKeysAddUpAndAPageOverThePadsTakesThePress) {
   Release();
 }
 
+// In every window shape the pads keep to the sides: the middle of the lower screen, where the
+// car drives, is free of them (in a narrow or portrait window the brake pad goes above the
+// right pad), and each pad still does its work where it lies.
+TEST_F(TouchPadsTest, ThePadsKeepToTheSidesSoTheCarBetweenThemStaysInSight) {
+  struct Window {
+    int width, height;
+  };
+  for (const Window w : {Window{1280, 720}, Window{640, 720}, Window{800, 1000}, Window{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+    Screen::SetSize(w.width, w.height);
+    Step();
+    Step();
+    // The middle 40 percent of the width, over the pads' height.
+    const float padTop = static_cast<float>(w.height) * 0.45f;
+    for (float x = w.width * 0.3f; x <= w.width * 0.7f; x += 8) {
+      for (float y = 2; y < padTop; y += 8) {
+        Hold({x, y});
+        EXPECT_TRUE(DrivingInput::Touch().steer == 0 && DrivingInput::Touch().brake == 0)
+            << "a pad at " << x << "," << y;
+        Release();
+      }
+    }
+    const struct {
+      const char* pad;
+      float steer;
+      bool brake;
+    } pads[] = {{"SteerLeftPad", -1, false}, {"SteerRightPad", 1, false}, {"BrakePad", 0, true}};
+    for (const auto& p : pads) {
+      GameObject* g = SceneManager::Find(p.pad);
+      ASSERT_NE(g, nullptr);
+      const float scale = g->GetComponentInParent<Canvas>()->scaleFactor();
+      const Vector2 centre = RectTransform::FrameOf(*g).CanvasRect().center() * scale;
+      EXPECT_GT(centre.x, 0);
+      EXPECT_LT(centre.x, static_cast<float>(w.width));
+      Hold(centre);
+      EXPECT_EQ(DrivingInput::Touch().steer, p.steer) << p.pad;
+      EXPECT_EQ(DrivingInput::Touch().brake, p.brake ? 1.0f : 0.0f) << p.pad;
+      Release();
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,38 @@ TEST_F(WindowSmokeTest, POpensThePausePageAndTheBackKeyClosesIt) {
     for (const auto& e : frame["elements"]) resume = resume || e["object"] == "ResumeButton";
     EXPECT_EQ(resume, !back) << result.output;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// "window: painted N of M frames, ..." from the run's log: {N, M}, or {-1, -1}.
+std::pair<long, long> Painted(const std::string& output) {
+  const std::string mark = "window: painted ";
+  const auto at = output.find(mark);
+  if (at == std::string::npos) return {-1, -1};
+  long painted = -1, seen = -1;
+  if (std::sscanf(output.c_str() + at + mark.size(), "%ld of %ld", &painted, &seen) != 2) return {-1, -1};
+  return {painted, seen};
+}
+
+// The window is painted when its picture changes, not every frame: an idle menu is painted a
+// few times in 180 frames; a toast sliding over it is painted through its motion.
+TEST_F(WindowSmokeTest, TheWindowIsPaintedWhenItsPictureChanges) {
+  auto idle = Run({"--seconds", "3", "--window", "960x540"});
+  ASSERT_EQ(idle.exitCode, 0) << idle.output;
+  const auto [idlePainted, idleSeen] = Painted(idle.output);
+  ASSERT_GT(idleSeen, 150) << idle.output;
+  EXPECT_GT(idlePainted, 0);
+  EXPECT_LT(idlePainted * 4, idleSeen) << "the idle menu is painted again and again";
+
+  // No connection: the no-ads button brings up the toast, which rises and goes (2.5 s).
+  auto toast = Run({"--seconds", "4", "--window", "960x540", "--inject", "1 click-on NoAdsButton"});
+  ASSERT_EQ(toast.exitCode, 0) << toast.output;
+  EXPECT_TRUE(toast.Contains("toast: ")) << toast.output;
+  const auto [toastPainted, toastSeen] = Painted(toast.output);
+  EXPECT_GE(toastPainted, idlePainted + 50) << "each step of the toast's slide is painted";
 }
 
 }  // namespace

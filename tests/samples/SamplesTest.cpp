@@ -60,7 +60,7 @@ TEST_F(SamplesTest, TheLevelCompletesAfterFifteenSecondsWithOneInterstitialReque
   engine::Engine::RunFrames(int(14.9f / kFrame), kFrame);
   EXPECT_EQ(Shown(), "");
   EXPECT_TRUE(game_->isTimeStart);
-  EXPECT_EQ(game_->text->text().substr(0, 3), "14.");
+  EXPECT_EQ(game_->text->text(), "00:14") << "minutes and seconds";
   engine::Engine::RunFrames(20, kFrame);
   EXPECT_EQ(Shown(), "GameCompleted_UI");
   EXPECT_FALSE(game_->isTimeStart);
