@@ -141,13 +141,13 @@ class PublisherHttpServer::Session : public std::enable_shared_from_this<Session
 
   void OnRead(beast::error_code ec, std::size_t) {
     if (ec == http::error::header_limit) {
-      return Answer(431, "Request Header Fields Too Large\n", false);
+      return Answer(431, "Request Header Fields Too Large\n");
     }
     if (ec == http::error::body_limit) {
-      return Answer(413, "Payload Too Large\n", false);
+      return Answer(413, "Payload Too Large\n");
     }
     if (ec && IsParseError(ec) && ec != http::error::end_of_stream && ec != http::error::partial_message) {
-      return Answer(400, "Bad Request\n", false);
+      return Answer(400, "Bad Request\n");
     }
     if (ec) {
       return Close();  // the client left, or the deadline passed
@@ -181,11 +181,11 @@ class PublisherHttpServer::Session : public std::enable_shared_from_this<Session
   }
 
   // An answer to a request that could not be read; the connection closes after it.
-  void Answer(int status, std::string body, bool keepAlive) {
+  void Answer(int status, std::string body) {
     auto response = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
     response->set(http::field::server, "deadlane-publisher");
     response->set(http::field::content_type, "text/plain");
-    response->keep_alive(keepAlive);
+    response->keep_alive(false);
     response->body() = std::move(body);
     response->prepare_payload();
     owner_.log_(remote_ + " unreadable request: " + std::to_string(status));
