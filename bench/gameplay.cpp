@@ -1,5 +1,6 @@
 // Gameplay costs: one frame of the game scene with 100 to 10 000 pooled objects in steady
-// play, the frame in which the lane pools place all of them at once, and a whole level
+// play, the frame in which the lane pools place all of them at once and the frame after it,
+// and a whole level
 // simulated headless with the pilot driving.
 
 #include <benchmark/benchmark.h>
@@ -74,30 +75,39 @@ void FlushCaches() {
   benchmark::DoNotOptimize(junk.data());
 }
 
-// The frame that places every pooled object. Warm, the scene is as the frames before left it:
-// a thousand objects (about 2.7 MB) stay in the caches, ten thousand (about 27 MB) do not, so
-// the warm figures measure the caches' size as well as the work. Cold, both start from memory.
-void AllPlacedFrame(benchmark::State& state, bool cold) {
+// The frame that places every pooled object, or (`after`) the frame after it, in which the
+// physics world takes in every body the placing frame moved. Warm, the scene is as the frames
+// before left it: a thousand objects (about 2.7 MB) stay in the caches, ten thousand (about
+// 27 MB) do not, so the warm figures measure the caches' size as well as the work. Cold, both
+// start from memory.
+void PlacingFrame(benchmark::State& state, bool cold, bool after) {
   for (auto _ : state) {
     LoadGameScene(static_cast<int>(state.range(0)));
     engine::Engine::RunFor(4.1f, kFrame);  // the start delay is over; the camera is still before z = 15
     CarController* car = GameplayHandler::Instance->car();
     car->transform().SetPosition({0, 0.65f, 30});
     engine::Engine::Frame(kFrame);  // the camera follows the car past z = 15
+    if (after) engine::Engine::Frame(kFrame);  // every pooled object is placed in this frame
     if (cold) FlushCaches();
     const auto t0 = std::chrono::steady_clock::now();
-    engine::Engine::Frame(kFrame);  // every pooled object is placed in this frame
+    engine::Engine::Frame(kFrame);
     const auto t1 = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   state.counters["pooled"] = static_cast<double>(state.range(0));
   engine::Engine::Reset();
 }
-void BM_AllPlacedFrame(benchmark::State& state) { AllPlacedFrame(state, false); }
-void BM_AllPlacedFrameCold(benchmark::State& state) { AllPlacedFrame(state, true); }
+void BM_AllPlacedFrame(benchmark::State& state) { PlacingFrame(state, false, false); }
+void BM_AllPlacedFrameCold(benchmark::State& state) { PlacingFrame(state, true, false); }
+void BM_FrameAfterAllPlaced(benchmark::State& state) { PlacingFrame(state, false, true); }
+void BM_FrameAfterAllPlacedCold(benchmark::State& state) { PlacingFrame(state, true, true); }
 BENCHMARK(BM_AllPlacedFrame)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
     ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AllPlacedFrameCold)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameAfterAllPlaced)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameAfterAllPlacedCold)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
     ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The game scene as shipped, with the pilot, from scene load to the level's result.

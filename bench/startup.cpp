@@ -1,12 +1,14 @@
-// Start-up costs: reading the configuration document, the whole start-up sequence against a
-// loopback server beside three bare libcurl GETs of the same addresses, and the per-frame
+// Start-up costs: reading the configuration document, the whole start-up sequence against the
+// local publisher server on loopback (a returning player's beside three bare libcurl GETs of
+// the same addresses, and a first start's), and the per-frame
 // update dispatch beside a bare loop of virtual calls.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -18,11 +20,14 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "hub/ConfigJson.h"
 #include "hub/ReferenceConfig.h"
+#include "tools/publisher/PublisherHttpServer.h"
+#include "tools/publisher/PublisherServer.h"
 
 namespace {
 
@@ -36,41 +41,42 @@ void BM_ParseReferenceBaseData(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseReferenceBaseData);
 
+// The local publisher server on a free loopback port, serving the shipped documents and
+// creatives, as the game meets it when run against it.
 struct LoopbackPublisher {
-  httplib::Server server;
-  std::thread thread;
+  PublisherServer publisher{std::filesystem::path(DEADLANE_SOURCE_DIR) / "assets" / "publisher"};
+  PublisherHttpServer server{publisher, [](const std::string&) {}};
   int port = 0;
-  std::string document = [] {
-    // The running version, so start-up goes on without the update dialog.
-    BaseData data = ReferenceConfig::DefaultBaseData();
-    data.version.armv7 = DEADLANE_APP_VERSION;
-    return ConfigJson::ToJson(data);
-  }();
 
   LoopbackPublisher() {
-    server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("<html>ok</html>", "text/html"); });
-    server.Get("/time.php", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("31-12-2023#23:59:59", "text/plain");
-    });
-    server.Get("/config/deadlane.json", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(document, "application/json");
-    });
-    server.set_tcp_nodelay(true);  // answers must not wait for delayed acknowledgements
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LoopbackPublisher() {
-    server.stop();
-    thread.join();
+    std::string error;
+    port = server.Start("127.0.0.1", 0, &error);
+    if (port <= 0) {
+      std::fprintf(stderr, "cannot start the loopback publisher: %s\n", error.c_str());
+      std::abort();
+    }
   }
   std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 };
 
-void BM_StartupToNextScene(benchmark::State& state) {
-  LoopbackPublisher publisher;
-  engine::Log::SetConsole(false);
-  auto dir = std::filesystem::temp_directory_path() / "deadlane-bench-startup";
+// One start-up, from the start-up scene to the hub's next scene, the menu-ad page (what
+// follows it, the house ad on show and the menu, is no longer start-up). Frames run unpaced
+// but never ahead of the wall clock while requests are in flight, as the headless runner's do.
+bool StartUp(const AppOptions& options) {
+  Runner::Configure(options);
+  engine::SceneManager::LoadSceneNow(0);
+  const auto start = std::chrono::steady_clock::now();
+  while (engine::SceneManager::GetActiveScene().name() != HouseAdContent::kBaseScene) {
+    if (engine::Time::realtimeSinceStartup() > 60.0) return false;
+    engine::Engine::Frame(Runner::kFrameSeconds);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double ahead = engine::Time::realtimeSinceStartup() - wall;
+    if (ahead > 0 && engine::WebRequest::InFlightCount() > 0) engine::WebRequest::WaitForAnyCompletion(ahead);
+  }
+  return true;
+}
+
+AppOptions StartupOptions(const LoopbackPublisher& publisher, const std::filesystem::path& dir) {
   AppOptions options;
   options.headless = options.fast = true;
   options.dataDir = dir.string();
@@ -78,29 +84,45 @@ void BM_StartupToNextScene(benchmark::State& state) {
   options.baseDataUrl = publisher.Url("/config/deadlane.json");
   options.timeUrl = publisher.Url("/time.php");
   options.probeUrl = publisher.Url("/");
-  for (auto _ : state) {
+  return options;
+}
+
+// `returning`: a player who has played earlier the same day. The first start downloads the
+// house creatives and stores their stamps, so every measured start makes the three requests
+// the floor makes (probe, server time, configuration document). Otherwise every start is a
+// first one, from an empty data folder, and downloads the creatives too. The teardown of the
+// run before and the removal of its folder are not timed.
+void Startup(benchmark::State& state, bool returning) {
+  LoopbackPublisher publisher;
+  engine::Log::SetConsole(false);
+  const auto dir = std::filesystem::temp_directory_path() / "deadlane-bench-startup";
+  std::filesystem::remove_all(dir);
+  const AppOptions options = StartupOptions(publisher, dir);
+  bool reached = true;
+  if (returning) {
     engine::Engine::Reset();
-    Runner::Configure(options);
-    engine::SceneManager::LoadSceneNow(0);
-    auto start = std::chrono::steady_clock::now();
-    // The hub's next scene is the menu-ad page; what follows it (the house ad on show, the
-    // menu) is no longer start-up.
-    while (engine::SceneManager::GetActiveScene().name() != HouseAdContent::kBaseScene) {
-      if (engine::Time::realtimeSinceStartup() > 60.0) {
-        state.SkipWithError("start-up did not reach the next scene");
-        break;
-      }
-      engine::Engine::Frame(Runner::kFrameSeconds);
-      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      double ahead = engine::Time::realtimeSinceStartup() - wall;
-      if (ahead > 0 && engine::WebRequest::InFlightCount() > 0) engine::WebRequest::WaitForAnyCompletion(ahead);
+    reached = StartUp(options);
+    engine::PlayerPrefs::Save();
+  }
+  for (auto _ : state) {
+    if (!reached) {
+      state.SkipWithError("start-up did not reach the next scene");
+      break;
     }
+    engine::Engine::Reset();
+    if (!returning) std::filesystem::remove_all(dir);
+    const auto t0 = std::chrono::steady_clock::now();
+    reached = StartUp(options);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   engine::Engine::Reset();
   std::filesystem::remove_all(dir);
   engine::Log::SetConsole(true);
 }
-BENCHMARK(BM_StartupToNextScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_StartupToNextScene(benchmark::State& state) { Startup(state, true); }
+void BM_FirstStartupToNextScene(benchmark::State& state) { Startup(state, false); }
+BENCHMARK(BM_StartupToNextScene)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FirstStartupToNextScene)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 size_t Collect(char* data, size_t size, size_t n, void* out) {
   static_cast<std::string*>(out)->append(data, size * n);

@@ -8,15 +8,21 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
 bash scripts/build.sh build none
-port=${DEADLANE_PUBLISHER_PORT:-8765}
-./build/tools/deadlane-publisher --port "$port" --root "$root/assets/publisher" &
+# The publisher takes a free port unless DEADLANE_PUBLISHER_PORT names one, and its first line
+# says which ("listening on http://127.0.0.1:PORT"); its request log follows on the terminal.
+exec {publisher_out}< <(exec ./build/tools/deadlane-publisher --port "${DEADLANE_PUBLISHER_PORT:-0}" \
+  --root "$root/assets/publisher")
 publisher=$!
 trap 'kill $publisher 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  curl -sf "http://127.0.0.1:$port/time.php" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-base="http://127.0.0.1:$port"
+first=""
+IFS= read -r -t 30 -u "$publisher_out" first || true
+if [[ ! $first =~ ^listening\ on\ (http://[^[:space:]]+:[0-9]+)$ ]]; then
+  echo "run-game: the publisher server did not start${first:+ ($first)}" >&2
+  exit 1
+fi
+base=${BASH_REMATCH[1]}
+echo "run-game: $first"
+cat <&"$publisher_out" &
 data=${DEADLANE_DATA_DIR:-$HOME/.local/share/deadlane}
 game=(./build/app/deadlane --data-dir "$data" --base-data-url "$base/config/deadlane.json"
   --time-url "$base/time.php" --probe-url "$base/")

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git curl ca-certificates
-  libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libspdlog-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libboost-dev libcli11-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   libbullet-dev
   clang libclang-rt-14-dev

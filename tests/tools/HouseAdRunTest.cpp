@@ -2,8 +2,6 @@
 // files the server ships, a fresh run downloads each of them and shows the house picture, and a
 // second run the same day downloads nothing.
 
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +15,7 @@
 
 #include "app/HouseAdContent.h"
 #include "tests/support/Program.h"
+#include "tools/publisher/PublisherHttpServer.h"
 #include "tools/publisher/PublisherServer.h"
 
 namespace fs = std::filesystem;
@@ -69,18 +68,16 @@ class HouseAdRunTest : public ::testing::Test {
     std::random_device rd;
     dataDir_ = fs::temp_directory_path() / ("deadlane-housead-" + std::to_string(rd()) + std::to_string(rd()));
     publisher_ = std::make_unique<PublisherServer>(kRoot);
-    publisher_->Mount(server_, [this](const std::string& line) {
+    server_ = std::make_unique<PublisherHttpServer>(*publisher_, [this](const std::string& line) {
       std::lock_guard<std::mutex> lock(mutex_);
       lines_.push_back(line);
     });
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::string error;
+    port_ = server_->Start("127.0.0.1", 0, &error);
+    ASSERT_GT(port_, 0) << error;
   }
   void TearDown() override {
-    server_.stop();
-    thread_.join();
+    server_.reset();
     fs::remove_all(dataDir_);
   }
 
@@ -103,9 +100,8 @@ class HouseAdRunTest : public ::testing::Test {
   }
 
   fs::path dataDir_;
-  httplib::Server server_;
   std::unique_ptr<PublisherServer> publisher_;
-  std::thread thread_;
+  std::unique_ptr<PublisherHttpServer> server_;
   int port_ = 0;
   std::mutex mutex_;
   std::vector<std::string> lines_;

@@ -3,13 +3,9 @@
 
 #include "tools/publisher/PublisherServer.h"
 
-#include <fcntl.h>
+#include "tools/publisher/PublisherHttpServer.h"
+
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -25,8 +21,7 @@
 #include "engine/WebRequest.h"
 #include "hub/ConfigJson.h"
 #include "hub/ReferenceConfig.h"
-
-extern char** environ;
+#include "tests/tools/PublisherProcess.h"
 
 namespace {
 
@@ -191,6 +186,35 @@ TEST_F(PublisherServerTest, ServesFilesUnderTheRootAndNothingOutsideIt) {
   EXPECT_EQ(server.Handle("GET", "/gamedownload/installcount.php", Query{{"gamesid", "x"}}).body, "1");
 }
 
+TEST(PublisherHttpServerTest, RequestTargetsDecodeIntoPathAndQuery) {
+  struct Case {
+    std::string target;
+    std::string path;
+    Query query;
+  };
+  const std::vector<Case> cases = {
+      {"/time.php", "/time.php", {}},
+      {"/config/deadlane%2Ejson", "/config/deadlane.json", {}},
+      {"/%2e%2e/outside", "/../outside", {}},
+      {"/a+b/c%20d", "/a+b/c d", {}},  // '+' is a space in the query only
+      {"/%zz/%4", "/%zz/%4", {}},      // malformed escapes stay
+      {"/x%00y", std::string("/x\0y", 4), {}},
+      {"/count?gamesid=com.vantor.deadlane", "/count", {{"gamesid", "com.vantor.deadlane"}}},
+      {"/count?gamesid=a%2Bb+c&x&&y=", "/count", {{"gamesid", "a+b c"}, {"x", ""}, {"y", ""}}},
+      {"/count?k=1&k=2", "/count", {{"k", "1"}, {"k", "2"}}},
+      {"/p%3Fq?a%3Db=c%26d", "/p?q", {{"a=b", "c&d"}}},
+      {"/?", "/", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::string path;
+    Query query{{"stale", "value"}};
+    PublisherHttpServer::DecodeTarget(c.target, &path, &query);
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(query, c.query);
+  }
+}
+
 TEST(PublisherDocuments, ShippedConfigurationIsTheReferenceDocumentForThisAppVersion) {
   const fs::path assets = fs::path(DEADLANE_SOURCE_DIR) / "assets" / "publisher";
   std::string text = ReadFile(assets / "config" / "deadlane.json");
@@ -212,95 +236,6 @@ TEST(PublisherDocuments, ShippedConfigurationIsTheReferenceDocumentForThisAppVer
 
   EXPECT_NE(ReadFile(assets / "index.html").find("<html"), std::string::npos);
 }
-
-// Runs deadlane-publisher with its standard output on a pipe.
-class PublisherProcess {
- public:
-  explicit PublisherProcess(const fs::path& root) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    const std::string program = std::string(DEADLANE_BINARY_DIR) + "/tools/deadlane-publisher";
-    const std::string rootArg = root.string();
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--port"),
-                               const_cast<char*>("0"), const_cast<char*>("--root"),
-                               const_cast<char*>(rootArg.c_str()), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    out_ = pipeFds[0];
-  }
-  ~PublisherProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) {
-      ::close(out_);
-    }
-  }
-
-  bool started() const { return pid_ > 0; }
-
-  // Reads standard output until it holds a full line or until it closes or ten seconds pass.
-  std::string ReadLine() {
-    for (;;) {
-      const std::size_t end = buffer_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      if (!ReadMore()) {
-        return std::exchange(buffer_, std::string());
-      }
-    }
-  }
-  std::string ReadAll() {
-    while (ReadMore()) {
-    }
-    return std::exchange(buffer_, std::string());
-  }
-
-  // Sends SIGTERM and waits up to ten seconds; the exit status, or -1.
-  int Stop() {
-    ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 1000; ++i) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-
- private:
-  bool ReadMore() {
-    pollfd fd{out_, POLLIN, 0};
-    if (::poll(&fd, 1, 10000) <= 0) {
-      return false;
-    }
-    char chunk[4096];
-    const ssize_t n = ::read(out_, chunk, sizeof chunk);
-    if (n <= 0) {
-      return false;
-    }
-    buffer_.append(chunk, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string buffer_;
-};
 
 std::shared_ptr<engine::WebRequest> Fetch(const std::string& url) {
   auto request = engine::WebRequest::Get(url);

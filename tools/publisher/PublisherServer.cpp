@@ -1,7 +1,5 @@
 #include "tools/publisher/PublisherServer.h"
 
-#include <httplib.h>
-
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -48,22 +46,6 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     }
   }
   return true;
-}
-
-// Request lines come from the network: keep control characters out of the log.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -172,31 +154,4 @@ PublisherServer::Response PublisherServer::ServeFile(const std::string& path) co
   response.contentType = ContentType(canonicalFile);
   response.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return response;
-}
-
-void PublisherServer::Mount(httplib::Server& server, std::function<void(const std::string&)> log) {
-  const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-    Response answer = Handle(request.method, request.path, request.params);
-    response.status = answer.status;
-    if (answer.status == 405) {
-      response.set_header("Allow", "GET, HEAD");
-    }
-    response.set_content(answer.body, answer.contentType);
-  };
-  // Every path, line breaks included (a plain ".*" stops at one and httplib answers by itself).
-  const std::string any = R"([\s\S]*)";
-  server.Get(any, handler);
-  server.Post(any, handler);
-  server.Put(any, handler);
-  server.Patch(any, handler);
-  server.Delete(any, handler);
-  server.Options(any, handler);
-  server.set_payload_max_length(64 * 1024);  // nothing here takes a body
-  // httplib writes the head and the body separately; with Nagle's rule a reused connection would
-  // wait for the client's delayed acknowledgement (about 40 ms) on every answer.
-  server.set_tcp_nodelay(true);
-  server.set_logger([log = std::move(log)](const httplib::Request& request, const httplib::Response& response) {
-    log(Printable(request.remote_addr + " \"" + request.method + " " + request.target + "\" ") +
-        std::to_string(response.status) + " " + std::to_string(response.body.size()));
-  });
 }

@@ -9,10 +9,6 @@
 #include <mutex>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 class PublisherServer {
  public:
   struct Response {
@@ -32,9 +28,6 @@ class PublisherServer {
   Response Handle(const std::string& method, const std::string& path,
                   const std::multimap<std::string, std::string>& query);
 
-  // Routes every request of `server` to Handle and logs one line per request to `log`.
-  void Mount(httplib::Server& server, std::function<void(const std::string&)> log);
-
   // dd-MM-yyyy#HH:mm:ss, the form the game's server-time request reads.
   static std::string FormatTime(const std::tm& time);
   static std::tm MachineLocalTime();
@@ -49,6 +42,6 @@ class PublisherServer {
 
   const std::filesystem::path root_;
   const LocalClock now_;
-  std::mutex countsMutex_;  // handlers run on the server's worker threads
+  std::mutex countsMutex_;  // requests are handled on the HTTP server's threads
   std::map<std::string, long long> counts_;
 };

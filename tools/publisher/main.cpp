@@ -1,19 +1,18 @@
 // deadlane-publisher: the publisher's servers on loopback, for running the game against real HTTP.
 
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "tools/publisher/PublisherHttpServer.h"
 #include "tools/publisher/PublisherServer.h"
 
 int main(int argc, char** argv) {
@@ -21,10 +20,23 @@ int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
   int port = 8765;
   std::string root = "assets/publisher";
+  PublisherHttpServer::Limits limits;
+  double headerTimeout = std::chrono::duration<double>(limits.headerTimeout).count();
   app.add_option("--host", host, "Address to listen on (loopback by default)");
-  app.add_option("--port", port, "Port; 0 picks a free one")->check(CLI::Range(0, 65535));
+  app.add_option("--port", port, "Port; 0 picks a free one (the line 'listening on' names it)")
+      ->check(CLI::Range(0, 65535));
   app.add_option("--root", root, "Folder whose files are served");
+  app.add_option("--header-timeout", headerTimeout,
+                 "Seconds a connection has to deliver a whole request, counted from when it waits for one "
+                 "(a kept-alive connection idle that long is closed)")
+      ->check(CLI::Range(0.01, 3600.0))
+      ->capture_default_str();
+  app.add_option("--max-connections", limits.maxConnections,
+                 "Connections open at once; one more is answered 503 and closed")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  limits.headerTimeout = std::chrono::milliseconds(std::lround(headerTimeout * 1000.0));
 
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec)) {
@@ -32,8 +44,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Signals are taken by one thread with sigwait, so that stopping the server runs as
-  // ordinary code rather than inside a signal handler.
+  // Signals are taken by this thread with sigwait, so that stopping the server runs as
+  // ordinary code rather than inside a signal handler; the server's threads inherit the mask.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
@@ -41,17 +53,19 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  httplib::Server server;
   PublisherServer publisher(root);
   std::mutex outputMutex;
-  publisher.Mount(server, [&outputMutex](const std::string& line) {
-    std::lock_guard<std::mutex> lock(outputMutex);
-    std::cout << line << std::endl;
-  });
-
-  const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  PublisherHttpServer server(
+      publisher,
+      [&outputMutex](const std::string& line) {
+        std::lock_guard<std::mutex> lock(outputMutex);
+        std::cout << line << std::endl;
+      },
+      limits);
+  std::string error;
+  const int bound = server.Start(host, port, &error);
   if (bound <= 0) {
-    std::cerr << "deadlane-publisher: cannot listen on " << host << ":" << port << "\n";
+    std::cerr << "deadlane-publisher: cannot listen on " << host << ":" << port << ": " << error << "\n";
     return 1;
   }
   const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
@@ -60,19 +74,8 @@ int main(int argc, char** argv) {
     std::cout << "listening on http://" << shownHost << ":" << bound << std::endl;
   }
 
-  std::atomic<bool> listeningEnded{false};
-  std::thread stopper([&] {
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    // A signal that arrives before the accept loop runs would be lost by a single stop().
-    while (!listeningEnded.load()) {
-      server.stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  });
-  const bool served = server.listen_after_bind();
-  listeningEnded.store(true);
-  pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the stopper when listening ended by itself
-  stopper.join();
-  return served ? 0 : 1;
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  server.Stop();
+  return 0;
 }
