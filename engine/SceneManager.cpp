@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -133,6 +134,8 @@ void SceneManager::PerformLoad(int buildIndex) {
   for (GameObject* root : scene.GetRootGameObjects()) Engine::ActivateHierarchy(*root);
   Log::Info("scene loaded: " + def.name);
   w.sceneLoaded.Invoke(scene);
+  // What the scenes so far changed goes to disk now, off the main thread.
+  PlayerPrefs::SaveInBackground();
 }
 
 Scene& SceneManager::GetActiveScene() { return EnsureActive(); }
