@@ -11,6 +11,12 @@ class FrontEnd;
 class Runner {
  public:
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
+  // Exit codes of the program: 0 a run that went well, 1 a run that failed, 2 a usage error,
+  // 3 the data folder is in use by another game, 4 the data folder cannot be created or
+  // written.
+  static constexpr int kExitFailed = 1;
+  static constexpr int kExitDataFolderInUse = 3;
+  static constexpr int kExitDataFolderUnusable = 4;
 
   // Sets up the application facts and the scenes from the options.
   static void Configure(const AppOptions& options);
@@ -19,5 +25,7 @@ class Runner {
   static void Loop(const AppOptions& options, FrontEnd* front = nullptr);
   // The JSON object printed as the last line of a headless run.
   static std::string Summary();
+  // The whole program: takes the data folder (or ends at once when another game has it or it
+  // cannot be written), runs and prints the summary.
   static int Main(const AppOptions& options);
 };
