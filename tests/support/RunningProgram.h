@@ -66,12 +66,19 @@ class RunningProgram {
   // seconds passed first.
   bool WaitForLine(const std::string& text, double seconds) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-      for (const auto& line : lines_) {
-        if (line.text.find(text) != std::string::npos) return true;
-      }
-      return ended_;
-    }) && Has(text);
+    std::size_t checked = 0;
+    bool seen = false;
+    changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+      for (; checked < lines_.size() && !seen; ++checked) seen = lines_[checked].text.find(text) != std::string::npos;
+      return seen || ended_;
+    });
+    return seen;
+  }
+
+  // Waits until the program ends, for at most the seconds; whether it ended.
+  bool WaitForEnd(double seconds) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return ended_; });
   }
 
   // Kills it with SIGKILL if it still runs; returns once it is gone and its output is read.
@@ -99,13 +106,6 @@ class RunningProgram {
   }
 
  private:
-  bool Has(const std::string& text) const {
-    for (const auto& line : lines_) {
-      if (line.text.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
   void Read(int fd) {
     std::string partial;
     char buffer[8192];
