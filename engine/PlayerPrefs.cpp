@@ -201,7 +201,12 @@ void PlayerPrefs::WaitForWrites() {
   Collect(S());
 }
 
-bool PlayerPrefs::SavePending() { return S().dirty || Writer().Busy(); }
+bool PlayerPrefs::SavePending() {
+  // Asked before the results are taken in: a write that is no longer busy has reported.
+  const bool busy = Writer().Busy();
+  Collect(S());
+  return S().dirty || busy;
+}
 
 std::string PlayerPrefs::FilePath() { return Application::persistentDataPath() + kFileName; }
 

@@ -134,7 +134,8 @@ void SceneManager::PerformLoad(int buildIndex) {
   for (GameObject* root : scene.GetRootGameObjects()) Engine::ActivateHierarchy(*root);
   Log::Info("scene loaded: " + def.name);
   w.sceneLoaded.Invoke(scene);
-  // What the scenes so far changed goes to disk now, off the main thread.
+  // A scene load is a save point: what changed so far goes to disk now, written off the
+  // main thread.
   PlayerPrefs::SaveInBackground();
 }
 
