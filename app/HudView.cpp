@@ -7,6 +7,7 @@
 #include "app/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -125,6 +126,9 @@ void HudView::Awake() {
     // After the end of a level the next one is played, as the level's own page would store it.
     if (const HudView* hud = self.Get(); hud && hud->levelDone_) {
       engine::PlayerPrefs::SetInt(GameManager::CurrentLevel, GameManager::LevelNo + 1);
+      engine::PlayerPrefs::SaveInBackground();
+      engine::Log::Info("level " + std::to_string(GameManager::LevelNo) + " completed, stored level " +
+                        std::to_string(GameManager::LevelNo + 1));
     }
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
   }).Release();

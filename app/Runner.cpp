@@ -17,6 +17,7 @@
 #include "app/SceneContent.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -203,6 +204,20 @@ std::string Runner::Summary() {
 }
 
 int Runner::Main(const AppOptions& options) {
+  // Held until the program ends: a second game on this folder would save an older copy of
+  // the player's progress over this one's.
+  engine::DataFolderLock dataFolder;
+  if (!options.printDefaultConfig) {
+    const engine::DataFolderLock::Outcome outcome = dataFolder.Acquire(options.dataDir);
+    if (outcome.status == engine::DataFolderLock::Status::InUse) {
+      Log::Error(outcome.message);
+      return kExitDataFolderInUse;
+    }
+    if (outcome.status == engine::DataFolderLock::Status::Unusable) {
+      Log::Error(outcome.message + "; nothing could be saved, so the game does not start");
+      return kExitDataFolderUnusable;
+    }
+  }
   Configure(options);
   if (options.printDefaultConfig) {
     PluginManager hub;
@@ -215,7 +230,7 @@ int Runner::Main(const AppOptions& options) {
   std::unique_ptr<FrontEnd> front;
   if (!FrontEnd::Open(options, front)) {
     engine::Engine::Reset();
-    return 1;
+    return kExitFailed;
   }
   engine::SceneManager::LoadSceneNow(0);
   Loop(options, front.get());

@@ -104,6 +104,7 @@ void Engine::Frame(float dt) {
   SceneManager::ProcessLoads();
   w.endOfFrame.Invoke();
   CompactLive();
+  PlayerPrefs::Update();
 }
 
 void Engine::RunFrames(int frames, float dt) {

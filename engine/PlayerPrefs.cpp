@@ -7,7 +7,9 @@
 
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
+#include "engine/BackgroundFileWriter.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 
 namespace engine {
 namespace {
@@ -17,12 +19,64 @@ using Value = std::variant<int, float, std::string>;
 struct Store {
   bool loaded = false;
   bool dirty = false;
+  double dirtySince = 0;      // real time of the first change not yet handed to a write
+  std::uint64_t latest = 0;   // ticket of the newest copy handed to the writer
+  std::string failing;        // the error of the failed writes since the last good one
   std::map<std::string, Value> values;
 };
 
 Store& S() {
   static Store store;
   return store;
+}
+
+BackgroundFileWriter& Writer() {
+  static BackgroundFileWriter writer;
+  return writer;
+}
+
+void MarkDirty(Store& s) {
+  if (s.dirty) return;
+  s.dirty = true;
+  s.dirtySince = Time::realtimeSinceStartup();
+}
+
+// A failed write is said once per kind of failure; the store is kept dirty so that a later
+// write tries again.
+void NoteWrite(Store& s, bool ok, const std::string& error) {
+  if (ok) {
+    if (!s.failing.empty()) Log::Info("preference store saved again: " + PlayerPrefs::FilePath());
+    s.failing.clear();
+    return;
+  }
+  if (error != s.failing) Log::Error("preference store not saved: " + error);
+  s.failing = error;
+}
+
+// Takes in what the worker finished. A failure of the newest copy makes the store dirty again,
+// so the write-behind retries it after its delay; an older copy's failure is covered by the
+// newer one.
+void Collect(Store& s) {
+  for (const auto& result : Writer().TakeResults()) {
+    if (result.ticket != s.latest) continue;
+    NoteWrite(s, result.ok, result.error);
+    if (!result.ok) MarkDirty(s);
+  }
+}
+
+std::string Snapshot(Store& s) {
+  nlohmann::json doc = nlohmann::json::object();
+  for (auto& [key, value] : s.values) {
+    if (auto* i = std::get_if<int>(&value)) {
+      doc[key] = {{"type", "int"}, {"value", *i}};
+    } else if (auto* f = std::get_if<float>(&value)) {
+      doc[key] = {{"type", "float"}, {"value", *f}};
+    } else {
+      doc[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
+    }
+  }
+  s.dirty = false;
+  return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 constexpr const char* kFileName = "/playerprefs.json";
@@ -47,7 +101,7 @@ void Set(const std::string& key, Value v) {
   auto it = s.values.find(key);
   if (it != s.values.end() && it->second == v) return;
   s.values[key] = std::move(v);
-  s.dirty = true;
+  MarkDirty(s);
 }
 
 }  // namespace
@@ -106,44 +160,62 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(key) != 0; }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  if (Loaded().values.erase(key)) S().dirty = true;
+  if (Loaded().values.erase(key)) MarkDirty(S());
 }
 
 void PlayerPrefs::DeleteAll() {
   Store& s = Loaded();
-  if (!s.values.empty()) s.dirty = true;
+  if (!s.values.empty()) MarkDirty(s);
   s.values.clear();
 }
 
 bool PlayerPrefs::Save() {
   Store& s = S();
+  // The write under way and any copy still waiting are written first, so what this returns
+  // covers every change made so far.
+  Writer().Drain();
+  Collect(s);
   if (!s.loaded || !s.dirty) return true;
-  nlohmann::json doc = nlohmann::json::object();
-  for (auto& [key, value] : s.values) {
-    if (auto* i = std::get_if<int>(&value)) {
-      doc[key] = {{"type", "int"}, {"value", *i}};
-    } else if (auto* f = std::get_if<float>(&value)) {
-      doc[key] = {{"type", "float"}, {"value", *f}};
-    } else {
-      doc[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
-    }
-  }
-  std::string error;
-  if (!AtomicFile::Write(FilePath(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error)) {
-    Log::Error("preference store not saved: " + error);
-    return false;
-  }
-  s.dirty = false;
-  return true;
+  const auto result = Writer().WriteNow(FilePath(), Snapshot(s));
+  s.latest = result.ticket;
+  NoteWrite(s, result.ok, result.error);
+  if (!result.ok) MarkDirty(s);
+  return result.ok;
+}
+
+void PlayerPrefs::SaveInBackground() {
+  Store& s = S();
+  Collect(s);
+  if (!s.loaded || !s.dirty) return;
+  s.latest = Writer().Post(FilePath(), Snapshot(s));
+}
+
+void PlayerPrefs::Update() {
+  Store& s = S();
+  Collect(s);
+  if (s.dirty && Time::realtimeSinceStartup() - s.dirtySince >= kSaveDelaySeconds - 1e-6) SaveInBackground();
+}
+
+void PlayerPrefs::WaitForWrites() {
+  Writer().Drain();
+  Collect(S());
+}
+
+bool PlayerPrefs::SavePending() {
+  // Asked before the results are taken in: a write that is no longer busy has reported.
+  const bool busy = Writer().Busy();
+  Collect(S());
+  return S().dirty || busy;
 }
 
 std::string PlayerPrefs::FilePath() { return Application::persistentDataPath() + kFileName; }
 
 void PlayerPrefs::Unload() {
+  // Copies already handed to the writer are written; changes not yet handed over are dropped.
+  Writer().Drain();
+  Writer().TakeResults();
   Store& s = S();
-  s.loaded = false;
-  s.dirty = false;
-  s.values.clear();
+  s = Store{};
 }
 
 }  // namespace engine

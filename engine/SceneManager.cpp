@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -133,6 +134,9 @@ void SceneManager::PerformLoad(int buildIndex) {
   for (GameObject* root : scene.GetRootGameObjects()) Engine::ActivateHierarchy(*root);
   Log::Info("scene loaded: " + def.name);
   w.sceneLoaded.Invoke(scene);
+  // A scene load is a save point: what changed so far goes to disk now, written off the
+  // main thread.
+  PlayerPrefs::SaveInBackground();
 }
 
 Scene& SceneManager::GetActiveScene() { return EnsureActive(); }

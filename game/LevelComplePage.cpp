@@ -43,6 +43,8 @@ void LevelComplePage::Open() {
   leaving_ = false;
   earnedcash = PlayerPrefs::GetInt(kCurrency, 0) + payout_;
   PlayerPrefs::SetInt(kCurrency, earnedcash);
+  // The level's pay is a result the player must not lose to a crash: it goes to disk now.
+  PlayerPrefs::SaveInBackground();
   SetText(cash, std::to_string(earnedcash));
   UITextValueObserver::Show(totalZobiesKill.Get(), kKillsLabel, " ", std::to_string(GameManager::TotalZombiesKilled));
   if (PluginManager* hub = PluginManager::Instance) {
@@ -72,6 +74,7 @@ void LevelComplePage::OnRewardVideo(bool isRewarded) {
     rewarded_ = true;
     earnedcash = PlayerPrefs::GetInt(kCurrency, 0) + payout_;
     PlayerPrefs::SetInt(kCurrency, earnedcash);
+    PlayerPrefs::SaveInBackground();
   }
   SetText(cash, std::to_string(earnedcash));
   Close();
@@ -81,8 +84,11 @@ void LevelComplePage::NextLevel() {
   // A second press before the reload would skip a level.
   if (leaving_) return;
   leaving_ = true;
-  PlayerPrefs::SetInt(GameManager::CurrentLevel, GameManager::LevelNo + 1);
-  GameManager::LevelNo = PlayerPrefs::GetInt(GameManager::CurrentLevel, GameManager::LevelNo + 1);
+  const int finished = GameManager::LevelNo;
+  PlayerPrefs::SetInt(GameManager::CurrentLevel, finished + 1);
+  PlayerPrefs::SaveInBackground();
+  GameManager::LevelNo = PlayerPrefs::GetInt(GameManager::CurrentLevel, finished + 1);
+  Log::Info("level " + std::to_string(finished) + " completed, stored level " + std::to_string(GameManager::LevelNo));
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
 }
 

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analytics/AnalyticsHandler_Vantor.h"
+#include "engine/AtomicFile.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
@@ -23,6 +26,17 @@
 using namespace engine;
 
 namespace {
+
+// The integer the preference store's file holds under the key once the writes under way are
+// done: what a run killed now would find.
+std::optional<int> OnDisk(const std::string& key) {
+  PlayerPrefs::WaitForWrites();
+  std::string text;
+  if (!AtomicFile::Read(PlayerPrefs::FilePath(), text)) return std::nullopt;
+  const auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (!doc.is_object() || !doc.contains(key) || !doc[key].contains("value")) return std::nullopt;
+  return doc[key]["value"].get<int>();
+}
 
 // The hub without its start-up sequence.
 class QuietHub : public PluginManager {
@@ -150,7 +164,12 @@ TEST_F(PagesTest, TheCompletePagePaysFiftyCoinsPerKillAndShowsTheRun) {
     SCOPED_TRACE(c.what);
     Restart();
     LoadGame();
-    if (c.stored) PlayerPrefs::SetInt("Currency", *c.stored);
+    // The page writes its pay to disk at once, so a case's balance outlives the restart.
+    if (c.stored) {
+      PlayerPrefs::SetInt("Currency", *c.stored);
+    } else {
+      PlayerPrefs::DeleteKey("Currency");
+    }
     if (c.path >= 0) {
       GameplayHandler& handler = Handler();
       handler.car()->SetPathLength(c.path);
@@ -177,6 +196,7 @@ TEST_F(PagesTest, AWatchedVideoOnTheCompletePagePaysTheLevelAgainOnceAndStoresWh
   GameManager::TotalZombiesKilled = 7;
   manager.ShowLevelComplete();
   ASSERT_EQ(PlayerPrefs::GetInt("Currency", 0), 470);
+  EXPECT_EQ(OnDisk("Currency"), 470) << "the pay is written at once";
 
   page.WatchVideo();
   hub.VideoWatchedSuccessfully(false);  // closed early: nothing changes
@@ -188,6 +208,7 @@ TEST_F(PagesTest, AWatchedVideoOnTheCompletePagePaysTheLevelAgainOnceAndStoresWh
   hub.VideoWatchedSuccessfully(true);
   EXPECT_TRUE(Logged("Reward Video Success..."));
   EXPECT_EQ(PlayerPrefs::GetInt("Currency", 0), 820);
+  EXPECT_EQ(OnDisk("Currency"), 820) << "the video's pay is written at once";
   EXPECT_EQ(Text(page.cash), "820");
   EXPECT_FALSE(page.gameObject().activeSelf());
   // A second reward for the same opening pays nothing more.
@@ -227,7 +248,9 @@ TEST_F(PagesTest, NextLevelStoresTheFollowingLevelOnceAndReloads) {
     page.NextLevel();
     page.NextLevel();  // a double press
     EXPECT_EQ(PlayerPrefs::GetInt(GameManager::CurrentLevel, 0), c.storedAfter);
+    EXPECT_EQ(OnDisk(GameManager::CurrentLevel), c.storedAfter) << "the level is written before the reload";
     EXPECT_EQ(GameManager::LevelNo, c.storedAfter);
+    ASSERT_TRUE(Logged("level " + std::to_string(c.stored) + " completed, stored level " + std::to_string(c.storedAfter)));
     ASSERT_TRUE(Reloaded());
     WiredManager({10, 11, 12, 13, 14}, nullptr, nullptr, nullptr);
     EXPECT_EQ(GameManager::LevelNo, c.playedAfter);

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -13,11 +14,12 @@
 #include "data/GameData.h"
 #include "data/GameDataFile.h"
 #include "data/GameDataNrbfWriter.h"
+#include "engine/DataFolderLock.h"
 
 namespace {
 
 // Exit codes: 0 done, 1 no record (missing, unreadable, truncated, corrupt), 2 bad command
-// line or JSON, 3 a file of another class.
+// line or JSON, 3 a file of another class (read) or a data folder a running game holds (write).
 int Read(const std::string& file) {
     const GameDataFile::ReadResult read = GameDataFile::Read(file);
     if (read.record) {
@@ -56,6 +58,20 @@ int Write(const std::string& jsonFile, const std::string& out, std::optional<int
     if (!data) {
         std::cerr << "deadlane-gamedata: " << jsonFile << " does not hold a JSON object\n";
         return 2;
+    }
+    // A game running on this folder would write its own copy over ours when it saves, or
+    // read ours half-way: the folder is ours for the write or not written at all.
+    std::filesystem::path folder = std::filesystem::path(out).parent_path();
+    if (folder.empty()) folder = ".";
+    engine::DataFolderLock lock;
+    const engine::DataFolderLock::Outcome outcome = lock.AcquireIfPresent(folder.string());
+    if (outcome.status == engine::DataFolderLock::Status::InUse) {
+        std::cerr << "deadlane-gamedata: not written: " << outcome.message << "; quit the game first\n";
+        return 3;
+    }
+    if (outcome.status == engine::DataFolderLock::Status::Unusable) {
+        std::cerr << "deadlane-gamedata: not written: " << outcome.message << '\n';
+        return 1;
     }
     GameDataNrbfWriter::Options options;
     options.listCapacity = capacity;
