@@ -91,7 +91,7 @@ void BridgeManager_Vantor::OnDestroy() {
 }
 
 engine::DateTime BridgeManager_Vantor::Now() {
-  return PluginManager::Instance ? PluginManager::Instance->CurrentDateTime() : engine::DateTime::Now();
+  return PluginManager::Instance ? PluginManager::Instance->CurrentDateTime() : PluginManager::DeviceTime();
 }
 
 bool BridgeManager_Vantor::BenefitDue() {
@@ -144,7 +144,7 @@ void BridgeManager_Vantor::RestorePurchases(int index) {
 void BridgeManager_Vantor::GiveDailyBenefit() {
   GameData* record = Record();
   if (!record) return;
-  record->lastBenfitGivenDate = JsonDateTime::FromDateTime(Now()).ToJson();
+  record->lastBenfitGivenDate = JsonDateTime::FromDateTime(Now(), JsonDateTime::Kind::Utc).ToJson();
   SaveRecord();
   Toast(LocalizationKeys::kSubscriptionBenefitsGivenSuccessfully);
 }
