@@ -68,9 +68,8 @@ void BridgeManager_Vantor::Awake() {
   NativeServiceHooks::ShowExitPage = [] {
     if (Instance) Instance->ShowExitPage();
   };
-  // The Play Games handler is not part of this game, so the state passed on is "signed out".
-  NativeServiceHooks::OnSignInEvent = [] {
-    if (Instance) Instance->OnSignInEvent(false);
+  NativeServiceHooks::OnSignInEvent = [](bool isSignIn) {
+    if (Instance) Instance->OnSignInEvent(isSignIn);
   };
   AdServiceHooks::OnNoRewardedVideoAdsFound = [] {
     if (Instance) Instance->OnNoRewardedVideoAdsFound();
@@ -228,7 +227,10 @@ void BridgeManager_Vantor::OnRewardVideoMiddleClosed() {
 }
 
 void BridgeManager_Vantor::OnNoRewardedVideoAdsFound() {}
-void BridgeManager_Vantor::OnSignInEvent(bool) {}
+// The game's sign-in hook: nothing to grant in this game; the state it was told is logged.
+void BridgeManager_Vantor::OnSignInEvent(bool isSignIn) {
+  Log::Info(std::string("sign-in event: ") + (isSignIn ? "signed in" : "signed out"));
+}
 void BridgeManager_Vantor::OnFacebookShare(bool) {}
 void BridgeManager_Vantor::ShowExitPage() {}
 
