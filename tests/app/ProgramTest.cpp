@@ -199,3 +199,23 @@ TEST_F(ProgramTest, AStoreFileThatOwnsAPurchaseIsRestoredIntoTheRecordAndTheSumm
 }
 
 }  // namespace
+
+namespace {
+
+// A store that fails at start-up is started again when the menu-ad page moves on to the game.
+TEST_F(ProgramTest, AStoreThatFailsAtStartUpIsStartedAgainWhenTheMenuAdPageMovesOn) {
+  FaultServer refused(FaultServer::Mode::Refuse);
+  WriteStoreFile(R"({"failure":"PurchasingUnavailable","owned":[]})");
+  auto result = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"), {"--seconds", "3"});
+  EXPECT_EQ(result.exitCode, 0);
+  int starts = 0, failures = 0;
+  for (const auto& line : result.Lines()) {
+    starts += line.find("store: initialising") != std::string::npos;
+    failures += line.find("OnInitializeFailed InitializationFailureReason:PurchasingUnavailable") != std::string::npos;
+  }
+  EXPECT_EQ(starts, 2) << result.output;
+  EXPECT_EQ(failures, 2);
+  EXPECT_EQ(Summary(result)["scene"], "MainMenu");
+}
+
+}  // namespace

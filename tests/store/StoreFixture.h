@@ -85,7 +85,7 @@ class StoreTest : public EngineTest {
          [this](engine::Scene& s) {
            auto& hubObject = s.CreateObject("PluginManager");
            auto& hub = hubObject.AddComponent<PluginManager>();
-           hub.NextScene = "MainMenu";
+           hub.NextScene = nextScene_;
            hubObject.AddComponent<VantorLibHandler_Vantor>();
            hubObject.AddComponent<StackManager>();
            hub.toastPopUp = &SceneContent::BuildToastPanel(s);
@@ -166,6 +166,7 @@ class StoreTest : public EngineTest {
 
   engine::DateTime storeNow_;
   std::shared_ptr<testsupport::SteppedClock> clock_;
+  std::string nextScene_ = "MainMenu";
   // Product groups instead of the game's; the connectivity probe's address (none: offline).
   std::optional<std::vector<InappPurchaseHandler::InAppWithDiscountProduct>> groups_;
   std::string probeUrl_;
