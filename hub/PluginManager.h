@@ -209,5 +209,8 @@ class PluginManager : public engine::Component {
   // is still coming, waiting for it (bounded by menuAdWaitSeconds).
   void ContinueAfterStartupChecks();
   engine::Routine MenuAdWaitLimit();
+  // The menu-ad step ended without a creative (its download failed): a start-up waiting for it
+  // moves on at once.
+  void OnVantorAdUnavailable();
   // ---- end of house ads
 };
