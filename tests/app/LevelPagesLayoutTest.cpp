@@ -201,7 +201,7 @@ TEST_F(LevelPagesLayoutTest, TheServedDocumentDecidesAtWhichCompletedLevelsTheRa
     Wait(1.0f);
     EXPECT_EQ(Showing("RatePopUp"), c.shown);
     if (c.shown) {
-      // Five 80 × 80 stars 96 apart, 10 above the middle; the answers 110 below it.
+      // Five 80 × 80 stars 96 apart, 10 above the middle; the answers 95 below it.
       EXPECT_EQ(ControlAt({640 + 96, 370}), "3");
       Tap({640 + 96, 370});
       EXPECT_TRUE(Showing("RateButton"));
