@@ -29,3 +29,12 @@ void AdServiceHooks::Reset() {
   OnRewardVideoMiddleClosed = nullptr;
   LoadGameScene = nullptr;
 }
+
+std::vector<std::string_view> AdServiceHooks::Unset() {
+  std::vector<std::string_view> names;
+  if (!SetReachedPage) names.push_back("SetReachedPage");
+  if (!OnNoRewardedVideoAdsFound) names.push_back("OnNoRewardedVideoAdsFound");
+  if (!OnRewardVideoMiddleClosed) names.push_back("OnRewardVideoMiddleClosed");
+  if (!LoadGameScene) names.push_back("LoadGameScene");
+  return names;
+}

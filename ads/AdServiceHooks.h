@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 class AdServiceHooks {
  public:
@@ -29,4 +31,6 @@ class AdServiceHooks {
 
   // Disconnects every entry.
   static void Reset();
+  // The entries nobody has connected (every entry Reset clears is listed here too).
+  static std::vector<std::string_view> Unset();
 };

@@ -5,6 +5,8 @@
 // missing Instance is.
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 class HouseAdHooks {
  public:
@@ -16,5 +18,12 @@ class HouseAdHooks {
   static void Reset() {
     InitializeStore = nullptr;
     SubscriptionPageShown = nullptr;
+  }
+  // The entries nobody has connected (every entry Reset clears is listed here too).
+  static std::vector<std::string_view> Unset() {
+    std::vector<std::string_view> names;
+    if (!InitializeStore) names.push_back("InitializeStore");
+    if (!SubscriptionPageShown) names.push_back("SubscriptionPageShown");
+    return names;
   }
 };

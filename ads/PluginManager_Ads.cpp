@@ -10,6 +10,8 @@
 #include "engine/Time.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/LocalizationKeys.h"
 #include "native/MainThread.h"
 
 using engine::Log;
@@ -242,13 +244,13 @@ void PluginManager::RewardedFallbackStep() {
 
 void PluginManager::ShowRewardedVideoAd() {
   if (!isInternetAvailable) {
-    ShowToast("Network Not Available");
+    ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kNetworkNotAvailable));
     return;
   }
   if (LoadedRewardedAd == ADS::NONE || LoadedRewardedAd == ADS::LOADING ||
       LoadedRewardedAd == ADS::NEWREQUEST) {
     // A pending callback stays pending.
-    ShowToast("Please Wait Ad Loading");
+    ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseWaitAdLoading));
     AdServiceHooks::NoRewardedVideoAdsFound();
     return;
   }

@@ -13,8 +13,9 @@ void PluginManager::StartHouseAdDownloads() {
 
 void PluginManager::ContinueAfterStartupChecks() {
   const VantorAdHandler_Vantor* menu = VantorAdHandler_Vantor::Instance;
-  // Offline the step has either finished already or cannot finish: no reason to wait.
-  if (!menu || menu->isIntialized || !isInternetAvailable) {
+  // Offline the step has either finished already or cannot finish, and a step that has ended
+  // unfinished brings nothing: only a download still under way is waited for.
+  if (!menu || menu->isIntialized || menu->endedUnfinished || !isInternetAvailable) {
     LoadNextScene();
     return;
   }
@@ -35,6 +36,13 @@ engine::Routine PluginManager::MenuAdWaitLimit() {
 // under the player.
 void PluginManager::OnVantorAdLoaded() {
   if (!awaitingMenuAd) return;
+  awaitingMenuAd = false;
+  LoadNextScene();
+}
+
+void PluginManager::OnVantorAdUnavailable() {
+  if (!awaitingMenuAd) return;
+  engine::Log::Info("menu-ad creative unavailable; going on without it");
   awaitingMenuAd = false;
   LoadNextScene();
 }

@@ -33,6 +33,13 @@ void VantorAdHandler_Vantor::Finished() {
   if (PluginManager::Instance) PluginManager::Instance->OnVantorAdLoaded();
 }
 
+// The step stays unfinished (no completion call, no retry), but a start-up waiting for the
+// creative need not wait out its bound for something that is not coming.
+void VantorAdHandler_Vantor::EndedUnfinished() {
+  endedUnfinished = true;
+  if (PluginManager::Instance) PluginManager::Instance->OnVantorAdUnavailable();
+}
+
 engine::Routine VantorAdHandler_Vantor::Initialize() {
   const Vantor* creative = MenuCreative();
   const std::string package = creative ? creative->PackageName : "";
@@ -47,7 +54,10 @@ engine::Routine VantorAdHandler_Vantor::Initialize() {
       when = HouseAdDates::ParseGeneral(stored);
     }
     // A text neither rule reads ends the step here: it stays unfinished for this run.
-    if (!when) co_return;
+    if (!when) {
+      EndedUnfinished();
+      co_return;
+    }
     if (HouseAdDates::IsStale(*when)) {
       DownLoadAd();
     } else {
@@ -65,13 +75,20 @@ void VantorAdHandler_Vantor::DownLoadAd() {
     return;
   }
   const Vantor* creative = MenuCreative();
-  if (!creative) return;
+  if (!creative) {
+    EndedUnfinished();
+    return;
+  }
   const bool portrait = PluginManager::Instance && PluginManager::Instance->isPotraitGame;
   const std::string url = HouseAdFiles::PlainHttp(portrait ? creative->Portrait_Link : creative->Landscape_Link);
   HouseAdFiles::Download(url, HouseAdFiles::MenuAdPath(), [](bool ok) {
-    if (!ok) return;
-    MainThread::Call([] {
-      if (Instance) Instance->OnAdDownLoadCompleted();
+    MainThread::Call([ok] {
+      if (!Instance) return;
+      if (ok) {
+        Instance->OnAdDownLoadCompleted();
+      } else {
+        Instance->OnAdDownLoadFailed();
+      }
     });
   });
 }
@@ -82,6 +99,8 @@ void VantorAdHandler_Vantor::OnAdDownLoadCompleted() {
   PlayerPrefs::SetString(GameConstants_Vantor::PreviousAdPkg, creative ? creative->PackageName : "");
   Finished();
 }
+
+void VantorAdHandler_Vantor::OnAdDownLoadFailed() { EndedUnfinished(); }
 
 engine::Routine VantorAdHandler_Vantor::DownloadMiniMoreGames() {
   for (std::size_t i = 0;; ++i) {

@@ -16,6 +16,9 @@ class VantorAdHandler_Vantor : public engine::Component {
   static VantorAdHandler_Vantor* Instance;
   // The menu-ad step has finished: fresh creative kept, download done, or no internet.
   bool isIntialized = false;
+  // The menu-ad step has ended without finishing for this run (a failed download, a stored
+  // date no rule reads, no creative configured): nothing is coming that start-up could wait for.
+  bool endedUnfinished = false;
 
   void Awake() override;
   void OnDestroy() override;
@@ -24,6 +27,8 @@ class VantorAdHandler_Vantor : public engine::Component {
   void DownLoadAd();
   // The download's completion, on the main thread, without an error.
   void OnAdDownLoadCompleted();
+  // The download's completion, on the main thread, with an error.
+  void OnAdDownLoadFailed();
   engine::Routine DownloadMiniMoreGames();
   engine::Routine DownloadNewImage(std::string link, std::string icon, std::string pkg, int fileIndex);
 
@@ -32,4 +37,5 @@ class VantorAdHandler_Vantor : public engine::Component {
 
  private:
   void Finished();
+  void EndedUnfinished();
 };

@@ -27,6 +27,9 @@
 #include "native/VantorLibHandler_Vantor.h"
 #include "game/Tween_UI.h"
 #include "game/UIitemanimation.h"
+#include "popups/OnClickRate.h"
+#include "popups/RatePopHandler.h"
+#include "popups/RatePopUp_Vantor.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -150,6 +153,68 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
   return page;
 }
 
+// Offers the star-rating panel when the level-complete page opens at a level the
+// configuration lists (the handler checks the enabled flag, the level and the rated state).
+class RateOfferAfterLevel : public engine::Component {
+ public:
+  void OnEnable() override {
+    if (RatePopHandler::Instance) RatePopHandler::Instance->ShowRatePopUp(GameManager::LevelNo);
+  }
+};
+
+// The star-rating panel over the level pages: five stars named by position, each with its
+// filled picture as first child, and the rate, thank-you and later buttons.
+void BuildRatePanel(engine::Scene& scene, int sortingOrder, GameObject& completePage) {
+  // A canvas of its own, drawn over the level pages.
+  GameObject& canvas = scene.CreateObject("RateCanvas");
+  canvas.AddComponent<engine::Canvas>().SetSortingOrder(sortingOrder);
+  auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+  GameObject* panel = nullptr;
+  GameObject& root = Page(canvas, "RatePopUp", Color(0, 0, 0, 0.6f), {600, 380}, panel);
+  auto& rate = root.AddComponent<RatePopUp_Vantor>();
+  Label(*panel, "RateTitle", {0, 140}, {440, 56}, 40, kGold, "Enjoying Deadlane?");
+  Label(*panel, "RateSubtitle", {0, 90}, {560, 36}, 24, kText, "Tap the stars to rate us");
+  constexpr int kStars = 5;
+  for (int i = 0; i < kStars; ++i) {
+    GameObject& star = Placed(*panel, std::to_string(i), {(i - 2) * 96.0f, 10}, {80, 80});
+    star.AddComponent<engine::UIImage>().color = kGrey;
+    GameObject& filled = Stretched(star, "Filled");
+    auto& fill = filled.AddComponent<engine::UIImage>();
+    fill.color = kGold;
+    fill.raycastTarget = false;
+    Label(star, "Star", {0, 0}, {80, 80}, 56, kText, "\u2605");
+    auto& button = star.AddComponent<engine::Button>();
+    star.AddComponent<OnClickRate>().button = &button;
+    rate.Stars.emplace_back(star);
+  }
+  Weak<GameObject> self(&root);
+  auto& rateButton = MakeButton(*panel, "RateButton", "Rate", {0, -95}, {240, 70}, kGreen, true);
+  rateButton.onClick.Connect([self] {
+    if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->RateButtonClicked(*self.Get());
+  }).Release();
+  auto& thanks = MakeButton(*panel, "ThankYouButton", "Thank you", {0, -95}, {240, 70}, kGreen, true);
+  thanks.onClick.Connect([self] {
+    if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->ThankYouButtonClicked(*self.Get());
+  }).Release();
+  auto& later = MakeButton(*panel, "LaterButton", "Not now", {0, -160}, {170, 40}, kGrey, false);
+  later.onClick.Connect([self] {
+    if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->CloseButton(*self.Get());
+  }).Release();
+  rate.RateButton = &rateButton.gameObject();
+  rate.ThankYouButton = &thanks.gameObject();
+  rate.LaterButton = &later.gameObject();
+  // Neither answer is offered before a star is chosen.
+  rateButton.gameObject().SetActive(false);
+  thanks.gameObject().SetActive(false);
+  root.SetActive(false);
+  GameObject& holder = scene.CreateObject("RatePopHandler");
+  holder.AddComponent<RatePopHandler>().RatePopObj = &root;
+  completePage.AddComponent<RateOfferAfterLevel>();
+}
+
 LevelFailPge& BuildFail(GameObject& canvas) {
   GameObject* panel = nullptr;
   GameObject& root = Page(canvas, "LevelFailPage", Color(0.2f, 0, 0, 0.5f), {640, 440}, panel);
@@ -248,5 +313,6 @@ void LevelPages::Build(engine::Scene& scene, GameManager& manager) {
   manager._levelcompletepage = Weak<engine::Component>(&BuildComplete(canvas));
   manager._levelfailpage = Weak<engine::Component>(&BuildFail(canvas));
   manager._pausePage = Weak<engine::Component>(&BuildPause(canvas));
+  if (auto* complete = manager._levelcompletepage.Get()) BuildRatePanel(scene, kSortingOrder + 1, complete->gameObject());
   scene.CreateObject("Tween_UI").AddComponent<Tween_UI>();
 }

@@ -2,6 +2,7 @@
 #include "app/SocialContent.h"
 
 #include "app/DesktopOpener.h"
+#include "app/MenuOptionPages.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -137,28 +138,6 @@ class SampleSpinner : public engine::Component {
   }
 };
 
-void BuildLanguagePage(GameObject& root, LoginSceneCalls& calls) {
-  GameObject& page = AnchoredChild(root, "LanguageSelection", {0.5f, 0.5f}, {0, 0}, {560, 460});
-  page.AddComponent<engine::UIImage>().color = Color(0.16f, 0.18f, 0.2f, 0.97f);
-  Label(AnchoredChild(page, "LanguageTitle", {0.5f, 1}, {0, -16}, {500, 50}), 30, Color::white()).SetText("Language");
-  auto& selection = page.AddComponent<LanguageSelection>();
-  selection.normaltx = engine::Sprite::Named("language_normal");
-  selection.hilighttx = engine::Sprite::Named("language_highlight");
-  GameObject& board = AnchoredChild(page, "Board", {0.5f, 0.5f}, {0, 0}, {400, 300});
-  const char* names[] = {"English", "Français", "Deutsch", "Español"};
-  for (int i = 0; i < 4; ++i) {
-    GameObject& b = AnchoredChild(board, std::string("Language_") + std::to_string(i), {0.5f, 1}, {0, -10.0f - 70.0f * i}, {380, 60});
-    b.AddComponent<engine::UIImage>().color = Color(0.3f, 0.34f, 0.4f, 1);
-    Label(b, 26, Color::white()).SetText(names[i]);
-    b.AddComponent<engine::Button>().onClick.Connect([&selection, i] { selection.OnLanguageSelect(i); }).Release();
-  }
-  selection.Board = &board;
-  ButtonAt(page, "LanguageClose", "Close", {0, -190}, {200, 56}, Color(0.55f, 0.2f, 0.2f, 1),
-           [&selection] { selection.OnCloseClick(); });
-  page.SetActive(false);
-  calls.LanguageSelection = &page;
-}
-
 }  // namespace
 
 void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOptions& options) {
@@ -241,11 +220,14 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   GameObject& loading = AnchoredChild(root, "Loading", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(loading).Stretch();
   loading.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
-  Label(loading, 40, Color::white()).SetText("Loading");
-  loading.AddComponent<UITextObserver>().key = "Loading";
+  // The observer sits on the text's own object, which it re-skins.
+  UIText& loadingText = Label(loading, 40, Color::white());
+  loadingText.SetText("Loading");
+  loadingText.gameObject().AddComponent<UITextObserver>().key = "Loading";
   loading.SetActive(false);
   calls.Loading = &loading;
-  BuildLanguagePage(root, calls);
+  // The same language page as the menu's: its highlight, its translated labels.
+  calls.LanguageSelection = &MenuOptionPages::BuildLanguagePage(scene, root).gameObject();
 
   if (!options.login.empty()) scene.CreateObject("LoginScript").AddComponent<LoginScript>().choice = options.login;
 }

@@ -140,7 +140,7 @@ std::vector<std::string> StoreContent::InAppProducts() {
 std::vector<Group> StoreContent::DiscountProducts() {
   using T = InAppProductType;
   return {
-      {{kNoAds, "deadlane.noads.sale", "deadlane.noads.vip"}, T::NonConsumable},
+      {{kNoAds, "deadlane.noads.vip", "deadlane.noads.sale"}, T::NonConsumable},
       {{"deadlane.coins.500", "deadlane.coins.500.vip"}, T::Consumable},
       {{"deadlane.coins.1200", "deadlane.coins.1200.vip", "deadlane.coins.1200.sale"}, T::Consumable},
       {{"deadlane.coins.3000", "deadlane.coins.3000.vip"}, T::Consumable},

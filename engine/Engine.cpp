@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Application.h"
+#include "engine/DeviceClock.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
@@ -438,6 +439,7 @@ void Engine::Reset() {
   PlayerPrefs::Unload();
   Application::Reset();
   Random::InitState(0);
+  DeviceClock::Set(nullptr);
 }
 
 }  // namespace engine

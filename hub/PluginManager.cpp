@@ -1,6 +1,7 @@
 #include "hub/PluginManager.h"
 
 #include "engine/Application.h"
+#include "engine/DeviceClock.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -123,7 +124,14 @@ void PluginManager::OnDataLoaded() {
 }
 
 engine::DateTime PluginManager::CurrentDateTime() const {
-  return currentDateTime.AddSeconds(engine::Time::realtimeSinceStartup());
+  return currentDateTime.AddSeconds(engine::DeviceClock::Current().SecondsSinceStartup());
+}
+
+engine::DateTime PluginManager::DeviceTime() {
+  // The device's local reading converted to UTC: the server's time, the store's expiry dates
+  // and the record's stamps are all compared in that one base.
+  const engine::DeviceClock& clock = engine::DeviceClock::Current();
+  return clock.LocalNow().AddSeconds(-clock.UtcOffsetSeconds());
 }
 
 void PluginManager::ShowToast(const std::string& msg) {
@@ -161,7 +169,7 @@ std::optional<engine::DateTime> PluginManager::ParseServerTime(const std::string
 
 engine::Routine PluginManager::HitServer() {
   if (!isInternetAvailable) {
-    currentDateTime = engine::DateTime::Now();
+    currentDateTime = DeviceTime();
     co_return;
   }
   RequestGuard request(engine::WebRequest::Get(GameConstants_Vantor::DATE_TIME_URL),
@@ -174,7 +182,7 @@ engine::Routine PluginManager::HitServer() {
   } else {
     Log::Warning("server time request failed: " + request->error());
   }
-  currentDateTime = parsed ? *parsed : engine::DateTime::Now();
+  currentDateTime = parsed ? *parsed : DeviceTime();
   Log::Info("server time: " + currentDateTime.ToString());
 }
 

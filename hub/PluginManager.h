@@ -43,7 +43,7 @@ class PluginManager : public engine::Component {
   // ---- start-up state
   float lastShown = 0;  // ad clock, seconds of game time
   bool isInternetAvailable = false;
-  engine::DateTime currentDateTime = engine::DateTime::MinValue();
+  engine::DateTime currentDateTime = engine::DateTime::MinValue();  // UTC
 
   // ---- ad state (served by the ad operations)
   ADS LoadedAd = ADS::NONE;
@@ -80,8 +80,10 @@ class PluginManager : public engine::Component {
   void LoadNextScene();
   void OnDataLoaded();
   void OnGifAdLoaded();
-  // currentDateTime plus the real seconds since the app started.
+  // currentDateTime plus the real seconds since the app started (the device's monotonic clock).
   engine::DateTime CurrentDateTime() const;
+  // The device's date and time in UTC, used when the server's time cannot be had.
+  static engine::DateTime DeviceTime();
   void ShowToast(const std::string& msg);
   engine::Routine ShowDelayToast(float Delaytime, std::string msg);
   void ShowLoading();
@@ -207,5 +209,8 @@ class PluginManager : public engine::Component {
   // is still coming, waiting for it (bounded by menuAdWaitSeconds).
   void ContinueAfterStartupChecks();
   engine::Routine MenuAdWaitLimit();
+  // The menu-ad step ended without a creative (its download failed): a start-up waiting for it
+  // moves on at once.
+  void OnVantorAdUnavailable();
   // ---- end of house ads
 };

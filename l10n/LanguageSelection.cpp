@@ -33,7 +33,9 @@ void LanguageSelection::OnLanguageSelect(int indx) {
     engine::Log::Error("language page: no language handler");
   }
   Highlight();
-  if (NativeServiceHooks::OnSignInEvent) NativeServiceHooks::OnSignInEvent();
+  if (NativeServiceHooks::OnSignInEvent) {
+    NativeServiceHooks::OnSignInEvent(NativeServiceHooks::PlayGamesSignedIn && NativeServiceHooks::PlayGamesSignedIn());
+  }
 }
 
 void LanguageSelection::OnCloseClick() {

@@ -4,6 +4,7 @@
 
 #include "data/GameDataHandler.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "hub/ServerDataHandler.h"
 
 RatePopHandler* RatePopHandler::Instance = nullptr;
@@ -24,5 +25,8 @@ bool RatePopHandler::RateOfferedAt(int levelNumber) {
 
 void RatePopHandler::ShowRatePopUp(int levelNumber) {
   if (!RateOfferedAt(levelNumber)) return;
-  if (engine::GameObject* panel = RatePopObj.Get()) panel->SetActive(true);
+  if (engine::GameObject* panel = RatePopObj.Get()) {
+    engine::Log::Info("rate popup: offered at level " + std::to_string(levelNumber));
+    panel->SetActive(true);
+  }
 }

@@ -1,6 +1,7 @@
 #include "social/GooglePlayGamesHandler.h"
 
 #include "ads/AdServiceHooks.h"
+#include "native/NativeServiceHooks.h"
 #include "data/GameDataHandler.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -24,10 +25,16 @@ auto Guarded(GooglePlayGamesHandler* self, F f) {
 
 }  // namespace
 
-void GooglePlayGamesHandler::Awake() { Instance = this; }
+void GooglePlayGamesHandler::Awake() {
+  Instance = this;
+  // The language page tells the entitlement bridge this state.
+  NativeServiceHooks::PlayGamesSignedIn = [] { return Instance && Instance->isSignIn; };
+}
 
 void GooglePlayGamesHandler::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  NativeServiceHooks::PlayGamesSignedIn = nullptr;
 }
 
 bool GooglePlayGamesHandler::Online() const { return PluginManager::Instance && PluginManager::Instance->isInternetAvailable; }

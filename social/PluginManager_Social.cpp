@@ -51,12 +51,10 @@ void PluginManager::GoogleSignInOnStart() {
   if (GooglePlayGamesHandler::Instance) GooglePlayGamesHandler::Instance->SignIn(SignInType::NONE);
 }
 
-// The entitlement bridge's sign-in hook reads the state it is told about from the Play Games
-// handler, which has set isSignIn to the flag before either call.
-void PluginManager::OnSignIn(bool) {
-  if (NativeServiceHooks::OnSignInEvent) NativeServiceHooks::OnSignInEvent();
+void PluginManager::OnSignIn(bool isSignIn) {
+  if (NativeServiceHooks::OnSignInEvent) NativeServiceHooks::OnSignInEvent(isSignIn);
 }
 
-void PluginManager::OnSignOut(bool) {
-  if (NativeServiceHooks::OnSignInEvent) NativeServiceHooks::OnSignInEvent();
+void PluginManager::OnSignOut(bool isSignIn) {
+  if (NativeServiceHooks::OnSignInEvent) NativeServiceHooks::OnSignInEvent(isSignIn);
 }

@@ -68,9 +68,8 @@ void BridgeManager_Vantor::Awake() {
   NativeServiceHooks::ShowExitPage = [] {
     if (Instance) Instance->ShowExitPage();
   };
-  // The Play Games handler is not part of this game, so the state passed on is "signed out".
-  NativeServiceHooks::OnSignInEvent = [] {
-    if (Instance) Instance->OnSignInEvent(false);
+  NativeServiceHooks::OnSignInEvent = [](bool isSignIn) {
+    if (Instance) Instance->OnSignInEvent(isSignIn);
   };
   AdServiceHooks::OnNoRewardedVideoAdsFound = [] {
     if (Instance) Instance->OnNoRewardedVideoAdsFound();
@@ -91,7 +90,7 @@ void BridgeManager_Vantor::OnDestroy() {
 }
 
 engine::DateTime BridgeManager_Vantor::Now() {
-  return PluginManager::Instance ? PluginManager::Instance->CurrentDateTime() : engine::DateTime::Now();
+  return PluginManager::Instance ? PluginManager::Instance->CurrentDateTime() : PluginManager::DeviceTime();
 }
 
 bool BridgeManager_Vantor::BenefitDue() {
@@ -144,7 +143,7 @@ void BridgeManager_Vantor::RestorePurchases(int index) {
 void BridgeManager_Vantor::GiveDailyBenefit() {
   GameData* record = Record();
   if (!record) return;
-  record->lastBenfitGivenDate = JsonDateTime::FromDateTime(Now()).ToJson();
+  record->lastBenfitGivenDate = JsonDateTime::FromDateTime(Now(), JsonDateTime::Kind::Utc).ToJson();
   SaveRecord();
   Toast(LocalizationKeys::kSubscriptionBenefitsGivenSuccessfully);
 }
@@ -228,7 +227,10 @@ void BridgeManager_Vantor::OnRewardVideoMiddleClosed() {
 }
 
 void BridgeManager_Vantor::OnNoRewardedVideoAdsFound() {}
-void BridgeManager_Vantor::OnSignInEvent(bool) {}
+// The game's sign-in hook: nothing to grant in this game; the state it was told is logged.
+void BridgeManager_Vantor::OnSignInEvent(bool isSignIn) {
+  Log::Info(std::string("sign-in event: ") + (isSignIn ? "signed in" : "signed out"));
+}
 void BridgeManager_Vantor::OnFacebookShare(bool) {}
 void BridgeManager_Vantor::ShowExitPage() {}
 

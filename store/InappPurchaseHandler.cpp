@@ -1,5 +1,6 @@
 #include "store/InappPurchaseHandler.h"
 
+#include "ads/HouseAdHooks.h"
 #include "analytics/AnalyticsHandler_Vantor.h"
 #include "analytics/Decimal.h"
 #include "data/GameDataHandler.h"
@@ -55,10 +56,18 @@ const char* YesNo(Result r) { return r == Result::True ? "True" : "False"; }
 
 }  // namespace
 
-void InappPurchaseHandler::Awake() { Instance = this; }
+void InappPurchaseHandler::Awake() {
+  Instance = this;
+  // The menu-ad page starts the store again when it moves on (the retry after a failed start).
+  HouseAdHooks::InitializeStore = [] {
+    if (Instance) Instance->Initialize();
+  };
+}
 
 void InappPurchaseHandler::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  HouseAdHooks::InitializeStore = nullptr;
 }
 
 void InappPurchaseHandler::Initialize() {
@@ -68,8 +77,11 @@ void InappPurchaseHandler::Initialize() {
 void InappPurchaseHandler::InitializePurchasing() {
   if (IsInitialized()) return;
   // A second start while the store is still answering the first would deliver the catalogue
-  // (and every restore) twice.
-  if (initializing_) return;
+  // (and every restore) twice; asked for then, it is made once the first has failed.
+  if (initializing_) {
+    retryAfterFailure_ = true;
+    return;
+  }
   if (!store) {
     Log::Error("OnInitializeFailed InitializationFailureReason:PurchasingUnavailable (no purchasing service)");
     isIntialized = true;
@@ -99,6 +111,7 @@ void InappPurchaseHandler::InitializePurchasing() {
 void InappPurchaseHandler::OnInitialized(std::shared_ptr<purchasing::StoreController> controller,
                                          std::shared_ptr<purchasing::ExtensionProvider> extensions) {
   initializing_ = false;
+  retryAfterFailure_ = false;
   Log::Info("OnInitialized: PASS " + std::to_string(controller ? controller->all().size() : 0));
   m_StoreController = std::move(controller);
   m_StoreExtensionProvider = std::move(extensions);
@@ -114,6 +127,10 @@ void InappPurchaseHandler::OnInitializeFailed(purchasing::InitializationFailureR
   initializing_ = false;
   Log::Error("OnInitializeFailed InitializationFailureReason:" + purchasing::ToString(error));
   isIntialized = true;
+  if (retryAfterFailure_) {
+    retryAfterFailure_ = false;
+    Initialize();
+  }
 }
 
 bool InappPurchaseHandler::IsActive(const purchasing::SubscriptionInfo& info) {
@@ -173,7 +190,23 @@ void InappPurchaseHandler::LoadProductDetails() {
       !GroupOfPositionOwned(kNoAdsPosition) && BridgeManager_Vantor::Instance) {
     BridgeManager_Vantor::Instance->RemoveAdsFree();
   }
-  if (!isAnyOneSubscribed && SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
+  if (!isAnyOneSubscribed) {
+    // The store usually answers during the menu-ad page, which holds no subscription page: the
+    // offer then waits for the first scene that does.
+    if (SubscriptionHandler::Instance) {
+      subscriptionOfferPending_ = false;
+      SubscriptionHandler::Instance->ShowSubscriptionPage();
+    } else {
+      subscriptionOfferPending_ = true;
+    }
+  }
+}
+
+bool InappPurchaseHandler::TakePendingSubscriptionOffer() {
+  if (!subscriptionOfferPending_) return false;
+  subscriptionOfferPending_ = false;
+  const GameData* record = Record();
+  return !isAnyOneSubscribed && !(record && record->IsSubscription50Purchased);
 }
 
 bool InappPurchaseHandler::GroupOfPositionOwned(int position) const {

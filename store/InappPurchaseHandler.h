@@ -71,6 +71,10 @@ class InappPurchaseHandler : public engine::Component {
   // receipt.
   bool GroupOfPositionOwned(int position) const;
 
+  // The subscription offer the store made while no scene held the subscription page: true
+  // once, for the first page that starts afterwards, while the player is still not subscribed.
+  bool TakePendingSubscriptionOffer();
+
  private:
   void LoadProductDetails();
   // The product's subscription information, kept in `subscriptions` unless already there.
@@ -79,4 +83,6 @@ class InappPurchaseHandler : public engine::Component {
 
   std::shared_ptr<purchasing::StoreListener> listener_;
   bool initializing_ = false;
+  bool retryAfterFailure_ = false;
+  bool subscriptionOfferPending_ = false;
 };

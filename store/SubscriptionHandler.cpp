@@ -1,5 +1,7 @@
 #include "store/SubscriptionHandler.h"
 
+#include "ads/HouseAdHooks.h"
+
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UIImage.h"
@@ -8,13 +10,27 @@
 #include "native/CallMethod.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
+#include "store/InappPurchaseHandler.h"
 
 SubscriptionHandler* SubscriptionHandler::Instance = nullptr;
 
-void SubscriptionHandler::Awake() { Instance = this; }
+void SubscriptionHandler::Awake() {
+  Instance = this;
+  // The more-games corner icon stays hidden while this page is shown.
+  HouseAdHooks::SubscriptionPageShown = [] { return Instance && Instance->isShowing(); };
+}
+
+// The offer the store made before any scene held this page opens with the first one.
+void SubscriptionHandler::Start() {
+  if (InappPurchaseHandler* client = InappPurchaseHandler::Instance; client && client->TakePendingSubscriptionOffer()) {
+    ShowSubscriptionPage();
+  }
+}
 
 void SubscriptionHandler::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  HouseAdHooks::SubscriptionPageShown = nullptr;
 }
 
 bool SubscriptionHandler::isShowing() const {

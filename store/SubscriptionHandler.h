@@ -38,6 +38,7 @@ class SubscriptionHandler : public engine::Component {
   std::string privacyPolicyURL;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   bool isShowing() const;

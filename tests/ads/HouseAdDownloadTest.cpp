@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "engine/Time.h"
 #include "tests/ads/HouseAdFixture.h"
 
 using engine::PlayerPrefs;
@@ -37,7 +38,7 @@ TEST_F(HouseAdTest, MenuCreativeFreshnessByStoredPackageAndDate) {
     PlayerPrefs::DeleteAll();
     fs::remove(HouseAdFiles::MenuAdPath());
     engine::SceneManager::LoadSceneNow(0);
-    menu_->isIntialized = false;
+    menu_->isIntialized = menu_->endedUnfinished = false;
     AwaitMenuAd();
     const int before = host_.Count("/menu_L.jpg");
     if (c.storePackage) {
@@ -48,7 +49,9 @@ TEST_F(HouseAdTest, MenuCreativeFreshnessByStoredPackageAndDate) {
     Settle();
     EXPECT_EQ(host_.Count("/menu_L.jpg") - before, c.downloads ? 1 : 0);
     EXPECT_EQ(menu_->isIntialized, c.finished);
-    EXPECT_EQ(HubMovedOn(), c.finished);
+    // Finished, or ended without a creative: either way start-up waits no longer.
+    EXPECT_EQ(menu_->endedUnfinished, !c.finished);
+    EXPECT_TRUE(HubMovedOn());
     EXPECT_EQ(fs::exists(HouseAdFiles::MenuAdPath()), c.downloads);
     if (c.downloads) {
       EXPECT_EQ(ReadAll(HouseAdFiles::MenuAdPath()), Creative("menu_ad_L.jpg"));
@@ -91,7 +94,6 @@ TEST_F(HouseAdTest, FailingDownloadStaysSilentUnfinishedAndKeepsTheOldFile) {
   { std::ofstream(HouseAdFiles::MenuAdPath(), std::ios::binary) << "old creative"; }
   PlayerPrefs::SetString(GameConstants_Vantor::PreviousAdPkg, "com.deadlane.skyraiders");
   PlayerPrefs::SetString(GameConstants_Vantor::MENUAD_DOWNLOADED, Yesterday());
-  AwaitMenuAd();
   const std::size_t logged = logs_.size();
   menu_->StartCoroutine(menu_->Initialize());
   gif_->StartCoroutine(gif_->DownloadGifAd());
@@ -124,6 +126,40 @@ TEST_F(HouseAdTest, StartupWaitsForTheMenuCreativeAtMostItsLimit) {
   hub_->OnVantorAdLoaded();
   engine::Engine::RunFrames(3, kDt);
   EXPECT_EQ(loads, 1);
+}
+
+// A menu-ad step that has ended without a creative ends start-up's wait for it at once, not
+// after the bound; the step itself stays unfinished.
+TEST_F(HouseAdTest, AMenuCreativeThatCannotArriveEndsTheStartupWaitAtOnce) {
+  struct Case {
+    const char* name;
+    const char* stamp;  // "last_download_time"
+  };
+  const Case cases[] = {
+      {"the download answers 404", nullptr},
+      {"a stored date no rule reads", "the fifth of never"},
+  };
+  host_.Fail("/menu_L.jpg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::SceneManager::LoadSceneNow(0);
+    PlayerPrefs::SetString(GameConstants_Vantor::PreviousAdPkg, "com.deadlane.skyraiders");
+    PlayerPrefs::SetString(GameConstants_Vantor::MENUAD_DOWNLOADED, c.stamp ? c.stamp : Yesterday().c_str());
+    menu_->isIntialized = menu_->endedUnfinished = false;
+    hub_->ContinueAfterStartupChecks();
+    ASSERT_TRUE(hub_->awaitingMenuAd);
+    const double waitStarted = engine::Time::realtimeSinceStartup();
+    menu_->StartCoroutine(menu_->Initialize());
+    Settle();
+    EXPECT_TRUE(HubMovedOn());
+    EXPECT_LT(engine::Time::realtimeSinceStartup() - waitStarted, 1.0) << "held by the 10 s bound";
+    EXPECT_FALSE(menu_->isIntialized);
+    // Asked again in the same run, start-up does not wait for the step that has ended.
+    engine::SceneManager::LoadSceneNow(0);
+    hub_->ContinueAfterStartupChecks();
+    EXPECT_FALSE(hub_->awaitingMenuAd);
+    engine::Engine::Frame(kDt);  // that load happens before the next case starts over
+  }
 }
 
 TEST_F(HouseAdTest, StartupGoesOnOnceWhenTheMenuCreativeArrives) {

@@ -3,10 +3,12 @@
 #include "ads/SliderMenuAdHandler.h"
 #include "ads/SliderView_Vantor.h"
 #include "app/HouseAdContent.h"
+#include "app/StoreContent.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/ui/UIImage.h"
+#include "store/SubscriptionHandler.h"
 #include "tests/ads/HouseAdFixture.h"
 
 namespace fs = std::filesystem;
@@ -291,4 +293,27 @@ TEST_F(SliderTest, SnapSpeedIsTheLastMoveBoundedBetweenFiftyAndAHundred) {
   }
   Drag(640, {0});  // no movement: the slow speed
   EXPECT_EQ(view.delta.x, 50);
+}
+
+// In the menu as the game builds it (the promotions and the store's subscription page), the
+// corner icon stays hidden while the subscription page is shown.
+TEST_F(SliderTest, TheIconStaysHiddenWhileTheSubscriptionPageIsShown) {
+  SceneManager::SetBuildOrder({{"Splash", nullptr},
+                               {"MainMenu", [](engine::Scene& s) {
+                                  HouseAdContent::BuildMenuPromotions(s, 3);
+                                  StoreContent::BuildMenuStore(s);
+                                }}});
+  OpenMenu({});
+  ASSERT_TRUE(SubscriptionHandler::Instance);
+  for (bool pageShown : {true, false, true}) {
+    SCOPED_TRACE(pageShown ? "page shown" : "page closed");
+    if (pageShown) {
+      SubscriptionHandler::Instance->ShowSubscriptionPage();
+    } else {
+      SubscriptionHandler::Instance->Cancel();
+    }
+    Handler().OnSliderAdClose();  // picks a new icon
+    Settle();
+    EXPECT_EQ(Handler().SliderMenuAdIcon.Get()->activeSelf(), !pageShown);
+  }
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/Time.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/TextReader.h"
 #include "tests/ads/AdFixture.h"
 
 namespace {
@@ -131,6 +133,35 @@ TEST_F(RewardedVideoTest, ARequestWhileTheGameIsPausedResumesGameTime) {
   engine::Time::SetTimeScale(0);
   hub_->RequestRewardedVideoAd();
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The two toasts of a rewarded video that cannot be shown read in the player's language.
+TEST_F(RewardedVideoTest, TheToastsOfAVideoThatCannotBeShownAreInThePlayersLanguage) {
+  auto& l10n = engine::SceneManager::CreateObject("Localization");
+  l10n.AddComponent<Localization::TextReader>("MultiLanguageData");
+  l10n.AddComponent<LanguageHandler>();
+  engine::Engine::Frame(kDt);
+  LanguageHandler::Instance()->SetLanguageIndex(1);  // French
+  struct Case {
+    bool internet;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {false, "toast: R\u00e9seau non disponible"},
+      {true, "toast: Veuillez patienter, chargement de la publicit\u00e9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toast);
+    hub_->isInternetAvailable = c.internet;
+    hub_->LoadedRewardedAd = ADS::NONE;
+    logs_.clear();
+    hub_->ShowRewardedVideoAd();
+    EXPECT_TRUE(Logged(c.toast));
+  }
 }
 
 }  // namespace

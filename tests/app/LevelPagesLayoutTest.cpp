@@ -18,7 +18,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UIText.h"
+#include "data/GameDataHandler.h"
 #include "game/GameManager.h"
+#include "hub/ConfigJson.h"
+#include "hub/ServerDataHandler.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -162,6 +165,57 @@ TEST_F(LevelPagesLayoutTest, TheFailedPageOffersItsVideoThenRetryInTheSamePlace)
   EXPECT_TRUE(Loaded());
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
   EXPECT_FALSE(Showing("LevelFailPage"));
+}
+
+}  // namespace
+
+namespace {
+
+// The star-rating panel sits over the level-complete page and opens with it at the levels the
+// served document lists, while it is enabled there and the player has not rated; a tapped
+// star fills the stars up to it and offers the answer that fits.
+TEST_F(LevelPagesLayoutTest, TheServedDocumentDecidesAtWhichCompletedLevelsTheRatePanelOpens) {
+  auto& data = SceneManager::CreateObject("ServerDataHandler").AddComponent<ServerDataHandler>();
+  auto& record = SceneManager::CreateObject("GameDataHandler").AddComponent<GameDataHandler>();
+  struct Case {
+    const char* document;
+    int level;
+    bool rated;
+    bool shown;
+  };
+  const Case cases[] = {
+      {R"({"RatePopUp":{"isEnabled":true,"levelNumbers":[2,5]}})", 2, false, true},
+      {R"({"RatePopUp":{"isEnabled":true,"levelNumbers":[2,5]}})", 3, false, false},
+      {R"({"RatePopUp":{"isEnabled":true,"levelNumbers":[2,5]}})", 5, true, false},
+      {R"({"RatePopUp":{"isEnabled":false,"levelNumbers":[2,5]}})", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.document) + " level " + std::to_string(c.level));
+    auto served = ConfigJson::ParseBaseData(c.document);
+    ASSERT_TRUE(served);
+    data.BaseData = *served;
+    record.GameData.emplace();
+    record.GameData->isRated = c.rated;
+    GameManager::LevelNo = c.level;
+    GameManager::instance->ShowLevelComplete();
+    Wait(1.0f);
+    EXPECT_EQ(Showing("RatePopUp"), c.shown);
+    if (c.shown) {
+      // Five 80 × 80 stars 96 apart, 10 above the middle; the answers 95 below it.
+      EXPECT_EQ(ControlAt({640 + 96, 370}), "3");
+      Tap({640 + 96, 370});
+      EXPECT_TRUE(Showing("RateButton"));
+      EXPECT_FALSE(Showing("ThankYouButton"));
+      Tap({640 - 96, 370});
+      EXPECT_TRUE(Showing("ThankYouButton"));
+      Tap({640, 250});
+      EXPECT_FALSE(Showing("RatePopUp"));
+      EXPECT_TRUE(record.GameData->isRated);
+    }
+    SceneManager::Find("LevelCompletePage")->SetActive(false);
+    GameObject* panel = SceneManager::Find("RatePopUp");
+    if (panel) panel->SetActive(false);
+  }
 }
 
 }  // namespace

@@ -9,11 +9,16 @@
 
 #include "app/AppOptions.h"
 #include "app/HouseAdContent.h"
+#include "app/MenuOptionPages.h"
 #include "app/SocialContent.h"
 #include "engine/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIRaycaster.h"
+#include "engine/ui/UIText.h"
+#include "l10n/LanguageHandler.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
@@ -72,15 +77,15 @@ TEST_F(LoginAndMenuAdLayoutTest, TheLoginSceneButtonsTheLanguagePageOverThemAndT
       {"language", {640, 470}, "Language_0"},
       {"language", {640, 320}, "Language_2"},  // over the guest button
       {"language", {640, 260}, "Language_3"},
-      {"language", {640, 170}, "LanguageClose"},
-      {"language", {640, 140}, ""},  // the page, over the Twitter button
-      {"language", {1180, 660}, "LanguageButton"},
+      {"language", {640, 170}, "LanguageCloseButton"},
+      {"language", {640, 110}, ""},   // the page's panel, over the Twitter button
+      {"language", {1180, 660}, ""},  // the page's backdrop keeps the login page out of reach
       {"loading", {640, 320}, ""},
       {"loading", {340, 480}, ""},
       {"loading", {1180, 660}, ""},
   };
   for (const char* state : {"login", "language", "loading"}) {
-    Show("LoginPage", "LanguageSelection", std::string(state) == "language");
+    Show("LoginPage", "LanguagePage", std::string(state) == "language");
     Show("LoginPage", "Loading", std::string(state) == "loading");
     Engine::Frame(kFrame);
     for (const Case& c : cases) {
@@ -88,6 +93,54 @@ TEST_F(LoginAndMenuAdLayoutTest, TheLoginSceneButtonsTheLanguagePageOverThemAndT
       EXPECT_EQ(ControlAt(c.point), c.control) << state << " at " << c.point.x << "," << c.point.y;
     }
   }
+}
+
+// The login scene's language page is the menu's: the same labels, the current language's
+// button highlighted with a real picture, and a choice re-skins the page and the loading
+// cover, whose text has its observer.
+TEST_F(LoginAndMenuAdLayoutTest, TheLoginScenesLanguagePageIsTheMenusAndChoosingALanguageReskinsTheScreen) {
+  Start([](Scene& s) {
+    SocialContent::BuildLoginScene(s, AppOptions{});
+    GameObject& menuRoot = s.CreateObject("MenuPages");
+    MenuOptionPages::BuildLanguagePage(s, menuRoot);
+  });
+  GameObject* login = SceneManager::Find("LoginPage");
+  GameObject* menu = SceneManager::Find("MenuPages");
+  ASSERT_TRUE(login && menu);
+  GameObject* loginPage = Under(*login, "LanguagePage");
+  GameObject* menuPage = Under(*menu, "LanguagePage");
+  ASSERT_TRUE(loginPage && menuPage);
+  auto texts = [](GameObject& root) {
+    std::vector<UIText*> found;
+    root.GetComponentsInChildren<UIText>(found, true);
+    std::vector<std::string> out;
+    for (UIText* t : found) out.push_back(t->text());
+    return out;
+  };
+  EXPECT_EQ(texts(*loginPage), texts(*menuPage));
+
+  Show("LoginPage", "LanguagePage", true);
+  Engine::Frame(kFrame);
+  auto highlighted = [&](int language) {
+    const auto& sprite = Under(*loginPage, "Language_" + std::to_string(language))->GetComponent<UIImage>()->sprite();
+    return sprite && sprite->texture() ? sprite->texture()->pixels : std::vector<std::uint8_t>{};
+  };
+  ASSERT_FALSE(highlighted(0).empty()) << "the highlight has image data";
+  EXPECT_NE(highlighted(0), highlighted(1));
+  EXPECT_EQ(highlighted(1), highlighted(2));
+
+  ASSERT_EQ(ControlAt({640, 414}), "Language_1");
+  UIRaycaster::Raycast({640, 414})->gameObject().GetComponent<Button>()->Click();
+  Engine::Frame(kFrame);
+  EXPECT_EQ(LanguageHandler::currentLanguageIndex(), 1);
+  EXPECT_NE(highlighted(1), highlighted(0));
+  EXPECT_EQ(Under(*loginPage, "LanguageTitleText")->GetComponent<UIText>()->text(), "Langue");
+  EXPECT_EQ(Under(*loginPage, "LanguageCloseText")->GetComponent<UIText>()->text(), "Fermer");
+
+  Show("LoginPage", "Loading", true);
+  Engine::Frame(kFrame);
+  EXPECT_EQ(texts(*Under(*login, "Loading")), std::vector<std::string>{"Chargement"});
+  EXPECT_FALSE(Logged("has no text for 'Loading'"));
 }
 
 TEST_F(LoginAndMenuAdLayoutTest, TheMenuAdPageIsThePictureWithItsCloseControlInTheCorner) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/GameDataFile.h"
+#include "engine/DateTime.h"
 #include "tests/support/FaultServer.h"
 #include "tests/support/Program.h"
 
@@ -195,6 +198,53 @@ TEST_F(ProgramTest, AStoreFileThatOwnsAPurchaseIsRestoredIntoTheRecordAndTheSumm
     EXPECT_EQ(saved.record->SubscriptionType, c.subscriptionType);
     EXPECT_EQ(saved.record->SubScriptionExpiryDate.value_or("").empty(), !c.subscriptionType);
     EXPECT_EQ(saved.record->lastBenfitGivenDate.value_or("").empty(), !c.benefitToast);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A store that fails at start-up is started again when the menu-ad page moves on to the game.
+TEST_F(ProgramTest, AStoreThatFailsAtStartUpIsStartedAgainWhenTheMenuAdPageMovesOn) {
+  FaultServer refused(FaultServer::Mode::Refuse);
+  WriteStoreFile(R"({"failure":"PurchasingUnavailable","owned":[]})");
+  auto result = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"), {"--seconds", "3"});
+  EXPECT_EQ(result.exitCode, 0);
+  int starts = 0, failures = 0;
+  for (const auto& line : result.Lines()) {
+    starts += line.find("store: initialising") != std::string::npos;
+    failures += line.find("OnInitializeFailed InitializationFailureReason:PurchasingUnavailable") != std::string::npos;
+  }
+  EXPECT_EQ(starts, 2) << result.output;
+  EXPECT_EQ(failures, 2);
+  EXPECT_EQ(Summary(result)["scene"], "MainMenu");
+}
+
+}  // namespace
+
+namespace {
+
+// Offline, the hub keeps the device's time converted to UTC, whatever the device's zone.
+TEST_F(ProgramTest, AnOfflineStartKeepsTheDeviceTimeInUtcInAnyZone) {
+  FaultServer refused(FaultServer::Mode::Refuse);
+  for (const char* zone : {"Pacific/Kiritimati", "Pacific/Pago_Pago", "UTC"}) {
+    SCOPED_TRACE(zone);
+    std::filesystem::remove_all(dataDir_);
+    auto result = testsupport::RunProgram(
+        DEADLANE_BINARY_DIR "/app/deadlane",
+        {"--headless", "--fast", "--data-dir", dataDir_.string(), "--probe-url", refused.url("/"), "--base-data-url",
+         refused.url("/config"), "--time-url", refused.url("/time.php"), "--seconds", "2"},
+        {std::string("TZ=") + zone});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto summary = Summary(result);
+    ASSERT_TRUE(summary.is_object()) << result.output;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    const std::string kept = summary["server_time"].get<std::string>();
+    ASSERT_EQ(std::sscanf(kept.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec), 6) << kept;
+    auto time = engine::DateTime::FromParts(y, mo, d, h, mi, sec);
+    ASSERT_TRUE(time) << kept;
+    EXPECT_LT(std::abs(engine::DateTime::UtcNow().SecondsSince(*time)), 120.0) << kept;
   }
 }
 

@@ -63,6 +63,13 @@ class WindowSmokeTest : public ::testing::Test {
     return nlohmann::json::parse(in, nullptr, false);
   }
 
+  // A device without the store: no subscription offer opens over the menu when it is first
+  // reached.
+  void WithoutStore() {
+    std::filesystem::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "store.json") << R"({"failure":"PurchasingUnavailable"})";
+  }
+
   FaultServer refused_{FaultServer::Mode::Refuse};
   std::unique_ptr<testsupport::Xvfb> xvfb_;
   std::filesystem::path dir_;
@@ -74,9 +81,7 @@ class WindowSmokeTest : public ::testing::Test {
 TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotShowsTheRoadAndTheHud) {
   auto shot = dir_ / "window.png";
   auto report = dir_ / "frame.json";
-  // A device without the store: no subscription offer opens over the Play button.
-  std::filesystem::create_directories(dir_ / "data");
-  std::ofstream(dir_ / "data" / "store.json") << R"({"failure":"PurchasingUnavailable"})";
+  WithoutStore();
   auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject", "0.2 click-on PlayButton; 6 resize 800 450",
                      "--screenshot", shot.string(), "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -119,6 +124,7 @@ TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotSho
 TEST_F(WindowSmokeTest, TheLanguagePageIsWorkedWithTheMouse) {
   auto shot = dir_ / "language.png";
   auto report = dir_ / "frame.json";
+  WithoutStore();
   auto result = Run({"--seconds", "2", "--window", "960x540", "--inject",
                      "0.3 click-on LanguageButton; 0.8 click-on Language_2", "--screenshot", shot.string(),
                      "--frame-report", report.string()});
@@ -152,6 +158,7 @@ TEST_F(WindowSmokeTest, MenuLevelCompletePageAndNextLevelAreWorkedWithTheKeyboar
   std::string keys;
   for (int t = 1; t <= 49; ++t) keys += std::to_string(t) + " key Return; ";
   keys += "10.3 key P";
+  WithoutStore();
   auto result = Run({"--autoplay", "--pilot", "steer", "--seconds", "50", "--window", "960x540", "--inject", keys,
                      "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -183,6 +190,7 @@ TEST_F(WindowSmokeTest, POpensThePausePageAndTheBackKeyClosesIt) {
     auto report = dir_ / "pause.json";
     std::string keys = "1 key Return; 4 key P";
     if (back) keys += "; 5 key Escape";
+    WithoutStore();
     auto result = Run({"--autoplay", "--pilot", "steer", "--seconds", "6", "--window", "960x540", "--inject", keys,
                        "--frame-report", report.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;

@@ -18,6 +18,7 @@
 #include "platform/native/DesktopNativePlugin.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FaultServer.h"
+#include "tests/support/SteppedClock.h"
 
 using namespace engine;
 using testsupport::FaultServer;
@@ -192,8 +193,9 @@ TEST_F(StartupTest, OfflineStartSkipsTheLoaderAndUsesDeviceTime) {
   // Primed with the delay; the probe may answer within Start, so one frame may have been added.
   ASSERT_TRUE(shownAtLoad);
   EXPECT_NEAR(*shownAtLoad, 4.0f, 0.051f);
-  // Device time, taken in the frame of the probe's answer; the scene loaded at that frame's end.
-  DateTime now = DateTime::Now();
+  // Device time in UTC, taken in the frame of the probe's answer; the scene loaded at that
+  // frame's end.
+  DateTime now = DateTime::UtcNow();
   EXPECT_LT(std::abs(now.SecondsSince(PluginManager::Instance->currentDateTime)), 60.0);
   ASSERT_TRUE(loadFrame);
   EXPECT_EQ(*loadFrame, *callbackFrame);
@@ -243,15 +245,21 @@ TEST_F(StartupTest, ServerTimeIsTakenFromTheAnswerAndDeviceTimeOtherwise) {
   options_.timeUrl = time_->url("/time.php");
   Boot();
   ASSERT_TRUE(PumpUntil([&] { return PluginManager::Instance->currentDateTime != DateTime::MinValue(); }));
-  EXPECT_LT(std::abs(DateTime::Now().SecondsSince(PluginManager::Instance->currentDateTime)), 60.0);
+  EXPECT_LT(std::abs(DateTime::UtcNow().SecondsSince(PluginManager::Instance->currentDateTime)), 60.0);
 }
 
-TEST_F(StartupTest, CurrentDateTimeCountsTheSecondsSinceTheAppStarted) {
+TEST_F(StartupTest, CurrentDateTimeCountsRealSecondsSinceTheAppStartedWhateverTheFrameClockDid) {
+  auto clock = testsupport::SteppedClock::Install(*DateTime::FromParts(2024, 6, 1, 8, 0, 0));
   auto& hub = SceneManager::CreateObject("hub").AddComponent<PluginManager>();
-  Engine::RunFor(5.0f, 0.5f);
-  hub.currentDateTime = *DateTime::FromParts(2023, 12, 31, 23, 59, 59);  // arrived 5 s after start
-  Engine::RunFor(3600.0f, 0.5f);
-  EXPECT_EQ(hub.CurrentDateTime(), DateTime::FromParts(2023, 12, 31, 23, 59, 59)->AddSeconds(3605));
+  const DateTime answer = *DateTime::FromParts(2023, 12, 31, 23, 59, 59);
+  // A minute of frames in 5 real seconds (an unpaced run), then half a second of frames in an
+  // hour (slow frames): only the device's real seconds count.
+  Engine::RunFor(60.0f, 0.5f);
+  clock->seconds += 5.0;
+  hub.currentDateTime = answer;  // arrived 5 s after start
+  Engine::RunFor(0.5f, 0.5f);
+  clock->seconds += 3600.0;
+  EXPECT_EQ(hub.CurrentDateTime(), answer.AddSeconds(3605));
 }
 
 TEST(ServerTime, OnlyRealDatesInTheAgreedFormAreRead) {

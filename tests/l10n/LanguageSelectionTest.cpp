@@ -58,13 +58,15 @@ TEST_F(LanguageSelectionTest, ShowingHighlightsTheCurrentLanguageAndPushesOnce) 
 }
 
 TEST_F(LanguageSelectionTest, ChoosingALanguageStoresItReskinsAndMovesTheHighlight) {
-  int signInEvents = 0;
-  NativeServiceHooks::OnSignInEvent = [&] { ++signInEvents; };
+  // The bridge is told the Play Games state as it is, signed in here.
+  std::vector<bool> told;
+  NativeServiceHooks::OnSignInEvent = [&](bool isSignIn) { told.push_back(isSignIn); };
+  NativeServiceHooks::PlayGamesSignedIn = [] { return true; };
   Show();
   EXPECT_EQ(Highlighted(), "H...");
   EXPECT_EQ(label_->text(), "Yes");
   page_->OnLanguageSelect(1);
-  EXPECT_EQ(signInEvents, 1);
+  EXPECT_EQ(told, std::vector<bool>{true});
   EXPECT_EQ(PlayerPrefs::GetInt("LanguageIndex", -1), 1);
   EXPECT_EQ(label_->text(), "Oui");
   EXPECT_EQ(Highlighted(), ".H..");

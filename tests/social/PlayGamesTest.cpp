@@ -5,6 +5,8 @@
 
 #include "data/GameDataHandler.h"
 #include "hub/GameConstants_Vantor.h"
+#include "l10n/LanguageSelection.h"
+#include "store/BridgeManager_Vantor.h"
 #include "tests/social/SocialFixture.h"
 
 using engine::LogLevel;
@@ -53,11 +55,11 @@ class PlayGamesTest : public SocialTest {
  protected:
   void SetUp() override {
     SocialTest::SetUp();
-    NativeServiceHooks::OnSignInEvent = [this] { hookSaw_.push_back(GooglePlayGamesHandler::Instance->isSignIn); };
+    NativeServiceHooks::OnSignInEvent = [this](bool isSignIn) { hookSaw_.push_back(isSignIn); };
   }
   void BootPlayGames() {
     BootSocial();
-    NativeServiceHooks::OnSignInEvent = [this] { hookSaw_.push_back(GooglePlayGamesHandler::Instance->isSignIn); };
+    NativeServiceHooks::OnSignInEvent = [this](bool isSignIn) { hookSaw_.push_back(isSignIn); };
   }
   GameDataHandler& Data() const { return *GameDataHandler::Instance; }
   std::string LocalPath() const { return GameConstants_Vantor::LocalGameDataPath(); }
@@ -75,6 +77,32 @@ TEST_F(PlayGamesTest, GoogleSignInTogglesAndTellsTheHookEachTime) {
   EXPECT_FALSE(PlayGames().isSignIn);
   EXPECT_EQ(pg_->authenticateCalls(), 1);
   EXPECT_EQ(hookSaw_, (std::vector<bool>{true, false}));
+}
+
+// The real entitlement bridge hears the sign-in state as it is: from the hub's sign-in and
+// sign-out and from the language page.
+TEST_F(PlayGamesTest, TheEntitlementBridgeIsToldTheRealSignInState) {
+  BootSocial();
+  engine::SceneManager::CreateObject("BridgeManager_Vantor").AddComponent<BridgeManager_Vantor>();
+  auto& page = engine::SceneManager::CreateObject("LanguagePage").AddComponent<LanguageSelection>();
+  struct Case {
+    const char* step;
+    std::function<void()> act;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"sign in", [&] { Hub().GoogleSignIn(); }, "sign-in event: signed in"},
+      {"language chosen while signed in", [&] { page.OnLanguageSelect(0); }, "sign-in event: signed in"},
+      {"sign out", [&] { Hub().GoogleSignIn(); }, "sign-in event: signed out"},
+      {"language chosen while signed out", [&] { page.OnLanguageSelect(0); }, "sign-in event: signed out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    logs_.clear();
+    c.act();
+    Frames(1);
+    EXPECT_TRUE(Logged(c.told));
+  }
 }
 
 TEST_F(PlayGamesTest, OfflineSignInsToastUnlessTheyHaveNoPurpose) {

@@ -156,9 +156,8 @@ TEST_F(BridgeTest, AnOfflineStartGivesTheDailyBenefitFromTheRecord) {
   GameData subscriber;
   subscriber.IsSubscription50Purchased = true;
   subscriber.SubscriptionType = BridgeManager_Vantor::Weekly;
-  const engine::DateTime now = engine::DateTime::Now();
-  subscriber.SubScriptionExpiryDate = Stored(now.AddDays(3));
-  subscriber.lastBenfitGivenDate = Stored(now.AddDays(-1));
+  subscriber.SubScriptionExpiryDate = Stored(storeNow_.AddDays(3));
+  subscriber.lastBenfitGivenDate = Stored(storeNow_.AddDays(-1));
   WriteRecord(subscriber);
   // The store cannot be reached either, so only the record speaks.
   WriteStore(nlohmann::json::array(), [](nlohmann::json& d) { d["failure"] = "PurchasingUnavailable"; });
@@ -168,6 +167,45 @@ TEST_F(BridgeTest, AnOfflineStartGivesTheDailyBenefitFromTheRecord) {
   EXPECT_FALSE(Hub().isInternetAvailable);
   EXPECT_EQ(FromStored(Record().lastBenfitGivenDate)->Day(), Hub().CurrentDateTime().Day());
   EXPECT_EQ(Toasts(), std::vector<std::string>{"Subscription Benefits Given Successfully"});
+}
+
+// The device's local clock is converted to UTC before it is kept, so the store's UTC expiry,
+// the stamp and today's date are compared in one base, whatever the device's zone.
+TEST_F(BridgeTest, AnOfflineStartComparesTheExpiryAndStampsTheBenefitInUtcInAnyZone) {
+  struct Case {
+    const char* zone;
+    double offsetHours;
+    double expiryHoursFromNow;  // in UTC
+    bool given;
+  };
+  const Case cases[] = {
+      {"Pacific/Kiritimati, subscription ends in 10 h", 14, 10, true},
+      {"Pacific/Pago_Pago, subscription ended 5 h ago", -11, -5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    Restart();
+    clock_->offsetSeconds = c.offsetHours * 3600;
+    GameData subscriber;
+    subscriber.IsSubscription50Purchased = true;
+    subscriber.SubscriptionType = BridgeManager_Vantor::Weekly;
+    subscriber.SubScriptionExpiryDate = Stored(storeNow_.AddSeconds(c.expiryHoursFromNow * 3600));
+    subscriber.lastBenfitGivenDate = Stored(storeNow_.AddDays(-1));
+    WriteRecord(subscriber);
+    WriteStore(nlohmann::json::array(), [](nlohmann::json& d) { d["failure"] = "PurchasingUnavailable"; });
+    testsupport::FaultServer refused(testsupport::FaultServer::Mode::Refuse);
+    probeUrl_ = refused.url("/");
+    Boot();
+    ASSERT_FALSE(Hub().isInternetAvailable);
+    EXPECT_EQ(Hub().currentDateTime, storeNow_);
+    if (c.given) {
+      EXPECT_EQ(FromStored(Record().lastBenfitGivenDate), storeNow_);
+      EXPECT_EQ(Toasts(), std::vector<std::string>{"Subscription Benefits Given Successfully"});
+    } else {
+      EXPECT_EQ(Record().lastBenfitGivenDate, subscriber.lastBenfitGivenDate);
+      EXPECT_TRUE(Toasts().empty());
+    }
+  }
 }
 
 TEST_F(BridgeTest, ToastContentComposesAmountsAndTranslations) {

@@ -105,6 +105,22 @@ TEST_F(PriceTypeTest, PurchaseProductBuysThePositionThePriceTypeChooses) {
   }
 }
 
+// The game's own groups: wherever a group has a subscriber price it sits at position 1, so a
+// subscriber pressing NO ADS pays the subscriber price, not the sale one.
+TEST_F(PriceTypeTest, TheShippedGroupsHoldTheSubscriberPriceAtPositionOne) {
+  Client().DiscountProducts = StoreContent::DiscountProducts();
+  const auto catalogue = StoreContent::DefaultCatalogue();
+  for (const auto& group : Client().DiscountProducts) {
+    for (std::size_t i = 0; i < group.products.size(); ++i) {
+      if (catalogue.at(group.products[i]).title.find("(VIP price)") == std::string::npos) continue;
+      EXPECT_EQ(i, 1u) << group.products[i];
+    }
+  }
+  Set(true, true);
+  EXPECT_EQ(Buy(NC3, PriceType::Normal_Subscription), "deadlane.noads.vip");
+  EXPECT_EQ(Buy(NC3, PriceType::DisCount), "deadlane.noads.sale");
+}
+
 TEST_F(PriceTypeTest, WithoutProductsTheHubSaysTheInternetIsMissing) {
   Client().products.clear();
   EXPECT_EQ(Buy(C2, PriceType::Normal), "Internet Not Available");

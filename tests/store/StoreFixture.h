@@ -38,6 +38,7 @@
 #include "store/InappPurchaseHandler.h"
 #include "store/SubscriptionHandler.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/SteppedClock.h"
 
 class StoreTest : public EngineTest {
  protected:
@@ -50,6 +51,8 @@ class StoreTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     storeNow_ = *engine::DateTime::FromParts(2026, 3, 5, 10, 0, 0);
+    // The device reads the store's time too, in a UTC zone unless a test moves it.
+    clock_ = testsupport::SteppedClock::Install(storeNow_);
   }
 
   std::string StorePath() const { return (dataDir_ / "store.json").string(); }
@@ -82,7 +85,7 @@ class StoreTest : public EngineTest {
          [this](engine::Scene& s) {
            auto& hubObject = s.CreateObject("PluginManager");
            auto& hub = hubObject.AddComponent<PluginManager>();
-           hub.NextScene = "MainMenu";
+           hub.NextScene = nextScene_;
            hubObject.AddComponent<VantorLibHandler_Vantor>();
            hubObject.AddComponent<StackManager>();
            hub.toastPopUp = &SceneContent::BuildToastPanel(s);
@@ -128,6 +131,7 @@ class StoreTest : public EngineTest {
   void Restart() {
     engine::Engine::Quit();
     engine::Engine::Reset();
+    engine::DeviceClock::Set(clock_);
     logs_.clear();
   }
 
@@ -161,6 +165,8 @@ class StoreTest : public EngineTest {
   }
 
   engine::DateTime storeNow_;
+  std::shared_ptr<testsupport::SteppedClock> clock_;
+  std::string nextScene_ = "MainMenu";
   // Product groups instead of the game's; the connectivity probe's address (none: offline).
   std::optional<std::vector<InappPurchaseHandler::InAppWithDiscountProduct>> groups_;
   std::string probeUrl_;

@@ -40,6 +40,39 @@ TEST_F(SubscriptionPageTest, TheStoreOpensItWithThePricesOfGroupsNineToEleven) {
   EXPECT_EQ(StackManager::OfBridge()->pages.size(), 1u);
 }
 
+// The store answers while the menu-ad page shows, which holds no subscription page: the offer
+// opens when the player first reaches the menu, and once per run only.
+TEST_F(SubscriptionPageTest, AnOfferMadeBeforeAnyPageExistedOpensInTheFirstMenuOnce) {
+  struct Case {
+    const char* name;
+    nlohmann::json owned;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"no subscription", nlohmann::json::array(), true},
+      {"an active subscription", nlohmann::json::array({Owned(kYearly, "2026-01-10T00:00:00Z")}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    WriteStore(c.owned);
+    nextScene_ = "BaseScene";
+    Boot();
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "BaseScene");
+    ASSERT_TRUE(Client().isIntialized);
+    engine::SceneManager::LoadScene("MainMenu");
+    engine::Engine::RunFrames(2, kFrame);
+    ASSERT_TRUE(SubscriptionHandler::Instance);
+    EXPECT_EQ(Page().isShowing(), c.offered);
+    if (c.offered) Page().Cancel();
+    engine::SceneManager::LoadScene("BaseScene");
+    engine::Engine::RunFrames(2, kFrame);
+    engine::SceneManager::LoadScene("MainMenu");
+    engine::Engine::RunFrames(2, kFrame);
+    EXPECT_FALSE(Page().isShowing()) << "offered again in the same run";
+  }
+}
+
 TEST_F(SubscriptionPageTest, WithoutStoredPricesEachLabelSaysBuy) {
   WriteStore(nlohmann::json::array(), [](nlohmann::json& d) { d["failure"] = "NoProductsAvailable"; });
   Boot();
