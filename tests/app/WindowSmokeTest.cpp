@@ -220,6 +220,7 @@ std::pair<long, long> Painted(const std::string& output) {
 // The window is painted when its picture changes, not every frame: an idle menu is painted a
 // few times in 180 frames; a toast sliding over it is painted through its motion.
 TEST_F(WindowSmokeTest, TheWindowIsPaintedWhenItsPictureChanges) {
+  WithoutStore();
   auto idle = Run({"--seconds", "3", "--window", "960x540"});
   ASSERT_EQ(idle.exitCode, 0) << idle.output;
   const auto [idlePainted, idleSeen] = Painted(idle.output);
