@@ -5,6 +5,7 @@
 #include "app/GameScenes.h"
 #include "app/StoreContent.h"
 #include "app/SocialContent.h"
+#include "app/StartupSplash.h"
 #include "app/HouseAdContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
@@ -73,6 +74,8 @@ constexpr float kHeadlessAdSeconds = 3.0f;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
+  // Not a service: it goes with the scene.
+  scene.CreateObject("StartupSplash").AddComponent<StartupSplash>();
   auto& hubObject = scene.CreateObject("PluginManager");
   auto& hub = hubObject.AddComponent<PluginManager>();
   hub.BaseDataURL = options.baseDataUrl;
