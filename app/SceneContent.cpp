@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/AutoPilot.h"
 #include "app/GameScenes.h"
 #include "app/StoreContent.h"
 #include "app/SocialContent.h"
@@ -151,7 +152,11 @@ void SceneContent::Register(const AppOptions& options) {
   GameDrivingHooks::Install();
   std::vector<SceneDefinition> scenes;
   scenes.push_back({kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
-  scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) { HouseAdContent::BuildBaseScene(s, options); }});
+  scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) {
+                      HouseAdContent::BuildBaseScene(s, options);
+                      // The pilot closes the menu picture as a player would.
+                      if (options.autoplay && options.pilot != "steer") s.CreateObject("AutoPilot").AddComponent<AutoPilot>();
+                    }});
   GameSceneOptions game;
   game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());
   if (options.autoplay) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -17,6 +18,7 @@
 
 #include "app/HouseAdContent.h"
 #include "tests/support/Program.h"
+#include "tests/support/Xvfb.h"
 #include "tools/publisher/PublisherServer.h"
 
 namespace fs = std::filesystem;
@@ -84,12 +86,15 @@ class HouseAdRunTest : public ::testing::Test {
     fs::remove_all(dataDir_);
   }
 
-  testsupport::ProgramResult Run() {
+  // Headless by default; with `environment` (a display) in a window, with `extra` options.
+  testsupport::ProgramResult Run(std::vector<std::string> extra = {"--headless", "--seconds", "8"},
+                                 std::vector<std::string> environment = {}) {
     const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane",
-                                   {"--headless", "--fast", "--seconds", "8", "--data-dir", dataDir_.string(),
-                                    "--base-data-url", base + "/config/deadlane.json", "--time-url", base + "/time.php",
-                                    "--probe-url", base + "/"});
+    std::vector<std::string> args = {"--fast", "--data-dir", dataDir_.string(), "--base-data-url",
+                                     base + "/config/deadlane.json", "--time-url", base + "/time.php", "--probe-url",
+                                     base + "/"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args, environment);
   }
   // The creative requests logged since the last call.
   std::vector<std::string> TakeCreativeRequests() {
@@ -134,4 +139,29 @@ TEST_F(HouseAdRunTest, FreshRunDownloadsEveryCreativeAndTheSecondRunTheSameDayNo
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(nlohmann::json::parse(second.LastLine())["menu_ad"], "vantor");
   EXPECT_TRUE(TakeCreativeRequests().empty());
+}
+
+// In a window nothing closes the menu picture by itself: the autoplay pilot closes it with its
+// close control, as a player would, and goes on to play.
+TEST_F(HouseAdRunTest, InAWindowTheAutoplayPilotClosesTheMenuPictureAndPlays) {
+  const std::string program = testsupport::Xvfb::Find();
+  if (program.empty()) {
+    const char* allowed = std::getenv("DEADLANE_NO_XVFB");
+    if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
+    FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
+  }
+  testsupport::Xvfb xvfb(program, 1600, 1000);
+  ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
+  // The display's client libraries keep allocations for the life of the process: not leak-checked.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  const auto run = Run({"--autoplay", "--seconds", "9", "--window", "960x540"},
+                       {"DISPLAY=" + xvfb.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS=" + asanOptions});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Contains("window open (x11")) << run.output;
+  const auto summary = nlohmann::json::parse(run.LastLine(), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << run.output;
+  EXPECT_EQ(summary["menu_ad"], "vantor");
+  EXPECT_TRUE(run.Contains("autopilot: closed the menu ad")) << run.output;
+  EXPECT_EQ(summary["scene"], "GamePlay") << run.output;
 }
