@@ -100,6 +100,7 @@ shot friends-list 8 --scene FriendsScene --inject "4.5 click-on FriendsLogin; 6 
 shot play-games-leaderboard 5.5 --scene MenuScene --inject "4.5 click-on SampleLeaderboard"
 shot play-games-achievements 5.5 --scene MenuScene --inject "4.5 click-on SampleAchievements"
 shot narrow-menu-online 6 --window 640x720
+shot exit-page-online 6 --inject "4.5 click-on ExitButton"
 
 # ---- banners and the exit web view: a copy of the documents that turns them on
 cp -r "$root/assets/publisher" "$data/publisher-on"

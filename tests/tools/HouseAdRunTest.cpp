@@ -57,10 +57,19 @@ TEST(HouseAdCreatives, EveryLinkOfTheBuildTimeRecordIsAShippedCreative) {
     const auto answer = server.Handle("GET", PathOf(link.url, origin), {});
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.contentType, link.type);
-    // Small creatives of our own: a few kilobytes each.
+    // Small creatives of our own: a few tens of kilobytes at most.
     EXPECT_GT(answer.body.size(), 100u);
-    EXPECT_LT(answer.body.size(), 8u * 1024u);
+    EXPECT_LT(answer.body.size(), 48u * 1024u);
   }
+  // The served document names the exit page's picture, relative to its own address.
+  const auto document = nlohmann::json::parse(server.Handle("GET", "/config/deadlane.json", {}).body);
+  const std::string exitLink = document["ExitGame"]["gameLink"].get<std::string>();
+  ASSERT_FALSE(exitLink.empty());
+  const auto exitPicture = server.Handle("GET", exitLink, {});
+  EXPECT_EQ(exitPicture.status, 200) << exitLink;
+  EXPECT_EQ(exitPicture.contentType, "image/jpeg");
+  EXPECT_LT(exitPicture.body.size(), 48u * 1024u);
+  EXPECT_FALSE(document["ExitGame"]["gamePackage"].get<std::string>().empty());
   EXPECT_EQ(HouseAdContent::Origin("https://host:8/a/b?c"), "https://host:8");
   EXPECT_EQ(HouseAdContent::Origin("no address"), "");
 }
@@ -122,7 +131,8 @@ TEST_F(HouseAdRunTest, FreshRunDownloadsEveryCreativeAndTheSecondRunTheSameDayNo
   const auto summary = nlohmann::json::parse(first.LastLine());
   EXPECT_EQ(summary["menu_ad"], "vantor");
   EXPECT_EQ(summary["scene"], "MainMenu");
-  EXPECT_EQ(TakeCreativeRequests().size(), 8u);  // menu picture, video, 3 banners, 3 icons
+  // Menu picture, video, 3 banners, 3 icons, and the exit page's picture, which is kept in memory.
+  EXPECT_EQ(TakeCreativeRequests().size(), 9u);
   const std::vector<std::pair<std::string, std::string>> files = {
       {"vantor_ad.jpg", "creatives/menu_ad_L.jpg"},          {"vantor_gif_ad.mp4", "creatives/gif_ad.mp4"},
       {"AD0.jpg", "creatives/minigames/nightrunner_L.jpg"},  {"AD0_I.png", "creatives/minigames/nightrunner_I.png"},
@@ -138,7 +148,9 @@ TEST_F(HouseAdRunTest, FreshRunDownloadsEveryCreativeAndTheSecondRunTheSameDayNo
   const auto second = Run();
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(nlohmann::json::parse(second.LastLine())["menu_ad"], "vantor");
-  EXPECT_TRUE(TakeCreativeRequests().empty());
+  const auto again = TakeCreativeRequests();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again[0].find("/creatives/exit_game.jpg"), std::string::npos) << again[0];
 }
 
 // In a window nothing closes the menu picture by itself: the autoplay pilot closes it with its
