@@ -330,9 +330,12 @@ TEST_F(StartupTest, OnlyTheExactAppVersionSkipsTheUpdateDialog) {
     ASSERT_NE(plugin, nullptr);
     if (!c.dialog) {
       EXPECT_FALSE(plugin->dialog());
+      EXPECT_FALSE(plugin->loadingShown()) << "the start-up's spinner went with its scene";
       continue;
     }
     ASSERT_TRUE(plugin->dialog());
+    Engine::Frame(0.05f);
+    EXPECT_FALSE(plugin->loadingShown()) << "the start-up's spinner gave way to the dialog";
     EXPECT_EQ(plugin->dialog()->message, "Please Update The Game To Latest Version");
     EXPECT_EQ(plugin->dialog()->positive, "Update");
     EXPECT_EQ(plugin->dialog()->negative, "Cancel");
@@ -354,6 +357,9 @@ TEST_F(StartupTest, UpdateDialogNoOrComingBackToTheAppContinuesStartUp) {
     });
     Serve(FaultServer::Mode::Text, R"({"version":{"armv7":"1.0.4"}})");
     Boot();
+    Engine::Frame(0.05f);
+    ASSERT_NE(DesktopNativePlugin::Active(), nullptr);
+    EXPECT_TRUE(DesktopNativePlugin::Active()->loadingShown()) << "the start-up shows its spinner";
     ASSERT_TRUE(PumpUntil([&] { return DesktopNativePlugin::Active() && DesktopNativePlugin::Active()->dialog(); }));
     if (resume) {
       Application::SetPaused(true);  // the player left for the store
