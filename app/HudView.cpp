@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -22,11 +22,11 @@
 #include "game/EnableTheme.h"
 #include "game/GameManager.h"
 #include "game/Shoot.h"
+#include "l10n/LanguageHandler.h"
 #include "platform/driving/CarController.h"
 #include "platform/driving/DrivingHooks.h"
 #include "platform/driving/GameplayHandler.h"
 #include "platform/driving/RoadPool.h"
-#include "l10n/LanguageHandler.h"
 
 using engine::AnchoredChild;
 using engine::Color;
