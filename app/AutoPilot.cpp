@@ -91,6 +91,20 @@ bool AutoPilot::HandleAd() {
   return true;
 }
 
+bool AutoPilot::HandleHouseAd() {
+  engine::GameObject* close = engine::SceneManager::Find("MenuAdClose");
+  if (!close || !close->activeInHierarchy()) {
+    houseAdShownFor_ = 0;
+    return false;
+  }
+  houseAdShownFor_ += engine::Time::unscaledDeltaTime();
+  if (houseAdShownFor_ >= adLookSeconds && Tap("MenuAdClose")) {
+    engine::Log::Info("autopilot: closed the menu ad");
+    houseAdShownFor_ = 0;
+  }
+  return true;
+}
+
 void AutoPilot::WorkResultPage() {
   const float dt = engine::Time::unscaledDeltaTime();
   sinceResult_ += dt;
@@ -217,7 +231,7 @@ int AutoPilot::ChooseLane(const CarController& car) const {
 
 void AutoPilot::Update() {
   if (!steerOnly) {
-    const bool covered = HandleAd();
+    const bool covered = HandleAd() || HandleHouseAd();
     if (resultSeen_ && !finishing_ && !covered) WorkResultPage();
   }
   GameplayHandler* handler = GameplayHandler::Instance;

@@ -4,7 +4,8 @@
 // lane of the nearest traffic car). After each level result it works the result page as a
 // player would, by tapping its buttons: next level on the complete page; on the failed page,
 // once per run, the rewarded video, otherwise retry once the plain choice shows. Ads that
-// cover the screen are closed (a rewarded video once it has paid). With a wanted number of
+// cover the screen are closed (a rewarded video once it has paid), the publisher's own menu
+// picture too, with its close control, after a look at it. With a wanted number of
 // results it ends the program after the last one instead. Steering only, it leaves the menu,
 // the result pages and the ads to the person at the keyboard or mouse.
 
@@ -41,12 +42,15 @@ class AutoPilot : public engine::Component {
   void OnResult();
   // Works an ad on screen; true while one covers the screen.
   bool HandleAd();
+  // Closes the publisher's menu picture after a look; true while it shows.
+  bool HandleHouseAd();
   void WorkResultPage();
   static constexpr int kVideoPresses = 3;  // in a run, until one video has played
   static constexpr float kVideoPressGap = 1.5f;
   bool pressedVideo_ = false;  // this page's video offer was pressed
   bool videoRun_ = false;  // a rewarded video came on screen in this scene
   float adShownFor_ = 0;
+  float houseAdShownFor_ = 0;
   float sinceResult_ = 0;
   float sinceTap_ = 0;
   bool finishing_ = false;

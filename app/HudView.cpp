@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/LocalizedText.h"
 #include "engine/GameObject.h"
@@ -19,13 +21,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/EnableTheme.h"
 #include "game/GameManager.h"
 #include "game/Shoot.h"
+#include "l10n/LanguageHandler.h"
 #include "l10n/UITextObserver.h"
 #include "l10n/UITextValueObserver.h"
 #include "platform/driving/CarController.h"
 #include "platform/driving/DrivingHooks.h"
 #include "platform/driving/GameplayHandler.h"
+#include "platform/driving/RoadPool.h"
 
 using engine::AnchoredChild;
 using engine::Color;
@@ -58,6 +63,50 @@ void ShowKey(UIText* text, const char* key) {
   } else {
     text->SetText(key);
   }
+}
+
+// The finish line of an end point: the gate under its banner, where the traffic is cleared.
+float FinishLineZ(GameObject& endPoint) {
+  const engine::Transform* gate = endPoint.transform().Find("Disablecars");
+  return (gate ? *gate : endPoint.transform()).position().z;
+}
+
+// Where the level's finish line lies once the end point is on the road.
+std::optional<float> PlacedFinishZ() {
+  const RoadPool* pool = RoadPool::Instance;
+  if (!pool || !pool->endPointFlag) return std::nullopt;
+  for (const auto& s : pool->segments) {
+    GameObject* segment = s.Get();
+    const EnableTheme* theme = segment ? segment->GetComponent<EnableTheme>() : nullptr;
+    GameObject* end = theme ? theme->EndPoint.Get() : nullptr;
+    if (end && end->activeSelf()) return FinishLineZ(*end);
+  }
+  return std::nullopt;
+}
+
+// How far ahead of the car (world units) the finish line appears, on average: the end point is
+// placed on the next segment moved to the front once the target is reached, which happens when
+// the car is `behindMargin` past a segment's end, half a segment after the target on average.
+float FinishLookAhead() {
+  const RoadPool* pool = RoadPool::Instance;
+  if (!pool || pool->segments.empty()) return 0;
+  float line = 0;
+  for (const auto& s : pool->segments) {
+    GameObject* segment = s.Get();
+    const EnableTheme* theme = segment ? segment->GetComponent<EnableTheme>() : nullptr;
+    if (GameObject* end = theme ? theme->EndPoint.Get() : nullptr) {
+      line = FinishLineZ(*end) - segment->transform().position().z;
+      break;
+    }
+  }
+  const float length = pool->segmentLength;
+  return std::max(0.0f, static_cast<float>(pool->segments.size() - 1) * length + length / 2 - pool->behindMargin + line);
+}
+
+// A text of the language resource in the player's language, the key itself when it has none.
+std::string Say(std::string_view key) {
+  std::string text = LanguageHandler::GetCurrentLanguageText(key);
+  return text.empty() ? std::string(key) : text;
 }
 
 }  // namespace
@@ -103,6 +152,8 @@ void HudView::Awake() {
   LocalizedText::BindValue(*coins_.Get(), "Coins");
   LocalizedText::BindValue(*level_.Get(), "Level");
   LocalizedText::Bind(*notice_.Get(), "Get ready");
+  countdown_ = &Text(root, "HudCountdown", {0.5f, 0.5f}, {0, 30}, {200, 100}, 88, TextAnchor::MiddleCenter);
+  countdown_.Get()->color = Color(1, 0.85f, 0.2f, 1);
 
   GameObject& pause = AnchoredChild(bar, "PauseButton", {1, 0.5f}, {-20, 0}, {56, 56});
   pause.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.9f);
@@ -190,8 +241,7 @@ void HudView::Update() {
   const CarController* car = handler ? handler->car() : nullptr;
   const float travelled = car ? car->distance() : 0.0f;
   const float target = manager ? manager->CurrentTarget() : 0.0f;
-  if (auto* t = distance_.Get()) t->SetText(target > 0 ? Metres(travelled) + " / " + Metres(target) : Metres(travelled));
-  if (auto* p = progress_.Get()) p->SetFillAmount(target > 0 ? travelled / target : 0);
+  ShowProgress(travelled, car ? car->transform().position().z : 0.0f, target);
   UITextValueObserver::Show(bullets_.Get(), "Bullets", " ", std::to_string(Shoot::BulletCount));
   UITextValueObserver::Show(kills_.Get(), "Kills", " ", std::to_string(GameManager::TotalZombiesKilled));
   UITextValueObserver::Show(coins_.Get(), "Coins", " ", std::to_string(engine::PlayerPrefs::GetInt("Currency", 0)));
@@ -202,4 +252,34 @@ void HudView::Update() {
   if (started && sinceStart_ < 0) sinceStart_ = 0;
   if (started) sinceStart_ += engine::Time::deltaTime();
   ShowKey(notice_.Get(), !started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
+  // The whole seconds left of the start delay, counting down to "Go!".
+  const float left = handler && !started ? handler->startDelayLeft() : 0.0f;
+  if (auto* t = countdown_.Get()) t->SetText(left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "");
+}
+
+void HudView::ShowProgress(float travelled, float carZ, float target) {
+  UIText* text = distance_.Get();
+  engine::UIImage* bar = progress_.Get();
+  if (const std::optional<float> finishZ = PlacedFinishZ()) {
+    // The end point is on the road: count down to its finish line.
+    const float left = std::max(0.0f, *finishZ - carZ);
+    if (fillAtEndPoint_ < 0) {
+      fillAtEndPoint_ = bar ? bar->fillAmount() : 0.0f;
+      finishAtEndPoint_ = left;
+    }
+    const float done = finishAtEndPoint_ > 0 ? 1 - left / finishAtEndPoint_ : 1;
+    if (text) text->SetText(Say("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
+    if (bar) bar->SetFillAmount(std::clamp(fillAtEndPoint_ + (1 - fillAtEndPoint_) * done, 0.0f, 1.0f));
+    return;
+  }
+  if (target <= 0) {
+    if (text) text->SetText(Metres(travelled));
+    if (bar) bar->SetFillAmount(0);
+    return;
+  }
+  // Until the end point appears the bar runs towards where its finish line is expected, so
+  // that it is not full at the target with the finish still ahead.
+  const float expected = target + FinishLookAhead() / 1000.0f;
+  if (text) text->SetText(travelled < target ? Metres(travelled) + " / " + Metres(target) : Say("Finish ahead"));
+  if (bar) bar->SetFillAmount(std::clamp(travelled / expected, 0.0f, 1.0f));
 }

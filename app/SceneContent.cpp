@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "app/AutoPilot.h"
 #include "app/GameScenes.h"
 #include "app/StoreContent.h"
 #include "app/SocialContent.h"
+#include "app/StartupSplash.h"
 #include "app/HouseAdContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
@@ -105,6 +107,8 @@ constexpr float kHeadlessAdSeconds = 3.0f;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
+  // Not a service: it goes with the scene.
+  scene.CreateObject("StartupSplash").AddComponent<StartupSplash>();
   auto& hubObject = scene.CreateObject("PluginManager");
   auto& hub = hubObject.AddComponent<PluginManager>();
   hub.BaseDataURL = options.baseDataUrl;
@@ -180,7 +184,11 @@ namespace {
 std::vector<SceneDefinition> BuildOrder(const AppOptions& options) {
   std::vector<SceneDefinition> scenes;
   scenes.push_back({SceneContent::kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
-  scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) { HouseAdContent::BuildBaseScene(s, options); }});
+  scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) {
+                      HouseAdContent::BuildBaseScene(s, options);
+                      // The pilot closes the menu picture as a player would.
+                      if (options.autoplay && options.pilot != "steer") s.CreateObject("AutoPilot").AddComponent<AutoPilot>();
+                    }});
   GameSceneOptions game;
   game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());
   if (options.autoplay) {

@@ -1,5 +1,7 @@
 #include "engine/Application.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
@@ -10,7 +12,9 @@ struct AppState {
   ApplicationSettings settings;
   std::vector<std::string> opened;
   bool quit = false;
-  bool paused = false;
+  bool background = false;
+  std::vector<const void*> covers;
+  bool paused() const { return background || !covers.empty(); }
 };
 
 AppState& A() {
@@ -55,18 +59,49 @@ const std::vector<std::string>& Application::OpenedURLs() { return A().opened; }
 
 void Application::Quit() { A().quit = true; }
 bool Application::quitRequested() { return A().quit; }
-bool Application::isPaused() { return A().paused; }
+bool Application::isPaused() { return A().paused(); }
+bool Application::isInBackground() { return A().background; }
+bool Application::isCovered() { return !A().covers.empty(); }
+
+namespace {
+
+// Runs `change` and sends the notifications a phone sends when it flips the paused state:
+// focus goes before the pause, and comes back after the resume.
+template <class Change>
+void ChangePauseState(Change change) {
+  const bool before = A().paused();
+  change();
+  const bool after = A().paused();
+  if (before == after) return;
+  if (after) {
+    Engine::Focus(false);
+    Engine::Pause(true);
+  } else {
+    Engine::Pause(false);
+    Engine::Focus(true);
+  }
+}
+
+}  // namespace
 
 void Application::SetPaused(bool paused) {
-  if (A().paused == paused) return;
-  A().paused = paused;
-  Engine::Pause(paused);
+  ChangePauseState([paused] { A().background = paused; });
+}
+
+void Application::SetCoveredBy(const void* owner, bool covered) {
+  ChangePauseState([owner, covered] {
+    auto& covers = A().covers;
+    const auto it = std::find(covers.begin(), covers.end(), owner);
+    if (covered && it == covers.end()) covers.push_back(owner);
+    if (!covered && it != covers.end()) covers.erase(it);
+  });
 }
 
 void Application::Reset() {
   A().opened.clear();
   A().quit = false;
-  A().paused = false;
+  A().background = false;
+  A().covers.clear();
 }
 
 }  // namespace engine

@@ -43,9 +43,20 @@ class Application {
   // Asks the program to end after this frame.
   static void Quit();
   static bool quitRequested();
+  // Paused while the app is in the background or covered by another screen of the device (see
+  // SetCoveredBy). While paused, game time stands still: frames still run, with a scaled delta
+  // of 0, so real-time work (the covering screen itself) goes on.
   static bool isPaused();
   // The platform reports the app going to the background (true) or coming back (false).
   static void SetPaused(bool paused);
+  static bool isInBackground();
+  // A full-screen screen of another layer (an ad, the store's purchase confirmation) covers the
+  // app while the app stays in the foreground, as another activity does on a phone: the app
+  // loses focus and gets its pause notification when the first cover appears, and its resume
+  // and focus notifications when the last one is lifted. Each owner covers at most once;
+  // repeating a call changes nothing.
+  static void SetCoveredBy(const void* owner, bool covered);
+  static bool isCovered();
 
  private:
   friend class Engine;

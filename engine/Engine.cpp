@@ -73,7 +73,8 @@ void Engine::Frame(float dt) {
   Time::unscaledDeltaTime_ = dt;
   Time::unscaledTime_ += dt;
   Time::realtime_ += dt;
-  float scaled = std::min(dt, Time::maximumDeltaTime) * Time::timeScale_;
+  // A paused app's game stands still (on a phone it gets no frames at all); real time goes on.
+  float scaled = Application::isPaused() ? 0.0f : std::min(dt, Time::maximumDeltaTime) * Time::timeScale_;
 
   RunStarts();
 

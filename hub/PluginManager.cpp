@@ -82,6 +82,9 @@ void PluginManager::RequestingServerData() {
 void PluginManager::OnServerDataLoaded() {
   if (ServerDataHandler::Instance) lastShown = ServerDataHandler::Instance->BaseData.AdsDelay.AdToAdDelay;
   StartHouseAdDownloads();
+  if (isInternetAvailable && ServerDataHandler::Instance && !ServerDataHandler::Instance->BaseData.ExitGame.gameLink.empty()) {
+    StartCoroutine(DownloadExitGameTexture());
+  }
   CheckGameUpdatedVersion();
 }
 

@@ -133,6 +133,15 @@ class PluginManager : public engine::Component {
   engine::Weak<engine::GameObject> toastPopUp;
   // Picture of the game promoted on the exit page.
   std::shared_ptr<engine::Texture> gameExitTexture;
+  // Downloads the picture at the configuration's `ExitGame.gameLink` into `gameExitTexture`;
+  // run once the configuration is loaded, when online and the link is set. A failed or
+  // undecodable picture leaves the texture as it was, and is logged.
+  engine::Routine DownloadExitGameTexture();
+  // A link of the served configuration: an address of its own, or one relative to the
+  // configuration document's address ("/creatives/x.jpg", "x.jpg"), resolved as a browser does.
+  static std::string ResolveConfigLink(const std::string& documentUrl, const std::string& link);
+  double exitPictureTimeoutSeconds = 10.0;
+  static constexpr std::size_t kMaxExitPictureBytes = std::size_t{4} << 20;
   // Opens this app's store page.
   void RateUS();
   // Opens the publisher's other games: a package's store page, or a search by publisher name.

@@ -17,10 +17,22 @@ void ExitGamePage::Start() {
     engine::Log::Warning("exit page: the promoted game's picture is not there yet");
     return;
   }
-  image->SetSprite(engine::Sprite::Create(hub->gameExitTexture, engine::Vector2{0, 0}));
+  ShowPicture(*image, hub->gameExitTexture);
+}
+
+// The picture in its own colours: the grey of the empty box is not laid over it.
+void ExitGamePage::ShowPicture(engine::UIImage& image, const std::shared_ptr<engine::Texture>& texture) {
+  image.SetSprite(engine::Sprite::Create(texture, engine::Vector2{0, 0}));
+  image.color = engine::Color::white();
 }
 
 void ExitGamePage::OnEnable() {
+  // A picture that arrived after the page first showed is shown from the next opening on.
+  PluginManager* hub = PluginManager::Instance;
+  engine::UIImage* image = exitTexture.Get();
+  if (hub && hub->gameExitTexture && image && (!image->sprite() || image->sprite()->texture() != hub->gameExitTexture)) {
+    ShowPicture(*image, hub->gameExitTexture);
+  }
   if (StackManager* stack = StackManager::OfBridge()) {
     stack->PushOnce(callMethod, [this] { return CallMethod::ForPage(*this, &ExitGamePage::cancleQuit); });
   }

@@ -20,4 +20,7 @@ class ExitGamePage : public engine::Component {
   void onExitPage();
   void cancleQuit();
   void openExitgameURL();
+
+ private:
+  static void ShowPicture(engine::UIImage& image, const std::shared_ptr<engine::Texture>& texture);
 };

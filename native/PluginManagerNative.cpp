@@ -2,6 +2,10 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/WebRequest.h"
+#include "engine/ui/ImageConversion.h"
+#include "engine/ui/Texture.h"
+#include "hub/RequestGuard.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "native/NativeServiceHooks.h"
@@ -33,4 +37,38 @@ void PluginManager::ExitPage() {
   } else {
     engine::Log::Info("exit page: nothing to show");
   }
+}
+
+std::string PluginManager::ResolveConfigLink(const std::string& documentUrl, const std::string& link) {
+  if (link.empty() || link.find("://") != std::string::npos) return link;
+  const std::size_t scheme = documentUrl.find("://");
+  if (scheme == std::string::npos) return link;
+  const std::size_t pathStart = documentUrl.find('/', scheme + 3);
+  const std::string origin = documentUrl.substr(0, pathStart);
+  if (link.front() == '/') return origin + link;
+  std::string path = pathStart == std::string::npos ? "/" : documentUrl.substr(pathStart);
+  path = path.substr(0, path.find_first_of("?#"));
+  return origin + path.substr(0, path.rfind('/') + 1) + link;
+}
+
+engine::Routine PluginManager::DownloadExitGameTexture() {
+  const ServerDataHandler* config = ServerDataHandler::Instance;
+  if (!config) co_return;
+  const std::string url = ResolveConfigLink(BaseDataURL, config->BaseData.ExitGame.gameLink);
+  RequestGuard request(engine::WebRequest::Get(url), exitPictureTimeoutSeconds, kMaxExitPictureBytes);
+  co_await engine::WaitUntil([&] { return request->isDone(); });
+  if (request->result() != engine::WebRequest::Result::Success || request->responseCode() >= 400) {
+    engine::Log::Warning("exit page picture not downloaded from " + url + ": " +
+                         (request->error().empty() ? "status " + std::to_string(request->responseCode()) : request->error()));
+    co_return;
+  }
+  auto texture = std::make_shared<engine::Texture>();
+  std::string why;
+  if (!engine::ImageConversion::LoadImage(*texture, request->text(), &why)) {
+    engine::Log::Warning("exit page picture from " + url + " is not a picture: " + why);
+    co_return;
+  }
+  texture->name = "gameExitTexture";
+  gameExitTexture = std::move(texture);
+  engine::Log::Info("exit page picture downloaded: " + url);
 }

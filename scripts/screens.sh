@@ -66,7 +66,9 @@ shot exit-dialog 1.5 --press-back-at 0.5
 shot toast 1.6 --share-at 1
 shot promo-dialog 2 --scene MenuScene --inject "0.6 click-on SamplePromoCode; 1 type DEADLANE100"
 shot spinner 1.5 --scene MenuScene --inject "0.6 click-on SampleLoading"
+shot get-ready 2 --autoplay
 shot road 12 --autoplay
+shot road-finish 32 --autoplay
 shot road-later 40 --autoplay --seed 3
 shot pause-page 6 --autoplay --inject "5 key P"
 shot level-complete 300 --autoplay --levels 1
@@ -114,6 +116,7 @@ shot friends-list 8 --scene FriendsScene --inject "4.5 click-on FriendsLogin; 6 
 shot play-games-leaderboard 5.5 --scene MenuScene --inject "4.5 click-on SampleLeaderboard"
 shot play-games-achievements 5.5 --scene MenuScene --inject "4.5 click-on SampleAchievements"
 shot narrow-menu-online 6 --window 640x720
+shot exit-page-online 6 --inject "4.5 click-on ExitButton"
 
 # ---- banners and the exit web view: a copy of the documents that turns them on
 cp -r "$root/assets/publisher" "$data/publisher-on"

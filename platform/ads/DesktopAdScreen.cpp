@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -155,6 +156,7 @@ void DesktopAdScreen::ShowFullScreen(const std::optional<DesktopAdNetwork::FullS
   }
   current_ = ad;
   full->SetActive(ad.has_value());
+  engine::Application::SetCoveredBy(this, ad.has_value());
   if (!ad) return;
   const bool rewarded = ad->kind == DesktopAdNetwork::FullScreenAd::Kind::Rewarded;
   const bool appOpen = ad->kind == DesktopAdNetwork::FullScreenAd::Kind::AppOpen;
@@ -217,12 +219,22 @@ void DesktopAdScreen::ShowBanners() {
 
 void DesktopAdScreen::Update() {
   if (!network) return;
+  ReportAppState();
   ShowFullScreen(network->ShownAd());
   ShowBanners();
 }
 
-void DesktopAdScreen::OnApplicationPause(bool paused) {
-  if (network) network->SetAppState(paused ? AppState::Background : AppState::Foreground);
+void DesktopAdScreen::OnDestroy() { engine::Application::SetCoveredBy(this, false); }
+
+void DesktopAdScreen::OnApplicationPause(bool /*paused*/) { ReportAppState(); }
+
+// The network hears of the background alone: a pause while an ad covers the app (or a trip to
+// the background and back under it) leaves the app in the foreground as the network sees it.
+void DesktopAdScreen::ReportAppState() {
+  const bool background = engine::Application::isInBackground();
+  if (!network || background == reportedBackground_) return;
+  reportedBackground_ = background;
+  network->SetAppState(background ? AppState::Background : AppState::Foreground);
 }
 
 }  // namespace adsdk

@@ -3,8 +3,10 @@
 // the window draws it and the pointer works it like any page: the full-screen ad on show (a
 // test creative with a close control; a rewarded video with its progress, granting the reward
 // when it has played through; an app-open ad with a way back to the app) and every visible
-// banner at its position and size. It also tells the network when the app goes to the
-// background and comes back, which is when app-open ads appear.
+// banner at its position and size. A full-screen ad covers the app as another activity does on
+// a phone: the app is paused (game time stands still) until the ad closes. The screen also tells
+// the network when the app goes to the background and comes back, which is when app-open ads
+// appear; the pause of a covering ad is not such a change, as the app stays in the foreground.
 
 #include <memory>
 #include <optional>
@@ -36,6 +38,7 @@ class DesktopAdScreen : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
 
   // The seconds the rewarded video on show has played (0 when none is on show).
@@ -45,6 +48,7 @@ class DesktopAdScreen : public engine::Component {
   void Build();
   void ShowFullScreen(const std::optional<DesktopAdNetwork::FullScreenAd>& ad);
   void ShowBanners();
+  void ReportAppState();
 
   engine::Weak<engine::GameObject> fullScreen_;
   engine::Weak<engine::UIImage> card_;
@@ -59,6 +63,7 @@ class DesktopAdScreen : public engine::Component {
   std::optional<DesktopAdNetwork::FullScreenAd> current_;
   float played_ = 0;
   float shownFor_ = 0;
+  bool reportedBackground_ = false;
 };
 
 }  // namespace adsdk

@@ -1,5 +1,7 @@
 #include "platform/driving/GameplayHandler.h"
 
+#include <algorithm>
+
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "platform/driving/CarController.h"
@@ -31,7 +33,13 @@ void GameplayHandler::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
+float GameplayHandler::startDelayLeft() const {
+  if (gameStarted_) return 0;
+  return std::max(0.0f, delayEndsAt_ - engine::Time::time());
+}
+
 engine::Routine GameplayHandler::BeginAfterDelay() {
+  delayEndsAt_ = engine::Time::time() + startDelay;
   co_await engine::WaitForSeconds(startDelay);
   if (CarController* c = car()) c->canControl = true;
   gameStarted_ = true;

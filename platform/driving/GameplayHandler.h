@@ -24,6 +24,8 @@ class GameplayHandler : public engine::Component {
   engine::Weak<ChaseCamera> chaseCamera;
 
   bool gameStarted() const { return gameStarted_; }
+  // Seconds of game time left of the start delay (0 once the game has started).
+  float startDelayLeft() const;
   engine::GameObject* playerCar() const { return playerCar_.Get(); }
   CarController* car() const;
 
@@ -36,5 +38,6 @@ class GameplayHandler : public engine::Component {
   engine::Routine BeginAfterDelay();
   engine::Weak<engine::GameObject> playerCar_;
   bool gameStarted_ = false;
+  float delayEndsAt_ = 0;  // game time at which the start delay ends
   engine::Connection sceneLoaded_;
 };

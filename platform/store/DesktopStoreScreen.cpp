@@ -1,5 +1,6 @@
 #include "platform/store/DesktopStoreScreen.h"
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -58,12 +59,15 @@ void DesktopStoreScreen::Answer(bool confirm) {
   if (auto s = store.lock()) s->AnswerPending(confirm);
 }
 
+void DesktopStoreScreen::OnDestroy() { engine::Application::SetCoveredBy(this, false); }
+
 void DesktopStoreScreen::Update() {
   GameObject* dialog = dialog_.Get();
   if (!dialog) return;
   auto s = store.lock();
   const bool open = s && s->pending() && s->pending()->awaitingPlayer;
   dialog->SetActive(open);
+  engine::Application::SetCoveredBy(this, open);
   if (!open) return;
   const purchasing::Product& product = *s->pending()->product;
   const std::string& title = product.metadata.localizedTitle;

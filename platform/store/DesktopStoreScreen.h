@@ -2,7 +2,8 @@
 // What the desktop purchasing service puts on the screen: the confirm dialog of a purchase
 // waiting for the player (product, price, Buy and Cancel), built from the engine's interface
 // model so the window draws it and the pointer works it. It only shows the store's state and
-// hands the player's answer back to it.
+// hands the player's answer back to it. The dialog covers the app as the store's own screen
+// does on a phone: the app is paused while it shows.
 
 #include <memory>
 
@@ -27,6 +28,7 @@ class DesktopStoreScreen : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void Answer(bool confirm);

@@ -43,9 +43,10 @@ class WindowSmokeTest : public ::testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
-  testsupport::ProgramResult Run(std::vector<std::string> extra) {
+  // The publisher refuses every connection unless `probeUrl` names another probe.
+  testsupport::ProgramResult Run(std::vector<std::string> extra, const std::string& probeUrl = "") {
     std::vector<std::string> args = {"--fast", "--data-dir", (dir_ / "data").string(), "--probe-url",
-                                     refused_.url("/"), "--base-data-url", refused_.url("/c"), "--time-url",
+                                     probeUrl.empty() ? refused_.url("/") : probeUrl, "--base-data-url", refused_.url("/c"), "--time-url",
                                      refused_.url("/t")};
     args.insert(args.end(), extra.begin(), extra.end());
     // The display's client libraries (D-Bus, the GL driver) keep allocations for the life of
@@ -200,6 +201,35 @@ TEST_F(WindowSmokeTest, POpensThePausePageAndTheBackKeyClosesIt) {
     bool resume = false;
     for (const auto& e : frame["elements"]) resume = resume || e["object"] == "ResumeButton";
     EXPECT_EQ(resume, !back) << result.output;
+  }
+}
+
+// A publisher that accepts and never answers holds the start-up on the connectivity probe for
+// ten seconds: all that time the window shows the game's title and the loading spinner.
+TEST_F(WindowSmokeTest, AStalledStartUpShowsTheTitleAndTheSpinnerFromItsFirstFrames) {
+  FaultServer stalled(FaultServer::Mode::Stall);
+  for (const char* seconds : {"0.1", "3"}) {
+    SCOPED_TRACE(seconds);
+    auto shot = dir_ / "splash.png";
+    auto report = dir_ / "splash.json";
+    auto result = Run({"--seconds", seconds, "--window", "960x540", "--screenshot", shot.string(), "--frame-report",
+                       report.string()},
+                      stalled.url("/"));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto frame = ReadJson(report);
+    ASSERT_TRUE(frame.is_object());
+    EXPECT_EQ(frame["scene"], "Splash") << "still waiting for the probe";
+    std::map<std::string, std::string> texts;
+    bool spinner = false;
+    for (const auto& e : frame["elements"]) {
+      if (e["kind"] == "text") texts[e["object"].get<std::string>()] = e["text"].get<std::string>();
+      spinner = spinner || e["object"] == "NativeSpinnerBox";
+    }
+    EXPECT_EQ(texts["SplashTitle"], "DEADLANE");
+    EXPECT_TRUE(spinner) << "the spinner shows";
+    auto picture = Picture::Load(shot.string());
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->BrightnessSpread(), 20.0) << "not an empty dark window";
   }
 }
 

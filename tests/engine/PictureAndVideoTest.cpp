@@ -181,7 +181,7 @@ class VideoPlayerTest : public EngineTest {
 
 TEST_F(VideoPlayerTest, PreparedVideoPlaysItsFramesByGameTimeAndLoops) {
   auto& player = Player();
-  player.url = "file://" DEADLANE_SOURCE_DIR "/assets/publisher/creatives/gif_ad.mp4";
+  player.url = "file://" DEADLANE_SOURCE_DIR "/tests/engine/data/reordered_160x96.mp4";
   player.Prepare();
   ASSERT_TRUE(player.isPrepared());
   const auto texture = player.texture();
@@ -190,7 +190,7 @@ TEST_F(VideoPlayerTest, PreparedVideoPlaysItsFramesByGameTimeAndLoops) {
   const auto firstFrame = texture->pixels;
   EXPECT_EQ(player.framesDecoded(), 1);
   player.Play();
-  // The creative is 2 s at 10 frames a second: 1 s of play shows about the tenth frame.
+  // The file is 2 s at 10 frames a second: 1 s of play shows about the tenth frame.
   engine::Engine::RunFrames(50, 0.02f);
   EXPECT_NEAR(player.time(), 1.0, 0.15);
   EXPECT_NE(texture->pixels, firstFrame);

@@ -16,8 +16,10 @@ using namespace engine::video;
 
 namespace {
 
+// A High-profile file with reordered pictures (made with a reference encoder), beyond what the
+// project's own creatives use.
 std::vector<std::uint8_t> Creative() {
-  std::ifstream in(std::filesystem::path(DEADLANE_SOURCE_DIR) / "assets/publisher/creatives/gif_ad.mp4",
+  std::ifstream in(std::filesystem::path(DEADLANE_SOURCE_DIR) / "tests/engine/data/reordered_160x96.mp4",
                    std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -40,7 +42,7 @@ std::optional<Mp4VideoTrack> Read(const std::vector<std::uint8_t>& b, std::strin
 
 }  // namespace
 
-// The creative is 2 s of 160x96 at 10 pictures a second, High profile with reordered pictures.
+// The file is 2 s of 160x96 at 10 pictures a second, High profile with reordered pictures.
 TEST(Mp4File, ReadsTheSampleTableAndDecodesEveryPictureInShowingOrder) {
   const auto bytes = Creative();
   std::string why;

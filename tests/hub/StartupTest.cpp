@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -12,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/Application.h"
 #include "engine/WebRequest.h"
+#include "engine/ui/Texture.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
@@ -335,9 +338,12 @@ TEST_F(StartupTest, OnlyTheExactAppVersionSkipsTheUpdateDialog) {
     ASSERT_NE(plugin, nullptr);
     if (!c.dialog) {
       EXPECT_FALSE(plugin->dialog());
+      EXPECT_FALSE(plugin->loadingShown()) << "the start-up's spinner went with its scene";
       continue;
     }
     ASSERT_TRUE(plugin->dialog());
+    Engine::Frame(0.05f);
+    EXPECT_FALSE(plugin->loadingShown()) << "the start-up's spinner gave way to the dialog";
     EXPECT_EQ(plugin->dialog()->message, "Please Update The Game To Latest Version");
     EXPECT_EQ(plugin->dialog()->positive, "Update");
     EXPECT_EQ(plugin->dialog()->negative, "Cancel");
@@ -359,6 +365,9 @@ TEST_F(StartupTest, UpdateDialogNoOrComingBackToTheAppContinuesStartUp) {
     });
     Serve(FaultServer::Mode::Text, R"({"version":{"armv7":"1.0.4"}})");
     Boot();
+    Engine::Frame(0.05f);
+    ASSERT_NE(DesktopNativePlugin::Active(), nullptr);
+    EXPECT_TRUE(DesktopNativePlugin::Active()->loadingShown()) << "the start-up shows its spinner";
     ASSERT_TRUE(PumpUntil([&] { return DesktopNativePlugin::Active() && DesktopNativePlugin::Active()->dialog(); }));
     if (resume) {
       Application::SetPaused(true);  // the player left for the store
@@ -376,6 +385,67 @@ TEST_F(StartupTest, UpdateDialogNoOrComingBackToTheAppContinuesStartUp) {
     Engine::RunFrames(3, 0.05f);
     EXPECT_EQ(nextSceneLoads_, 1);
   }
+}
+
+// The exit page's picture: downloaded once the configuration is loaded, from the link the
+// served document names; a failure leaves the page without one and is logged.
+TEST_F(StartupTest, TheExitPagesPictureIsDownloadedFromTheServedLink) {
+  std::ifstream in(std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/creatives/minigames/ghostkart_I.png", std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(png.empty());
+  struct Case {
+    const char* name;
+    std::optional<FaultServer::Mode> mode;  // none: the document names no picture
+    std::string body;
+    bool pictureShown;
+  };
+  const std::vector<Case> cases = {
+      {"a picture", FaultServer::Mode::Text, png, true},
+      {"no link", std::nullopt, "", false},
+      {"an error page", FaultServer::Mode::ServerError, "", false},
+      {"not a picture", FaultServer::Mode::Text, "<html>not a picture</html>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FaultServer> pictures;
+    std::string link;
+    if (c.mode) {
+      pictures = std::make_unique<FaultServer>(*c.mode, c.body, "image/png");
+      link = pictures->url("/creatives/exit_game.png");
+    }
+    Serve(FaultServer::Mode::Text, R"({"version":{"armv7":"1.0.3"},"ExitGame":{"gameLink":")" + link + R"(","gamePackage":"com.deadlane.ghostkart"}})");
+    logs_.clear();
+    Boot();
+    ASSERT_TRUE(PumpUntil([&] { return InNextScene(); }));
+    PumpUntil([&] { return PluginManager::Instance->gameExitTexture || Logged("exit page picture"); });
+    const auto& texture = PluginManager::Instance->gameExitTexture;
+    EXPECT_EQ(texture != nullptr, c.pictureShown);
+    if (texture) {
+      EXPECT_EQ(texture->width, 96);
+      EXPECT_EQ(texture->height, 96);
+    }
+    if (c.mode && !c.pictureShown) {
+      EXPECT_TRUE(Logged("exit page picture", LogLevel::Warning));
+    }
+    if (!c.mode) {
+      EXPECT_FALSE(Logged("exit page picture"));
+    }
+    Engine::Reset();
+  }
+}
+
+TEST(ConfigLinks, ALinkIsResolvedAgainstTheDocumentsAddress) {
+  const std::string doc = "http://127.0.0.1:8765/config/deadlane.json?v=2";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/creatives/exit_game.jpg", "http://127.0.0.1:8765/creatives/exit_game.jpg"},
+      {"exit_game.jpg", "http://127.0.0.1:8765/config/exit_game.jpg"},
+      {"../creatives/x.jpg", "http://127.0.0.1:8765/config/../creatives/x.jpg"},
+      {"https://cdn.example/x.jpg", "https://cdn.example/x.jpg"},
+      {"", ""},
+  };
+  for (const auto& [link, resolved] : cases) EXPECT_EQ(PluginManager::ResolveConfigLink(doc, link), resolved) << link;
+  EXPECT_EQ(PluginManager::ResolveConfigLink("http://host:1", "a.jpg"), "http://host:1/a.jpg");
+  EXPECT_EQ(PluginManager::ResolveConfigLink("not an address", "/a.jpg"), "/a.jpg");
 }
 
 }  // namespace

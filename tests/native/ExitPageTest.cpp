@@ -39,6 +39,7 @@ TEST_F(ExitPageTest, PageShowsTheHubsPictureAndClosesOnTheBackKey) {
   Show();
   ASSERT_TRUE(image_->sprite());
   EXPECT_EQ(image_->sprite()->texture(), Hub().gameExitTexture);
+  EXPECT_EQ(image_->color, Color::white()) << "the picture shows in its own colours";
   EXPECT_EQ(image_->sprite()->pivot(), (Vector2{0, 0}));
   EXPECT_FLOAT_EQ(image_->sprite()->rect().width, 300.0f);
   // Shown again while its entry is on top: still one entry.
@@ -51,6 +52,19 @@ TEST_F(ExitPageTest, PageShowsTheHubsPictureAndClosesOnTheBackKey) {
   EXPECT_FALSE(Application::quitRequested());
   page_->onExitPage();
   EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(ExitPageTest, APictureThatArrivesLateShowsAtTheNextOpening) {
+  BootWithPage();
+  image_->color = Color(0.3f, 0.3f, 0.32f, 1);  // the empty box
+  Show();
+  EXPECT_FALSE(image_->sprite());
+  page_->gameObject().SetActive(false);
+  Hub().gameExitTexture = std::make_shared<Texture>(56, 24);
+  Show();
+  ASSERT_TRUE(image_->sprite());
+  EXPECT_EQ(image_->sprite()->texture(), Hub().gameExitTexture);
+  EXPECT_EQ(image_->color, Color::white());
 }
 
 TEST_F(ExitPageTest, StoreLinks) {

@@ -1,8 +1,9 @@
 // The desktop store's confirm dialog: shown while a purchase waits for the player, and its
-// buttons answer the store.
+// buttons answer the store; the app is paused while it shows, as under the store's own screen.
 
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIText.h"
@@ -44,6 +45,20 @@ TEST_F(StoreScreenTest, APurchaseWaitingForThePlayerShowsItsProductAndPrice) {
   EXPECT_TRUE(Record().NoadsPurchased);
   Frame();
   EXPECT_EQ(Find("StoreConfirmDialog"), nullptr);
+}
+
+TEST_F(StoreScreenTest, TheAppIsPausedWhileTheDialogShows) {
+  for (const char* answer : {"StoreConfirmCancel", "StoreConfirmBuy"}) {
+    SCOPED_TRACE(answer);
+    EXPECT_FALSE(engine::Application::isPaused());
+    Hub().PurchaseProduct(0, PluginManager::InAppPriceType::Normal);
+    Frame();
+    EXPECT_TRUE(engine::Application::isPaused());
+    Press(answer);
+    Frame();
+    Frame();
+    EXPECT_FALSE(engine::Application::isPaused());
+  }
 }
 
 TEST_F(StoreScreenTest, CancelClosesTheDialogAndGrantsNothing) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -16,6 +17,7 @@
 #include "app/HouseAdContent.h"
 #include "tests/support/Program.h"
 #include "tools/publisher/PublisherHttpServer.h"
+#include "tests/support/Xvfb.h"
 #include "tools/publisher/PublisherServer.h"
 
 namespace fs = std::filesystem;
@@ -54,10 +56,19 @@ TEST(HouseAdCreatives, EveryLinkOfTheBuildTimeRecordIsAShippedCreative) {
     const auto answer = server.Handle("GET", PathOf(link.url, origin), {});
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.contentType, link.type);
-    // Small creatives of our own: a few kilobytes each.
+    // Small creatives of our own: a few tens of kilobytes at most.
     EXPECT_GT(answer.body.size(), 100u);
-    EXPECT_LT(answer.body.size(), 8u * 1024u);
+    EXPECT_LT(answer.body.size(), 48u * 1024u);
   }
+  // The served document names the exit page's picture, relative to its own address.
+  const auto document = nlohmann::json::parse(server.Handle("GET", "/config/deadlane.json", {}).body);
+  const std::string exitLink = document["ExitGame"]["gameLink"].get<std::string>();
+  ASSERT_FALSE(exitLink.empty());
+  const auto exitPicture = server.Handle("GET", exitLink, {});
+  EXPECT_EQ(exitPicture.status, 200) << exitLink;
+  EXPECT_EQ(exitPicture.contentType, "image/jpeg");
+  EXPECT_LT(exitPicture.body.size(), 48u * 1024u);
+  EXPECT_FALSE(document["ExitGame"]["gamePackage"].get<std::string>().empty());
   EXPECT_EQ(HouseAdContent::Origin("https://host:8/a/b?c"), "https://host:8");
   EXPECT_EQ(HouseAdContent::Origin("no address"), "");
 }
@@ -81,12 +92,15 @@ class HouseAdRunTest : public ::testing::Test {
     fs::remove_all(dataDir_);
   }
 
-  testsupport::ProgramResult Run() {
+  // Headless by default; with `environment` (a display) in a window, with `extra` options.
+  testsupport::ProgramResult Run(std::vector<std::string> extra = {"--headless", "--seconds", "8"},
+                                 std::vector<std::string> environment = {}) {
     const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane",
-                                   {"--headless", "--fast", "--seconds", "8", "--data-dir", dataDir_.string(),
-                                    "--base-data-url", base + "/config/deadlane.json", "--time-url", base + "/time.php",
-                                    "--probe-url", base + "/"});
+    std::vector<std::string> args = {"--fast", "--data-dir", dataDir_.string(), "--base-data-url",
+                                     base + "/config/deadlane.json", "--time-url", base + "/time.php", "--probe-url",
+                                     base + "/"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args, environment);
   }
   // The creative requests logged since the last call.
   std::vector<std::string> TakeCreativeRequests() {
@@ -113,7 +127,8 @@ TEST_F(HouseAdRunTest, FreshRunDownloadsEveryCreativeAndTheSecondRunTheSameDayNo
   const auto summary = nlohmann::json::parse(first.LastLine());
   EXPECT_EQ(summary["menu_ad"], "vantor");
   EXPECT_EQ(summary["scene"], "MainMenu");
-  EXPECT_EQ(TakeCreativeRequests().size(), 8u);  // menu picture, video, 3 banners, 3 icons
+  // Menu picture, video, 3 banners, 3 icons, and the exit page's picture, which is kept in memory.
+  EXPECT_EQ(TakeCreativeRequests().size(), 9u);
   const std::vector<std::pair<std::string, std::string>> files = {
       {"vantor_ad.jpg", "creatives/menu_ad_L.jpg"},          {"vantor_gif_ad.mp4", "creatives/gif_ad.mp4"},
       {"AD0.jpg", "creatives/minigames/nightrunner_L.jpg"},  {"AD0_I.png", "creatives/minigames/nightrunner_I.png"},
@@ -129,5 +144,32 @@ TEST_F(HouseAdRunTest, FreshRunDownloadsEveryCreativeAndTheSecondRunTheSameDayNo
   const auto second = Run();
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(nlohmann::json::parse(second.LastLine())["menu_ad"], "vantor");
-  EXPECT_TRUE(TakeCreativeRequests().empty());
+  const auto again = TakeCreativeRequests();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again[0].find("/creatives/exit_game.jpg"), std::string::npos) << again[0];
+}
+
+// In a window nothing closes the menu picture by itself: the autoplay pilot closes it with its
+// close control, as a player would, and goes on to play.
+TEST_F(HouseAdRunTest, InAWindowTheAutoplayPilotClosesTheMenuPictureAndPlays) {
+  const std::string program = testsupport::Xvfb::Find();
+  if (program.empty()) {
+    const char* allowed = std::getenv("DEADLANE_NO_XVFB");
+    if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
+    FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
+  }
+  testsupport::Xvfb xvfb(program, 1600, 1000);
+  ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
+  // The display's client libraries keep allocations for the life of the process: not leak-checked.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  const auto run = Run({"--autoplay", "--seconds", "9", "--window", "960x540"},
+                       {"DISPLAY=" + xvfb.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS=" + asanOptions});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Contains("window open (x11")) << run.output;
+  const auto summary = nlohmann::json::parse(run.LastLine(), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << run.output;
+  EXPECT_EQ(summary["menu_ad"], "vantor");
+  EXPECT_TRUE(run.Contains("autopilot: closed the menu ad")) << run.output;
+  EXPECT_EQ(summary["scene"], "GamePlay") << run.output;
 }

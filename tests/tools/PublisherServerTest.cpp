@@ -232,7 +232,12 @@ TEST(PublisherDocuments, ShippedConfigurationIsTheReferenceDocumentForThisAppVer
   reference.version.armv7 = DEADLANE_APP_VERSION;
   // The house creative comes first, so a local run shows the menu ad it has downloaded.
   reference.MenuAds = {ADS::VANTOR, ADS::ADMOB};
+  // The exit page promotes one game with a picture this server ships, named relative to the
+  // document.
+  reference.ExitGame.gameLink = "/creatives/exit_game.jpg";
+  reference.ExitGame.gamePackage = "com.deadlane.ghostkart";
   EXPECT_EQ(text, ConfigJson::ToJson(reference));
+  EXPECT_TRUE(fs::is_regular_file(assets / "creatives" / "exit_game.jpg"));
 
   EXPECT_NE(ReadFile(assets / "index.html").find("<html"), std::string::npos);
 }

@@ -1,0 +1,102 @@
+// The house-ad creatives the publisher serves are the ones the project's drawing tool makes:
+// the tool writes them afresh byte for byte, every picture decodes at its size, and the video
+// ad plays through the game's own reader and decoder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/ui/ImageConversion.h"
+#include "engine/ui/Texture.h"
+#include "engine/video/Mp4File.h"
+#include "engine/video/VideoDecoder.h"
+#include "tools/creatives/CreativeArt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kShipped = fs::path(DEADLANE_SOURCE_DIR) / "assets" / "publisher" / "creatives";
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CreativesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("deadlane-creatives-" + std::to_string(rd()));
+    std::string error;
+    ASSERT_TRUE(creatives::WriteAll(dir_, &error)) << error;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(CreativesTest, TheShippedPicturesAreTheToolsAndDecodeAtTheirSizes) {
+  struct Case {
+    const char* file;
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {"menu_ad_L.jpg", 600, 372},           {"menu_ad_P.jpg", 338, 600},
+      {"exit_game.jpg", 560, 240},           {"minigames/nightrunner.jpg", 300, 480},
+      {"minigames/nightrunner_L.jpg", 600, 300}, {"minigames/nightrunner_I.png", 96, 96},
+      {"minigames/ghostkart.jpg", 300, 480}, {"minigames/ghostkart_L.jpg", 600, 300},
+      {"minigames/ghostkart_I.png", 96, 96}, {"minigames/bonebridge.jpg", 300, 480},
+      {"minigames/bonebridge_L.jpg", 600, 300}, {"minigames/bonebridge_I.png", 96, 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string made = Read(dir_ / c.file);
+    EXPECT_EQ(made, Read(kShipped / c.file)) << "the shipped file is not what the tool draws";
+    engine::Texture picture;
+    std::string why;
+    ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, made, &why)) << why;
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    // A drawn advert, not a flat box: many distinct colours.
+    std::vector<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < picture.pixels.size(); i += 4 * 5) {
+      colours.push_back(static_cast<std::uint32_t>(picture.pixels[i]) << 16 | picture.pixels[i + 1] << 8 | picture.pixels[i + 2]);
+    }
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100);
+  }
+}
+
+TEST_F(CreativesTest, TheVideoAdPlaysThroughTheGamesDecoder) {
+  for (const fs::path& file : {dir_ / "gif_ad.mp4", kShipped / "gif_ad.mp4"}) {
+    SCOPED_TRACE(file.string());
+    const std::string bytes = Read(file);
+    ASSERT_FALSE(bytes.empty());
+    engine::video::VideoDecoder decoder;
+    std::string why;
+    ASSERT_TRUE(decoder.Open(std::make_unique<engine::video::MemorySource>(
+                                 reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                             2048, why))
+        << why;
+    std::vector<double> times;
+    engine::Texture frame;
+    while (decoder.Receive()) {
+      times.push_back(decoder.FrameTime());
+      if (times.size() == 1) {
+        ASSERT_TRUE(decoder.Convert(frame));
+      }
+    }
+    ASSERT_EQ(times.size(), 36u);  // 3 s at 12 pictures a second
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], static_cast<double>(i) / 12, 1e-6);
+    EXPECT_EQ(frame.width, 240);
+    EXPECT_EQ(frame.height, 144);
+  }
+}
+
+}  // namespace
