@@ -2,6 +2,7 @@
 // The preference store: typed keys (int, float, text) in one file in the persistent data
 // folder, written atomically.
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -24,8 +25,14 @@ class PlayerPrefs {
   static std::string FilePath();
   // Forgets the in-memory store; the next use reads the file again.
   static void Unload();
-  // Reads a store file's text; unreadable entries are skipped. Exposed for tests and fuzzing.
+  // Reads a store file's text; unreadable entries (another form, a number out of its type's
+  // range) are dropped, each with a log line. Exposed for tests and fuzzing.
   static bool ParseInto(const std::string& text);
+  // The int the store's file holds under `key` now, read from the disk: what the last save that
+  // succeeded wrote. Nothing when the file, the key or an int under it is absent.
+  static std::optional<int> StoredInt(const std::string& key);
+  // Saves of this process whose write failed.
+  static int FailedSaves();
 };
 
 }  // namespace engine
