@@ -71,7 +71,11 @@ bool GameDataHandler::MoveUnusableAside(const std::string& filePath) {
     unusablePath_.clear();
     if (!moved) {
         heldPath_ = filePath;
-        Log::Error("GameData not saved: " + error + "; the file is kept as it is and this run's record is not saved");
+        // Said once in the run, however often a reload finds the same file again.
+        if (heldLogged_ != filePath) {
+            heldLogged_ = filePath;
+            Log::Error("GameData not saved: " + error + "; the file is kept as it is and this run's record is not saved");
+        }
         return false;
     }
     movedAside_ = *moved;

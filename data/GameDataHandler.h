@@ -81,4 +81,5 @@ private:
     std::string unusablePath_;
     std::string unusableKind_;
     std::string movedAside_;
+    std::string heldLogged_;
 };

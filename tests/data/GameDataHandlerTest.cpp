@@ -211,12 +211,13 @@ TEST_F(GameDataHandlerTest, SaveFileWithoutReadPermissionIsMovedAsideOrHeld) {
             GameDataHandler& handler = CreateAndStart();
             const bool fresh = handler.GameData && *handler.GameData == NewRecord();
             const bool held = handler.isHeld(path_);
+            handler.NoInternetLoadGameData();  // a reload finds the same file and tries again
             Engine::Pause(true);
             Engine::Quit();
             int errors = 0;
             for (const auto& [level, message] : logs_) errors += message.rfind("GameData not saved", 0) == 0;
             const bool asExpected = held != folderWritable && errors == (held ? 1 : 0) &&
-                                    GameDataHandler::failedSaves == (held ? 3 : 0);
+                                    GameDataHandler::failedSaves == (held ? 4 : 0);
             ::_exit((fresh ? 0 : 1) | (asExpected ? 0 : 2));
         }
         int status = 0;
@@ -229,7 +230,7 @@ TEST_F(GameDataHandlerTest, SaveFileWithoutReadPermissionIsMovedAsideOrHeld) {
             ASSERT_EQ(aside.size(), 1u);
             EXPECT_EQ(fs::status(aside[0]).permissions(), fs::perms::none);
             EXPECT_EQ(GameDataFile::Read(aside[0].string()).record, record);
-            EXPECT_EQ(Stored(), NewRecord());
+            EXPECT_EQ(Stored(), Loaded(NewRecord())) << "the new record, as the reload saved it";
         } else {
             EXPECT_TRUE(aside.empty());
             EXPECT_EQ(fs::status(path_).permissions(), fs::perms::none);
