@@ -7,7 +7,9 @@
 #include "data/GameDataHandler.h"
 
 #include "ads/MenuAdHandler_Vantor.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "engine/WebRequest.h"
 #include "game/GameManager.h"
 #include "platform/driving/CarController.h"
 #include "platform/driving/DrivingHooks.h"
@@ -23,6 +25,12 @@ namespace {
 
 int pastKills = 0;
 float lastDistance = 0;
+
+// The process-wide failure counts when the run began.
+int FailedWritesSoFar() {
+  return GameDataHandler::failedSaves + engine::PlayerPrefs::FailedSaves() + engine::WebRequest::FileWriteFailures();
+}
+int failedWritesBefore = 0;
 
 std::vector<engine::Connection>& Connections() {
   static std::vector<engine::Connection> c;
@@ -41,6 +49,7 @@ void RunStats::Reset() {
   completedKills = rewardedVideos = failPageVideoTries = 0;
   pastKills = 0;
   lastDistance = 0;
+  failedWritesBefore = FailedWritesSoFar();
   Connections().clear();
   MenuAdHandler_Vantor::ResetRun();
 }
@@ -78,6 +87,8 @@ void RunStats::AddEntitlements(nlohmann::json& summary) {
   summary["noads"] = record && holder->GameData->NoadsPurchased;
   summary["subscription_type"] = record ? holder->GameData->SubscriptionType : 0;
 }
+
+int RunStats::SaveErrors() { return FailedWritesSoFar() - failedWritesBefore; }
 
 std::string RunStats::MenuAd() {
   switch (MenuAdHandler_Vantor::shownAd) {

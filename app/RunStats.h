@@ -24,6 +24,9 @@ class RunStats {
   static float LastDistance();
   // "noads" and "subscription_type" of the live entitlement record (false and 0 without one).
   static void AddEntitlements(nlohmann::json& summary);
+  // Writes of the run that did not reach the disk: save points of the save file, saves of the
+  // preference store and downloaded creatives.
+  static int SaveErrors();
   // What the menu-ad page showed in this run: "vantor", "admob" or "none".
   static std::string MenuAd();
 };

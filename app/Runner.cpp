@@ -182,7 +182,9 @@ std::string Runner::Summary() {
   summary["rewarded_shown"] = ads.rewardedShown;
   summary["ad_requests"] = ads.requests;
   summary["ad_failures"] = ads.failures;
-  summary["stored_level"] = engine::PlayerPrefs::GetInt(GameManager::CurrentLevel, 0);
+  // What the disk holds after the quit's saves, not what the run had in memory.
+  summary["stored_level"] = engine::PlayerPrefs::StoredInt(GameManager::CurrentLevel).value_or(0);
+  summary["save_errors"] = RunStats::SaveErrors();
   summary["kills_completed"] = RunStats::completedKills;
   summary["rewarded_videos"] = RunStats::rewardedVideos;
   summary["fail_video_tries"] = RunStats::failPageVideoTries;

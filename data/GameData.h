@@ -2,6 +2,7 @@
 // The player's entitlement record: flags, subscription state and the mini more-games set,
 // with its compact JSON form. Stored in GameData.dat by GameDataNrbfWriter.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +39,16 @@ public:
 
         bool operator==(const JsonDateTime&) const = default;
     };
+
+    // Bounds that no real record comes near (a few dozen product ids and game names, dates of a
+    // few dozen letters). The save file's writer refuses a record beyond them and its reader
+    // rejects a file that states one, so no file makes the reader hold more than such a record.
+    static constexpr std::size_t kMaxTextLength = std::size_t{16} << 20;  // bytes of one text
+    static constexpr std::size_t kMaxListLength = std::size_t{1} << 20;   // entries of one list
+    static constexpr std::size_t kMaxTextBytes = std::size_t{256} << 20;  // bytes of all its texts
+    // The largest save file a record within those bounds takes: its texts, at most 16 bytes of
+    // framing for each of them, and room for the layouts and names around them.
+    static constexpr std::size_t kMaxFileBytes = kMaxTextBytes + 16 * (8 + 2 * kMaxListLength) + (std::size_t{1} << 20);
 
     bool NoadsPurchased = false;
     bool isPromoCodeApplied = false;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -43,7 +45,7 @@ GameDataFile::ReadResult GameDataFile::Read(const std::string& path) {
         result.message = path + " is not a regular file";
     } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize) {
         result.status = ReadStatus::Corrupt;
-        result.message = path + " is larger than any save file";
+        result.message = path + " is larger than any record the game stores";
     } else {
         // One byte more than the size, to notice a file that grew while it was read.
         bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
@@ -64,7 +66,7 @@ GameDataFile::ReadResult GameDataFile::Read(const std::string& path) {
             if (done == bytes.size()) {
                 if (bytes.size() > kMaxFileSize) {
                     result.status = ReadStatus::Corrupt;
-                    result.message = path + " is larger than any save file";
+                    result.message = path + " is larger than any record the game stores";
                     break;
                 }
                 bytes.resize(std::min(bytes.size() * 2, kMaxFileSize + 1));
@@ -105,4 +107,87 @@ bool GameDataFile::Write(const std::string& path, const GameData& data, std::str
 
 bool GameDataFile::Write(const std::string& path, const GameData& data, std::string* error) {
     return Write(path, data, error, GameDataNrbfWriter::Options{});
+}
+
+std::string_view GameDataFile::AsideKind(ReadStatus status) {
+    switch (status) {
+    case ReadStatus::Unreadable:
+        return "unreadable";
+    case ReadStatus::Truncated:
+        return "truncated";
+    case ReadStatus::ForeignClass:
+        return "foreign";
+    case ReadStatus::Corrupt:
+        return "corrupt";
+    case ReadStatus::Ok:
+    case ReadStatus::Missing:
+        break;
+    }
+    return "";
+}
+
+namespace {
+
+constexpr std::size_t kStampLength = 15;  // yyyyMMddTHHmmss
+
+// The order of a moved-aside name after its kind's prefix: its time, then its repeat number
+// (none counts as 1). Nothing for a name of another form.
+std::optional<std::pair<std::string, long>> AsideOrder(std::string_view rest) {
+    if (rest.size() < kStampLength) return std::nullopt;
+    for (std::size_t i = 0; i < kStampLength; ++i) {
+        const bool ok = i == 8 ? rest[i] == 'T' : rest[i] >= '0' && rest[i] <= '9';
+        if (!ok) return std::nullopt;
+    }
+    long repeat = 1;
+    if (rest.size() > kStampLength) {
+        const std::string_view suffix = rest.substr(kStampLength);
+        if (suffix.size() < 2 || suffix.size() > 8 || suffix[0] != '-') return std::nullopt;
+        repeat = 0;
+        for (char c : suffix.substr(1)) {
+            if (c < '0' || c > '9') return std::nullopt;
+            repeat = repeat * 10 + (c - '0');
+        }
+    }
+    return std::pair<std::string, long>(std::string(rest.substr(0, kStampLength)), repeat);
+}
+
+}  // namespace
+
+std::optional<std::string> GameDataFile::MoveAside(const std::string& path, std::string_view kind,
+                                                   engine::DateTime when, std::string* error) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = target.filename().string() + "." + std::string(kind) + "-";
+    const std::string base = prefix + when.Format("yyyyMMddTHHmmss");
+    std::string moved;
+    for (int repeat = 1; repeat <= 1000 && moved.empty(); ++repeat) {
+        const fs::path candidate = folder / (repeat == 1 ? base : base + "-" + std::to_string(repeat));
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) moved = candidate.string();
+    }
+    if (moved.empty()) {
+        Fail(error, "no free name beside " + path + " to move it to");
+        return std::nullopt;
+    }
+    if (::rename(path.c_str(), moved.c_str()) != 0) {
+        Fail(error, Describe("cannot move aside", path, errno));
+        return std::nullopt;
+    }
+
+    // Oldest first; only names of the form this function gives are counted or removed.
+    std::vector<std::pair<std::pair<std::string, long>, fs::path>> kept;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (auto order = AsideOrder(std::string_view(name).substr(prefix.size()))) kept.emplace_back(*order, it->path());
+    }
+    std::sort(kept.begin(), kept.end());
+    for (std::size_t i = 0; i + kKeptAside < kept.size(); ++i) {
+        // A folder that is not empty stays: nothing inside it is ours to delete.
+        std::error_code removeError;
+        fs::remove(kept[i].second, removeError);
+    }
+    return moved;
 }

@@ -7,12 +7,17 @@
 #include "data/GameDataNrbfWriter.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "engine/DateTime.h"
 
 class GameDataFile {
 public:
-    // Far above any record the game writes; a larger file is not one of ours.
-    static constexpr std::size_t kMaxFileSize = 1 << 20;
+    // The largest file a record within the record's bounds takes; a larger one is refused
+    // before it is read.
+    static constexpr std::size_t kMaxFileSize = GameData::kMaxFileBytes;
 
     enum class ReadStatus { Ok, Missing, Unreadable, Truncated, ForeignClass, Corrupt };
 
@@ -23,6 +28,18 @@ public:
     };
 
     static ReadResult Read(const std::string& path);
+
+    // How many moved-aside files of one kind are kept beside the save file.
+    static constexpr int kKeptAside = 3;
+    // The word a moved-aside file's name gives for why it could not be used ("unreadable",
+    // "truncated", "foreign", "corrupt"); "" for Ok and Missing.
+    static std::string_view AsideKind(ReadStatus status);
+    // Renames the file (or whatever stands) at `path` to "NAME.KIND-yyyyMMddTHHmmss" beside it
+    // (with "-2", "-3", ... when that name is taken), `when` being the time in UTC, and removes
+    // the oldest of that kind beyond kKeptAside. Returns the new path, or nothing with `error`
+    // saying why when the rename failed and `path` is as it was.
+    static std::optional<std::string> MoveAside(const std::string& path, std::string_view kind, engine::DateTime when,
+                                                std::string* error = nullptr);
 
     // Writes the record to a temporary file beside `path`, flushes it to the disk, renames it
     // over `path` and flushes the folder (the engine's AtomicFile), creating the folder if need

@@ -12,6 +12,7 @@
 using engine::Log;
 
 GameDataHandler* GameDataHandler::Instance = nullptr;
+int GameDataHandler::failedSaves = 0;
 
 void GameDataHandler::Awake() {
     Instance = this;
@@ -48,18 +49,38 @@ std::string GameDataHandler::getLocalGameData(const std::string& filepath) {
     engine::AtomicFile::RemoveLeftovers(filepath);
     const GameDataFile::ReadResult read = GameDataFile::Read(filepath);
     if (isHeld(filepath)) heldPath_.clear();
+    if (unusablePath_ == filepath) unusablePath_.clear();
     if (!read.record) {
-        // A missing file is the first run, and a file that holds no record of ours is replaced by
-        // a new one; a file that could not be read may hold the player's record and is kept.
-        if (read.status == GameDataFile::ReadStatus::Unreadable) {
-            heldPath_ = filepath;
-            Log::Error("GameData not loaded: " + read.message + "; the file is kept as it is and this run's record is not saved");
-        } else if (read.status != GameDataFile::ReadStatus::Missing) {
-            Log::Warning("GameData not loaded: " + read.message);
+        // A missing file is the first run. Any other file that holds no record is replaced by a
+        // new one at the next save, after it has been moved aside.
+        if (read.status != GameDataFile::ReadStatus::Missing) {
+            unusablePath_ = filepath;
+            unusableKind_ = std::string(GameDataFile::AsideKind(read.status));
+            const bool unreadable = read.status == GameDataFile::ReadStatus::Unreadable;
+            (unreadable ? Log::Error : Log::Warning)("GameData not loaded: " + read.message +
+                                                     "; it is moved aside before a new record is saved");
         }
         return "";
     }
     return read.record->ToJson();
+}
+
+bool GameDataHandler::MoveUnusableAside(const std::string& filePath) {
+    std::string error;
+    const auto moved = GameDataFile::MoveAside(filePath, unusableKind_, engine::DateTime::UtcNow(), &error);
+    unusablePath_.clear();
+    if (!moved) {
+        heldPath_ = filePath;
+        // Said once in the run, however often a reload finds the same file again.
+        if (heldLogged_ != filePath) {
+            heldLogged_ = filePath;
+            Log::Error("GameData not saved: " + error + "; the file is kept as it is and this run's record is not saved");
+        }
+        return false;
+    }
+    movedAside_ = *moved;
+    Log::Warning("GameData: the file that could not be used is kept as " + *moved);
+    return true;
 }
 
 void GameDataHandler::InitGameData() {
@@ -69,9 +90,17 @@ void GameDataHandler::InitGameData() {
 
 bool GameDataHandler::SetLocalData(const std::string& filePath, const std::optional<::GameData>& gameData) {
     if (!GameData || !gameData) return false;
-    if (isHeld(filePath)) return false;  // logged once, when the read failed
+    if (unusablePath_ == filePath && !MoveUnusableAside(filePath)) {
+        ++failedSaves;
+        return false;
+    }
+    if (isHeld(filePath)) {
+        ++failedSaves;
+        return false;  // logged once, when the move failed
+    }
     std::string error;
     if (!GameDataFile::Write(filePath, *gameData, &error)) {
+        ++failedSaves;
         Log::Error("GameData not saved: " + error);
         return false;
     }

@@ -26,13 +26,20 @@ public:
 
     // Loads the record from GameData.dat, or creates and stores a new one.
     void NoInternetLoadGameData();
-    // The JSON form of the record stored at `filepath`; "" when there is none or it cannot be read.
-    // A file that exists but cannot be read at all (no permission, an I/O error) is held: it is
-    // not written over for the rest of the run, so a passing fault does not cost the player the
-    // record, and the game goes on with a record in memory only.
+    // The JSON form of the record stored at `filepath`; "" when there is none or it cannot be used.
+    // A file that exists but cannot be used (no permission, an I/O error, not a file, cut short,
+    // another class, damaged) is noted: before the next save writes a record there it is moved
+    // aside (GameDataFile::MoveAside), so that whatever it held stays on the disk for the player
+    // or a later build. Where even that move fails the file is held: it is not written over for
+    // the rest of the run, and the game goes on with a record in memory only.
     std::string getLocalGameData(const std::string& filepath);
     // Whether the save file at `filePath` is held that way.
     bool isHeld(const std::string& filePath) const { return !heldPath_.empty() && heldPath_ == filePath; }
+    // Where the last unusable file was moved to, or "".
+    const std::string& movedAsidePath() const { return movedAside_; }
+    // Save points of the run whose record did not reach the disk (a failed write, or a held
+    // file); the run's summary reports them.
+    static int failedSaves;
     // Deletes the temporaries a write of GameData.dat that was cut short left in its folder.
     static void RemoveStaleTemporaries(const std::string& filePath);
     // A new record with lastBenfitGivenDate "". Does not save.
@@ -66,5 +73,13 @@ public:
     static std::vector<std::uint8_t> CloudBytes(const ::GameData& data);
 
 private:
+    // Moves the unusable file noted at `filePath` aside; false (and the file held) when it stays.
+    bool MoveUnusableAside(const std::string& filePath);
+
     std::string heldPath_;
+    // The unusable file seen by the last read, and why.
+    std::string unusablePath_;
+    std::string unusableKind_;
+    std::string movedAside_;
+    std::string heldLogged_;
 };

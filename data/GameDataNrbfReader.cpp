@@ -377,6 +377,7 @@ private:
         std::int32_t id = 0;
         std::string_view bytes;
         if (!I32(id) || !LengthPrefixed(bytes)) return false;
+        if (bytes.size() > GameData::kMaxTextLength) return Fail(Failure::Corrupt, "a text longer than any record holds");
         if (!NewObject(id, ObjectKind::String, strings_.size())) return false;
         text = {TextRef::Inline, static_cast<std::int32_t>(strings_.size())};
         strings_.push_back(bytes);
@@ -822,6 +823,15 @@ private:
         if (static_cast<std::size_t>(list->size) > size_) {
             return Fail(Failure::Corrupt, "a list longer than the file");
         }
+        if (static_cast<std::size_t>(list->size) > GameData::kMaxListLength) {
+            return Fail(Failure::Corrupt, "a list longer than any record holds");
+        }
+        // Many slots may refer to one long text: count what they become before taking it.
+        for (std::uint32_t k = 0; k < array.count; ++k) {
+            const ArraySlot& slot = slots_[array.first + k];
+            if (slot.index >= list->size) break;
+            if (!Spend(TextBytes(slot.text).size())) return false;
+        }
         std::vector<std::string> items(static_cast<std::size_t>(list->size));
         for (std::uint32_t k = 0; k < array.count; ++k) {
             const ArraySlot& slot = slots_[array.first + k];
@@ -829,6 +839,15 @@ private:
             items[static_cast<std::size_t>(slot.index)] = TextBytes(slot.text);
         }
         out = std::move(items);
+        return true;
+    }
+
+    // Counts `bytes` of decoded text against what a record may hold in all.
+    bool Spend(std::size_t bytes) {
+        if (bytes > GameData::kMaxTextBytes - textBytes_) {
+            return Fail(Failure::Corrupt, "more text than any record holds");
+        }
+        textBytes_ += bytes;
         return true;
     }
 
@@ -868,6 +887,7 @@ private:
         }
         for (const TextRef& text : texts_) {
             if (!CheckText(text)) return false;
+            if (text.form != TextRef::Null && !Spend(TextBytes(text).size())) return false;
         }
 
         GameData& data = record_;
@@ -895,6 +915,7 @@ private:
     Failure failure_ = Failure::None;
     std::string message_;
 
+    std::size_t textBytes_ = 0;
     std::int32_t rootId_ = 0;
     bool haveGameData_ = false;
     std::array<bool, 4> bools_{};

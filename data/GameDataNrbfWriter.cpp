@@ -85,15 +85,20 @@ std::int32_t Capacity(std::size_t size, const std::optional<std::int32_t>& reque
     return capacity;
 }
 
-bool Fits(const std::optional<std::string>& text) {
-    return !text || text->size() <= static_cast<std::size_t>(kMax);
+// Within the bounds the reader holds every file to, so that whatever is written reads back.
+bool Fits(const std::optional<std::string>& text, std::size_t& total) {
+    if (!text) return true;
+    if (text->size() > GameData::kMaxTextLength) return false;
+    total += text->size();
+    return true;
 }
 
-bool Fits(const std::optional<std::vector<std::string>>& list) {
+bool Fits(const std::optional<std::vector<std::string>>& list, std::size_t& total) {
     if (!list) return true;
-    if (list->size() > static_cast<std::size_t>(kMax)) return false;
+    if (list->size() > GameData::kMaxListLength) return false;
     for (const auto& item : *list) {
-        if (item.size() > static_cast<std::size_t>(kMax)) return false;
+        if (item.size() > GameData::kMaxTextLength) return false;
+        total += item.size();
     }
     return true;
 }
@@ -110,17 +115,17 @@ bool GameDataNrbfWriter::Write(const GameData& data, std::vector<std::uint8_t>& 
     const std::array<const std::optional<std::vector<std::string>>*, 2> lists{
         &data.PurchasedNonConsumableProducts, &data.miniMoregames};
     std::size_t estimate = 1024 + options.libraryName.size();
+    std::size_t textBytes = 0;
     for (const auto* text : texts) {
-        if (!Fits(*text)) return false;
+        if (!Fits(*text, textBytes)) return false;
         estimate += text->has_value() ? (*text)->size() + 10 : 1;
     }
     for (const auto* list : lists) {
-        if (!Fits(*list)) return false;
-        if (*list) {
-            for (const auto& item : **list) estimate += item.size() + 10;
-        }
+        if (!Fits(*list, textBytes)) return false;
+        if (*list) estimate += (*list)->size() * 10;
     }
-    if (options.libraryName.size() > static_cast<std::size_t>(kMax)) return false;
+    estimate += textBytes;
+    if (textBytes > GameData::kMaxTextBytes || estimate > GameData::kMaxFileBytes) return false;
     out.reserve(estimate);
     Out w(out);
 
@@ -218,6 +223,10 @@ bool GameDataNrbfWriter::Write(const GameData& data, std::vector<std::uint8_t>& 
         }
     }
     w.U8(11);  // MessageEnd
+    if (out.size() > GameData::kMaxFileBytes) {
+        out.clear();
+        return false;
+    }
     return true;
 }
 

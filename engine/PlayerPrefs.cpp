@@ -1,6 +1,11 @@
 #include "engine/PlayerPrefs.h"
 
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +40,9 @@ BackgroundFileWriter& Writer() {
   return writer;
 }
 
+// Failed writes of the store in this run, foreground and background.
+std::atomic<int> failedSaves{0};
+
 void MarkDirty(Store& s) {
   if (s.dirty) return;
   s.dirty = true;
@@ -49,6 +57,7 @@ void NoteWrite(Store& s, bool ok, const std::string& error) {
     s.failing.clear();
     return;
   }
+  failedSaves.fetch_add(1, std::memory_order_relaxed);
   if (error != s.failing) Log::Error("preference store not saved: " + error);
   s.failing = error;
 }
@@ -106,28 +115,68 @@ void Set(const std::string& key, Value v) {
 
 }  // namespace
 
-bool PlayerPrefs::ParseInto(const std::string& text) {
-  Store& s = S();
-  s.values.clear();
+namespace {
+
+// Reads a store file's entries into `values`. An entry that is not of the store's form, or a
+// number its type cannot hold, is dropped; with `report` each dropped entry is logged.
+bool ParseValues(const std::string& text, std::map<std::string, Value>& values, bool report) {
+  values.clear();
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return false;
   for (auto& [key, entry] : doc.items()) {
-    if (!entry.is_object()) continue;
+    auto drop = [&, &key = key](const std::string& why) {
+      if (report) Log::Error("preference store: \"" + key + "\" dropped as unreadable: " + why);
+    };
+    if (!entry.is_object()) {
+      drop("not an entry of the store");
+      continue;
+    }
     auto type = entry.find("type");
     auto value = entry.find("value");
-    if (type == entry.end() || value == entry.end() || !type->is_string()) continue;
+    if (type == entry.end() || value == entry.end() || !type->is_string()) {
+      drop("no type or value");
+      continue;
+    }
     const std::string& t = type->get_ref<const std::string&>();
     if (t == "int" && value->is_number_integer()) {
-      auto v = value->get<long long>();
-      if (v >= INT32_MIN && v <= INT32_MAX) s.values[key] = static_cast<int>(v);
+      // A large unsigned number must not wrap into a small signed one.
+      const bool fits = value->is_number_unsigned() ? value->get<std::uint64_t>() <= INT32_MAX
+                                                    : value->get<std::int64_t>() >= INT32_MIN && value->get<std::int64_t>() <= INT32_MAX;
+      if (fits) {
+        values[key] = static_cast<int>(value->get<std::int64_t>());
+      } else {
+        drop(value->dump() + " is out of range for an int");
+      }
     } else if (t == "float" && value->is_number()) {
-      s.values[key] = value->get<float>();
+      const double d = value->get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+        values[key] = static_cast<float>(d);
+      } else {
+        drop(value->dump() + " is out of range for a float");
+      }
     } else if (t == "string" && value->is_string()) {
-      s.values[key] = value->get<std::string>();
+      values[key] = value->get<std::string>();
+    } else {
+      drop("a value that is not of type " + t);
     }
   }
   return true;
 }
+
+}  // namespace
+
+bool PlayerPrefs::ParseInto(const std::string& text) { return ParseValues(text, S().values, true); }
+
+std::optional<int> PlayerPrefs::StoredInt(const std::string& key) {
+  std::string text;
+  std::map<std::string, Value> values;
+  if (!AtomicFile::Read(FilePath(), text) || !ParseValues(text, values, false)) return std::nullopt;
+  auto it = values.find(key);
+  if (it == values.end() || !std::holds_alternative<int>(it->second)) return std::nullopt;
+  return std::get<int>(it->second);
+}
+
+int PlayerPrefs::FailedSaves() { return failedSaves.load(std::memory_order_relaxed); }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
 void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }

@@ -3,6 +3,7 @@
 // folder, written atomically. A change is written behind the game: at most kSaveDelaySeconds
 // of real time after it (a burst of changes makes one write), on a worker thread.
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -41,8 +42,14 @@ class PlayerPrefs {
   // Forgets the in-memory store once the writes handed over are done; changes not yet handed
   // over are dropped. The next use reads the file again.
   static void Unload();
-  // Reads a store file's text; unreadable entries are skipped. Exposed for tests and fuzzing.
+  // Reads a store file's text; unreadable entries (another form, a number out of its type's
+  // range) are dropped, each with a log line. Exposed for tests and fuzzing.
   static bool ParseInto(const std::string& text);
+  // The int the store's file holds under `key` now, read from the disk: what the last save that
+  // succeeded wrote. Nothing when the file, the key or an int under it is absent.
+  static std::optional<int> StoredInt(const std::string& key);
+  // Saves of this process whose write failed.
+  static int FailedSaves();
 };
 
 }  // namespace engine

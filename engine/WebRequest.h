@@ -62,6 +62,9 @@ class WebRequest {
   void Abort();
 
   static std::size_t InFlightCount();
+  // Downloads of this process whose file could not be written (created, filled, flushed or
+  // renamed into place); network failures are not counted.
+  static int FileWriteFailures();
   // Returns true at once when a request completed since the previous call, false at once when
   // nothing is in flight; otherwise waits up to maxSeconds for a completion.
   static bool WaitForAnyCompletion(double maxSeconds);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -39,6 +40,14 @@ Outcome Failure(Result result, std::string error, long code = 0) {
   outcome.code = code;
   outcome.error = std::move(error);
   return outcome;
+}
+
+std::atomic<int> fileWriteFailures{0};
+
+// A download whose body could not be put on the disk (a full disk, a folder that refuses it).
+Outcome FileWriteFailure(std::string error, long code = 0) {
+  fileWriteFailures.fetch_add(1, std::memory_order_relaxed);
+  return Failure(Result::DataProcessingError, std::move(error), code);
 }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
@@ -150,8 +159,7 @@ void FinishDownload(WebTransfer& transfer, Outcome outcome) {
     std::error_code ec;
     fs::rename(transfer.tempPath, transfer.downloadPath, ec);
     if (ec) {
-      out = Failure(Result::DataProcessingError,
-                    "Cannot write file " + transfer.downloadPath + ": " + ec.message(), out.code);
+      out = FileWriteFailure("Cannot write file " + transfer.downloadPath + ": " + ec.message(), out.code);
       return;
     }
     transfer.tempPath.clear();
@@ -429,7 +437,7 @@ void WebRequestWorker::Begin(const std::shared_ptr<WebTransfer>& transfer) {
     return;
   }
   if (t.isDownload() && !OpenTemp(t, error)) {
-    t.Finish(Failure(Result::DataProcessingError, error));
+    t.Finish(FileWriteFailure(error));
     Release(t);
     return;
   }
@@ -532,7 +540,7 @@ void WebRequestWorker::ReadLocal(WebTransfer& t, const std::string& path) {
   }
   std::string error;
   if (!OpenTemp(t, error)) {
-    t.Finish(Failure(Result::DataProcessingError, error));
+    t.Finish(FileWriteFailure(error));
     return;
   }
   int failure = 0;
@@ -544,7 +552,7 @@ void WebRequestWorker::ReadLocal(WebTransfer& t, const std::string& path) {
     failure = closeFailure;
   }
   if (failure != 0) {
-    t.Finish(Failure(Result::DataProcessingError, WriteError(t, failure)));
+    t.Finish(FileWriteFailure(WriteError(t, failure)));
     return;
   }
   FinishDownload(t, std::move(outcome));
@@ -580,7 +588,7 @@ void WebRequestWorker::Complete(WebTransfer& t, CURLcode code) {
   } else if (code == CURLE_FILESIZE_EXCEEDED || t.tooLarge) {
     outcome = Failure(Result::ConnectionError, "Response body too large", status);
   } else if (t.writeErrno != 0) {
-    outcome = Failure(Result::DataProcessingError, WriteError(t, t.writeErrno), status);
+    outcome = FileWriteFailure(WriteError(t, t.writeErrno), status);
   } else {
     const std::string detail = t.errorBuffer[0] != '\0' ? t.errorBuffer : curl_easy_strerror(code);
     outcome = Failure(Result::ConnectionError, detail, status);
@@ -595,7 +603,7 @@ void WebRequestWorker::Complete(WebTransfer& t, CURLcode code) {
   }
   const int failure = CloseTemp(t);
   if (outcome.result == Result::Success && failure != 0) {
-    outcome = Failure(Result::DataProcessingError, WriteError(t, failure), status);
+    outcome = FileWriteFailure(WriteError(t, failure), status);
   }
   FinishDownload(t, std::move(outcome));
 }
@@ -626,5 +634,7 @@ void WebRequestWorker::AbortAll(std::vector<std::shared_ptr<WebTransfer>>& queue
     Release(*transfer);
   }
 }
+
+int WebRequest::FileWriteFailures() { return fileWriteFailures.load(std::memory_order_relaxed); }
 
 }  // namespace engine

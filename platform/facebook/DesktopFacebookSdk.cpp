@@ -242,7 +242,8 @@ void DesktopFacebookSdk::API(const std::string& query, HttpMethod method, GraphC
     auto& list = settings_.profile.appRequests;
     if (list.is_array()) {
       for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->is_object() && it->value("id", "") == id) {
+        auto found = it->is_object() ? it->find("id") : it->end();
+        if (found != it->end() && found->is_string() && found->get_ref<const std::string&>() == id) {
           list.erase(it);
           break;
         }

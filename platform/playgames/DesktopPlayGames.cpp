@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/AtomicFile.h"
@@ -125,7 +126,8 @@ bool DesktopPlayGames::UpdateState(const std::function<void(nlohmann::json&)>& c
   if (!engine::AtomicFile::EnsureDirectory(settings_.cloudDir)) return false;
   nlohmann::json state = ReadState();
   change(state);
-  return engine::AtomicFile::Write(settings_.cloudDir + "/" + kStateFileName, state.dump(1));
+  return engine::AtomicFile::Write(settings_.cloudDir + "/" + kStateFileName,
+                                   state.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void DesktopPlayGames::ReportScore(std::int64_t score, const std::string& leaderboardId, ReportCallback callback) {
@@ -194,36 +196,105 @@ std::vector<std::string> DesktopPlayGames::ConflictPaths(const std::string& file
   return out;
 }
 
-std::optional<DesktopPlayGames::Stored> DesktopPlayGames::ReadStored(const std::string& path) {
-  std::string text;
-  if (!engine::AtomicFile::Read(path, text)) return std::nullopt;
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object() || !j.contains("data") || !j["data"].is_string()) return std::nullopt;
-  auto data = FromBase64(j["data"].get<std::string>());
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads the slot file's fields without throwing accessors: a field of another type is absent.
+class SlotFields {
+ public:
+  SlotFields(const Json& object, const std::string& path) : object_(object), path_(path) {}
+
+  std::string Text(const char* key) {
+    const Json* v = Find(key);
+    if (v && v->is_string()) return v->get_ref<const std::string&>();
+    Wrong(v, key, "a text");
+    return {};
+  }
+  std::int64_t Integer(const char* key) {
+    const Json* v = Find(key);
+    if (v && v->is_number_integer() && (!v->is_number_unsigned() || v->get<std::uint64_t>() <= INT64_MAX)) {
+      return v->get<std::int64_t>();
+    }
+    Wrong(v, key, "a 64-bit whole number");
+    return 0;
+  }
+  double Number(const char* key) {
+    const Json* v = Find(key);
+    if (v && v->is_number() && std::isfinite(v->get<double>())) return v->get<double>();
+    Wrong(v, key, "a number");
+    return 0.0;
+  }
+
+ private:
+  const Json* Find(const char* key) const {
+    auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+  }
+  // An absent field is no fault; one of another type is logged once: a slot is read at the
+  // open, the read and the commit of one sync, and the same fault is said only the first time.
+  void Wrong(const Json* value, const char* key, const char* expected) {
+    if (!value || logged_) return;
+    logged_ = true;
+    const std::string message = "playgames: " + path_ + ": \"" + key + "\" is not " + expected + "; taken as absent";
+    static std::string last;
+    if (message == last) return;
+    last = message;
+    Log::Warning(message);
+  }
+
+  const Json& object_;
+  const std::string& path_;
+  bool logged_ = false;
+};
+
+// The next number of a counter read from a file, which may already stand at its end.
+std::int64_t After(std::int64_t value) { return value < INT64_MAX ? value + 1 : value; }
+
+}  // namespace
+
+std::optional<DesktopPlayGames::Stored> DesktopPlayGames::ParseStored(const std::string& text, const std::string& path) {
+  const Json j = Json::parse(text, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  auto found = j.find("data");
+  if (found == j.end() || !found->is_string()) return std::nullopt;
+  auto data = FromBase64(found->get_ref<const std::string&>());
   if (!data) return std::nullopt;
   Stored s;
   s.data = std::move(*data);
-  s.meta.Filename = j.value("filename", "");
-  s.meta.Description = j.value("description", "");
-  s.meta.CoverImageName = j.value("coverImageName", "");
-  s.meta.TotalTimePlayedSeconds = j.value("playedTimeSeconds", 0.0);
-  s.meta.LastModifiedTimestamp = j.value("lastModified", std::int64_t{0});
-  s.meta.Version = j.value("version", std::int64_t{0});
-  s.device = j.value("device", "");
+  SlotFields fields(j, path);
+  s.meta.Filename = fields.Text("filename");
+  s.meta.Description = fields.Text("description");
+  s.meta.CoverImageName = fields.Text("coverImageName");
+  s.meta.TotalTimePlayedSeconds = fields.Number("playedTimeSeconds");
+  s.meta.LastModifiedTimestamp = fields.Integer("lastModified");
+  s.meta.Version = fields.Integer("version");
+  s.device = fields.Text("device");
   return s;
 }
 
+std::string DesktopPlayGames::StoredText(const Stored& s) {
+  const Json j = {{"filename", s.meta.Filename},
+                  {"description", s.meta.Description},
+                  {"coverImageName", s.meta.CoverImageName},
+                  {"playedTimeSeconds", s.meta.TotalTimePlayedSeconds},
+                  {"lastModified", s.meta.LastModifiedTimestamp},
+                  {"version", s.meta.Version},
+                  {"device", s.device},
+                  {"data", Base64(s.data)}};
+  // Texts set by the game may hold bytes that are not UTF-8: they are replaced, not thrown on.
+  return j.dump(1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<DesktopPlayGames::Stored> DesktopPlayGames::ReadStored(const std::string& path) {
+  std::string text;
+  if (!engine::AtomicFile::Read(path, text)) return std::nullopt;
+  return ParseStored(text, path);
+}
+
 bool DesktopPlayGames::WriteStored(const std::string& path, const Stored& s) const {
-  nlohmann::json j = {{"filename", s.meta.Filename},
-                      {"description", s.meta.Description},
-                      {"coverImageName", s.meta.CoverImageName},
-                      {"playedTimeSeconds", s.meta.TotalTimePlayedSeconds},
-                      {"lastModified", s.meta.LastModifiedTimestamp},
-                      {"version", s.meta.Version},
-                      {"device", s.device},
-                      {"data", Base64(s.data)}};
   std::string error;
-  if (engine::AtomicFile::EnsureDirectory(settings_.cloudDir) && engine::AtomicFile::Write(path, j.dump(1), &error)) return true;
+  if (engine::AtomicFile::EnsureDirectory(settings_.cloudDir) && engine::AtomicFile::Write(path, StoredText(s), &error)) return true;
   Log::Warning("playgames: cannot write " + path + (error.empty() ? "" : ": " + error));
   return false;
 }
@@ -270,7 +341,7 @@ void DesktopPlayGames::OpenWithAutomaticConflictResolution(const std::string& fi
   if (!conflictPaths.empty()) {
     std::int64_t top = 0;
     for (const auto& c : candidates) top = std::max(top, c.meta.Version);
-    chosen.meta.Version = top + 1;
+    chosen.meta.Version = After(top);
     chosen.meta.Filename = filename;
     if (!WriteStored(slotPath, chosen)) return answer(SavedGameRequestStatus::InternalError, {});
     for (const auto& path : conflictPaths) fs::remove(path, ec);
@@ -319,7 +390,7 @@ void DesktopPlayGames::CommitUpdate(const SavedGameMetadata& game, const SavedGa
   if (update.Description) next.meta.Description = *update.Description;
   if (update.CoverImageName) next.meta.CoverImageName = *update.CoverImageName;
   if (update.TotalTimePlayedSeconds) next.meta.TotalTimePlayedSeconds = *update.TotalTimePlayedSeconds;
-  next.meta.LastModifiedTimestamp = std::max(NowMillis(), (current ? current->meta.LastModifiedTimestamp : 0) + 1);
+  next.meta.LastModifiedTimestamp = std::max(NowMillis(), After(current ? current->meta.LastModifiedTimestamp : 0));
   next.data = data;
   next.device = settings_.deviceName;
   const std::int64_t currentVersion = current ? current->meta.Version : 0;
@@ -330,7 +401,7 @@ void DesktopPlayGames::CommitUpdate(const SavedGameMetadata& game, const SavedGa
     path = settings_.cloudDir + "/" + game.Filename + ".conflict-" + std::to_string(next.meta.LastModifiedTimestamp) +
            "-" + std::to_string(ConflictPaths(game.Filename).size()) + ".json";
   } else {
-    next.meta.Version = currentVersion + 1;
+    next.meta.Version = After(currentVersion);
   }
   if (!WriteStored(path, next)) return answer(SavedGameRequestStatus::InternalError, {});
   answer(SavedGameRequestStatus::Success, next.meta);

@@ -76,12 +76,21 @@ class DesktopPlayGames : public PlayGamesPlatform, public SavedGameClient {
 
   void Tick();
 
- private:
+  // A slot file ("NAME.slot.json" or a conflict beside it): descriptive fields and the bytes.
   struct Stored {
     SavedGameMetadata meta;
     std::vector<std::uint8_t> data;
     std::string device;
+    bool operator==(const Stored&) const = default;
   };
+  // Reads a slot file's text, naming it `path` in the log. A field of the wrong type is taken as
+  // absent (its default) and logged; without a "data" text of base64 there is no slot. Never
+  // throws. Exposed for tests and fuzzing.
+  static std::optional<Stored> ParseStored(const std::string& text, const std::string& path);
+  // The text of a slot file; ParseStored reads it back equal.
+  static std::string StoredText(const Stored& stored);
+
+ private:
   void Later(std::function<void()> call);
   std::string SlotPath(const std::string& filename) const;
   std::vector<std::string> ConflictPaths(const std::string& filename) const;

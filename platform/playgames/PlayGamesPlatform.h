@@ -27,6 +27,8 @@ struct SavedGameMetadata {
   // The version of the slot this handle was opened on; a commit from an older version
   // becomes a conflict that the next open resolves.
   std::int64_t Version = 0;
+
+  bool operator==(const SavedGameMetadata&) const = default;
 };
 
 // Only the fields that are set change; an empty update keeps every descriptive field.

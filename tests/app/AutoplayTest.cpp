@@ -40,6 +40,8 @@ class AutoplayTest : public EngineTest {
     engine::Random::InitState(o.seed);
     engine::SceneManager::LoadSceneNow(0);
     Runner::Loop(o);
+    // As the program does: the quit's saves, then the summary of what the disk holds.
+    engine::Engine::Quit();
     return nlohmann::json::parse(Runner::Summary());
   }
 };

@@ -201,6 +201,37 @@ TEST_F(ProgramTest, AStoreFileThatOwnsAPurchaseIsRestoredIntoTheRecordAndTheSumm
   }
 }
 
+// The disk filling up, played by a file size limit on the real program (prlimit; the shell
+// only makes the limit's signal ignored so that a write fails instead of killing the game).
+// A run whose saves fail says so in its summary, and its stored values are what the disk holds.
+TEST_F(ProgramTest, AFullDiskShowsInTheSummaryAndTheStoredLevelIsWhatTheDiskHolds) {
+  const std::vector<std::string> run = {DEADLANE_BINARY_DIR "/app/deadlane", "--headless", "--fast", "--autoplay",
+                                        "--levels", "2", "--seconds", "120", "--data-dir", dataDir_.string(),
+                                        "--probe-url", "http://127.0.0.1:9/", "--base-data-url", "http://127.0.0.1:9/",
+                                        "--time-url", "http://127.0.0.1:9/"};
+  auto first = testsupport::RunProgram(run[0], std::vector<std::string>(run.begin() + 1, run.end()));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const nlohmann::json before = Summary(first);
+  ASSERT_TRUE(before.is_object()) << first.LastLine();
+  EXPECT_EQ(before["save_errors"], 0);
+  const int stored = before["stored_level"].get<int>();
+  ASSERT_GE(stored, 2);
+
+  std::vector<std::string> limited = {"-c", "trap '' XFSZ; exec prlimit --fsize=64 \"$@\"", "sh"};
+  limited.insert(limited.end(), run.begin(), run.end());
+  auto full = testsupport::RunProgram("/bin/sh", limited);
+  const nlohmann::json after = Summary(full);
+  ASSERT_TRUE(after.is_object()) << full.output;
+  EXPECT_GT(after["level"].get<int>(), stored) << "the run played on";
+  EXPECT_GE(after["save_errors"].get<int>(), 1);
+  EXPECT_TRUE(full.Contains("preference store not saved")) << full.output;
+  // The disk still holds the first run's level, and so does the summary.
+  EXPECT_EQ(after["stored_level"], stored);
+  std::ifstream file(dataDir_ / "playerprefs.json");
+  const nlohmann::json prefs = nlohmann::json::parse(file, nullptr, false);
+  EXPECT_EQ(prefs["CurrentLevel"]["value"], stored);
+}
+
 }  // namespace
 
 namespace {

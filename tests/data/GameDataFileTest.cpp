@@ -93,9 +93,9 @@ TEST(GameDataFile, FilesThatHoldNoRecordSayWhy) {
     savetest::WriteBytes(dir / "cut.dat", std::vector<std::uint8_t>(good.begin(), good.end() - 20));
     fs::copy_file(savetest::VectorsDir() / "foreign.dat", dir / "foreign.dat");
     savetest::WriteText(dir / "text.dat", "{\"NoadsPurchased\":true}");
-    auto big = good;
-    big.resize(GameDataFile::kMaxFileSize + 1);
-    savetest::WriteBytes(dir / "big.dat", big);
+    // Larger than any record within the record's bounds (sparse, so it costs no disk).
+    savetest::WriteBytes(dir / "big.dat", good);
+    fs::resize_file(dir / "big.dat", GameDataFile::kMaxFileSize + 1);
     fs::create_directory(dir / "folder.dat");
     ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);  // opening a pipe must not wait for a writer
 
@@ -112,6 +112,113 @@ TEST(GameDataFile, FilesThatHoldNoRecordSayWhy) {
         EXPECT_EQ(read.status, c.status);
         EXPECT_NE(read.message.find(c.name), std::string::npos) << read.message;
     }
+}
+
+// Whatever the writer stores, the reader reads back: records of every size up to several
+// megabytes, and records at each of the bounds a file is held to.
+TEST(GameDataFile, EveryRecordTheWriterStoresReadsBackEqual) {
+    ScratchDir dir;
+    const std::string path = dir / "GameData.dat";
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto text = [&](std::size_t longest) {
+        std::string t(std::uniform_int_distribution<std::size_t>(0, longest)(random), 'a');
+        for (char& c : t) c = static_cast<char>('a' + random() % 26);
+        return t;
+    };
+    std::vector<GameData> records;
+    for (int k = 0; k < 24; ++k) {
+        GameData d = Numbered(k);
+        const std::size_t longest = std::size_t{1} << (k % 12 * 2);  // 1 byte to 4 MiB
+        d.GoldSubScriptionExpiryDate = text(longest);
+        d.PlatinumlastBenfitGivenDate = text(longest);
+        d.miniMoregames.emplace();
+        const std::size_t entries = std::uniform_int_distribution<std::size_t>(0, 40000)(random);
+        for (std::size_t i = 0; i < entries; ++i) d.miniMoregames->push_back(text(k % 3 == 0 ? 200 : 30));
+        records.push_back(std::move(d));
+    }
+    GameData longest;
+    longest.SubScriptionExpiryDate = std::string(GameData::kMaxTextLength, 'x');
+    records.push_back(longest);
+    GameData longestList;
+    longestList.miniMoregames = std::vector<std::string>(GameData::kMaxListLength, "pkg");
+    records.push_back(longestList);
+
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        std::string error;
+        ASSERT_TRUE(GameDataFile::Write(path, records[i], &error)) << error;
+        const auto read = GameDataFile::Read(path);
+        ASSERT_EQ(read.status, Status::Ok) << read.message;
+        ASSERT_TRUE(read.record == records[i]);
+    }
+    EXPECT_GT(fs::file_size(path), std::uintmax_t{6} << 20) << "the last record alone is several megabytes";
+}
+
+// A record beyond the bounds is refused by the writer, so that it never stores a file the
+// reader would have to reject; the file on disk stays as it was.
+TEST(GameDataFile, RecordsBeyondTheBoundsAreNotWritten) {
+    ScratchDir dir;
+    const std::string path = dir / "GameData.dat";
+    ASSERT_TRUE(GameDataFile::Write(path, Numbered(1)));
+    GameData text;
+    text.lastBenfitGivenDate = std::string(GameData::kMaxTextLength + 1, 'x');
+    GameData list;
+    list.miniMoregames = std::vector<std::string>(GameData::kMaxListLength + 1);
+    GameData total;  // each text within its bound, all of them together beyond theirs
+    for (auto* field : {&total.SubScriptionExpiryDate, &total.GoldSubScriptionExpiryDate, &total.DiamondSubScriptionExpiryDate,
+                        &total.PlatinumSubScriptionExpiryDate, &total.lastBenfitGivenDate, &total.GoldlastBenfitGivenDate,
+                        &total.DiamondlastBenfitGivenDate, &total.PlatinumlastBenfitGivenDate}) {
+        *field = std::string(GameData::kMaxTextLength, 'y');
+    }
+    total.miniMoregames = std::vector<std::string>(9, std::string(GameData::kMaxTextLength, 'z'));
+    for (const GameData* record : {&text, &list, &total}) {
+        std::string error;
+        EXPECT_FALSE(GameDataFile::Write(path, *record, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(GameDataFile::Read(path).record, Numbered(1));
+    }
+}
+
+// Moved-aside files carry their kind and time in their name; of each kind the newest few stay,
+// ordered by time and, within one second, by their repeat number.
+TEST(GameDataFile, MovedAsideFilesAreNamedByKindAndTimeAndTheOldestGo) {
+    ScratchDir dir;
+    const std::string path = dir / "GameData.dat";
+    const auto at = [](int hour, int minute, int second) { return *engine::DateTime::FromParts(2026, 12, 25, hour, minute, second); };
+    savetest::WriteText(dir / "GameData.dat.corrupt-20261225T235959", "another kind");
+    savetest::WriteText(dir / "GameData.dat.unreadable-notes", "not one of ours");
+    const struct {
+        engine::DateTime when;
+        const char* name;
+    } moves[] = {
+        {at(10, 15, 0), "GameData.dat.unreadable-20261225T101500"},
+        {at(10, 15, 0), "GameData.dat.unreadable-20261225T101500-2"},
+        {at(9, 0, 0), "GameData.dat.unreadable-20261225T090000"},
+        {at(10, 15, 0), "GameData.dat.unreadable-20261225T101500-3"},
+        {at(10, 15, 0), "GameData.dat.unreadable-20261225T101500-4"},
+    };
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        savetest::WriteText(path, "file " + std::to_string(i));
+        std::string error;
+        const auto moved = GameDataFile::MoveAside(path, "unreadable", moves[i].when, &error);
+        ASSERT_TRUE(moved) << error;
+        EXPECT_EQ(*moved, dir / moves[i].name);
+        EXPECT_FALSE(fs::exists(path));
+    }
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{
+                                             "GameData.dat.corrupt-20261225T235959",
+                                             "GameData.dat.unreadable-20261225T101500-2",
+                                             "GameData.dat.unreadable-20261225T101500-3",
+                                             "GameData.dat.unreadable-20261225T101500-4",
+                                             "GameData.dat.unreadable-notes",
+                                         }));
+    EXPECT_EQ(savetest::ReadText(dir / "GameData.dat.unreadable-20261225T101500-4"), "file 4");
+
+    std::string error;
+    EXPECT_FALSE(GameDataFile::MoveAside(path, "unreadable", at(11, 0, 0), &error)) << "nothing to move";
+    EXPECT_NE(error.find("GameData.dat"), std::string::npos) << error;
 }
 
 TEST(GameDataFile, FailedWritesLeaveTheOldFile) {

@@ -102,16 +102,28 @@ TEST_F(GameDataHandlerTest, TheListOnlyTheFileCarriesIsDroppedByTheLoad) {
     EXPECT_FALSE(Stored()->GetPurchasedNonConsumableProducts());
 }
 
-TEST_F(GameDataHandlerTest, FilesHoldingNoRecordAreReplacedByANewOne) {
+// The files beside the save file whose names start with "GameData.dat." and a kind.
+std::vector<fs::path> MovedAside(const fs::path& folder, const std::string& kind) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("GameData.dat." + kind + "-", 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+}
+
+// A file that holds no record is replaced by a new one, and what it held is kept beside it
+// under a name that says why, for a later build or the player to look at.
+TEST_F(GameDataHandlerTest, FilesHoldingNoRecordAreMovedAsideAndReplacedByANewOne) {
     auto typical = savetest::ReadBytes(savetest::VectorsDir() / "typical.dat");
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
+        const char* kind;
     } cases[] = {
-        {"truncated", std::vector<std::uint8_t>(typical.begin(), typical.begin() + 600)},
-        {"foreign", savetest::ReadBytes(savetest::VectorsDir() / "foreign.dat")},
-        {"empty", {}},
-        {"json", {'{', '}'}},
+        {"truncated", std::vector<std::uint8_t>(typical.begin(), typical.begin() + 600), "truncated"},
+        {"foreign", savetest::ReadBytes(savetest::VectorsDir() / "foreign.dat"), "foreign"},
+        {"empty", {}, "truncated"},
+        {"json", {'{', '}'}, "corrupt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,16 +133,20 @@ TEST_F(GameDataHandlerTest, FilesHoldingNoRecordAreReplacedByANewOne) {
         EXPECT_EQ(*handler.GameData, NewRecord());
         EXPECT_EQ(Stored(), NewRecord());
         EXPECT_TRUE(Logged("GameData not loaded", LogLevel::Warning));
+        const auto aside = MovedAside(dataDir_, c.kind);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(handler.movedAsidePath(), aside[0].string());
+        EXPECT_EQ(savetest::ReadBytes(aside[0]), c.bytes);
+        fs::remove(aside[0]);
         engine::Object::Destroy(handler.gameObject());
         Engine::Frame(0.02f);
         EXPECT_EQ(GameDataHandler::Instance, nullptr);
     }
 }
 
-// A save file that is there but cannot be read may still hold the player's record: the run goes
-// on with a new record in memory and never writes over the file, and a later run that can read
-// it again gets the record back.
-TEST_F(GameDataHandlerTest, SaveFileThatCannotBeReadIsKeptAndTheRunPlaysOnAFreshRecord) {
+// A save file that is there but cannot be read may still hold the player's record: it is moved
+// aside as it is, and the run saves its own record as usual, so nothing this run earns is lost.
+TEST_F(GameDataHandlerTest, SaveFileThatCannotBeReadIsMovedAsideAndTheRunSaves) {
     GameData record = Loaded(NewRecord());
     record.NoadsPurchased = true;
     record.SubscriptionType = 2;
@@ -139,17 +155,16 @@ TEST_F(GameDataHandlerTest, SaveFileThatCannotBeReadIsKeptAndTheRunPlaysOnAFresh
         const char* name;
         bool applies;
         std::function<void(const std::string&)> block;
-        std::function<void(const std::string&)> unblock;
     } cases[] = {
-        {"no permission to read", !root, [](const std::string& p) { fs::permissions(p, fs::perms::none); },
-         [](const std::string& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write); }},
-        {"a folder in its place", true,
-         [](const std::string& p) { fs::rename(p, p + ".aside"); fs::create_directory(p); },
-         [](const std::string& p) { fs::remove(p); fs::rename(p + ".aside", p); }},
+        {"no permission to read", !root, [](const std::string& p) { fs::permissions(p, fs::perms::none); }},
+        {"a folder in its place", true, [](const std::string& p) { fs::remove(p); fs::create_directory(p); }},
+        // Opening a pipe for reading must not wait for a writer that never comes.
+        {"a pipe in its place", true, [](const std::string& p) { fs::remove(p); ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
     };
     for (const auto& c : cases) {
         if (!c.applies) continue;
         SCOPED_TRACE(c.name);
+        for (const auto& aside : MovedAside(dataDir_, "unreadable")) fs::remove_all(aside);
         Store(record);
         c.block(path_);
         const auto before = fs::status(path_).type();
@@ -157,54 +172,71 @@ TEST_F(GameDataHandlerTest, SaveFileThatCannotBeReadIsKeptAndTheRunPlaysOnAFresh
         GameDataHandler& handler = CreateAndStart();
         ASSERT_TRUE(handler.GameData);
         EXPECT_EQ(*handler.GameData, NewRecord());
-        EXPECT_TRUE(handler.isHeld(path_));
+        EXPECT_FALSE(handler.isHeld(path_));
         EXPECT_TRUE(Logged("GameData not loaded", LogLevel::Error));
+        const auto aside = MovedAside(dataDir_, "unreadable");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::status(aside[0]).type(), before);
+        EXPECT_EQ(Stored(), NewRecord());
+
         handler.GameData->isRated = true;
         Engine::Pause(true);
-        Engine::Quit();
-        EXPECT_FALSE(handler.SetLocalData(path_, handler.GameData));
-        EXPECT_EQ(fs::status(path_).type(), before);
-        EXPECT_FALSE(Logged("GameData not saved", LogLevel::Error)) << "nothing was tried";
+        EXPECT_EQ(Stored(), handler.GameData);
+        EXPECT_FALSE(Logged("GameData not saved", LogLevel::Error));
         engine::Object::Destroy(handler.gameObject());
-        Engine::Frame(0.02f);
-
-        c.unblock(path_);
-        EXPECT_EQ(Stored(), record);
-        GameDataHandler& next = CreateAndStart();
-        EXPECT_FALSE(next.isHeld(path_));
-        EXPECT_EQ(next.GameData, record);
-        engine::Object::Destroy(next.gameObject());
         Engine::Frame(0.02f);
     }
 }
 
 // The same for a file the player's account may not read, as a process that is not root sees
-// it: the folder lets it write, so only the hold keeps the file from being replaced.
-TEST_F(GameDataHandlerTest, SaveFileWithoutReadPermissionIsNotReplaced) {
+// it. Where the folder lets the account move the file, it is moved aside with its record and
+// the run saves; where it does not, the file is held: the run says so once, plays on with a
+// record in memory, never writes over the file and counts each save point it missed.
+TEST_F(GameDataHandlerTest, SaveFileWithoutReadPermissionIsMovedAsideOrHeld) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the game as another account";
     GameData record = Loaded(NewRecord());
     record.NoadsPurchased = true;
-    Store(record);
-    fs::permissions(path_, fs::perms::none);
-    fs::permissions(dataDir_, fs::perms::all);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(8);
-        GameDataHandler& handler = CreateAndStart();
-        const bool fresh = handler.GameData && *handler.GameData == NewRecord();
-        const bool held = handler.isHeld(path_);
-        Engine::Pause(true);
-        Engine::Quit();
-        const bool noTry = !Logged("GameData not saved", LogLevel::Error);
-        ::_exit((fresh ? 0 : 1) | (held ? 0 : 2) | (noTry ? 0 : 4));
+    for (const bool folderWritable : {true, false}) {
+        SCOPED_TRACE(folderWritable ? "the folder is writable" : "the folder is read-only");
+        for (const auto& aside : MovedAside(dataDir_, "unreadable")) fs::remove(aside);
+        fs::permissions(dataDir_, fs::perms::all);
+        Store(record);
+        fs::permissions(path_, fs::perms::none);
+        fs::permissions(dataDir_, folderWritable ? fs::perms::all : fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        GameDataHandler::failedSaves = 0;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(8);
+            GameDataHandler& handler = CreateAndStart();
+            const bool fresh = handler.GameData && *handler.GameData == NewRecord();
+            const bool held = handler.isHeld(path_);
+            handler.NoInternetLoadGameData();  // a reload finds the same file and tries again
+            Engine::Pause(true);
+            Engine::Quit();
+            int errors = 0;
+            for (const auto& [level, message] : logs_) errors += message.rfind("GameData not saved", 0) == 0;
+            const bool asExpected = held != folderWritable && errors == (held ? 1 : 0) &&
+                                    GameDataHandler::failedSaves == (held ? 4 : 0);
+            ::_exit((fresh ? 0 : 1) | (asExpected ? 0 : 2));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no fresh record, 2: held, logged or counted wrongly, 8: no other account";
+        fs::permissions(dataDir_, fs::perms::all);
+        const auto aside = MovedAside(dataDir_, "unreadable");
+        if (folderWritable) {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(fs::status(aside[0]).permissions(), fs::perms::none);
+            EXPECT_EQ(GameDataFile::Read(aside[0].string()).record, record);
+            EXPECT_EQ(Stored(), Loaded(NewRecord())) << "the new record, as the reload saved it";
+        } else {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_EQ(fs::status(path_).permissions(), fs::perms::none);
+            EXPECT_EQ(Stored(), record);
+        }
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no fresh record, 2: not held, 4: a save was tried, 8: no other account";
-    EXPECT_EQ(fs::status(path_).permissions(), fs::perms::none);
-    EXPECT_EQ(Stored(), record);
 }
 
 // Temporaries a cut-short save left beside the file go at the next load; other files stay.

@@ -331,6 +331,20 @@ std::vector<BadFile> BadFiles() {
     cases.push_back({"a class name that is not UTF-8",
                      withList(ClassRecord(4, 4, "List\xFF", ListMembers(5, 0)) + Array(5, 0, Bytes())),
                      Failure::Corrupt});
+    cases.push_back({"a text longer than any record holds",
+                     with("SubScriptionExpiryDate", Str(3, std::string(GameData::kMaxTextLength + 1, 'a'))), Failure::Corrupt});
+    cases.push_back({"a list longer than any record holds", [&] {
+                         const auto entries = static_cast<std::int32_t>(GameData::kMaxListLength + 1);
+                         Bytes slots = Str(6, "a");
+                         for (std::int32_t i = 1; i < entries; ++i) slots.add(Ref(6));
+                         return withList(ListRecord(4, 5, entries) + Array(5, entries, slots));
+                     }(), Failure::Corrupt});
+    // A megabyte text that a hundred thousand slots refer to: a hundred gigabytes once read.
+    cases.push_back({"one long text behind many slots", [&] {
+                         Bytes slots = Str(6, std::string(std::size_t{1} << 20, 'a'));
+                         for (int i = 1; i < 100000; ++i) slots.add(Ref(6));
+                         return withList(ListRecord(4, 5, 100000) + Array(5, 100000, slots));
+                     }(), Failure::Corrupt});
     cases.push_back({"a typed value where a text belongs", with("SubScriptionExpiryDate", Bytes().u8(8).u8(8).i32(1)),
                      Failure::Corrupt});
     return cases;

@@ -436,6 +436,8 @@ TEST_F(WebRequestTest, FailedDownloadsLeaveThePreviousFileUntouched) {
   const fs::path target = dir_ / "AD0.jpg";
   const std::vector<std::string> urls = {Url("/status/404"), refuse.url(), reset.url(), truncated.url(), huge.url(),
                                          "file://" + (dir_ / "missing.jpg").string()};
+  // Network and server faults are no failed writes; only the folder that cannot take the file is.
+  const int writeFailures = WebRequest::FileWriteFailures();
   for (const std::string& url : urls) {
     SCOPED_TRACE(url);
     WriteFile(target, "good old banner");
@@ -455,6 +457,7 @@ TEST_F(WebRequestTest, FailedDownloadsLeaveThePreviousFileUntouched) {
   ASSERT_TRUE(completion->Wait());
   EXPECT_FALSE(completion->ok);
   EXPECT_EQ(request->result(), Result::DataProcessingError);
+  EXPECT_EQ(WebRequest::FileWriteFailures(), writeFailures + 1);
 }
 
 // The caller's check sees the whole finished body before the rename; a refused body is a

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "data/GameDataHandler.h"
 #include "hub/GameConstants_Vantor.h"
 #include "l10n/LanguageSelection.h"
@@ -227,6 +229,74 @@ TEST_F(PlayGamesTest, AnUnreadableSlotLeavesTheRecordAndStillMovesOn) {
   EXPECT_EQ(Data().GameData, before);
   // Without the menu-ad page the hub's next scene is loaded.
   EXPECT_EQ(Scene(), "BaseScene");
+}
+
+// A slot file from another build, or edited by hand, may hold any JSON type in a field: that
+// field is taken as absent and said once, the sync goes on, and the slot is rewritten whole.
+// A counter already at its end stays there instead of overflowing.
+TEST_F(PlayGamesTest, SlotFieldsOfTheWrongTypeAreTakenAsAbsentAndTheSyncGoesOn) {
+  DesktopPlayGames::Stored good;
+  good.meta.Filename = "GameName";
+  good.meta.Description = "slot of the other device";
+  good.meta.LastModifiedTimestamp = 1'700'000'000'000;
+  good.meta.Version = 4;
+  good.data = Bytes(R"({"NoadsPurchased":true,"SubscriptionType":3})");
+  good.device = "other";
+  const nlohmann::json base = nlohmann::json::parse(DesktopPlayGames::StoredText(good));
+  ASSERT_EQ(DesktopPlayGames::ParseStored(base.dump(), "slot"), good);
+  const struct {
+    const char* field;
+    nlohmann::json value;
+    bool wrongType;
+  } cases[] = {
+      {"lastModified", "yesterday", true},
+      {"lastModified", 1.5, true},
+      {"lastModified", 18446744073709551615ull, true},
+      {"version", nlohmann::json::array({1, 2}), true},
+      {"version", nullptr, true},
+      {"version", INT64_MAX, false},
+      {"lastModified", INT64_MAX, false},
+      {"device", 7, true},
+      {"playedTimeSeconds", "long", true},
+      {"filename", nlohmann::json::object({{"a", 1}}), true},
+      {"description", true, true},
+      {"coverImageName", 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
+    nlohmann::json slot = base;
+    slot[c.field] = c.value;
+    auto parsed = DesktopPlayGames::ParseStored(slot.dump(), "slot");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->data, good.data);
+
+    std::filesystem::remove_all(cloudDir_);
+    BootPlayGames();
+    std::filesystem::create_directories(cloudDir_);
+    std::ofstream(cloudDir_ + "/GameName.slot.json") << slot.dump();
+    logs_.clear();
+    for (int sync = 0; sync < 2; ++sync) {
+      PlayGames().isInitialized = false;
+      PlayGames().SignIn(SignInType::CLOUD_DATA);
+      Frames(4);
+      EXPECT_TRUE(PlayGames().isInitialized);
+    }
+    int warnings = 0;
+    for (const auto& [level, message] : logs_) warnings += message.find("\"" + std::string(c.field) + "\" is not") != std::string::npos;
+    EXPECT_EQ(warnings, c.wrongType ? 1 : 0) << "said once, at the first sync; the rewritten slot is whole";
+    // The local record wins and is committed over the slot, whose other fields stay.
+    ASSERT_TRUE(Data().GameData);
+    EXPECT_EQ(Text(*pg_->SlotBytes("GameName")), Data().GameData->ToJson(true));
+    const nlohmann::json rewritten = nlohmann::json::parse(std::ifstream(cloudDir_ + "/GameName.slot.json"), nullptr, false);
+    ASSERT_TRUE(rewritten.is_object());
+    EXPECT_TRUE(rewritten["lastModified"].is_number_integer());
+    EXPECT_TRUE(rewritten["version"].is_number_integer());
+    if (std::string(c.field) != "description") {
+      EXPECT_EQ(rewritten["description"], "slot of the other device");
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(PlayGamesTest, ConcurrentCommitsAreResolvedByTheMostRecentSave) {
