@@ -1,7 +1,10 @@
-# Shared settings for the project's own targets: warnings are errors in our code only.
+# Shared settings for the project's own targets: warnings on, and errors in our code only when
+# DEADLANE_WERROR is on (the project's scripts and CI).
 function(deadlane_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(DEADLANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
