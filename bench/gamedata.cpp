@@ -1,5 +1,5 @@
 // Decode and encode of the typical save file, set beside the .NET binary formatter itself
-// (the reference peer under Mono) timing the same file in the same run.
+// (the formatter peer of tests/data/peer under Mono) timing the same file in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,12 +22,8 @@ extern char** environ;
 
 namespace {
 
-std::string SharedNrbfDir() {
-    if (const char* dir = std::getenv("DEADLANE_SHARED_DIR"); dir && *dir) return std::string(dir) + "/nrbf";
-    return DEADLANE_SOURCE_DIR "/../shared/nrbf";
-}
-
-std::string TypicalPath() { return SharedNrbfDir() + "/vectors/typical.dat"; }
+// A file the formatter wrote, kept with the tests.
+std::string TypicalPath() { return DEADLANE_SOURCE_DIR "/tests/data/nrbf/typical.dat"; }
 
 std::vector<std::uint8_t> Typical() {
     std::ifstream in(TypicalPath(), std::ios::binary);
@@ -85,17 +81,22 @@ private:
     std::set<std::string> medians_;
 };
 
-// Runs `nrbf-peer bench MODE FILE N` and reads its "MODE X ns/op" line; negative when it cannot.
+// Runs `mono GameDataPeer.exe bench MODE FILE N` and reads its "MODE X ns/op" line; negative
+// when it cannot.
 double PeerNanoseconds(const std::string& mode, int operations, std::string& problem) {
+    if (std::string(DEADLANE_PEER_EXE).empty()) {
+        problem = "Mono was not found when the build was configured";
+        return -1;
+    }
     int fds[2];
     if (::pipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string program = SharedNrbfDir() + "/nrbf-peer", bench = "bench", file = TypicalPath();
+    std::string program = DEADLANE_MONO, peer = DEADLANE_PEER_EXE, bench = "bench", file = TypicalPath();
     std::string count = std::to_string(operations), m = mode;
-    char* argv[] = {program.data(), bench.data(), m.data(), file.data(), count.data(), nullptr};
+    char* argv[] = {program.data(), peer.data(), bench.data(), m.data(), file.data(), count.data(), nullptr};
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -108,13 +109,13 @@ double PeerNanoseconds(const std::string& mode, int operations, std::string& pro
     ::close(fds[0]);
     int status = 0;
     if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        problem = "the reference peer did not run (" + program + ")";
+        problem = "the formatter peer did not run (" + peer + ")";
         return -1;
     }
     double ns = -1;
     char word[16] = {};
     if (std::sscanf(out.c_str(), "%15s %lf ns/op", word, &ns) != 2) {
-        problem = "unexpected answer from the reference peer: " + out;
+        problem = "unexpected answer from the formatter peer: " + out;
         return -1;
     }
     return ns;

@@ -1,7 +1,18 @@
-# Shared settings for the project's own targets: warnings are errors in our code only.
+# Shared settings for the project's own targets: warnings on, and errors in our code only when
+# DEADLANE_WERROR is on (the project's scripts and CI).
 function(deadlane_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(DEADLANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  # GCC 12 and later at -O3 (the Release type) warn falsely inside libstdc++'s std::string once
+  # its members are inlined into ours: -Wrestrict on a copy of a char into a string that it
+  # cannot overlap, and -Wmaybe-uninitialized on the string member of a temporary aggregate.
+  # Only these two, only for that compiler and type; the other builds keep them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(${target} PRIVATE
+      $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:Release>>:-Wno-restrict;-Wno-maybe-uninitialized>)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -11,7 +11,7 @@ shift 2
 dir=${DEADLANE_FUZZ_DIR:-$root/build-fuzz}
 jobs=${DEADLANE_JOBS:-$(nproc)}
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DDEADLANE_FUZZ=ON -DDEADLANE_BENCH=OFF \
-  -DDEADLANE_SANITIZE=none >/dev/null
+  -DDEADLANE_SANITIZE=none -DDEADLANE_WERROR=ON >/dev/null
 cmake --build "$dir" -j "$jobs" --target "fuzz_$target"
 work=$dir/corpus/$target
 artifacts=$dir/artifacts/$target

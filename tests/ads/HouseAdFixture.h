@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -103,6 +104,14 @@ class HouseAdHub : public PluginManager {
 inline std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Downloads one creative in this process and waits for it; true when it arrived.
+inline bool DownloadNow(const std::string& url, const std::string& path) {
+  auto arrived = std::make_shared<std::promise<bool>>();
+  std::future<bool> result = arrived->get_future();
+  HouseAdFiles::Download(url, path, [arrived](bool ok) { arrived->set_value(ok); });
+  return result.wait_for(std::chrono::seconds(20)) == std::future_status::ready && result.get();
 }
 
 // One of the shipped creatives.

@@ -1,15 +1,15 @@
 #include "data/GameDataFile.h"
 #include "data/GameDataNrbfWriter.h"
 
+#include "Numbered.h"
 #include "TestSupport.h"
+#include "tests/support/Helper.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,21 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Status = GameDataFile::ReadStatus;
+using savetest::Numbered;
 using savetest::ScratchDir;
-
-// Record k of a sequence; sizes differ from one to the next, so a mix of two files or a cut
-// one cannot pass for either.
-GameData Numbered(int k) {
-    GameData d;
-    d.NoadsPurchased = k % 2 == 0;
-    d.SubscriptionType = k % 4;
-    d.SubScriptionExpiryDate = "{\"value\":" + std::to_string(134436150000000000LL + k) + "}";
-    d.lastBenfitGivenDate = std::string(static_cast<std::size_t>(k % 37), 'x');
-    d.miniMoregames = std::vector<std::string>();
-    for (int i = 0; i < k % 9; ++i) d.miniMoregames->push_back("com.vantor.game" + std::to_string(k * 10 + i));
-    d.miniMoregamesVersion = k;
-    return d;
-}
 
 std::vector<std::string> FolderEntries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -237,27 +224,13 @@ TEST(GameDataFile, FailedWritesLeaveTheOldFile) {
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"GameData.dat"});
 }
 
-// The disk filling up mid-write, played by a file size limit in a child process.
+// The disk filling up mid-write, played by a file size limit in the helper process.
 TEST(GameDataFile, WriteThatRunsOutOfSpaceKeepsTheOldRecord) {
     ScratchDir dir;
     const std::string path = dir / "GameData.dat";
     ASSERT_TRUE(GameDataFile::Write(path, Numbered(1)));
-    GameData large = Numbered(2);
-    large.lastBenfitGivenDate = std::string(64 * 1024, 'z');
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string error;
-        const bool written = GameDataFile::Write(path, large, &error);
-        ::_exit(!written && !error.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed and said so";
+    testsupport::HelperProcess writer({"gamedata-full-disk", path});
+    EXPECT_EQ(writer.ExitCode(), 0) << "the write should have failed and said so";
     EXPECT_EQ(GameDataFile::Read(path).record, Numbered(1));
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"GameData.dat"});
 }
@@ -276,27 +249,15 @@ TEST(GameDataFileCrash, KilledSaverLeavesThePreviousOrTheNextRecord) {
     int newerThanReported = 0;
     constexpr int kRounds = 400;
     for (int round = 0; round < kRounds; ++round) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            for (int k = current + 1;; ++k) {
-                if (!GameDataFile::Write(path, Numbered(k))) ::_exit(2);
-                // Reported only once the save has returned.
-                if (::write(fds[1], &k, sizeof k) != sizeof k) ::_exit(3);
-            }
-        }
-        ::close(fds[1]);
-        ::usleep(static_cast<useconds_t>(delayMicros(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << WEXITSTATUS(status);
+        testsupport::HelperProcess saver({"gamedata-save-loop", path, std::to_string(current)});
+        ASSERT_TRUE(saver.started());
         int reported = current, k = 0;
-        while (::read(fds[0], &k, sizeof k) == sizeof k) reported = k;
-        ::close(fds[0]);
+        ASSERT_TRUE(saver.Next(k)) << "the saver did not start";
+        ::usleep(static_cast<useconds_t>(delayMicros(random)));
+        saver.Kill();
+        const int status = saver.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << WEXITSTATUS(status);
+        while (saver.Next(k)) reported = k;
 
         const auto read = GameDataFile::Read(path);
         ASSERT_TRUE(read.record) << "round " << round << ": " << read.message;

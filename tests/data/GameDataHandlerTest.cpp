@@ -8,8 +8,10 @@
 #include "hub/GameConstants_Vantor.h"
 #include "tests/support/EngineFixture.h"
 
+#include "GameDataHandlerFixture.h"
 #include "NrbfBuilder.h"
 #include "TestSupport.h"
+#include "tests/support/Helper.h"
 
 #include <gtest/gtest.h>
 
@@ -27,40 +29,8 @@ using engine::Engine;
 using engine::LogLevel;
 using Choice = GameDataHandler::CloudChoice;
 
-GameData NewRecord() {
-    GameData d;
-    d.lastBenfitGivenDate = "";
-    return d;
-}
-
 // What a load leaves: the JSON form fills every text and list.
 GameData Loaded(GameData d) { return *GameData::FromJson(d.ToJson()); }
-
-class GameDataHandlerTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        GameConstants_Vantor::ResetForTests();
-        path_ = GameConstants_Vantor::LocalGameDataPath();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        GameConstants_Vantor::ResetForTests();
-    }
-
-    // The handler wakes at once and loads on the next frame, when it starts.
-    GameDataHandler& Create() { return engine::SceneManager::CreateObject("GameDataHandler").AddComponent<GameDataHandler>(); }
-    GameDataHandler& CreateAndStart() {
-        GameDataHandler& handler = Create();
-        Engine::Frame(0.02f);
-        return handler;
-    }
-
-    std::optional<GameData> Stored() const { return GameDataFile::Read(path_).record; }
-    void Store(const GameData& d) const { ASSERT_TRUE(GameDataFile::Write(path_, d)); }
-
-    std::string path_;
-};
 
 TEST_F(GameDataHandlerTest, FirstRunCreatesTheFileWithANewRecord) {
     GameDataHandler& handler = Create();
@@ -203,27 +173,9 @@ TEST_F(GameDataHandlerTest, SaveFileWithoutReadPermissionIsMovedAsideOrHeld) {
         Store(record);
         fs::permissions(path_, fs::perms::none);
         fs::permissions(dataDir_, folderWritable ? fs::perms::all : fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-        GameDataHandler::failedSaves = 0;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(8);
-            GameDataHandler& handler = CreateAndStart();
-            const bool fresh = handler.GameData && *handler.GameData == NewRecord();
-            const bool held = handler.isHeld(path_);
-            handler.NoInternetLoadGameData();  // a reload finds the same file and tries again
-            Engine::Pause(true);
-            Engine::Quit();
-            int errors = 0;
-            for (const auto& [level, message] : logs_) errors += message.rfind("GameData not saved", 0) == 0;
-            const bool asExpected = held != folderWritable && errors == (held ? 1 : 0) &&
-                                    GameDataHandler::failedSaves == (held ? 4 : 0);
-            ::_exit((fresh ? 0 : 1) | (asExpected ? 0 : 2));
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no fresh record, 2: held, logged or counted wrongly, 8: no other account";
+        testsupport::HelperProcess game(
+            {"gamedata-other-account", dataDir_.string(), folderWritable ? "writable" : "read-only"});
+        EXPECT_EQ(game.ExitCode(), 0) << "1: no fresh record, 2: held, logged or counted wrongly, 8: no other account";
         fs::permissions(dataDir_, fs::perms::all);
         const auto aside = MovedAside(dataDir_, "unreadable");
         if (folderWritable) {

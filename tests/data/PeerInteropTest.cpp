@@ -1,4 +1,4 @@
-// Interop with the reference peer: the .NET binary formatter itself, run under Mono.
+// Interop with the .NET binary formatter itself, run under Mono by the peer program.
 #include "data/GameDataFile.h"
 #include "data/GameDataNrbfReader.h"
 #include "data/GameDataNrbfWriter.h"
@@ -40,7 +40,7 @@ void ExpectPeerReadsOurFiles(const std::vector<Case>& cases) {
         options.listCapacity = c.capacity;
         std::string error;
         ASSERT_TRUE(GameDataFile::Write(path, c.data, &error, options)) << error;
-        const auto peer = RunProgram({savetest::PeerProgram(), "read", path});
+        const auto peer = RunProgram(savetest::PeerCommand({"read", path}));
         ASSERT_EQ(peer.exitCode, 0) << peer.err;
         EXPECT_EQ(Trim(peer.out), c.data.ToJson());
     }
@@ -88,7 +88,7 @@ TEST(PeerInterop, PeerReadsTheListOnlyTheFileCarries) {
     ScratchDir dir;
     savetest::WriteText(dir / "in.json",
                            R"({"miniMoregames":["a","b"],"PurchasedNonConsumableProducts":["x","a"],"isRated":true})");
-    ASSERT_EQ(RunProgram({savetest::PeerProgram(), "write", dir / "in.json", dir / "peer.dat"}).exitCode, 0);
+    ASSERT_EQ(RunProgram(savetest::PeerCommand({"write", dir / "in.json", dir / "peer.dat"})).exitCode, 0);
     // The formatter writes the second list as a record that reuses the first one's layout.
     const auto ours = GameDataNrbfReader::Read(ReadBytes(dir / "peer.dat"));
     ASSERT_TRUE(ours.record) << ours.message;
@@ -96,7 +96,7 @@ TEST(PeerInterop, PeerReadsTheListOnlyTheFileCarries) {
     EXPECT_EQ(ours.record->miniMoregames, (std::vector<std::string>{"a", "b"}));
 
     ASSERT_TRUE(GameDataFile::Write(dir / "ours.dat", *ours.record));
-    const auto peer = RunProgram({savetest::PeerProgram(), "read", dir / "ours.dat"});
+    const auto peer = RunProgram(savetest::PeerCommand({"read", dir / "ours.dat"}));
     ASSERT_EQ(peer.exitCode, 0) << peer.err;
     EXPECT_EQ(Trim(peer.out), ours.record->ToJson());
     EXPECT_NE(peer.err.find("PurchasedNonConsumableProducts: [\"x\",\"a\"]"), std::string::npos) << peer.err;
@@ -127,9 +127,9 @@ TEST(PeerInterop, WeReadWhatThePeerWrites) {
         const std::string in = dir / (std::string(c.name) + ".json");
         const std::string out = dir / (std::string(c.name) + ".dat");
         savetest::WriteText(in, c.json);
-        std::vector<std::string> args{savetest::PeerProgram(), "write", in, out};
+        std::vector<std::string> args{"write", in, out};
         if (c.capacity) args.push_back(std::to_string(*c.capacity));
-        const auto peer = RunProgram(args);
+        const auto peer = RunProgram(savetest::PeerCommand(args));
         ASSERT_EQ(peer.exitCode, 0) << peer.err;
         const auto ours = GameDataNrbfReader::Read(ReadBytes(out));
         ASSERT_TRUE(ours.record) << ours.message;
@@ -193,12 +193,39 @@ TEST(PeerInterop, CraftedFilesAreAcceptedOrRefusedAsByTheFormatter) {
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         savetest::WriteBytes(dir / name, bytes);
-        const auto peer = RunProgram({savetest::PeerProgram(), "read", dir / name});
+        const auto peer = RunProgram(savetest::PeerCommand({"read", dir / name}));
         const auto ours = GameDataNrbfReader::Read(bytes);
         ASSERT_EQ(ours.record.has_value(), peer.exitCode == 0) << ours.message << " / " << peer.err;
         if (ours.record) {
             EXPECT_EQ(ours.record->ToJson(), Trim(peer.out));
         }
+    }
+}
+
+// The peer's own answers, which the tests above rely on: a record of another class is told
+// apart from a broken file, by the formatter and by us alike.
+TEST(PeerInterop, ForeignAndBrokenFilesAreToldApart) {
+    REQUIRE_PEER();
+    ScratchDir dir;
+    ASSERT_EQ(RunProgram(savetest::PeerCommand({"foreign", dir / "foreign.dat"})).exitCode, 0);
+    auto cut = ReadBytes(savetest::VectorsDir() / "typical.dat");
+    cut.resize(cut.size() / 2);
+    savetest::WriteBytes(dir / "cut.dat", cut);
+    const struct {
+        std::string path;
+        int peerExit;
+        GameDataFile::ReadStatus ours;
+    } cases[] = {
+        {dir / "foreign.dat", 3, GameDataFile::ReadStatus::ForeignClass},
+        {(savetest::VectorsDir() / "foreign.dat").string(), 3, GameDataFile::ReadStatus::ForeignClass},
+        {dir / "cut.dat", 1, GameDataFile::ReadStatus::Truncated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto peer = RunProgram(savetest::PeerCommand({"read", c.path}));
+        EXPECT_EQ(peer.exitCode, c.peerExit) << peer.err;
+        EXPECT_TRUE(peer.out.empty()) << peer.out;
+        EXPECT_EQ(GameDataFile::Read(c.path).status, c.ours);
     }
 }
 

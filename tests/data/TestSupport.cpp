@@ -56,23 +56,27 @@ ProcessResult Run(const std::vector<std::string>& argv) {
     return result;
 }
 
-fs::path SharedNrbfDir() {
-    if (const char* dir = std::getenv("DEADLANE_SHARED_DIR"); dir && *dir) return fs::path(dir) / "nrbf";
-    return fs::path(DEADLANE_SOURCE_DIR) / ".." / "shared" / "nrbf";
+fs::path VectorsDir() { return fs::path(DEADLANE_SOURCE_DIR) / "tests" / "data" / "nrbf"; }
+
+std::vector<std::string> PeerCommand(std::vector<std::string> args) {
+    args.insert(args.begin(), {DEADLANE_MONO, DEADLANE_PEER_EXE});
+    return args;
 }
 
-fs::path VectorsDir() { return SharedNrbfDir() / "vectors"; }
-
-std::string PeerProgram() { return (SharedNrbfDir() / "nrbf-peer").string(); }
-
-bool PeerDisabled() {
-    const char* value = std::getenv("DEADLANE_NO_PEER");
-    return value && std::string(value) == "1";
+std::string PeerSkipReason() {
+    if (std::string(DEADLANE_PEER_EXE).empty()) {
+        return "Mono (mcs and mono) was not found when the build was configured: the tests against the .NET "
+               "formatter do not run";
+    }
+    if (const char* value = std::getenv("DEADLANE_NO_PEER"); value && std::string(value) == "1") {
+        return "DEADLANE_NO_PEER=1";
+    }
+    return {};
 }
 
 std::string PeerProblem() {
     static const std::string problem = [] {
-        const ProcessResult r = Run({PeerProgram(), "read", (VectorsDir() / "fresh.dat").string()});
+        const ProcessResult r = Run(PeerCommand({"read", (VectorsDir() / "fresh.dat").string()}));
         if (r.exitCode == 0) return std::string();
         return "exit " + std::to_string(r.exitCode) + ": " + r.err;
     }();

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the save-file tests: the shared reference files, the reference peer, child
-// processes and scratch folders.
+// Helpers for the save-file tests: the formatter-written test files, the .NET formatter peer,
+// child processes and scratch folders.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,13 +26,15 @@ struct ProcessResult {
 // encoding), and collects what it prints.
 ProcessResult Run(const std::vector<std::string>& argv);
 
-// The shared/nrbf folder: $DEADLANE_SHARED_DIR/nrbf, or shared/ beside the source tree.
-std::filesystem::path SharedNrbfDir();
+// tests/data/nrbf: files the .NET formatter wrote, with their JSON forms.
 std::filesystem::path VectorsDir();
-std::string PeerProgram();
+// The command that runs the formatter peer (tests/data/peer) with `args`: Mono and the
+// program compiled when the tests were built.
+std::vector<std::string> PeerCommand(std::vector<std::string> args);
 
-// Set DEADLANE_NO_PEER=1 to skip the tests that need Mono; otherwise a peer that cannot run fails.
-bool PeerDisabled();
+// Why the peer tests are skipped (Mono was not found when the build was configured, or
+// DEADLANE_NO_PEER=1 is set), or empty when they run.
+std::string PeerSkipReason();
 // Empty when the peer runs; otherwise why not.
 std::string PeerProblem();
 
@@ -59,7 +61,8 @@ private:
 
 #define REQUIRE_PEER()                                                                       \
     do {                                                                                     \
-        if (::savetest::PeerDisabled()) GTEST_SKIP() << "DEADLANE_NO_PEER=1";             \
-        const std::string problem = ::savetest::PeerProblem();                            \
-        ASSERT_TRUE(problem.empty()) << "the reference peer cannot run: " << problem;        \
+        const std::string skip = ::savetest::PeerSkipReason();                               \
+        if (!skip.empty()) GTEST_SKIP() << skip;                                             \
+        const std::string problem = ::savetest::PeerProblem();                               \
+        ASSERT_TRUE(problem.empty()) << "the formatter peer cannot run: " << problem;        \
     } while (false)

@@ -147,8 +147,9 @@ TEST(Mp4File, SequenceSetsStatingHugePicturesAreRefusedBeforeTheDecoderSeesThem)
 
   // In a sample, behind its length, it stops the sample; the creative's own set passes.
   auto Sample = [](const std::vector<std::uint8_t>& unit) {
-    std::vector<std::uint8_t> s = {0, 0, 0, static_cast<std::uint8_t>(unit.size())};
-    s.insert(s.end(), unit.begin(), unit.end());
+    std::vector<std::uint8_t> s(4 + unit.size());
+    s[3] = static_cast<std::uint8_t>(unit.size());
+    std::copy(unit.begin(), unit.end(), s.begin() + 4);
     return s;
   };
   std::vector<std::uint8_t> out;

@@ -16,9 +16,12 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
-    std::random_device rd;
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("deadlane-test-" + std::to_string(rd()) + std::to_string(rd()));
+    if (dataDir_.empty()) {
+      std::random_device rd;
+      dataDir_ = std::filesystem::temp_directory_path() /
+                 ("deadlane-test-" + std::to_string(rd()) + std::to_string(rd()));
+      ownsDataDir_ = true;
+    }
     std::filesystem::create_directories(dataDir_);
     auto& s = engine::Application::Settings();
     s = engine::ApplicationSettings{};
@@ -35,7 +38,7 @@ class EngineTest : public ::testing::Test {
     engine::Log::RemoveSink(sink_);
     engine::Log::SetConsole(true);
     std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
   }
 
   bool Logged(const std::string& text, engine::LogLevel level) const {
@@ -51,7 +54,10 @@ class EngineTest : public ::testing::Test {
     return false;
   }
 
+  // A folder set before SetUp is used and left in place: the test helper program works in the
+  // folder of the test that started it.
   std::filesystem::path dataDir_;
+  bool ownsDataDir_ = false;
   std::vector<std::pair<engine::LogLevel, std::string>> logs_;
   int sink_ = 0;
 };
