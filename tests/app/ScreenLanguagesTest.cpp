@@ -97,6 +97,8 @@ const Screen_ kScreens[] = {
        Engine::RunFrames(60, 0.02f);
        ShowHidden("NoThanks");
        ShowHidden("HudResult");
+       ShowHidden("RatePopUp");
+       for (const char* answer : {"RateButton", "ThankYouButton", "LaterButton"}) ShowHidden(answer);
        GameManager::instance->ShowPausePaeg();
      }},
     {"login", [](Scene& s) { SocialContent::BuildLoginScene(s, AppOptions{}); }, [] {}},
@@ -110,20 +112,11 @@ const Screen_ kScreens[] = {
 
 // Names, and the pause control's sign, read the same in every language.
 const std::set<std::string> kNames = {"DEADLANE", "DEADLANE VIP", "II"};
-// Parts of a scene whose texts are another developer's to translate.
-const std::set<std::string> kLeftOut = {"LanguageSelection", "Loading"};
 // Words that are the same in a language as in English, as that language writes them.
 const std::set<std::pair<std::string, std::string>> kSameWord = {
     {"VIP", "FRENCH"}, {"VIP", "GERMAN"},   {"VIP", "SPANISH"},           {"Pause", "FRENCH"},
     {"Pause", "GERMAN"}, {"Level", "GERMAN"}, {"Distance (km)", "FRENCH"}, {"No", "SPANISH"},
 };
-
-bool LeftOut(const GameObject& g) {
-  for (const Transform* t = &g.transform(); t; t = t->parent()) {
-    if (kLeftOut.count(t->gameObject().name())) return true;
-  }
-  return false;
-}
 
 // The observer that keeps the text in the language: on the text's object or one above it (a
 // drop-down's caption is kept by the drop-down's).
@@ -169,7 +162,6 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
   for (auto& object : SceneManager::GetActiveScene().objects()) {
     const auto* text = object->GetComponent<UIText>();
     if (!text || !object->activeInHierarchy() || !text->enabled() || text->color.a <= 0.002f) continue;
-    if (LeftOut(*object)) continue;
     std::string shown = text->text();
     if (!shown.empty()) {
       // As the renderer sets it: the canvas's scale and the element's own.
