@@ -3,8 +3,8 @@
 // the component's dynamic type. A dynamic_cast that misses walks T's class tree and, with the
 // platform's type-name comparison, compares names at each step; activating an object asks
 // every component of it for several types (the physics world looks up the bodies beside each
-// volume and the volumes beside each body), so the walk used to be a quarter of a frame that
-// wakes a pool. What the cast answers for one dynamic type never changes: it is worked out
+// volume and the volumes beside each body), so the walk alone would be a quarter of a frame
+// that wakes a pool. What the cast answers for one dynamic type never changes: it is worked out
 // once per pair of types. Main thread only, like the rest of the engine.
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
-// Parts of the program that pull in large libraries (the video decoder, the window) are built
-// as modules and loaded the first time a run needs them, so a run that never shows a window or
-// plays a video never maps those libraries. Modules live in the "modules" folder beside the
+// Parts of the program that pull in large libraries (the window with its renderer) are built
+// as modules and loaded the first time a run needs them, so a run that never shows a window
+// never maps those libraries. Modules live in the "modules" folder beside the
 // folder of the running program (build/app/deadlane -> build/modules), or in the build's own.
 
 #include <string>

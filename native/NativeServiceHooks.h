@@ -1,6 +1,6 @@
 #pragma once
 // The way the hub's toast and exit-page paths and the language page reach the entitlement
-// bridge, which comes later: its toast text, exit-page hook and sign-in hook, and the way the
+// bridge, which sits above this folder: its toast text, exit-page hook and sign-in hook, and the way the
 // language page reads the Play Games sign-in state. The bridge (and, for the sign-in state,
 // the Play Games handler) connects each entry; an empty entry is a service that is not there,
 // and the call is skipped (or, for the toast text, the message is shown as it is; for the
