@@ -135,7 +135,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--headless", out.headless, "run without a window");
   app.add_flag("--fast", out.fast, "do not pace frames to the wall clock");
   app.add_flag("--autoplay", out.autoplay, "let a pilot play: start the level from the menu, steer, restart");
-  app.add_option("--pilot", out.pilot,
+  std::string pilot = "drive";
+  app.add_option("--pilot", pilot,
                  "how the pilot drives: drive (avoid traffic), crash (into traffic) or steer (drive, and leave the "
                  "menu, pages and ads to the player)")
       ->check(OneOf({"drive", "crash", "steer"}, "a way the pilot drives"));
@@ -187,7 +188,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
         return InputScript::Parse(v, error) ? std::string() : error;
       });
   app.add_option("--frame-report", out.frameReport, "write the interface elements of the last frame as JSON");
-  app.add_option("--dialog-answer", out.dialogAnswer, "answer every native dialog so after a moment (default: leave it open)")
+  std::string dialogAnswer;
+  app.add_option("--dialog-answer", dialogAnswer, "answer every native dialog so after a moment (default: leave it open)")
       ->check(OneOf({"yes", "no"}, "an answer to a dialog"));
   app.add_option("--installed-app", out.installedApps, "package the native plug-in reports as installed (repeatable)");
   app.add_option("--press-back-at", out.pressBackAt, "press the back key at these seconds of game time (repeatable)")
@@ -201,18 +203,21 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_option("--store-file", out.storeFile,
                  "the store's catalogue and owned purchases (JSON; default: store.json in the data folder)");
   out.cloudDir = DefaultCloudDir();
-  app.add_option("--login", out.login, "take the login scene and log in so: guest or facebook")
+  std::string login;
+  app.add_option("--login", login, "take the login scene and log in so: guest or facebook")
       ->check(OneOf({"guest", "facebook"}, "a way to log in"));
   app.add_option("--scene", out.scene, "scene shown after start-up: " + Joined(SceneContent::ScenesAfterStartup()))
       ->check(Scene());
-  app.add_option("--facebook-answer", out.facebookAnswer, "answer the Facebook login screen so (default: headless accept, window waits)")
+  std::string facebookAnswer;
+  app.add_option("--facebook-answer", facebookAnswer, "answer the Facebook login screen so (default: headless accept, window waits)")
       ->check(OneOf({"accept", "cancel"}, "an answer to the Facebook login screen"));
   app.add_option("--cloud-dir", out.cloudDir, "the Play Games account's cloud folder (shared by every data folder)");
   app.add_option("--cloud-sync-at", out.cloudSyncAt, "sign in to Play Games and reconcile the cloud save at these seconds of game time")
       ->check(Number(0, 1e9, "seconds of game time, 0 or more"));
   app.add_option("--creatives-url", out.creativesUrl,
                  "address of the build-time house-ad creatives (default: /creatives/ on the configuration's server)");
-  app.add_option("--store-confirm", out.storeConfirm,
+  std::string storeConfirm;
+  app.add_option("--store-confirm", storeConfirm,
                  "how a purchase is confirmed: dialog or at-once (default: a dialog in the window, at once headless)")
       ->check(OneOf({"dialog", "at-once"}, "a way to confirm a purchase"));
   std::string logLevel = "info";
@@ -243,6 +248,16 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
     // A run bounded by game time plays as many levels as fit in it.
     if (levels->count() == 0 && out.seconds) out.levels = 0;
     out.logLevel = *engine::Log::LevelFromName(logLevel);
+    // The names were checked against their lists above.
+    out.pilot = pilot == "crash" ? PilotMode::Crash : pilot == "steer" ? PilotMode::Steer : PilotMode::Drive;
+    out.dialogAnswer = dialogAnswer == "yes" ? DialogAnswer::Yes : dialogAnswer == "no" ? DialogAnswer::No : DialogAnswer::None;
+    out.login = login == "guest" ? LoginChoice::Guest : login == "facebook" ? LoginChoice::Facebook : LoginChoice::None;
+    out.facebookAnswer = facebookAnswer == "accept"   ? FacebookAnswer::Accept
+                         : facebookAnswer == "cancel" ? FacebookAnswer::Cancel
+                                                      : FacebookAnswer::Default;
+    out.storeConfirm = storeConfirm == "dialog"    ? StoreConfirm::Dialog
+                       : storeConfirm == "at-once" ? StoreConfirm::AtOnce
+                                                   : StoreConfirm::Default;
     ParseSize(window, &out.windowWidth, &out.windowHeight);
     if (!every.empty()) {
       std::size_t used = 0;

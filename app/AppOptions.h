@@ -7,12 +7,24 @@
 
 #include "engine/Log.h"
 
+// How the autoplay pilot drives: around traffic, into it, or only the car (menus, pages and ads
+// are left to the player).
+enum class PilotMode { Drive, Crash, Steer };
+// The login a headless player takes through the login scene.
+enum class LoginChoice { None, Guest, Facebook };
+// How the desktop Facebook login screen answers; Default: a run without a player accepts.
+enum class FacebookAnswer { Default, Accept, Cancel };
+// How the desktop store confirms a purchase; Default: a dialog in the window, at once headless.
+enum class StoreConfirm { Default, Dialog, AtOnce };
+// How the native plug-in answers every dialog after a moment; None: the dialogs stay open.
+enum class DialogAnswer { None, Yes, No };
+
 struct AppOptions {
   bool headless = false;
   bool fast = false;
   bool printDefaultConfig = false;
   bool autoplay = false;       // a pilot drives: starts the level, steers, restarts
-  std::string pilot = "drive"; // "drive" avoids traffic; "crash" drives into it; "steer" only drives
+  PilotMode pilot = PilotMode::Drive;
   unsigned seed = 0;           // the random source's seed
   int levels = 1;              // level results before an autoplay run ends (0: no limit)
   std::optional<double> seconds;  // stop after this much game time
@@ -36,9 +48,7 @@ struct AppOptions {
   std::string frameReport;    // JSON list of the interface elements the last frame drew
 
   bool wantsPictures() const { return !screenshot.empty() || screenshotEvery > 0 || !frameReport.empty(); }
-  // The native plug-in answers every dialog so ("yes" or "no") after a moment; empty: the
-  // dialogs stay open.
-  std::string dialogAnswer;
+  DialogAnswer dialogAnswer = DialogAnswer::None;
   // Package identifiers the native plug-in reports as installed.
   std::vector<std::string> installedApps;
   // Headless script: seconds of game time at which the back key is pressed, and at which
@@ -55,15 +65,13 @@ struct AppOptions {
   std::string creativesUrl;
 
   // Social and sign-in.
-  std::string login;           // "guest" or "facebook": the headless player takes the login scene so
+  LoginChoice login = LoginChoice::None;
   std::string scene;           // the first scene after start-up instead of nextScene
-  std::string facebookAnswer;  // how the Facebook login screen answers ("accept", "cancel"); headless default accept
+  FacebookAnswer facebookAnswer = FacebookAnswer::Default;
   std::string cloudDir;        // the Play Games account's cloud folder, shared by "devices"
   std::optional<double> cloudSyncAt;  // seconds of game time at which the cloud save is reconciled
 
-  // How the desktop store confirms a purchase: "dialog" or "at-once"; empty: a dialog in the
-  // window, at once headless.
-  std::string storeConfirm;
+  StoreConfirm storeConfirm = StoreConfirm::Default;
 
   // The lowest level the console and the log file show.
   engine::LogLevel logLevel = engine::LogLevel::Info;

@@ -45,10 +45,10 @@ GameObject& Child(Scene& scene, GameObject& parent, const std::string& name, Vec
 }
 
 void AddPilot(Scene& scene, const GameSceneOptions& options) {
-  if (options.pilot.empty()) return;
+  if (!options.pilot) return;
   auto& pilot = scene.CreateObject("AutoPilot").AddComponent<AutoPilot>();
-  pilot.crash = options.pilot == "crash";
-  pilot.steerOnly = options.pilot == "steer";
+  pilot.crash = *options.pilot == PilotMode::Crash;
+  pilot.steerOnly = *options.pilot == PilotMode::Steer;
   pilot.levels = options.pilotLevels;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The menu scene and the game scene: their objects and settings.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/AppOptions.h"
 #include "engine/Scene.h"
 
 struct GameSceneOptions {
@@ -17,8 +19,8 @@ struct GameSceneOptions {
   std::vector<float> targets{0.3f, 0.6f, 0.9f, 1.2f, 1.5f, 1.8f, 2.1f, 2.4f,
                              2.7f, 3.0f, 3.3f, 3.6f, 3.9f, 4.2f, 4.5f, 4.8f};
   bool traffic = true;
-  // The autoplay pilot: "" for none, "drive" or "crash".
-  std::string pilot;
+  // The autoplay pilot, or none.
+  std::optional<PilotMode> pilot;
   int pilotLevels = 1;  // level results before the pilot ends the run
   int miniGames = 3;    // page dots of the more-games slider: the promoted games listed
 };

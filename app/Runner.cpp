@@ -70,7 +70,7 @@ void Runner::Configure(const AppOptions& options) {
   DesktopNativePlugin::Register();
   auto& plugin = DesktopNativePlugin::Config();
   plugin.installedApps = {options.installedApps.begin(), options.installedApps.end()};
-  if (!options.dialogAnswer.empty()) plugin.autoAnswer = options.dialogAnswer;
+  if (options.dialogAnswer != DialogAnswer::None) plugin.autoAnswer = options.dialogAnswer == DialogAnswer::Yes ? "yes" : "no";
   // Headless runs only record and log the addresses they open.
   if (!options.headless && DesktopOpener::DisplayAvailable()) {
     s.opener = [opener = DesktopOpener()](const std::string& url) { opener.Open(url); };

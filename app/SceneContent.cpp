@@ -175,7 +175,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
 
 std::string SceneContent::SceneAfterStartup(const AppOptions& options) {
   if (!options.scene.empty()) return options.scene;
-  if (!options.login.empty()) return SocialContent::kLoginScene;
+  if (options.login != LoginChoice::None) return SocialContent::kLoginScene;
   return options.nextScene;
 }
 
@@ -187,7 +187,7 @@ std::vector<SceneDefinition> BuildOrder(const AppOptions& options) {
   scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) {
                       HouseAdContent::BuildBaseScene(s, options);
                       // The pilot closes the menu picture as a player would.
-                      if (options.autoplay && options.pilot != "steer") s.CreateObject("AutoPilot").AddComponent<AutoPilot>();
+                      if (options.autoplay && options.pilot != PilotMode::Steer) s.CreateObject("AutoPilot").AddComponent<AutoPilot>();
                     }});
   GameSceneOptions game;
   game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());

@@ -101,7 +101,7 @@ engine::Toggle& CheckBox(GameObject& parent, const std::string& name, Vector2 po
 // then presses the chosen login button, as a player's clicks would.
 class LoginScript : public engine::Component {
  public:
-  std::string choice;
+  LoginChoice choice = LoginChoice::Guest;
   void Start() override { StartCoroutine(Play()); }
 
  private:
@@ -118,7 +118,7 @@ class LoginScript : public engine::Component {
     co_await engine::WaitForSecondsRealtime(0.2f);
     Press("UserAgreementCheckbox");
     co_await engine::WaitForSecondsRealtime(0.2f);
-    Press(choice == "facebook" ? "FacebookButton" : "GuestButton");
+    Press(choice == LoginChoice::Facebook ? "FacebookButton" : "GuestButton");
   }
 };
 
@@ -147,8 +147,8 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
     return object;
   };
   facebook::DesktopFacebookSdk::Settings fb;
-  if (!options.facebookAnswer.empty()) {
-    fb.loginAnswer = options.facebookAnswer;
+  if (options.facebookAnswer != FacebookAnswer::Default) {
+    fb.loginAnswer = options.facebookAnswer == FacebookAnswer::Accept ? "accept" : "cancel";
   } else if (options.headless || !DesktopOpener::DisplayAvailable()) {
     // Nobody is there to press a button, and game time stands still while the screen is up.
     fb.loginAnswer = "accept";
@@ -229,7 +229,7 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   // The same language page as the menu's: its highlight, its translated labels.
   calls.LanguageSelection = &MenuOptionPages::BuildLanguagePage(scene, root).gameObject();
 
-  if (!options.login.empty()) scene.CreateObject("LoginScript").AddComponent<LoginScript>().choice = options.login;
+  if (options.login != LoginChoice::None) scene.CreateObject("LoginScript").AddComponent<LoginScript>().choice = options.login;
 }
 
 namespace {

@@ -195,7 +195,8 @@ void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, cons
   settings.path = options.storeFile.empty() ? engine::Application::persistentDataPath() + "/store.json"
                                             : options.storeFile;
   // Headless there is nobody to answer the confirm dialog, unless a script is there to.
-  const bool dialog = options.storeConfirm.empty() ? !options.headless : options.storeConfirm == "dialog";
+  const bool dialog =
+      options.storeConfirm == StoreConfirm::Default ? !options.headless : options.storeConfirm == StoreConfirm::Dialog;
   settings.confirm = dialog ? purchasing::DesktopStore::Confirm::Dialog : purchasing::DesktopStore::Confirm::AtOnce;
   settings.packageName = options.packageId;
   settings.defaultCatalogue = DefaultCatalogue();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/GameScenes.h"
@@ -39,14 +40,14 @@ void FreshEngine() {
 
 // The game scene with `pooled` lane objects (60% zombies, 20% civilians, 20% pick-ups), no
 // traffic (so no crash ends the run) and a level too long to finish.
-void LoadGameScene(int pooled, const std::string& pilot = "") {
+void LoadGameScene(int pooled, std::optional<PilotMode> pilot = std::nullopt) {
   FreshEngine();
   GameSceneOptions o;
   o.zombiesPerTemplate = pooled * 3 / 10;
   o.civilians = pooled / 5;
   o.pickups = pooled - 2 * o.zombiesPerTemplate - o.civilians;
-  o.traffic = pilot.empty() ? false : true;
-  if (pilot.empty()) o.targets = {1000, 1000};
+  o.traffic = pilot.has_value();
+  if (!pilot) o.targets = {1000, 1000};
   o.pilot = pilot;
   engine::SceneManager::SetBuildOrder({{"MainMenu", [o](engine::Scene& s) { GameScenes::BuildMenu(s, o); }},
                                        {"GamePlay", [o](engine::Scene& s) { GameScenes::BuildGamePlay(s, o); }}});
@@ -114,7 +115,7 @@ BENCHMARK(BM_FrameAfterAllPlacedCold)->Arg(1000)->Arg(10000)->UseManualTime()->U
 void BM_WholeLevel(benchmark::State& state) {
   double simulated = 0, real = 0;
   for (auto _ : state) {
-    LoadGameScene(44, "drive");
+    LoadGameScene(44, PilotMode::Drive);
     RunStats::Install();
     const double start = engine::Time::timeAsDouble();
     const auto t0 = std::chrono::steady_clock::now();

@@ -20,7 +20,7 @@ namespace {
 
 class AutoplayTest : public EngineTest {
  protected:
-  AppOptions Options(const std::string& pilot, int levels) {
+  AppOptions Options(PilotMode pilot, int levels) {
     AppOptions o;
     o.headless = true;
     o.fast = true;
@@ -47,7 +47,7 @@ class AutoplayTest : public EngineTest {
 };
 
 TEST_F(AutoplayTest, PilotCompletesTheFirstLevelFromAFreshDataFolder) {
-  nlohmann::json s = Run(Options("drive", 1));
+  nlohmann::json s = Run(Options(PilotMode::Drive, 1));
   EXPECT_TRUE(engine::Application::quitRequested());
   EXPECT_EQ(s["levels_completed"], 1);
   EXPECT_EQ(s["levels_failed"], 0);
@@ -62,13 +62,13 @@ TEST_F(AutoplayTest, PilotCompletesTheFirstLevelFromAFreshDataFolder) {
 }
 
 TEST_F(AutoplayTest, ACrashIntoTrafficIsAFailedLevel) {
-  nlohmann::json s = Run(Options("crash", 1));
+  nlohmann::json s = Run(Options(PilotMode::Crash, 1));
   EXPECT_EQ(s["levels_failed"], 1);
   EXPECT_EQ(s["levels_completed"], 0);
 }
 
 TEST_F(AutoplayTest, WithoutALimitThePilotPlaysLevelAfterLevelThroughThePages) {
-  AppOptions o = Options("drive", 0);
+  AppOptions o = Options(PilotMode::Drive, 0);
   o.seconds = 240.0;
   nlohmann::json s = Run(o);
   EXPECT_FALSE(engine::Application::quitRequested()) << "the run ends with its time";
@@ -80,7 +80,7 @@ TEST_F(AutoplayTest, WithoutALimitThePilotPlaysLevelAfterLevelThroughThePages) {
 }
 
 TEST_F(AutoplayTest, OfflineTheFailedPagesVideoOfferPassesAndThePilotRetries) {
-  nlohmann::json s = Run(Options("crash", 2));
+  nlohmann::json s = Run(Options(PilotMode::Crash, 2));
   EXPECT_EQ(s["levels_failed"], 2);
   EXPECT_EQ(s["fail_video_tries"], 3) << "pressed again while no video comes, a few times in the run";
   EXPECT_EQ(s["rewarded_videos"], 0) << "no video without a connection";
@@ -103,7 +103,7 @@ TEST_F(AutoplayTest, LevelReloadsLeaveNothingBehind) {
     atStart.push_back({engine::SceneManager::GetActiveScene().objects().size(),
                        engine::SceneManager::PersistentScene().objects().size(), engine::Physics::SimulatedObjectCount()});
   });
-  nlohmann::json s = Run(Options("crash", 3));
+  nlohmann::json s = Run(Options(PilotMode::Crash, 3));
   EXPECT_EQ(s["levels_failed"], 3);
   ASSERT_EQ(atStart.size(), 3u);
   for (std::size_t i = 1; i < atStart.size(); ++i) {

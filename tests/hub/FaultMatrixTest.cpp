@@ -71,7 +71,7 @@ class FaultMatrixTest : public EngineTest {
     EngineTest::SetUp();
     options_.dataDir = dataDir_.string();
     options_.assetRoot = DEADLANE_SOURCE_DIR;
-    options_.dialogAnswer = "no";  // an update dialog is answered at once
+    options_.dialogAnswer = DialogAnswer::No;  // an update dialog is answered at once
     // The house-ad creatives come from a server of their own that refuses, so the faults here
     // meet only the requests each case is about.
     options_.creativesUrl = creatives_.url("/creatives/");

@@ -43,7 +43,7 @@ class StartupTest : public EngineTest {
     options_.baseDataUrl = "http://127.0.0.1:1/never";
     // These cases are about the loader: an update dialog (the document's version differs from
     // the app's) is answered "no", so start-up goes on to the next scene.
-    options_.dialogAnswer = "no";
+    options_.dialogAnswer = DialogAnswer::No;
     sceneLoads_ = SceneManager::sceneLoaded().Connect([this](Scene& s) {
       if (s.name() == options_.nextScene) ++nextSceneLoads_;
     });
@@ -326,7 +326,7 @@ TEST_F(StartupTest, OnlyTheExactAppVersionSkipsTheUpdateDialog) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("configured \"") + c.configured + "\"");
     Engine::Reset();
-    options_.dialogAnswer.clear();  // the dialog stays open
+    options_.dialogAnswer = DialogAnswer::None;  // the dialog stays open
     options_.appVersion = "1.0.3";
     Serve(FaultServer::Mode::Text, std::string(R"({"version":{"armv7":")") + c.configured + R"("}})");
     Boot();
@@ -354,7 +354,7 @@ TEST_F(StartupTest, OnlyTheExactAppVersionSkipsTheUpdateDialog) {
 }
 
 TEST_F(StartupTest, UpdateDialogNoOrComingBackToTheAppContinuesStartUp) {
-  options_.dialogAnswer.clear();
+  options_.dialogAnswer = DialogAnswer::None;
   options_.appVersion = "1.0.3";
   for (bool resume : {false, true}) {
     SCOPED_TRACE(resume ? "app resumed" : "answered no");
