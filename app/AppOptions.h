@@ -57,6 +57,7 @@ struct AppOptions {
   // Social and sign-in.
   std::string login;           // "guest" or "facebook": the headless player takes the login scene so
   std::string scene;           // the first scene after start-up instead of nextScene
+  std::string quitAtScene;     // the run ends once this scene's first frame is drawn; empty: never
   std::string facebookAnswer;  // how the Facebook login screen answers ("accept", "cancel"); headless default accept
   std::string cloudDir;        // the Play Games account's cloud folder, shared by "devices"
   std::optional<double> cloudSyncAt;  // seconds of game time at which the cloud save is reconciled
