@@ -208,6 +208,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(OneOf({"guest", "facebook"}, "a way to log in"));
   app.add_option("--scene", out.scene, "scene shown after start-up: " + Joined(SceneContent::ScenesAfterStartup()))
       ->check(Scene());
+  app.add_option("--quit-at-scene", out.quitAtScene,
+                 "quit (saving as on any quit) once this scene's first frame is drawn: " +
+                     Joined(SceneContent::ScenesAfterStartup()))
+      ->check(Scene());
   std::string facebookAnswer;
   app.add_option("--facebook-answer", facebookAnswer, "answer the Facebook login screen so (default: headless accept, window waits)")
       ->check(OneOf({"accept", "cancel"}, "an answer to the Facebook login screen"));

@@ -67,6 +67,7 @@ struct AppOptions {
   // Social and sign-in.
   LoginChoice login = LoginChoice::None;
   std::string scene;           // the first scene after start-up instead of nextScene
+  std::string quitAtScene;     // the run ends once this scene's first frame is drawn; empty: never
   FacebookAnswer facebookAnswer = FacebookAnswer::Default;
   std::string cloudDir;        // the Play Games account's cloud folder, shared by "devices"
   std::optional<double> cloudSyncAt;  // seconds of game time at which the cloud save is reconciled

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -118,10 +119,11 @@ class Script {
 
 namespace {
 
-bool AdLoadsPending() {
-  if (!AdmobHandler_Vantor::Instance) return false;
+// When the earliest ad event still waiting out its load's latency falls due, if one does.
+std::optional<std::chrono::steady_clock::time_point> NextAdDue() {
+  if (!AdmobHandler_Vantor::Instance) return std::nullopt;
   auto network = std::dynamic_pointer_cast<adsdk::DesktopAdNetwork>(AdmobHandler_Vantor::Instance->sdk);
-  return network && network->LatencyPending();
+  return network ? network->NextLatencyDue() : std::nullopt;
 }
 
 }  // namespace
@@ -139,8 +141,12 @@ void Runner::Loop(const AppOptions& options, FrontEnd* front) {
     if (options.seconds && engine::Time::realtimeSinceStartup() >= *options.seconds - 1e-9) break;
     if (front && !front->BeforeFrame()) break;
     script.Step();
+    // A scene loaded during a frame becomes active at its end: its first frame is the next one.
+    const bool lastFrame =
+        !options.quitAtScene.empty() && engine::SceneManager::GetActiveScene().name() == options.quitAtScene;
     engine::Engine::Frame(kFrameSeconds);
     if (front) front->AfterFrame();
+    if (lastFrame) break;
     double ahead = engine::Time::realtimeSinceStartup() - wallSeconds();
     if (!options.fast) {
       // With vsync the display has already held the frame back; the timer only keeps a
@@ -150,10 +156,16 @@ void Runner::Loop(const AppOptions& options, FrontEnd* front) {
       // Unpaced frames must not outrun a network wait: while requests are in flight the
       // clock may not run ahead of the wall clock, so a time-out means real seconds.
       engine::WebRequest::WaitForAnyCompletion(ahead);
-    } else if (ahead > 0 && AdLoadsPending()) {
+    } else if (ahead > 0) {
       // The same for the ad network: its loads take real seconds, and a clock that ran ahead
-      // would see every ad arrive minutes of game time late.
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.005)));
+      // would see every ad arrive minutes of game time late. The clock runs free up to the
+      // moment the next ad event falls due and waits there for the wall clock, so the event
+      // arrives at the same game time as in a paced run, and frames before it are not held.
+      if (const auto due = NextAdDue()) {
+        const auto gameNow = start + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(engine::Time::realtimeSinceStartup()));
+        if (gameNow >= *due) std::this_thread::sleep_until(std::min(*due, Clock::now() + std::chrono::milliseconds(5)));
+      }
     }
   }
 }

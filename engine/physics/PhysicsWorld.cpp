@@ -73,10 +73,20 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Bullet lays out and writes its contact and pair-algorithm pools in full when the world is
+// made: 4096 of each by default, about 4.4 MB resident from the first frame whatever the road
+// holds. Past these smaller pools Bullet takes further ones from the heap, one at a time.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
-  explicit Bullet(const PhysicsWorld& w) : filter(w) {
+  explicit Bullet(const PhysicsWorld& w) : config(PoolSizes()), filter(w) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Moved volumes are paired once per step, tree against tree, rather than one query each.
     broadphase.m_deferedcollide = true;

@@ -483,6 +483,13 @@ bool DesktopAdNetwork::LatencyPending() const {
   return !core_->tasks.empty() && core_->tasks.rbegin()->first > Clock::now();
 }
 
+std::optional<std::chrono::steady_clock::time_point> DesktopAdNetwork::NextLatencyDue() const {
+  std::lock_guard lock(core_->mutex);
+  auto it = core_->tasks.upper_bound(Clock::now());
+  if (it == core_->tasks.end()) return std::nullopt;
+  return it->first;
+}
+
 bool DesktopAdNetwork::DeliverNext() {
   std::function<void()> raise;
   {

@@ -3,6 +3,7 @@
 // raised on the SDK's own worker thread (as on a phone) or held until a test delivers them, and
 // a full-screen ad stays open until the player (or a test) closes it.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ class DesktopAdNetwork : public AdNetwork {
   std::size_t PendingCount() const;
   // Some event is still waiting out a load's latency (events that are due already don't count).
   bool LatencyPending() const;
+  // When the earliest event still waiting out a load's latency falls due; none when no event waits.
+  std::optional<std::chrono::steady_clock::time_point> NextLatencyDue() const;
   bool DeliverNext();
   std::size_t DeliverAll();
   // Blocks until the worker has raised every event that is due (no-op for Manual delivery).

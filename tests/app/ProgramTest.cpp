@@ -106,6 +106,30 @@ TEST_F(ProgramTest, OfflineStartUsesDeviceTimeAndStillReachesTheNextScene) {
   EXPECT_EQ(loadedLines, 2);
 }
 
+TEST_F(ProgramTest, QuitAtSceneEndsTheRunOnThatScenesFirstFrameWithTheQuitSaves) {
+  FaultServer refused(FaultServer::Mode::Refuse);
+  // The pilot would go on from the menu into a level and finish it; the run must stop first.
+  for (const std::string scene : {"MainMenu", "GamePlay"}) {
+    SCOPED_TRACE(scene);
+    std::filesystem::remove_all(dataDir_);
+    auto result = Run(refused.url("/"), refused.url("/config"), refused.url("/time.php"),
+                      {"--seconds", "600", "--autoplay", "--levels", "1", "--quit-at-scene", scene});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    auto summary = Summary(result);
+    ASSERT_TRUE(summary.is_object()) << result.output;
+    EXPECT_EQ(summary["scene"], scene);
+    EXPECT_EQ(summary["levels_completed"].get<int>() + summary["levels_failed"].get<int>(), 0);
+    std::string lastLoaded;
+    for (auto& line : result.Lines()) {
+      if (auto at = line.find("scene loaded: "); at != std::string::npos) lastLoaded = line.substr(at + 14);
+    }
+    EXPECT_EQ(lastLoaded, scene);
+    EXPECT_EQ(summary["save_errors"], 0);
+    EXPECT_TRUE(std::filesystem::exists(dataDir_ / "GameData.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir_ / "playerprefs.json"));
+  }
+}
+
 TEST_F(ProgramTest, PrintsTheReferenceDocumentsAndRejectsUnknownOptions) {
   auto result = testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane",
                                         {"--print-default-config", "--data-dir", dataDir_.string()});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,3 +100,24 @@ TEST(DesktopAdNetworkTest, WithoutAThrottleFailuresAreAnsweredAsTheyCome) {
 }
 
 }  // namespace
+
+TEST(DesktopAdNetworkTest, NextLatencyDueIsTheEarliestLoadStillWaitingOutItsLatency) {
+  using Clock = std::chrono::steady_clock;
+  DesktopAdNetwork network;
+  EXPECT_FALSE(network.NextLatencyDue().has_value()) << "nothing waits";
+  Outcome out;
+  auto slow = Watched(network, "slow", out);
+  auto quick = Watched(network, "quick", out);
+  const auto before = Clock::now();
+  network.SetLoadLatency(600);
+  slow->LoadAd({});
+  network.SetLoadLatency(300);
+  quick->LoadAd({});
+  const auto after = Clock::now();
+  const auto due = network.NextLatencyDue();
+  ASSERT_TRUE(due.has_value());
+  // The quicker load, though asked for second, falls due first.
+  EXPECT_GE(*due, before + std::chrono::seconds(300));
+  EXPECT_LE(*due, after + std::chrono::seconds(300));
+  EXPECT_TRUE(network.LatencyPending());
+}
