@@ -24,9 +24,28 @@ offline=(--probe-url http://127.0.0.1:9/ --base-data-url http://127.0.0.1:9/c --
 failed=0
 seed=""  # a data folder each run starts from (empty: a fresh one)
 
+# A new player without a subscription is offered VIP on the first menu of a run; a person who
+# wants to see the menu behind it closes the offer first. Shots of the menu (not of another
+# scene, nor the pilot's, which closes it itself) close it at this input step.
+close_offer="0.3 click-on SubscriptionClose"
+
 shot() {  # NAME SECONDS [GAME OPTIONS...]
   local name=$1 seconds=$2
   shift 2
+  local args=("$@") arg i injected=0 menu=1
+  for arg in "${args[@]}"; do
+    [[ $arg == --scene || $arg == --autoplay || $arg == --login ]] && menu=0
+  done
+  if ((menu)) && [[ -n $close_offer ]]; then
+    for i in "${!args[@]}"; do
+      if [[ ${args[$i]} == --inject ]]; then
+        args[$((i + 1))]="$close_offer; ${args[$((i + 1))]}"
+        injected=1
+      fi
+    done
+    ((injected)) || args+=(--inject "$close_offer")
+  fi
+  set -- "${args[@]}"
   rm -rf "$data/run" "$data/cloud"
   [[ -n $seed ]] && cp -r "$seed" "$data/run"
   if "$game" --headless --fast --window "$size" --data-dir "$data/run" --cloud-dir "$data/cloud" "${offline[@]}" \
@@ -97,13 +116,20 @@ shot german-login 1.5 --scene LoginScene --language German
 # presses come after it; the second start of a data folder has the more-games record and icon.
 [[ -x $publisher_bin ]] || { echo "screens: no $publisher_bin; the house-ad pictures are left out"; exit "$failed"; }
 serve "$root/assets/publisher"
+close_offer="4 click-on SubscriptionClose"  # the menu follows the menu-ad page's 3 s
 shot menu-ad-page 1.5
 shot menu-online 8
 cp -r "$data/run" "$data/warm"
 seed="$data/warm"
 shot gif-ad 6
+# The more-games icon stays hidden on a menu where the VIP offer was shown, so the slider is
+# pictured on a device whose store is unavailable (no offer opens).
+cp -r "$data/warm" "$data/warm-nostore"
+echo '{"failure":"PurchasingUnavailable"}' >"$data/warm-nostore/store.json"
+seed="$data/warm-nostore"
 shot slider 6 --inject "4.5 click-on SliderMenuAdIcon"
 shot slider-dragged 7 --inject "4.5 click-on SliderMenuAdIcon; 5.2 drag 900 330 300 330"
+seed="$data/warm"
 shot store-confirm 5 --store-confirm dialog --inject "4.5 click-on NoAdsButton"
 shot vip-active 7 --inject "4.5 click-on VIPButton; 5 click-on StartNowButton"
 shot app-open-ad 6 --inject "4.5 minimize; 5 restore"
