@@ -54,6 +54,15 @@ BackgroundFileWriter::~BackgroundFileWriter() {
 }
 
 std::uint64_t BackgroundFileWriter::Post(std::string path, std::string content) {
+  return Queue(Job{0, std::move(path), std::move(content), nullptr});
+}
+
+std::uint64_t BackgroundFileWriter::PostMade(std::string path, std::function<std::string()> make) {
+  return Queue(Job{0, std::move(path), std::string(), std::move(make)});
+}
+
+std::uint64_t BackgroundFileWriter::Queue(Job job) {
+  const std::string& path = job.path;
   std::unique_lock lock(mutex_);
   if (waiting_ && waiting_->path != path) {
     // Content for another file is never dropped: it is written here first.
@@ -62,7 +71,8 @@ std::uint64_t BackgroundFileWriter::Post(std::string path, std::string content) 
     lock.lock();
   }
   const std::uint64_t ticket = nextTicket_++;
-  waiting_ = Job{ticket, std::move(path), std::move(content)};
+  job.ticket = ticket;
+  waiting_ = std::move(job);
   if (!worker_) worker_ = new std::thread([this] { Run(); });
   lock.unlock();
   wake_.notify_one();
@@ -76,7 +86,7 @@ BackgroundFileWriter::Result BackgroundFileWriter::WriteNow(const std::string& p
   {
     std::lock_guard lock(mutex_);
     older.swap(waiting_);
-    job = Job{nextTicket_++, path, content};
+    job = Job{nextTicket_++, path, content, nullptr};
   }
   if (older && older->path != path) Perform(*older, true);
   return Perform(job, false);
@@ -129,7 +139,9 @@ void BackgroundFileWriter::Run() {
 BackgroundFileWriter::Result BackgroundFileWriter::Perform(const Job& job, bool report) {
   Result result;
   result.ticket = job.ticket;
-  result.ok = AtomicFile::Write(job.path, job.content, &result.error);
+  std::string made;
+  if (job.make) made = job.make();
+  result.ok = AtomicFile::Write(job.path, job.make ? made : job.content, &result.error);
   if (report) {
     std::lock_guard lock(mutex_);
     if (results_.size() >= kKeptResults) results_.erase(results_.begin());

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ class BackgroundFileWriter {
 
   // Hands content over for the worker to write; returns its ticket (increasing from 1).
   std::uint64_t Post(std::string path, std::string content);
+  // The same with the content made by `make` when it is written (on the worker, or on the
+  // thread that drains), so the caller pays only for what `make` captures.
+  std::uint64_t PostMade(std::string path, std::function<std::string()> make);
   // Writes on the calling thread once the write under way is done. Content still waiting is
   // older than this and is dropped, unless it is for another file, which is written first.
   // The result is returned, not kept for TakeResults.
@@ -44,8 +48,11 @@ class BackgroundFileWriter {
     std::uint64_t ticket = 0;
     std::string path;
     std::string content;
+    std::function<std::string()> make;  // when set, makes the content instead
   };
 
+  // Hands a job over to the worker (its ticket is given here).
+  std::uint64_t Queue(Job job);
   void Run();
   // Writes the job; the caller holds writing_. The result is kept for TakeResults if asked.
   Result Perform(const Job& job, bool report);

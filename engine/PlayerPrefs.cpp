@@ -73,9 +73,9 @@ void Collect(Store& s) {
   }
 }
 
-std::string Snapshot(Store& s) {
+std::string Serialize(const std::map<std::string, Value>& values) {
   nlohmann::json doc = nlohmann::json::object();
-  for (auto& [key, value] : s.values) {
+  for (const auto& [key, value] : values) {
     if (auto* i = std::get_if<int>(&value)) {
       doc[key] = {{"type", "int"}, {"value", *i}};
     } else if (auto* f = std::get_if<float>(&value)) {
@@ -84,8 +84,12 @@ std::string Snapshot(Store& s) {
       doc[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
     }
   }
-  s.dirty = false;
   return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string Snapshot(Store& s) {
+  s.dirty = false;
+  return Serialize(s.values);
 }
 
 constexpr const char* kFileName = "/playerprefs.json";
@@ -236,7 +240,9 @@ void PlayerPrefs::SaveInBackground() {
   Store& s = S();
   Collect(s);
   if (!s.loaded || !s.dirty) return;
-  s.latest = Writer().Post(FilePath(), Snapshot(s));
+  // The copy of the values is all the frame pays for; the worker turns it into the file's text.
+  s.dirty = false;
+  s.latest = Writer().PostMade(FilePath(), [values = s.values] { return Serialize(values); });
 }
 
 void PlayerPrefs::Update() {
