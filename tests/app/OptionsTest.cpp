@@ -4,8 +4,18 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "engine/Log.h"
 
 namespace {
+
+// Parses the program's command line with these arguments; whether it asked to end the run.
+bool Parse(const std::vector<std::string>& args, AppOptions& o) {
+  std::vector<std::string> words{"deadlane"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  return AppOptions::Parse(static_cast<int>(argv.size()), argv.data(), o).has_value();
+}
 
 TEST(AppOptionsTest, AnAutoplayRunBoundedByTimePlaysAsManyLevelsAsFit) {
   struct Case {
@@ -19,13 +29,30 @@ TEST(AppOptionsTest, AnAutoplayRunBoundedByTimePlaysAsManyLevelsAsFit) {
       {{"--levels", "2"}, 2},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> words{"deadlane"};
-    words.insert(words.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
     AppOptions o;
-    ASSERT_FALSE(AppOptions::Parse(static_cast<int>(argv.size()), argv.data(), o));
+    ASSERT_FALSE(Parse(c.args, o));
     EXPECT_EQ(o.levels, c.levels) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(AppOptionsValuesTest, LanguagesAndLogLevelsAreReadInAnySpelling) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string language;
+    engine::LogLevel level;
+  };
+  const Case cases[] = {
+      {{}, "", engine::LogLevel::Info},
+      {{"--language", "french"}, "French", engine::LogLevel::Info},
+      {{"--language", "CHINESESIMPLIFIED", "--log-level", "debug"}, "ChineseSimplified", engine::LogLevel::Debug},
+      {{"--log-level", "Warning"}, "", engine::LogLevel::Warning},
+      {{"--log-level", "off"}, "", engine::LogLevel::Off},
+  };
+  for (const auto& c : cases) {
+    AppOptions o;
+    ASSERT_FALSE(Parse(c.args, o)) << testing::PrintToString(c.args);
+    EXPECT_EQ(o.language, c.language) << testing::PrintToString(c.args);
+    EXPECT_EQ(o.logLevel, c.level) << testing::PrintToString(c.args);
   }
 }
 

@@ -34,45 +34,16 @@
 #include "l10n/TextReader.h"
 #include "l10n/UITextValueObserver.h"
 #include "store/SubscriptionHandler.h"
+#include "tests/app/ScreenScenes.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
+using screentest::BuildLevel;
+using screentest::BuildMenu;
+using screentest::ShowHidden;
 
 namespace {
 
-GameObject* Under(GameObject& root, const std::string& name) {
-  if (root.name() == name) return &root;
-  for (int i = 0; i < root.transform().childCount(); ++i) {
-    if (GameObject* g = Under(root.transform().GetChild(i)->gameObject(), name)) return g;
-  }
-  return nullptr;
-}
-
-void ShowHidden(const std::string& name) {
-  for (auto& object : SceneManager::GetActiveScene().objects()) {
-    if (object->transform().parent()) continue;
-    if (GameObject* g = Under(*object, name)) {
-      g->SetActive(true);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no object " << name;
-}
-
-void BuildLevel(Scene& s) {
-  auto& manager = s.CreateObject("GameManager").AddComponent<GameManager>();
-  manager.TargetDistance = {0.3f, 0.6f, 0.9f};
-  s.CreateObject("TouchPads").AddComponent<TouchPads>();
-  s.CreateObject("HUD").AddComponent<HudView>();
-  LevelPages::Build(s, manager);
-}
-
-void BuildMenu(Scene& s) {
-  GameSceneOptions options;
-  options.miniGames = 3;
-  GameScenes::BuildMenu(s, options);
-  StoreContent::BuildMenuStore(s);
-}
 
 struct Screen_ {
   const char* name;

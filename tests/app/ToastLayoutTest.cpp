@@ -28,9 +28,13 @@
 #include "game/GameManager.h"
 #include "native/ToastPopupScript.h"
 #include "store/SubscriptionHandler.h"
+#include "tests/app/ScreenScenes.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
+using screentest::BuildLevel;
+using screentest::BuildMenu;
+using screentest::ShowHidden;
 
 namespace {
 
@@ -45,39 +49,6 @@ struct Screen_ {
   std::function<void()> open;
 };
 
-GameObject* Under(GameObject& root, const std::string& name) {
-  if (root.name() == name) return &root;
-  for (int i = 0; i < root.transform().childCount(); ++i) {
-    if (GameObject* g = Under(root.transform().GetChild(i)->gameObject(), name)) return g;
-  }
-  return nullptr;
-}
-
-void ShowHidden(const std::string& name) {
-  for (auto& object : SceneManager::GetActiveScene().objects()) {
-    if (object->transform().parent()) continue;
-    if (GameObject* g = Under(*object, name)) {
-      g->SetActive(true);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no object " << name;
-}
-
-void BuildLevel(Scene& s) {
-  auto& manager = s.CreateObject("GameManager").AddComponent<GameManager>();
-  manager.TargetDistance = {0.3f, 0.6f, 0.9f};
-  s.CreateObject("TouchPads").AddComponent<TouchPads>();
-  s.CreateObject("HUD").AddComponent<HudView>();
-  LevelPages::Build(s, manager);
-}
-
-void BuildMenu(Scene& s) {
-  GameSceneOptions options;
-  options.miniGames = 3;  // the more-games icon in its corner
-  GameScenes::BuildMenu(s, options);
-  StoreContent::BuildMenuStore(s);
-}
 
 const Screen_ kScreens[] = {
     {"menu", BuildMenu, [] {}},

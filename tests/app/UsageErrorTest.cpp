@@ -87,29 +87,4 @@ TEST_F(UsageErrorTest, GoodValuesStartTheGameAndHelpEndsWell) {
   }
 }
 
-TEST(AppOptionsValuesTest, LanguagesAndLogLevelsAreReadInAnySpelling) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string language;
-    engine::LogLevel level;
-  };
-  const Case cases[] = {
-      {{}, "", engine::LogLevel::Info},
-      {{"--language", "french"}, "French", engine::LogLevel::Info},
-      {{"--language", "CHINESESIMPLIFIED", "--log-level", "debug"}, "ChineseSimplified", engine::LogLevel::Debug},
-      {{"--log-level", "Warning"}, "", engine::LogLevel::Warning},
-      {{"--log-level", "off"}, "", engine::LogLevel::Off},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> words{"deadlane"};
-    words.insert(words.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    AppOptions o;
-    ASSERT_FALSE(AppOptions::Parse(static_cast<int>(argv.size()), argv.data(), o)) << testing::PrintToString(c.args);
-    EXPECT_EQ(o.language, c.language) << testing::PrintToString(c.args);
-    EXPECT_EQ(o.logLevel, c.level) << testing::PrintToString(c.args);
-  }
-}
-
 }  // namespace

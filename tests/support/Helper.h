@@ -3,9 +3,7 @@
 // kill or limit. A fresh program, not a fork: a forked copy of a threaded test process may
 // block forever on a lock another thread held at the fork (the sanitizers' allocator's, say).
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +11,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/Spawn.h"
 
 namespace testsupport {
 
@@ -23,26 +21,9 @@ namespace testsupport {
 class HelperProcess {
  public:
   explicit HelperProcess(const std::vector<std::string>& args) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    std::vector<std::string> all{DEADLANE_TEST_HELPER};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      ::close(fds[0]);
-      return;
-    }
-    reports_ = fds[0];
+    const Spawned spawned = SpawnPiped(DEADLANE_TEST_HELPER, args, false);
+    pid_ = spawned.pid;
+    reports_ = spawned.output;
   }
   ~HelperProcess() {
     if (pid_ > 0) {

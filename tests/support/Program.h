@@ -1,14 +1,14 @@
 #pragma once
 // Runs one of the built programs with arguments and collects its output and exit code.
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/Spawn.h"
 
 namespace testsupport {
 
@@ -46,19 +46,6 @@ inline ProgramResult RunProgram(const std::string& path, const std::vector<std::
 inline ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                                 const std::vector<std::string>& environment) {
   ProgramResult result;
-  int fds[2];
-  if (::pipe(fds) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
-  std::vector<std::string> all{path};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
   auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) {
@@ -73,23 +60,19 @@ inline ProgramResult RunProgram(const std::string& path, const std::vector<std::
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return result;
-  }
+  const Spawned spawned = SpawnPiped(path, args, true, envp.data());
+  if (spawned.pid < 0) return result;
   char buffer[4096];
   for (;;) {
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    ssize_t n = ::read(spawned.output, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     result.output.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fds[0]);
+  ::close(spawned.output);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  while (::waitpid(spawned.pid, &status, 0) < 0 && errno == EINTR) {
+  }
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

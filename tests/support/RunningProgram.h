@@ -2,9 +2,7 @@
 // A built program started in the background: its output is read as it comes, each line with
 // the moment it arrived, so a test can act while it runs (start a second one, kill it).
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/Spawn.h"
 
 namespace testsupport {
 
@@ -29,28 +27,9 @@ class RunningProgram {
   };
 
   RunningProgram(const std::string& path, const std::vector<std::string>& args) : start_(Clock::now()) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
-    std::vector<std::string> all{path};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      ::close(fds[0]);
-      return;
-    }
-    reader_ = std::thread([this, fd = fds[0]] { Read(fd); });
+    const Spawned spawned = SpawnPiped(path, args, true);
+    pid_ = spawned.pid;
+    if (pid_ > 0) reader_ = std::thread([this, fd = spawned.output] { Read(fd); });
   }
 
   ~RunningProgram() {
