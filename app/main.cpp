@@ -1,5 +1,5 @@
-#include "app/AppOptions.h"
-#include "app/Runner.h"
+#include "app/runtime/AppOptions.h"
+#include "app/runtime/Runner.h"
 
 int main(int argc, char** argv) {
   AppOptions options;

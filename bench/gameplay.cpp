@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/GameScenes.h"
-#include "app/RunStats.h"
+#include "app/scenes/GameScenes.h"
+#include "app/runtime/RunStats.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/GameScenes.h"
+#include "app/scenes/GameScenes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

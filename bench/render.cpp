@@ -11,9 +11,9 @@
 
 #include <cstdlib>
 
-#include "app/GameVisuals.h"
-#include "app/HudView.h"
-#include "app/TouchPads.h"
+#include "app/scenes/GameVisuals.h"
+#include "app/scenes/HudView.h"
+#include "app/scenes/TouchPads.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/PngWriter.h"
 #include "app/render/SurfaceTarget.h"

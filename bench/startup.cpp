@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/HouseAdContent.h"
-#include "app/Runner.h"
+#include "app/scenes/HouseAdContent.h"
+#include "app/runtime/Runner.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/FrontEnd.h"
-#include "app/InputScript.h"
+#include "app/runtime/AppOptions.h"
+#include "app/runtime/FrontEnd.h"
+#include "app/runtime/InputScript.h"
 #include "app/render/WorldView.h"
 
 class FrameRenderer;

@@ -1,6 +1,6 @@
 // The window module's entry point: what the program looks up after loading it.
 
-#include "app/WindowModule.h"
+#include "app/runtime/WindowModule.h"
 
 #include "app/render/SdlFrontEnd.h"
 

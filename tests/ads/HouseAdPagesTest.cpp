@@ -2,8 +2,8 @@
 
 #include "ads/SliderMenuAdHandler.h"
 #include "ads/SliderView_Vantor.h"
-#include "app/HouseAdContent.h"
-#include "app/StoreContent.h"
+#include "app/scenes/HouseAdContent.h"
+#include "app/scenes/StoreContent.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Runner.h"
+#include "app/runtime/Runner.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"

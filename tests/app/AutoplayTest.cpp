@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/RunStats.h"
-#include "app/Runner.h"
+#include "app/runtime/AppOptions.h"
+#include "app/runtime/RunStats.h"
+#include "app/runtime/Runner.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SocialContent.h"
+#include "app/scenes/SocialContent.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"

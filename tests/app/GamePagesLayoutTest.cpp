@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/GameScenes.h"
-#include "app/HudView.h"
+#include "app/scenes/GameScenes.h"
+#include "app/scenes/HudView.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"

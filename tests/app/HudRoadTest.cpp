@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameScenes.h"
+#include "app/scenes/GameScenes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"

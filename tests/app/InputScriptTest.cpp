@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/AppOptions.h"
+#include "app/runtime/AppOptions.h"
 #include "app/render/SdlFrontEnd.h"
-#include "app/InputScript.h"
+#include "app/runtime/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"

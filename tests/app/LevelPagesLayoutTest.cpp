@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/HudView.h"
-#include "app/LevelPages.h"
+#include "app/scenes/HudView.h"
+#include "app/scenes/LevelPages.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "app/AppOptions.h"
-#include "app/HouseAdContent.h"
-#include "app/MenuOptionPages.h"
-#include "app/SocialContent.h"
+#include "app/runtime/AppOptions.h"
+#include "app/scenes/HouseAdContent.h"
+#include "app/scenes/MenuOptionPages.h"
+#include "app/scenes/SocialContent.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "app/GameScenes.h"
+#include "app/scenes/GameScenes.h"
 #include "ads/GifAdShowingHandler.h"
-#include "app/StoreContent.h"
+#include "app/scenes/StoreContent.h"
 #include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "app/GameScenes.h"
-#include "app/MenuOptionPages.h"
+#include "app/scenes/GameScenes.h"
+#include "app/scenes/MenuOptionPages.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "engine/ui/Dropdown.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "app/DesktopOpener.h"
+#include "app/runtime/DesktopOpener.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
+#include "app/runtime/AppOptions.h"
 #include "engine/Log.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <tuple>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/GameScenes.h"
-#include "app/HudView.h"
-#include "app/LevelPages.h"
-#include "app/LocalizedText.h"
-#include "app/SocialContent.h"
-#include "app/StoreContent.h"
-#include "app/TouchPads.h"
+#include "app/runtime/AppOptions.h"
+#include "app/scenes/GameScenes.h"
+#include "app/scenes/HudView.h"
+#include "app/scenes/LevelPages.h"
+#include "app/scenes/LocalizedText.h"
+#include "app/scenes/SocialContent.h"
+#include "app/scenes/StoreContent.h"
+#include "app/scenes/TouchPads.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/TextCache.h"
 #include "engine/ui/Canvas.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameScenes.h"
-#include "app/HudView.h"
-#include "app/LevelPages.h"
-#include "app/StoreContent.h"
-#include "app/TouchPads.h"
+#include "app/scenes/GameScenes.h"
+#include "app/scenes/HudView.h"
+#include "app/scenes/LevelPages.h"
+#include "app/scenes/StoreContent.h"
+#include "app/scenes/TouchPads.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/KeyboardDriving.h"
-#include "app/TouchPads.h"
+#include "app/runtime/KeyboardDriving.h"
+#include "app/scenes/TouchPads.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
+#include "app/runtime/AppOptions.h"
 #include "tests/support/Program.h"
 
 namespace {

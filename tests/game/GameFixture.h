@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/GameTemplates.h"
+#include "app/scenes/GameTemplates.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"

@@ -14,7 +14,7 @@
 
 #include "ads/HouseAdFiles.h"
 #include "analytics/TrackInstallsHandler.h"
-#include "app/Runner.h"
+#include "app/runtime/Runner.h"
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/Runner.h"
-#include "app/SceneContent.h"
+#include "app/runtime/Runner.h"
+#include "app/scenes/SceneContent.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/SceneContent.h"
+#include "app/scenes/SceneContent.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Time.h"

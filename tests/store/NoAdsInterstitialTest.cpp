@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/StoreContent.h"
+#include "app/scenes/StoreContent.h"
 #include "platform/store/DesktopStore.h"
 #include "store/BridgeManager_Vantor.h"
 #include "store/InappPurchaseHandler.h"

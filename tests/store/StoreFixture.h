@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/SceneContent.h"
-#include "app/StoreContent.h"
+#include "app/scenes/SceneContent.h"
+#include "app/scenes/StoreContent.h"
 #include "data/GameDataFile.h"
 #include "data/GameDataHandler.h"
 #include "engine/Engine.h"

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/HouseAdContent.h"
+#include "app/scenes/HouseAdContent.h"
 #include "tests/support/Program.h"
 #include "tools/publisher/PublisherHttpServer.h"
 #include "tests/support/Xvfb.h"

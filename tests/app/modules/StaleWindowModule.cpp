@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/WindowModule.h"
+#include "app/runtime/WindowModule.h"
 
 namespace {
 

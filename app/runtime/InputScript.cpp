@@ -1,0 +1,95 @@
+#include "app/runtime/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool Number(const std::string& s, double& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
+  InputScript script;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string entry = text.substr(start, end - start);
+    start = end + 1;
+    auto words = Words(entry);
+    if (words.empty()) continue;
+    Step step;
+    double at = 0;
+    if (!Number(words[0], at) || at < 0) {
+      error = "input step '" + entry + "' does not start with a time in seconds";
+      return std::nullopt;
+    }
+    step.at = at;
+    const std::string action = words.size() > 1 ? words[1] : "";
+    double x = 0, y = 0;
+    if (action == "click" && words.size() == 4 && Number(words[2], x) && Number(words[3], y)) {
+      step.action = Step::Action::Click;
+      step.x = static_cast<float>(x);
+      step.y = static_cast<float>(y);
+    } else if (action == "resize" && words.size() == 4 && Number(words[2], x) && Number(words[3], y) && x >= 64 &&
+               y >= 64 && x <= 8192 && y <= 8192) {
+      step.action = Step::Action::Resize;
+      step.x = static_cast<float>(x);
+      step.y = static_cast<float>(y);
+    } else if (action == "drag" && words.size() == 6 && Number(words[2], x) && Number(words[3], y)) {
+      double toX = 0, toY = 0;
+      if (!Number(words[4], toX) || !Number(words[5], toY)) {
+        error = "input step '" + entry + "' is not 'T drag X0 Y0 X1 Y1', "
+              "'T type TEXT', 'T minimize', 'T restore'";
+        return std::nullopt;
+      }
+      step.action = Step::Action::Drag;
+      step.x = static_cast<float>(x);
+      step.y = static_cast<float>(y);
+      step.toX = static_cast<float>(toX);
+      step.toY = static_cast<float>(toY);
+    } else if (action == "click-on" && words.size() == 3) {
+      step.action = Step::Action::ClickOn;
+      step.name = words[2];
+    } else if ((action == "key" || action == "hold" || action == "release") && words.size() == 3) {
+      step.action = action == "key" ? Step::Action::Key : action == "hold" ? Step::Action::Hold : Step::Action::Release;
+      step.name = words[2];
+    } else if (action == "type" && words.size() == 3) {
+      step.action = Step::Action::Type;
+      step.name = words[2];
+    } else if ((action == "minimize" || action == "restore") && words.size() == 2) {
+      step.action = action == "minimize" ? Step::Action::Minimize : Step::Action::Restore;
+    } else {
+      error = "input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H', "
+              "'T drag X0 Y0 X1 Y1', "
+              "'T type TEXT', 'T minimize', 'T restore'";
+      return std::nullopt;
+    }
+    script.steps_.push_back(step);
+  }
+  std::stable_sort(script.steps_.begin(), script.steps_.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+  return script;
+}
+
+std::vector<InputScript::Step> InputScript::Due(double now) {
+  std::vector<Step> due;
+  while (next_ < steps_.size() && steps_[next_].at <= now + 1e-9) due.push_back(steps_[next_++]);
+  return due;
+}

@@ -1,0 +1,285 @@
+#include "app/scenes/HudView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/scenes/LocalizedText.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "game/EnableTheme.h"
+#include "game/GameManager.h"
+#include "game/Shoot.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/UITextObserver.h"
+#include "l10n/UITextValueObserver.h"
+#include "platform/driving/CarController.h"
+#include "platform/driving/DrivingHooks.h"
+#include "platform/driving/GameplayHandler.h"
+#include "platform/driving/RoadPool.h"
+
+using engine::AnchoredChild;
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::UIText;
+using engine::Vector2;
+
+namespace {
+
+UIText& Text(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
+             TextAnchor alignment) {
+  auto& t = AnchoredChild(parent, name, anchor, position, size).AddComponent<UIText>();
+  t.fontSize = fontSize;
+  t.alignment = alignment;
+  t.wrap = false;
+  return t;
+}
+
+std::string Metres(float distanceUnits) {
+  return std::to_string(static_cast<int>(std::floor(std::max(0.0f, distanceUnits) * 1000.0f))) + " m";
+}
+
+// Shows a key's text through the text's observer, so it reads in the player's language.
+void ShowKey(UIText* text, const char* key) {
+  if (!text) return;
+  if (auto* observer = text->gameObject().GetComponent<UITextObserver>()) {
+    observer->SetKey(key);
+  } else {
+    text->SetText(key);
+  }
+}
+
+// The finish line of an end point: the gate under its banner, where the traffic is cleared.
+float FinishLineZ(GameObject& endPoint) {
+  const engine::Transform* gate = endPoint.transform().Find("Disablecars");
+  return (gate ? *gate : endPoint.transform()).position().z;
+}
+
+// Where the level's finish line lies once the end point is on the road.
+std::optional<float> PlacedFinishZ() {
+  const RoadPool* pool = RoadPool::Instance;
+  if (!pool || !pool->endPointFlag) return std::nullopt;
+  for (const auto& s : pool->segments) {
+    GameObject* segment = s.Get();
+    const EnableTheme* theme = segment ? segment->GetComponent<EnableTheme>() : nullptr;
+    GameObject* end = theme ? theme->EndPoint.Get() : nullptr;
+    if (end && end->activeSelf()) return FinishLineZ(*end);
+  }
+  return std::nullopt;
+}
+
+// How far ahead of the car (world units) the finish line appears, on average: the end point is
+// placed on the next segment moved to the front once the target is reached, which happens when
+// the car is `behindMargin` past a segment's end, half a segment after the target on average.
+float FinishLookAhead() {
+  const RoadPool* pool = RoadPool::Instance;
+  if (!pool || pool->segments.empty()) return 0;
+  float line = 0;
+  for (const auto& s : pool->segments) {
+    GameObject* segment = s.Get();
+    const EnableTheme* theme = segment ? segment->GetComponent<EnableTheme>() : nullptr;
+    if (GameObject* end = theme ? theme->EndPoint.Get() : nullptr) {
+      line = FinishLineZ(*end) - segment->transform().position().z;
+      break;
+    }
+  }
+  const float length = pool->segmentLength;
+  return std::max(0.0f, static_cast<float>(pool->segments.size() - 1) * length + length / 2 - pool->behindMargin + line);
+}
+
+// A text of the language resource in the player's language, the key itself when it has none.
+std::string Say(std::string_view key) {
+  std::string text = LanguageHandler::GetCurrentLanguageText(key);
+  return text.empty() ? std::string(key) : text;
+}
+
+}  // namespace
+
+void HudView::Awake() {
+  GameObject& root = gameObject();
+  root.AddComponent<engine::Canvas>().SetSortingOrder(10);
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+
+  GameObject& bar = AnchoredChild(root, "HudTopBar", {0.5f, 1}, {0, 0}, {0, 70});
+  topBar_ = &bar;
+  auto& barRt = RectTransform::Of(bar);
+  barRt.SetAnchors({0, 1}, {1, 1});
+  barRt.SetSizeDelta({0, 70});
+  auto& barImage = bar.AddComponent<engine::UIImage>();
+  barImage.color = Color(0, 0, 0, 0.45f);
+  barImage.raycastTarget = false;
+
+  bullets_ = &Text(bar, "HudBullets", {0, 0.5f}, {24, 0}, {240, 50}, 28, TextAnchor::MiddleLeft);
+  kills_ = &Text(bar, "HudKills", {0, 0.5f}, {270, 0}, {200, 50}, 28, TextAnchor::MiddleLeft);
+  distance_ = &Text(bar, "HudDistance", {0.5f, 0.5f}, {0, 10}, {420, 40}, 28, TextAnchor::MiddleCenter);
+  GameObject& track = AnchoredChild(bar, "HudProgressTrack", {0.5f, 0}, {0, 10}, {400, 10});
+  auto& trackImage = track.AddComponent<engine::UIImage>();
+  trackImage.color = Color(1, 1, 1, 0.25f);
+  trackImage.raycastTarget = false;
+  GameObject& fill = AnchoredChild(track, "HudProgress", {0, 0}, {0, 0}, {0, 0});
+  RectTransform::Of(fill).Stretch();
+  auto& fillImage = fill.AddComponent<engine::UIImage>();
+  fillImage.color = Color(0.35f, 0.9f, 0.35f, 1);
+  fillImage.type = engine::UIImage::Type::Filled;
+  fillImage.fillMethod = engine::UIImage::FillMethod::Horizontal;
+  fillImage.raycastTarget = false;
+  progress_ = &fillImage;
+  coins_ = &Text(bar, "HudCoins", {1, 0.5f}, {-110, 0}, {260, 50}, 28, TextAnchor::MiddleRight);
+  level_ = &Text(root, "HudLevel", {0, 1}, {24, -78}, {300, 36}, 24, TextAnchor::UpperLeft);
+  notice_ = &Text(root, "HudNotice", {0.5f, 0.5f}, {0, 120}, {800, 90}, 64, TextAnchor::MiddleCenter);
+  // The captions read in the player's language; the numbers are set each frame.
+  LocalizedText::BindValue(*bullets_.Get(), "Bullets");
+  LocalizedText::BindValue(*kills_.Get(), "Kills");
+  LocalizedText::BindValue(*coins_.Get(), "Coins");
+  LocalizedText::BindValue(*level_.Get(), "Level");
+  LocalizedText::Bind(*notice_.Get(), "Get ready");
+  countdown_ = &Text(root, "HudCountdown", {0.5f, 0.5f}, {0, 30}, {200, 100}, 88, TextAnchor::MiddleCenter);
+  countdown_.Get()->color = Color(1, 0.85f, 0.2f, 1);
+
+  GameObject& pause = AnchoredChild(bar, "PauseButton", {1, 0.5f}, {-20, 0}, {56, 56});
+  pause.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.9f);
+  Text(pause, "PauseLabel", {0.5f, 0.5f}, {0, 0}, {56, 56}, 26, TextAnchor::MiddleCenter).SetText("II");
+  pause.GetComponentInChildren<UIText>()->color = Color(0.1f, 0.1f, 0.1f, 1);
+  pause.AddComponent<engine::Button>().onClick.Connect([] {
+    if (GameManager* manager = GameManager::instance) manager->ShowPausePaeg();
+  }).Release();
+  pause.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::P;
+
+  GameObject& result = AnchoredChild(root, "HudResult", {0.5f, 0.5f}, {0, -20}, {560, 240});
+  result.AddComponent<engine::UIImage>().color = Color(0.05f, 0.05f, 0.07f, 0.85f);
+  resultText_ = &Text(result, "HudResultText", {0.5f, 1}, {0, -24}, {520, 80}, 48, TextAnchor::MiddleCenter);
+  GameObject& again = AnchoredChild(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
+  again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
+  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter);
+  LocalizedText::Bind(*againLabel_.Get(), "Play again");
+  LocalizedText::Bind(*resultText_.Get(), "Crashed!");
+  const engine::Weak<HudView> self(*this);
+  again.AddComponent<engine::Button>().onClick.Connect([self] {
+    // After the end of a level the next one is played, as the level's own page would store it.
+    if (const HudView* hud = self.Get(); hud && hud->levelDone_) {
+      engine::PlayerPrefs::SetInt(GameManager::CurrentLevel, GameManager::LevelNo + 1);
+      engine::PlayerPrefs::SaveInBackground();
+      engine::Log::Info("level " + std::to_string(GameManager::LevelNo) + " completed, stored level " +
+                        std::to_string(GameManager::LevelNo + 1));
+    }
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
+  }).Release();
+  again.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
+  result.SetActive(false);
+  result_ = &result;
+  died_ = DrivingHooks::PlayerDied().Connect([this](CarController&) { ShowResult(true); });
+  completed_ = DrivingHooks::StopSequenceEnded().Connect([this](CarController&) { ShowResult(false); });
+}
+
+void HudView::ShowResult(bool crashed) {
+  // The level's own result pages take over once they exist.
+  const GameManager* manager = GameManager::instance;
+  if (manager && (crashed ? manager->_levelfailpage.Get() : manager->_levelcompletepage.Get())) return;
+  levelDone_ = !crashed;
+  if (GameObject* r = result_.Get()) r->SetActive(true);
+  ShowKey(resultText_.Get(), crashed ? "Crashed!" : "Level complete!");
+  ShowKey(againLabel_.Get(), crashed ? "Play again" : "Next level");
+}
+
+void HudView::Arrange(bool narrow) {
+  UIText* kills = kills_.Get();
+  UIText* distance = distance_.Get();
+  engine::UIImage* fill = progress_.Get();
+  GameObject* bar = topBar_.Get();
+  if (!kills || !distance || !fill || !bar || !fill->transform().parent()) return;
+  engine::Transform& under = narrow ? gameObject().transform() : bar->transform();
+  auto place = [&under](GameObject& g, Vector2 anchor, Vector2 position) {
+    g.transform().SetParent(&under, false);
+    auto& rt = RectTransform::Of(g);
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(anchor);
+    rt.SetAnchoredPosition(position);
+  };
+  GameObject& track = fill->transform().parent()->gameObject();
+  if (narrow) {
+    place(kills->gameObject(), {1, 1}, {-24, -78});
+    kills->alignment = TextAnchor::UpperRight;
+    place(distance->gameObject(), {0.5f, 1}, {0, -118});
+    place(track, {0.5f, 1}, {0, -164});
+  } else {
+    place(kills->gameObject(), {0, 0.5f}, {270, 0});
+    kills->alignment = TextAnchor::MiddleLeft;
+    place(distance->gameObject(), {0.5f, 0.5f}, {0, 10});
+    place(track, {0.5f, 0}, {0, 10});
+  }
+}
+
+void HudView::Update() {
+  if (const auto* canvas = gameObject().GetComponent<engine::Canvas>()) {
+    const int narrow = canvas->size().x < 1000 ? 1 : 0;
+    if (narrow != arranged_) {
+      Arrange(narrow == 1);
+      arranged_ = narrow;
+    }
+  }
+  const GameManager* manager = GameManager::instance;
+  const GameplayHandler* handler = GameplayHandler::Instance;
+  const CarController* car = handler ? handler->car() : nullptr;
+  const float travelled = car ? car->distance() : 0.0f;
+  const float target = manager ? manager->CurrentTarget() : 0.0f;
+  ShowProgress(travelled, car ? car->transform().position().z : 0.0f, target);
+  UITextValueObserver::Show(bullets_.Get(), "Bullets", " ", std::to_string(Shoot::BulletCount));
+  UITextValueObserver::Show(kills_.Get(), "Kills", " ", std::to_string(GameManager::TotalZombiesKilled));
+  UITextValueObserver::Show(coins_.Get(), "Coins", " ", std::to_string(engine::PlayerPrefs::GetInt("Currency", 0)));
+  UITextValueObserver::Show(level_.Get(), "Level", " ", std::to_string(GameManager::LevelNo));
+  // "Get ready" through the start delay, "Go!" for a moment once the car is handed over.
+  const bool started = handler && handler->gameStarted();
+  if (!started) sinceStart_ = -1;
+  if (started && sinceStart_ < 0) sinceStart_ = 0;
+  if (started) sinceStart_ += engine::Time::deltaTime();
+  ShowKey(notice_.Get(), !started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
+  // The whole seconds left of the start delay, counting down to "Go!".
+  const float left = handler && !started ? handler->startDelayLeft() : 0.0f;
+  if (auto* t = countdown_.Get()) t->SetText(left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "");
+}
+
+void HudView::ShowProgress(float travelled, float carZ, float target) {
+  UIText* text = distance_.Get();
+  engine::UIImage* bar = progress_.Get();
+  if (const std::optional<float> finishZ = PlacedFinishZ()) {
+    // The end point is on the road: count down to its finish line.
+    const float left = std::max(0.0f, *finishZ - carZ);
+    if (fillAtEndPoint_ < 0) {
+      fillAtEndPoint_ = bar ? bar->fillAmount() : 0.0f;
+      finishAtEndPoint_ = left;
+    }
+    const float done = finishAtEndPoint_ > 0 ? 1 - left / finishAtEndPoint_ : 1;
+    if (text) text->SetText(Say("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
+    if (bar) bar->SetFillAmount(std::clamp(fillAtEndPoint_ + (1 - fillAtEndPoint_) * done, 0.0f, 1.0f));
+    return;
+  }
+  if (target <= 0) {
+    if (text) text->SetText(Metres(travelled));
+    if (bar) bar->SetFillAmount(0);
+    return;
+  }
+  // Until the end point appears the bar runs towards where its finish line is expected, so
+  // that it is not full at the target with the finish still ahead.
+  const float expected = target + FinishLookAhead() / 1000.0f;
+  if (text) text->SetText(travelled < target ? Metres(travelled) + " / " + Metres(target) : Say("Finish ahead"));
+  if (bar) bar->SetFillAmount(std::clamp(travelled / expected, 0.0f, 1.0f));
+}

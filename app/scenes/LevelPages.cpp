@@ -1,0 +1,318 @@
+#include "app/scenes/LevelPages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "app/scenes/LocalizedText.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "game/Buttoninteractionscript.h"
+#include "game/EffectButtonGlow.h"
+#include "game/GameManager.h"
+#include "game/LevelComplePage.h"
+#include "game/LevelFailPge.h"
+#include "game/PausePage.h"
+#include "native/CallMethod.h"
+#include "native/StackManager.h"
+#include "native/VantorLibHandler_Vantor.h"
+#include "game/Tween_UI.h"
+#include "game/UIitemanimation.h"
+#include "popups/OnClickRate.h"
+#include "popups/RatePopHandler.h"
+#include "popups/RatePopUp_Vantor.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::UIText;
+using engine::Vector2;
+using engine::Weak;
+
+namespace {
+
+GameObject& Placed(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
+  GameObject& g = parent.scene()->CreateObject(name);
+  g.transform().SetParent(&parent.transform(), false);
+  auto& rt = RectTransform::Of(g);
+  rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rt.SetPivot({0.5f, 0.5f});
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta(size);
+  return g;
+}
+
+GameObject& Stretched(GameObject& parent, const std::string& name) {
+  GameObject& g = Placed(parent, name, {0, 0}, {0, 0});
+  RectTransform::Of(g).Stretch();
+  return g;
+}
+
+UIText& Label(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Color color,
+              const std::string& text = "", TextAnchor alignment = TextAnchor::MiddleCenter) {
+  auto& t = Placed(parent, name, position, size).AddComponent<UIText>(text);
+  t.fontSize = fontSize;
+  t.color = color;
+  t.alignment = alignment;
+  t.wrap = false;
+  // Words are shown in the player's language; numbers stay as they are.
+  if (std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
+    LocalizedText::Bind(t, text);
+  }
+  return t;
+}
+
+// A full-screen page: a dim backdrop that takes every press (so nothing below is reachable)
+// and a panel in the middle.
+GameObject& Page(GameObject& canvas, const std::string& name, Color dim, Vector2 panelSize, GameObject*& panel) {
+  GameObject& page = Stretched(canvas, name);
+  page.AddComponent<engine::UIImage>().color = dim;
+  GameObject& p = Placed(page, name + "Panel", {0, 0}, panelSize);
+  p.AddComponent<engine::UIImage>().color = Color(0.08f, 0.09f, 0.11f, 0.96f);
+  panel = &p;
+  return page;
+}
+
+// A button with its label. `animated` buttons punch when pressed.
+engine::Button& MakeButton(GameObject& parent, const std::string& name, const std::string& text, Vector2 position,
+                           Vector2 size, Color color, bool animated) {
+  GameObject& g = Placed(parent, name, position, size);
+  g.AddComponent<engine::UIImage>().color = color;
+  Label(g, name + "Label", {0, 0}, size, 30, Color::white(), text);
+  auto& button = g.AddComponent<engine::Button>();
+  if (animated) g.AddComponent<Buttoninteractionscript>().Scalevaluenew = 0.15f;
+  return button;
+}
+
+// A light band that sweeps across the button, clipped to it; it starts and ends just beyond
+// the button's edges, out of sight.
+void Glow(GameObject& button, float buttonWidth) {
+  constexpr float kBand = 36;
+  const float width = buttonWidth / 2 + kBand;
+  button.AddComponent<engine::RectMask2D>();
+  GameObject& glow = Placed(button, button.name() + "Glow", {-width, 0}, {kBand, 120});
+  auto& image = glow.AddComponent<engine::UIImage>();
+  image.color = Color(1, 1, 1, 0.28f);
+  image.raycastTarget = false;
+  auto& effect = glow.AddComponent<EffectButtonGlow>();
+  effect.mPosStart = {-width, 0, 0};
+  effect.mPosEnd = {width, 0, 0};
+  effect.mTime = 0.8f;
+  effect.mDelay = 1.2f;
+}
+
+void Grows(GameObject& item, float delay) {
+  auto& a = item.AddComponent<UIitemanimation>();
+  a.Currentanimationtype = UIitemanimation::Animationtype::scale;
+  a.Delayvalue = delay;
+}
+
+const Color kText(0.92f, 0.92f, 0.9f, 1);
+const Color kGold(1.0f, 0.82f, 0.25f, 1);
+const Color kGreen(0.2f, 0.62f, 0.25f, 1);
+const Color kVideo(0.45f, 0.25f, 0.65f, 1);
+const Color kGrey(0.3f, 0.32f, 0.36f, 1);
+
+LevelComplePage& BuildComplete(GameObject& canvas) {
+  GameObject* panel = nullptr;
+  GameObject& root = Page(canvas, "LevelCompletePage", Color(0, 0, 0, 0.55f), {640, 480}, panel);
+  auto& page = root.AddComponent<LevelComplePage>();
+  Grows(*panel, 0.05f);
+  Label(*panel, "CompleteTitle", {0, 185}, {600, 70}, 52, kGold, "LEVEL COMPLETE");
+  Label(*panel, "DistanceCaption", {-130, 110}, {300, 44}, 28, kText, "Distance (km)", TextAnchor::MiddleLeft);
+  page.totaldistance = &Label(*panel, "CompleteDistance", {130, 110}, {300, 44}, 30, kText, "", TextAnchor::MiddleRight);
+  page.totalScore = &Label(*panel, "CompleteScore", {0, 60}, {560, 44}, 28, kText);
+  LocalizedText::BindValue(*page.totalScore.Get(), LevelComplePage::kDistanceLabel);
+  page.totalZobiesKill = &Label(*panel, "CompleteKills", {0, 12}, {560, 44}, 28, kText);
+  LocalizedText::BindValue(*page.totalZobiesKill.Get(), LevelComplePage::kKillsLabel);
+  Label(*panel, "CoinsCaption", {-130, -45}, {300, 56}, 34, kGold, "Coins", TextAnchor::MiddleLeft);
+  page.cash = &Label(*panel, "CompleteCash", {130, -45}, {300, 56}, 40, kGold, "", TextAnchor::MiddleRight);
+  Weak<LevelComplePage> self(&page);
+  MakeButton(*panel, "CompleteWatchVideoButton", "Video: 2x coins", {-150, -170}, {270, 80}, kVideo, true)
+      .onClick.Connect([self] {
+        if (auto* p = self.Get()) p->WatchVideo();
+      })
+      .Release();
+  auto& next = MakeButton(*panel, "NextLevelButton", "Next level", {150, -170}, {270, 80}, kGreen, true);
+  next.onClick.Connect([self] {
+    if (auto* p = self.Get()) p->NextLevel();
+  }).Release();
+  next.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
+  Glow(next.gameObject(), 270);
+  root.SetActive(false);
+  return page;
+}
+
+// Offers the star-rating panel when the level-complete page opens at a level the
+// configuration lists (the handler checks the enabled flag, the level and the rated state).
+class RateOfferAfterLevel : public engine::Component {
+ public:
+  void OnEnable() override {
+    if (RatePopHandler::Instance) RatePopHandler::Instance->ShowRatePopUp(GameManager::LevelNo);
+  }
+};
+
+// The star-rating panel over the level pages: five stars named by position, each with its
+// filled picture as first child, and the rate, thank-you and later buttons.
+void BuildRatePanel(engine::Scene& scene, int sortingOrder, GameObject& completePage) {
+  // A canvas of its own, drawn over the level pages.
+  GameObject& canvas = scene.CreateObject("RateCanvas");
+  canvas.AddComponent<engine::Canvas>().SetSortingOrder(sortingOrder);
+  auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+  GameObject* panel = nullptr;
+  GameObject& root = Page(canvas, "RatePopUp", Color(0, 0, 0, 0.6f), {600, 380}, panel);
+  auto& rate = root.AddComponent<RatePopUp_Vantor>();
+  Label(*panel, "RateTitle", {0, 140}, {440, 56}, 40, kGold, "Enjoying Deadlane?");
+  Label(*panel, "RateSubtitle", {0, 90}, {560, 36}, 24, kText, "Tap the stars to rate us");
+  constexpr int kStars = 5;
+  for (int i = 0; i < kStars; ++i) {
+    GameObject& star = Placed(*panel, std::to_string(i), {(i - 2) * 96.0f, 10}, {80, 80});
+    star.AddComponent<engine::UIImage>().color = kGrey;
+    GameObject& filled = Stretched(star, "Filled");
+    auto& fill = filled.AddComponent<engine::UIImage>();
+    fill.color = kGold;
+    fill.raycastTarget = false;
+    Label(star, "Star", {0, 0}, {80, 80}, 56, kText, "\u2605");
+    auto& button = star.AddComponent<engine::Button>();
+    star.AddComponent<OnClickRate>().button = &button;
+    rate.Stars.emplace_back(star);
+  }
+  Weak<GameObject> self(&root);
+  auto& rateButton = MakeButton(*panel, "RateButton", "Rate", {0, -95}, {240, 70}, kGreen, true);
+  rateButton.onClick.Connect([self] {
+    if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->RateButtonClicked(*self.Get());
+  }).Release();
+  auto& thanks = MakeButton(*panel, "ThankYouButton", "Thank you", {0, -95}, {240, 70}, kGreen, true);
+  thanks.onClick.Connect([self] {
+    if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->ThankYouButtonClicked(*self.Get());
+  }).Release();
+  auto& later = MakeButton(*panel, "LaterButton", "Not now", {0, -160}, {170, 40}, kGrey, false);
+  later.onClick.Connect([self] {
+    if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->CloseButton(*self.Get());
+  }).Release();
+  rate.RateButton = &rateButton.gameObject();
+  rate.ThankYouButton = &thanks.gameObject();
+  rate.LaterButton = &later.gameObject();
+  // Neither answer is offered before a star is chosen.
+  rateButton.gameObject().SetActive(false);
+  thanks.gameObject().SetActive(false);
+  root.SetActive(false);
+  GameObject& holder = scene.CreateObject("RatePopHandler");
+  holder.AddComponent<RatePopHandler>().RatePopObj = &root;
+  completePage.AddComponent<RateOfferAfterLevel>();
+}
+
+LevelFailPge& BuildFail(GameObject& canvas) {
+  GameObject* panel = nullptr;
+  GameObject& root = Page(canvas, "LevelFailPage", Color(0.2f, 0, 0, 0.5f), {640, 440}, panel);
+  auto& page = root.AddComponent<LevelFailPge>();
+  Grows(*panel, 0.05f);
+  Label(*panel, "FailTitle", {0, 165}, {600, 70}, 56, Color(0.95f, 0.3f, 0.25f, 1), "CRASHED!");
+  Weak<LevelFailPge> self(&page);
+
+  GameObject& offer = Stretched(*panel, "ContinueAd");
+  Label(offer, "ContinueCaption", {0, 95}, {600, 44}, 28, kText, "Watch a video to play again");
+  page.timer = &Label(offer, "Timer", {0, 10}, {200, 110}, 88, kGold, "5");
+  auto& watch = MakeButton(offer, "FailWatchVideoButton", "Watch video", {0, -140}, {320, 84}, kVideo, true);
+  watch.onClick.Connect([self] {
+    if (auto* p = self.Get()) p->WatchVideo();
+  }).Release();
+  Glow(watch.gameObject(), 320);
+  page.continue_ad = &offer;
+
+  GameObject& plain = Stretched(*panel, "NoThanks");
+  Label(plain, "NoThanksCaption", {0, 40}, {600, 50}, 32, kText, "The road wins this time");
+  auto& retry = MakeButton(plain, "FailRetryButton", "Retry", {0, -140}, {280, 84}, kGreen, true);
+  retry.onClick.Connect([self] {
+    if (auto* p = self.Get()) p->Retry();
+  }).Release();
+  retry.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
+  plain.SetActive(false);
+  page.nothanks = &plain;
+  root.SetActive(false);
+  return page;
+}
+
+// The pause page opens with the game's clock stopped, so nothing on it animates on game time.
+// The back key on the pause page resumes the level, as the page's Resume button does: the page
+// holds a back-stack entry while it is open.
+class PauseBackKey : public engine::Component {
+ public:
+  void OnEnable() override {
+    if (!VantorLibHandler_Vantor::Instance) return;
+    if (StackManager* stack = StackManager::OfBridge()) {
+      stack->PushOnce(entry_, [this] { return CallMethod::ForPage(*this, &PauseBackKey::Resume); });
+    }
+  }
+  void OnDisable() override { Pop(); }
+  void Resume() {
+    if (auto* page = gameObject().GetComponent<PausePage>()) page->Close();
+    engine::Time::SetTimeScale(1);
+  }
+
+ private:
+  // Only its own entry: a page opened over the pause page keeps its own.
+  void Pop() {
+    StackManager* stack = StackManager::OfBridge();
+    if (stack && entry_ && stack->Top() == entry_) stack->PopTop();
+    entry_.reset();
+  }
+  std::shared_ptr<CallMethod> entry_;
+};
+
+PausePage& BuildPause(GameObject& canvas) {
+  GameObject* panel = nullptr;
+  GameObject& root = Page(canvas, "PausePage", Color(0, 0, 0, 0.6f), {520, 430}, panel);
+  auto& page = root.AddComponent<PausePage>();
+  Label(*panel, "PauseTitle", {0, 160}, {480, 70}, 56, kText, "PAUSED");
+  Weak<PausePage> self(&page);
+  auto& resume = MakeButton(*panel, "ResumeButton", "Resume", {0, 55}, {320, 80}, kGreen, false);
+  // Closing the page leaves the clock alone; resuming is closing it and starting the clock.
+  resume.onClick.Connect([self] {
+    if (auto* p = self.Get()) p->Close();
+    engine::Time::SetTimeScale(1);
+  }).Release();
+  resume.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
+  MakeButton(*panel, "PauseRetryButton", "Retry", {0, -45}, {320, 80}, kGrey, false)
+      .onClick.Connect([self] {
+        if (auto* p = self.Get()) p->Retry();
+      })
+      .Release();
+  MakeButton(*panel, "PauseMainMenuButton", "Main menu", {0, -145}, {320, 80}, kGrey, false)
+      .onClick.Connect([self] {
+        if (auto* p = self.Get()) p->MainMenu();
+      })
+      .Release();
+  root.AddComponent<PauseBackKey>();
+  root.SetActive(false);
+  return page;
+}
+
+}  // namespace
+
+void LevelPages::Build(engine::Scene& scene, GameManager& manager) {
+  GameObject& canvas = scene.CreateObject("LevelPages");
+  canvas.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
+  auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+  manager._levelcompletepage = Weak<engine::Component>(&BuildComplete(canvas));
+  manager._levelfailpage = Weak<engine::Component>(&BuildFail(canvas));
+  manager._pausePage = Weak<engine::Component>(&BuildPause(canvas));
+  if (auto* complete = manager._levelcompletepage.Get()) BuildRatePanel(scene, kSortingOrder + 1, complete->gameObject());
+  scene.CreateObject("Tween_UI").AddComponent<Tween_UI>();
+}

@@ -1,0 +1,67 @@
+#include "app/scenes/MenuPage.h"
+
+#include <string>
+
+#include "app/scenes/LocalizedText.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "platform/driving/MenuHandler.h"
+
+using engine::AnchoredChild;
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::UIText;
+using engine::Vector2;
+
+namespace {
+
+UIText& Text(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Color color) {
+  auto& t = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size).AddComponent<UIText>();
+  t.fontSize = fontSize;
+  t.alignment = TextAnchor::MiddleCenter;
+  t.color = color;
+  return t;
+}
+
+}  // namespace
+
+void MenuPage::Awake() {
+  GameObject& root = gameObject();
+  root.AddComponent<engine::Canvas>();
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+  GameObject& backdrop = AnchoredChild(root, "MenuBackdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Of(backdrop).Stretch();
+  backdrop.AddComponent<engine::UIImage>().color = Color(0.09f, 0.11f, 0.1f, 1);
+  GameObject& band = AnchoredChild(backdrop, "MenuRoad", {0.5f, 0}, {0, 0}, {360, 0});
+  RectTransform::Of(band).SetAnchors({0.5f, 0}, {0.5f, 1});
+  band.AddComponent<engine::UIImage>().color = Color(0.2f, 0.2f, 0.22f, 1);
+  Text(root, "MenuTitle", {0, 170}, {900, 120}, 96, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
+  LocalizedText::Bind(Text(root, "MenuSubtitle", {0, 90}, {900, 40}, 28, Color(0.9f, 0.9f, 0.85f, 1)),
+                      "Zombie highway shooter");
+
+  GameObject& play = AnchoredChild(root, "PlayButton", {0.5f, 0.5f}, {0, -40}, {280, 90});
+  play.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
+  LocalizedText::Bind(Text(play, "PlayLabel", {0, 0}, {280, 90}, 44, Color::white()), "PLAY");
+  play.AddComponent<engine::Button>().onClick.Connect([] {
+    engine::Log::Info("menu: Play pressed");
+    if (MenuHandler* menu = MenuHandler::Instance) menu->Play();
+  }).Release();
+  play.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
+
+  LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {1100, 40}, 22, Color(0.75f, 0.75f, 0.72f, 1)),
+                      "Arrows or A/D steer  -  S or Space brake  -  P pause  -  Esc back");
+}

@@ -1,0 +1,316 @@
+#include "app/scenes/LocalizedText.h"
+#include "app/scenes/StoreContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "hub/PluginManager.h"
+#include "platform/store/DesktopStoreScreen.h"
+#include "store/BridgeManager_Vantor.h"
+#include "store/SubscriptionHandler.h"
+#include "data/GameDataHandler.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::UIText;
+using engine::Vector2;
+using Group = InappPurchaseHandler::InAppWithDiscountProduct;
+
+namespace {
+
+constexpr const char* kNoAds = "deadlane.noads";
+constexpr const char* kWeekly = "deadlane.vip.weekly";
+constexpr const char* kMonthly = "deadlane.vip.monthly";
+constexpr const char* kYearly = "deadlane.vip.yearly";
+
+GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject& g = parent.scene()->CreateObject(name);
+  g.transform().SetParent(&parent.transform(), false);
+  auto& rt = RectTransform::Of(g);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot({0.5f, 0.5f});
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta(size);
+  return g;
+}
+
+UIText& Label(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Color color) {
+  auto& t = Placed(parent, name, {0.5f, 0.5f}, position, size).AddComponent<UIText>();
+  t.fontSize = fontSize;
+  t.alignment = TextAnchor::MiddleCenter;
+  t.color = color;
+  return t;
+}
+
+template <class F>
+GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                     Color color, const std::string& text, int fontSize, F onClick) {
+  GameObject& b = Placed(parent, name, anchor, position, size);
+  b.AddComponent<engine::UIImage>().color = color;
+  UIText& label = Label(b, "Label", {0, 0}, size, fontSize, Color::white());
+  if (LocalizedText::IsWords(text)) {
+    LocalizedText::Bind(label, text);
+  } else {
+    label.SetText(text);
+  }
+  b.AddComponent<engine::Button>().onClick.Connect(onClick).Release();
+  return b;
+}
+
+// The menu's no-ads button: its price follows the store, and it goes once no-ads is owned.
+class NoAdsButton : public engine::Component {
+ public:
+  engine::Weak<UIText> price;
+  void Update() override {
+    const GameDataHandler* data = GameDataHandler::Instance;
+    if (data && data->GameData && data->GameData->NoadsPurchased) {
+      gameObject().SetActive(false);
+      return;
+    }
+    if (PluginManager::Instance && InappPurchaseHandler::Instance) {
+      PluginManager::Instance->SetProductText(0, price.Get(), PluginManager::InAppPriceType::Normal_Subscription);
+    }
+  }
+};
+
+// Shows the subscriber's badge on the menu while a subscription is active (the VIP offer is
+// gone then).
+class VipStatus : public engine::Component {
+ public:
+  engine::Weak<GameObject> badge;
+  void Update() override {
+    GameObject* shown = badge.Get();
+    if (!shown) return;
+    const GameDataHandler* data = GameDataHandler::Instance;
+    const bool active = data && data->GameData && data->GameData->IsSubscription50Purchased;
+    if (shown->activeSelf() != active) shown->SetActive(active);
+  }
+};
+
+// Shrinks the subscription card to the canvas in a narrow window (its options are laid out for
+// a landscape screen), keeping a margin; full size wherever it fits.
+class FitCardToCanvas : public engine::Component {
+ public:
+  Vector2 size;
+  void Update() override {
+    const engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const Vector2 room = canvas->rootCanvas().size();
+    const float fit = std::min({1.0f, (room.x - kMargin) / size.x, (room.y - kMargin) / size.y});
+    const float scale = std::max(fit, 0.1f);
+    if (std::abs(gameObject().transform().localScale().x - scale) > 1e-4f) {
+      gameObject().transform().SetLocalScale({scale, scale, 1});
+    }
+  }
+
+ private:
+  static constexpr float kMargin = 24;
+};
+
+}  // namespace
+
+std::vector<std::string> StoreContent::InAppProducts() {
+  std::vector<std::string> list(41);
+  const char* named[] = {"deadlane.coins.500",   "deadlane.coins.1200",  "deadlane.coins.3000",
+                         "deadlane.bullets.500", "deadlane.bullets.2000", "deadlane.coins.8000",
+                         "deadlane.coins.20000", "deadlane.starter"};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    list[i] = i < std::size(named) ? named[i] : "deadlane.reserved." + std::to_string(i);
+  }
+  list[34] = kNoAds;
+  list[38] = kWeekly;
+  list[39] = kMonthly;
+  list[40] = kYearly;
+  return list;
+}
+
+std::vector<Group> StoreContent::DiscountProducts() {
+  using T = InAppProductType;
+  return {
+      {{kNoAds, "deadlane.noads.vip", "deadlane.noads.sale"}, T::NonConsumable},
+      {{"deadlane.coins.500", "deadlane.coins.500.vip"}, T::Consumable},
+      {{"deadlane.coins.1200", "deadlane.coins.1200.vip", "deadlane.coins.1200.sale"}, T::Consumable},
+      {{"deadlane.coins.3000", "deadlane.coins.3000.vip"}, T::Consumable},
+      {{"deadlane.bullets.500", "deadlane.bullets.500.vip"}, T::Consumable},
+      {{"deadlane.bullets.2000", "deadlane.bullets.2000.vip"}, T::Consumable},
+      {{"deadlane.coins.8000"}, T::Consumable},
+      {{"deadlane.coins.20000"}, T::Consumable},
+      {{"deadlane.starter", "deadlane.starter.sale"}, T::Consumable},
+      {{kWeekly}, T::Subscription},
+      {{kMonthly}, T::Subscription},
+      {{kYearly}, T::Subscription},
+  };
+}
+
+std::map<std::string, purchasing::DesktopStore::CatalogueEntry> StoreContent::DefaultCatalogue() {
+  std::map<std::string, purchasing::DesktopStore::CatalogueEntry> c;
+  auto price = [&](const std::string& id, const std::string& amount, const std::string& title,
+                   const std::string& period = "", const std::string& trial = "") {
+    c[id] = {"$" + amount, amount, "USD", title, period, trial};
+  };
+  price(kNoAds, "2.99", "Remove ads");
+  price("deadlane.noads.sale", "1.49", "Remove ads (sale)");
+  price("deadlane.noads.vip", "0.99", "Remove ads (VIP price)");
+  price("deadlane.coins.500", "0.99", "500 coins");
+  price("deadlane.coins.500.vip", "0.49", "500 coins (VIP price)");
+  price("deadlane.coins.1200", "1.99", "1200 coins");
+  price("deadlane.coins.1200.vip", "0.99", "1200 coins (VIP price)");
+  price("deadlane.coins.1200.sale", "1.49", "1200 coins (sale)");
+  price("deadlane.coins.3000", "3.99", "3000 coins");
+  price("deadlane.coins.3000.vip", "1.99", "3000 coins (VIP price)");
+  price("deadlane.bullets.500", "0.99", "500 bullets");
+  price("deadlane.bullets.500.vip", "0.49", "500 bullets (VIP price)");
+  price("deadlane.bullets.2000", "2.99", "2000 bullets");
+  price("deadlane.bullets.2000.vip", "1.49", "2000 bullets (VIP price)");
+  price("deadlane.coins.8000", "7.99", "8000 coins");
+  price("deadlane.coins.20000", "14.99", "20000 coins");
+  price("deadlane.starter", "4.99", "Starter pack");
+  price("deadlane.starter.sale", "2.49", "Starter pack (sale)");
+  price(kWeekly, "1.49", "VIP weekly", "P1W", "P3D");
+  price(kMonthly, "4.99", "VIP monthly", "P1M");
+  price(kYearly, "29.99", "VIP yearly", "P1Y");
+  return c;
+}
+
+void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, const AppOptions& options) {
+  auto service = [&](const char* name) -> GameObject& {
+    GameObject& object = scene.CreateObject(name);
+    object.transform().SetParent(&hubObject.transform());
+    return object;
+  };
+  purchasing::DesktopStore::Settings settings;
+  settings.path = options.storeFile.empty() ? engine::Application::persistentDataPath() + "/store.json"
+                                            : options.storeFile;
+  // Headless there is nobody to answer the confirm dialog, unless a script is there to.
+  const bool dialog =
+      options.storeConfirm == StoreConfirm::Default ? !options.headless : options.storeConfirm == StoreConfirm::Dialog;
+  settings.confirm = dialog ? purchasing::DesktopStore::Confirm::Dialog : purchasing::DesktopStore::Confirm::AtOnce;
+  settings.packageName = options.packageId;
+  settings.defaultCatalogue = DefaultCatalogue();
+  auto desktopStore = std::make_shared<purchasing::DesktopStore>(std::move(settings));
+  auto& client = service("InappPurchaseHandler").AddComponent<InappPurchaseHandler>();
+  client.InAppProducts = InAppProducts();
+  client.DiscountProducts = DiscountProducts();
+  // The Play licence key would go here; the desktop store signs nothing that needs it.
+  client.Base64Key = "";
+  client.store = desktopStore;
+  service("BridgeManager_Vantor").AddComponent<BridgeManager_Vantor>();
+  service("DesktopStoreScreen").AddComponent<DesktopStoreScreen>().store = desktopStore;
+}
+
+void StoreContent::BuildMenuStore(engine::Scene& scene) {
+  GameObject& root = scene.CreateObject("StoreCanvas");
+  root.AddComponent<engine::Canvas>().SetSortingOrder(50);
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+
+  // The menu's buttons: the VIP offer and no-ads.
+  GameObject& vip = ButtonAt(root, "VIPButton", {1, 1}, {-110, -50}, {180, 64}, Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32,
+                             [] {
+                               if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
+                             });
+  GameObject& noAds = ButtonAt(root, "NoAdsButton", {1, 1}, {-110, -130}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1),
+                               "", 20, [] {
+                                 if (PluginManager::Instance) {
+                                   PluginManager::Instance->PurchaseProduct(
+                                       0, PluginManager::InAppPriceType::Normal_Subscription);
+                                 }
+                               });
+  // The label shows "NO ADS" above the price.
+  LocalizedText::Bind(*noAds.GetComponentInChildren<UIText>(), "NO ADS");
+  RectTransform::Of(noAds.transform().GetChild(0)->gameObject()).SetAnchoredPosition({0, 12});
+  auto& price = Label(noAds, "NoAdsPrice", {0, -16}, {180, 28}, 18, Color::white());
+  noAds.AddComponent<NoAdsButton>().price = &price;
+
+  // The subscription page over the menu.
+  GameObject& pageHolder = scene.CreateObject("SubscriptionHandler");
+  auto& handler = pageHolder.AddComponent<SubscriptionHandler>();
+  handler.termsAndConditionsURL = "https://deadlane.example/terms";
+  handler.privacyPolicyURL = "https://deadlane.example/privacy";
+  handler.NormalSprite = engine::Sprite::Named("SubscriptionOptionNormal", {220, 200});
+  handler.SelectedSprite = engine::Sprite::Named("SubscriptionOptionSelected", {220, 200});
+  handler.VIPButton = &vip;
+
+  // Where the VIP offer was: what a subscriber has.
+  GameObject& badge = Placed(root, "VIPActiveBadge", {1, 1}, {-110, -50}, {180, 64});
+  auto& badgeImage = badge.AddComponent<engine::UIImage>();
+  badgeImage.color = Color(0.2f, 0.16f, 0.05f, 0.9f);
+  badgeImage.raycastTarget = false;
+  LocalizedText::Bind(Label(badge, "VIPActiveText", {0, 0}, {176, 60}, 22, Color(0.95f, 0.75f, 0.15f, 1)), "VIP active");
+  badge.SetActive(false);
+  root.AddComponent<VipStatus>().badge = &badge;
+
+  GameObject& page = Placed(root, "SubscriptionPage", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Of(page).Stretch();
+  page.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
+  GameObject& card = Placed(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
+  card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
+  card.AddComponent<FitCardToCanvas>().size = {980, 560};
+  Label(card, "SubscriptionTitle", {0, 230}, {900, 60}, 44, Color(0.95f, 0.75f, 0.15f, 1)).SetText("DEADLANE VIP");
+  LocalizedText::Bind(Label(card, "SubscriptionSubtitle", {0, 180}, {900, 36}, 22, Color(0.85f, 0.85f, 0.85f, 1)),
+                      "No interstitial ads, a daily benefit, subscriber prices");
+
+  // Option 0 buys the monthly group (10), option 1 the weekly (9), option 2 the yearly (11);
+  // the price tags are in group order 9, 10, 11, so each sits in the option that buys it.
+  const struct {
+    const char* name;
+    const char* period;
+    int priceTag;
+    float x;
+  } options[] = {{"SubscriptionOption0", "Monthly", 1, -320}, {"SubscriptionOption1", "Weekly", 0, 0},
+                 {"SubscriptionOption2", "Yearly", 2, 320}};
+  handler.PriceTags.resize(3);
+  for (int i = 0; i < 3; ++i) {
+    // Enlarged when selected, an option still clears its neighbours.
+    GameObject& option = Placed(card, options[i].name, {0.5f, 0.5f}, {options[i].x, 20}, {180, 160});
+    option.AddComponent<engine::UIImage>().color = Color(0.3f, 0.3f, 0.36f, 1);
+    GameObject& normal = Placed(option, "Normal", {0.5f, 0.5f}, {0, 0}, {180, 160});
+    normal.AddComponent<engine::UIImage>().color = Color(0.22f, 0.22f, 0.27f, 1);
+    GameObject& selected = Placed(option, "Selected", {0.5f, 0.5f}, {0, 0}, {180, 160});
+    selected.AddComponent<engine::UIImage>().color = Color(0.75f, 0.55f, 0.1f, 1);
+    LocalizedText::Bind(Label(option, "Period", {0, 30}, {170, 36}, 24, Color::white()), options[i].period);
+    handler.PriceTags[static_cast<std::size_t>(options[i].priceTag)] =
+        &Label(option, "Price", {0, -25}, {170, 36}, 22, Color::white());
+    option.AddComponent<engine::Button>().onClick.Connect([i] {
+      if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->OnSubcriptionClicked(i);
+    }).Release();
+    handler.subscriptions.emplace_back(&option);
+  }
+  ButtonAt(card, "StartNowButton", {0.5f, 0.5f}, {0, -180}, {300, 70}, Color(0.2f, 0.65f, 0.25f, 1), "START NOW", 30,
+           [] {
+             if (SubscriptionHandler::Instance) {
+               SubscriptionHandler::Instance->StartNow(SubscriptionHandler::Instance->SelectedIndex);
+             }
+           });
+  ButtonAt(card, "SubscriptionClose", {1, 1}, {-40, -40}, {56, 56}, Color(0.6f, 0.2f, 0.2f, 1), "X", 28, [] {
+    if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->Cancel();
+  });
+  ButtonAt(card, "TermsButton", {0.5f, 0}, {-150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Terms of use", 18, [] {
+    if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->TermsAndConditions();
+  });
+  ButtonAt(card, "PrivacyButton", {0.5f, 0}, {150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Privacy policy", 18,
+           [] {
+             if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->PrivacyPolicy();
+           });
+  handler.SubscriptionPage = &page;
+  handler.SelectionFunction(handler.SelectedIndex);
+  page.SetActive(false);
+  // A subscriber sees no VIP offer.
+  const GameDataHandler* data = GameDataHandler::Instance;
+  if (data && data->GameData && data->GameData->IsSubscription50Purchased) vip.SetActive(false);
+}

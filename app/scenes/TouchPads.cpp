@@ -1,0 +1,98 @@
+#include "app/scenes/TouchPads.h"
+
+#include <string>
+
+#include "app/scenes/LocalizedText.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRaycaster.h"
+#include "engine/ui/UIText.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+
+namespace {
+
+constexpr float kSide = 150;
+constexpr float kMargin = 24;
+constexpr float kIdleAlpha = 0.22f;
+constexpr float kHeldAlpha = 0.45f;
+
+GameObject& Pad(GameObject& root, const std::string& name, Vector2 anchor, Vector2 position, const char* label) {
+  GameObject& pad = root.scene()->CreateObject(name);
+  pad.transform().SetParent(&root.transform(), false);
+  auto& rt = RectTransform::Of(pad);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot(anchor);
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta({kSide, kSide});
+  pad.AddComponent<engine::UIImage>().color = Color(1, 1, 1, kIdleAlpha);
+  GameObject& text = root.scene()->CreateObject(name + "Label");
+  text.transform().SetParent(&pad.transform(), false);
+  RectTransform::Of(text).Stretch();
+  auto& t = text.AddComponent<engine::UIText>(label);
+  t.fontSize = 40;
+  t.alignment = engine::TextAnchor::MiddleCenter;
+  t.color = Color(1, 1, 1, 0.8f);
+  return pad;
+}
+
+}  // namespace
+
+void TouchPads::Awake() {
+  GameObject& root = gameObject();
+  // Under the HUD and every page of the level, whatever their order.
+  root.AddComponent<engine::Canvas>().SetSortingOrder(-100);
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {1280, 720};
+  scaler.matchWidthOrHeight = 0.5f;
+  left_ = &Pad(root, "SteerLeftPad", {0, 0}, {kMargin, kMargin}, "\xE2\x97\x80");      // ◀
+  right_ = &Pad(root, "SteerRightPad", {1, 0}, {-kMargin, kMargin}, "\xE2\x96\xB6");  // ▶
+  brake_ = &Pad(root, "BrakePad", {1, 0}, {-kMargin * 2 - kSide, kMargin}, "BRAKE");
+  auto* brakeLabel = brake_.Get()->GetComponentInChildren<engine::UIText>();
+  brakeLabel->fontSize = 30;
+  LocalizedText::Bind(*brakeLabel, "BRAKE");
+}
+
+GameObject* TouchPads::PadUnderPointer() const {
+  if (!engine::Input::GetMouseButton(0)) return nullptr;
+  GameObject* hit = engine::UIRaycaster::RaycastObject(engine::Input::mousePosition());
+  if (!hit) return nullptr;
+  for (GameObject* pad : {left_.Get(), right_.Get(), brake_.Get()}) {
+    if (pad && hit == pad) return pad;
+  }
+  return nullptr;
+}
+
+TouchPads::Reading TouchPads::Read() const {
+  Reading r;
+  GameObject* pad = PadUnderPointer();
+  if (!pad) return r;
+  if (pad == left_.Get()) r.steer = -1;
+  if (pad == right_.Get()) r.steer = 1;
+  if (pad == brake_.Get()) r.brake = true;
+  return r;
+}
+
+void TouchPads::Update() {
+  const auto* canvas = gameObject().GetComponent<engine::Canvas>();
+  const int stacked = canvas && canvas->size().x < kNarrowWidth ? 1 : 0;
+  if (GameObject* brake = brake_.Get(); brake && stacked != stacked_) {
+    stacked_ = stacked;
+    RectTransform::Of(*brake).SetAnchoredPosition(stacked ? Vector2{-kMargin, kMargin * 2 + kSide}
+                                                          : Vector2{-kMargin * 2 - kSide, kMargin});
+  }
+  GameObject* held = PadUnderPointer();
+  for (GameObject* pad : {left_.Get(), right_.Get(), brake_.Get()}) {
+    if (!pad) continue;
+    if (auto* image = pad->GetComponent<engine::UIImage>()) image->color.a = pad == held ? kHeldAlpha : kIdleAlpha;
+  }
+}
