@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Layout.h"
 #include "game/BulletsPooling.h"
 #include "game/CivilianPooling.h"
 #include "game/EnableTheme.h"
@@ -30,19 +31,13 @@
 #include "platform/driving/TrafficPool.h"
 
 using engine::BoxCollider;
+using engine::ChildObject;
 using engine::GameObject;
 using engine::Scene;
 using engine::Vector3;
 using engine::Weak;
 
 namespace {
-
-GameObject& Child(Scene& scene, GameObject& parent, const std::string& name, Vector3 local = Vector3::zero()) {
-  GameObject& g = scene.CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  g.transform().SetLocalPosition(local);
-  return g;
-}
 
 void AddPilot(Scene& scene, const GameSceneOptions& options) {
   if (!options.pilot) return;
@@ -63,31 +58,31 @@ GameObject& Segment(Scene& scene, int i) {
   GameVisuals::RoadSurface(seg, GameScenes::kSegmentLength, kRoadWidth, GameScenes::kLaneX, 3);
   int look = 0;
   for (const char* name : {"Theme_City", "Theme_Desert", "Theme_Forest"}) {
-    GameObject& variant = Child(scene, seg, name);
+    GameObject& variant = ChildObject(seg, name);
     GameVisuals::ThemeVariant(variant, static_cast<GameVisuals::Theme>(look++), GameScenes::kSegmentLength, kRoadWidth);
     variant.SetActive(false);
     theme.theme.emplace_back(variant);
   }
-  GameObject& end = Child(scene, seg, "EndPoint");
+  GameObject& end = ChildObject(seg, "EndPoint");
   GameVisuals::EndPoint(end, kRoadWidth);
   theme.EndPoint = Weak<GameObject>(end);
 
-  GameObject& group = Child(scene, end, "ZombieGroup");
+  GameObject& group = ChildObject(end, "ZombieGroup");
   auto& spawner = group.AddComponent<ZombieSpawnController>();
   spawner.allZombies = {GameTemplates::Zombie(0), GameTemplates::Zombie(1)};
   const Vector3 points[] = {{-4, 0.05f, 28}, {0, 0.05f, 32}, {4, 0.05f, 36}, {0, 0.05f, 40}};
   for (std::size_t k = 0; k < std::size(points); ++k) {
-    GameObject& p = Child(scene, group, "SpawnPoint_" + std::to_string(k), points[k]);
+    GameObject& p = ChildObject(group, "SpawnPoint_" + std::to_string(k), points[k]);
     p.transform().SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
     spawner.spawnPoints.emplace_back(p);
   }
   group.SetActive(false);
 
-  GameObject& disable = Child(scene, end, "Disablecars", {0, 1, 10});
+  GameObject& disable = ChildObject(end, "Disablecars", {0, 1, 10});
   disable.SetLayer(DrivingLayers::Player);
   disable.AddComponent<BoxCollider>(Vector3{14, 4, 2}, Vector3::zero(), true);
   disable.AddComponent<EnableZombies>().zombiecontroller = Weak<GameObject>(group);
-  GameObject& brake = Child(scene, end, "Break", {0, 1, 50});
+  GameObject& brake = ChildObject(end, "Break", {0, 1, 50});
   brake.SetLayer(DrivingLayers::Player);
   brake.AddComponent<BoxCollider>(Vector3{14, 4, 2}, Vector3::zero(), true);
   return seg;
@@ -136,7 +131,7 @@ void GameScenes::BuildGamePlay(Scene& scene, const GameSceneOptions& options) {
 
   GameObject& lanes = scene.CreateObject("Lanes");
   std::vector<Weak<GameObject>> markers;
-  for (int i = 0; i < 3; ++i) markers.emplace_back(Child(scene, lanes, "Lane_" + std::to_string(i), {kLaneX[i], 0.05f, 0}));
+  for (int i = 0; i < 3; ++i) markers.emplace_back(ChildObject(lanes, "Lane_" + std::to_string(i), {kLaneX[i], 0.05f, 0}));
 
   auto& zombies = scene.CreateObject("ZombiePooling").AddComponent<ZombiePooling>();
   zombies.lines = markers;

@@ -1,5 +1,6 @@
 #include "app/scenes/LocalizedText.h"
 #include "app/scenes/HouseAdContent.h"
+#include "app/scenes/InterfaceParts.h"
 #include "app/scenes/SceneContent.h"
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -28,50 +30,20 @@
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 
+using engine::AddText;
+using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Scene;
+using engine::TextAnchor;
 using engine::Vector2;
 
 namespace {
 
-constexpr Vector2 kReference{1280, 720};
 // Above the menu's own canvases (its pages, the language list, the store's at 50), below the
 // ad network's and native plug-in's screens.
 constexpr int kSliderSortingOrder = 60;
-
-GameObject& Placed(Scene& scene, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                   Vector2 size) {
-  GameObject& g = scene.CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
-engine::UIText& Label(GameObject& g, const std::string& text, int size, Color color) {
-  auto& t = g.AddComponent<engine::UIText>();
-  t.SetText(text);
-  t.fontSize = size;
-  t.alignment = engine::TextAnchor::MiddleCenter;
-  t.color = color;
-  return t;
-}
-
-GameObject& Canvas(Scene& scene, const std::string& name, int order, engine::CanvasScaler** scalerOut = nullptr) {
-  GameObject& root = scene.CreateObject(name);
-  root.AddComponent<engine::Canvas>().SetSortingOrder(order);
-  auto& scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = kReference;
-  scaler.matchWidthOrHeight = 0.5f;
-  if (scalerOut) *scalerOut = &scaler;
-  return root;
-}
 
 std::shared_ptr<engine::Sprite> Dot(Color color) {
   auto texture = std::make_shared<engine::Texture>(16, 16, color);
@@ -135,21 +107,21 @@ void HouseAdContent::AddStartupServices(Scene& scene, GameObject& hubObject, con
 void HouseAdContent::BuildBaseScene(Scene& scene, const AppOptions& options) {
   // Past this page start-up goes where the command line says.
   if (PluginManager::Instance) PluginManager::Instance->NextScene = SceneContent::SceneAfterStartup(options);
-  GameObject& root = Canvas(scene, "MenuAdCanvas", 20);
-  GameObject& backdrop = Placed(scene, root, "MenuAdBackdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& root = ScaledCanvas(scene, "MenuAdCanvas", 20);
+  GameObject& backdrop = AnchoredChild(root, "MenuAdBackdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(backdrop).Stretch();
   backdrop.AddComponent<engine::UIImage>().color = Color(0.06f, 0.07f, 0.07f, 1);
 
-  GameObject& panel = Placed(scene, root, "MenuAd", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& panel = AnchoredChild(root, "MenuAd", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(panel).Stretch();
   panel.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.85f);
-  GameObject& picture = Placed(scene, panel, "MenuAdPicture", {0.5f, 0.5f}, {0, 10}, {1000, 620});
+  GameObject& picture = AnchoredChild(panel, "MenuAdPicture", {0.5f, 0.5f}, {0, 10}, {1000, 620});
   auto& image = picture.AddComponent<engine::UIImage>();
   image.preserveAspect = true;
-  GameObject& close = Placed(scene, panel, "MenuAdClose", {1, 1}, {-24, -24}, {72, 72});
+  GameObject& close = AnchoredChild(panel, "MenuAdClose", {1, 1}, {-24, -24}, {72, 72});
   close.AddComponent<engine::UIImage>().color = Color(0.85f, 0.15f, 0.1f, 1);
-  GameObject& cross = Placed(scene, close, "MenuAdCloseLabel", {0.5f, 0.5f}, {0, 0}, {72, 72});
-  Label(cross, "X", 40, Color::white());
+  GameObject& cross = AnchoredChild(close, "MenuAdCloseLabel", {0.5f, 0.5f}, {0, 0}, {72, 72});
+  AddText(cross, 40, TextAnchor::MiddleCenter, Color::white()).SetText("X");
   close.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
   panel.SetActive(false);
 
@@ -168,20 +140,20 @@ void HouseAdContent::BuildBaseScene(Scene& scene, const AppOptions& options) {
 }
 
 void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
-  engine::CanvasScaler* scaler = nullptr;
-  GameObject& root = Canvas(scene, "HouseAdsCanvas", 10, &scaler);
+  GameObject& root = scene.CreateObject("HouseAdsCanvas");
+  engine::CanvasScaler& scaler = MakeScaledCanvas(root, 10);
 
   // The GIF ad: a frame with the video board, the game's title and a tap to its store page.
   // The menu's corners: the language list holds the lower left, the store's buttons the upper
   // right, so the GIF ad takes the lower right and the more-games icon the upper left.
-  GameObject& frame = Placed(scene, root, "GifAdFrame", {1, 0}, {-24, 24}, {260, 190});
+  GameObject& frame = AnchoredChild(root, "GifAdFrame", {1, 0}, {-24, 24}, {260, 190});
   frame.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.14f, 0.95f);
-  GameObject& boardObject = Placed(scene, frame, "GifAdBoard", {0.5f, 1}, {0, -10}, {240, 144});
+  GameObject& boardObject = AnchoredChild(frame, "GifAdBoard", {0.5f, 1}, {0, -10}, {240, 144});
   auto& board = boardObject.AddComponent<engine::RawImage>();
   auto& player = boardObject.AddComponent<engine::VideoPlayer>();
-  GameObject& title = Placed(scene, frame, "GifAdTitle", {0.5f, 0}, {0, 4}, {240, 28});
-  auto& titleText = Label(title, "", 20, Color(0.95f, 0.9f, 0.6f, 1));
-  GameObject& handlerObject = Placed(scene, frame, "GifAdShowingHandler", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& title = AnchoredChild(frame, "GifAdTitle", {0.5f, 0}, {0, 4}, {240, 28});
+  auto& titleText = AddText(title, 20, TextAnchor::MiddleCenter, Color(0.95f, 0.9f, 0.6f, 1));
+  GameObject& handlerObject = AnchoredChild(frame, "GifAdShowingHandler", {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto& gif = handlerObject.AddComponent<GifAdShowingHandler>();
   gif.board = engine::Weak<engine::RawImage>(board);
   gif.videoPlayer = engine::Weak<engine::VideoPlayer>(player);
@@ -192,7 +164,7 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   }).Release();
 
   // The corner icon that opens the slider (before the slider, which covers it when open).
-  GameObject& icon = Placed(scene, root, "SliderMenuAdIcon", {0, 1}, {24, -24}, {120, 120});
+  GameObject& icon = AnchoredChild(root, "SliderMenuAdIcon", {0, 1}, {24, -24}, {120, 120});
   icon.AddComponent<engine::UIImage>();
   icon.AddComponent<engine::Button>().onClick.Connect([] {
     if (SliderMenuAdHandler::Instance) SliderMenuAdHandler::Instance->OnIconClick();
@@ -200,27 +172,27 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   icon.SetActive(false);
 
   // The slider: a page over the menu with one banner per game, arrows, dots and a close control.
-  GameObject& slider = Placed(scene, root, "SliderMenuAd", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& slider = AnchoredChild(root, "SliderMenuAd", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(slider).Stretch();
   slider.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.88f);
   // Open, the slider covers the whole menu, the store's buttons and the language list too.
   auto& sliderCanvas = slider.AddComponent<engine::Canvas>();
   sliderCanvas.SetOverrideSorting(true);
   sliderCanvas.SetSortingOrder(kSliderSortingOrder);
-  GameObject& viewport = Placed(scene, slider, "SliderViewport", {0.5f, 0.5f}, {0, 20}, {kReference.x, 480});
+  GameObject& viewport = AnchoredChild(slider, "SliderViewport", {0.5f, 0.5f}, {0, 20}, {kReferenceResolution.x, 480});
   viewport.AddComponent<engine::RectMask2D>();
-  GameObject& row = Placed(scene, viewport, "SliderContent", {0, 0.5f}, {0, 0}, {0, 0});
+  GameObject& row = AnchoredChild(viewport, "SliderContent", {0, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(row).SetAnchors({0, 0}, {0, 1});
   RectTransform::Of(row).SetPivot({0, 0.5f});
   auto& view = slider.AddComponent<SliderView_Vantor>();
   view.Content = engine::Weak<GameObject>(row);
   view.ScrollView = engine::Weak<GameObject>(viewport);
-  view.UiScaler = engine::Weak<engine::CanvasScaler>(*scaler);
+  view.UiScaler = engine::Weak<engine::CanvasScaler>(scaler);
   view.CheckedImage = Dot(Color(0.95f, 0.85f, 0.2f, 1));
   view.UnCheckedImage = Dot(Color(0.55f, 0.55f, 0.55f, 1));
   view.ItemTemplate = engine::Prefab("SliderItem", [](GameObject& item) {
     auto& rt = RectTransform::Of(item);
-    rt.SetSizeDelta({kReference.x, 480});
+    rt.SetSizeDelta({kReferenceResolution.x, 480});
     item.AddComponent<SliderView_Item_vantor>();
     GameObject& picture = engine::Prefab::CreateChild(item, "SliderBanner");
     auto& pr = RectTransform::Of(picture);
@@ -242,16 +214,16 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
     }).Release();
     GameObject& label = engine::Prefab::CreateChild(button, "SliderDownloadLabel");
     RectTransform::Of(label).Stretch();
-    LocalizedText::Bind(Label(label, "DOWNLOAD", 30, Color::white()), "DOWNLOAD");
+    LocalizedText::Bind(AddText(label, 30, TextAnchor::MiddleCenter, Color::white()), "DOWNLOAD");
   });
   engine::Weak<SliderView_Vantor> viewWeak(view);
   for (const char* side : {"Left", "Right"}) {
     const bool left = std::string(side) == "Left";
-    GameObject& arrow = Placed(scene, slider, std::string("SliderArrow") + side, {left ? 0.0f : 1.0f, 0.5f},
+    GameObject& arrow = AnchoredChild(slider, std::string("SliderArrow") + side, {left ? 0.0f : 1.0f, 0.5f},
                                {left ? 20.0f : -20.0f, 20}, {72, 120});
     arrow.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.25f);
-    GameObject& mark = Placed(scene, arrow, std::string("SliderArrowLabel") + side, {0.5f, 0.5f}, {0, 0}, {72, 120});
-    Label(mark, left ? "<" : ">", 56, Color::white());
+    GameObject& mark = AnchoredChild(arrow, std::string("SliderArrowLabel") + side, {0.5f, 0.5f}, {0, 0}, {72, 120});
+    AddText(mark, 56, TextAnchor::MiddleCenter, Color::white()).SetText(left ? "<" : ">");
     arrow.AddComponent<engine::Button>().onClick.Connect([viewWeak, side = std::string(side)] {
       if (auto* v = viewWeak.Get()) v->Arrow(side);
     }).Release();
@@ -262,15 +234,15 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   const float spacing = 28;
   for (int i = 0; i < miniGames; ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(miniGames - 1) / 2) * spacing;
-    GameObject& dot = Placed(scene, slider, "SliderDot" + std::to_string(i), {0.5f, 0}, {x, 60}, {16, 16});
+    GameObject& dot = AnchoredChild(slider, "SliderDot" + std::to_string(i), {0.5f, 0}, {x, 60}, {16, 16});
     RectTransform::Of(dot).SetPivot({0.5f, 0.5f});
     auto& dotImage = dot.AddComponent<engine::UIImage>(view.UnCheckedImage);
     handler.Dots.emplace_back(dotImage);
     dot.SetActive(false);
   }
-  GameObject& close = Placed(scene, slider, "SliderClose", {1, 1}, {-24, -24}, {72, 72});
+  GameObject& close = AnchoredChild(slider, "SliderClose", {1, 1}, {-24, -24}, {72, 72});
   close.AddComponent<engine::UIImage>().color = Color(0.85f, 0.15f, 0.1f, 1);
-  Label(Placed(scene, close, "SliderCloseLabel", {0.5f, 0.5f}, {0, 0}, {72, 72}), "X", 40, Color::white());
+  AddText(AnchoredChild(close, "SliderCloseLabel", {0.5f, 0.5f}, {0, 0}, {72, 72}), 40, TextAnchor::MiddleCenter, Color::white()).SetText("X");
   engine::Weak<SliderMenuAdHandler> handlerWeak(handler);
   close.AddComponent<engine::Button>().onClick.Connect([handlerWeak] {
     if (auto* h = handlerWeak.Get()) h->OnSliderAdClose();

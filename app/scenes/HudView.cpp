@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -15,7 +16,6 @@
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -44,9 +44,7 @@ namespace {
 
 UIText& Text(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
              TextAnchor alignment) {
-  auto& t = AnchoredChild(parent, name, anchor, position, size).AddComponent<UIText>();
-  t.fontSize = fontSize;
-  t.alignment = alignment;
+  auto& t = engine::AnchoredText(parent, name, anchor, position, size, fontSize, alignment, Color::white());
   t.wrap = false;
   return t;
 }
@@ -113,11 +111,7 @@ std::string Say(std::string_view key) {
 
 void HudView::Awake() {
   GameObject& root = gameObject();
-  root.AddComponent<engine::Canvas>().SetSortingOrder(10);
-  auto& scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
+  MakeScaledCanvas(root, 10);
 
   GameObject& bar = AnchoredChild(root, "HudTopBar", {0.5f, 1}, {0, 0}, {0, 70});
   topBar_ = &bar;

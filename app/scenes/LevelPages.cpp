@@ -4,14 +4,15 @@
 #include <cctype>
 #include <string>
 
+#include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
@@ -31,7 +32,9 @@
 #include "popups/RatePopHandler.h"
 #include "popups/RatePopUp_Vantor.h"
 
+using engine::AnchoredChild;
 using engine::Color;
+using engine::StretchedChild;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::TextAnchor;
@@ -41,31 +44,13 @@ using engine::Weak;
 
 namespace {
 
-GameObject& Placed(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rt.SetPivot({0.5f, 0.5f});
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
-GameObject& Stretched(GameObject& parent, const std::string& name) {
-  GameObject& g = Placed(parent, name, {0, 0}, {0, 0});
-  RectTransform::Of(g).Stretch();
-  return g;
-}
-
-UIText& Label(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Color color,
-              const std::string& text = "", TextAnchor alignment = TextAnchor::MiddleCenter) {
-  auto& t = Placed(parent, name, position, size).AddComponent<UIText>(text);
-  t.fontSize = fontSize;
-  t.color = color;
-  t.alignment = alignment;
+// A text of the level pages, on one line: words are shown in the player's language, numbers
+// stay as they are.
+UIText& PageText(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
+                 Color color, const std::string& text = "", TextAnchor alignment = TextAnchor::MiddleCenter) {
+  auto& t = engine::AnchoredText(parent, name, {0.5f, 0.5f}, position, size, fontSize, alignment, color);
+  t.SetText(text);
   t.wrap = false;
-  // Words are shown in the player's language; numbers stay as they are.
   if (std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
     LocalizedText::Bind(t, text);
   }
@@ -75,9 +60,9 @@ UIText& Label(GameObject& parent, const std::string& name, Vector2 position, Vec
 // A full-screen page: a dim backdrop that takes every press (so nothing below is reachable)
 // and a panel in the middle.
 GameObject& Page(GameObject& canvas, const std::string& name, Color dim, Vector2 panelSize, GameObject*& panel) {
-  GameObject& page = Stretched(canvas, name);
+  GameObject& page = StretchedChild(canvas, name);
   page.AddComponent<engine::UIImage>().color = dim;
-  GameObject& p = Placed(page, name + "Panel", {0, 0}, panelSize);
+  GameObject& p = AnchoredChild(page, name + "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
   p.AddComponent<engine::UIImage>().color = Color(0.08f, 0.09f, 0.11f, 0.96f);
   panel = &p;
   return page;
@@ -86,9 +71,9 @@ GameObject& Page(GameObject& canvas, const std::string& name, Color dim, Vector2
 // A button with its label. `animated` buttons punch when pressed.
 engine::Button& MakeButton(GameObject& parent, const std::string& name, const std::string& text, Vector2 position,
                            Vector2 size, Color color, bool animated) {
-  GameObject& g = Placed(parent, name, position, size);
+  GameObject& g = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size);
   g.AddComponent<engine::UIImage>().color = color;
-  Label(g, name + "Label", {0, 0}, size, 30, Color::white(), text);
+  PageText(g, name + "Label", {0, 0}, size, 30, Color::white(), text);
   auto& button = g.AddComponent<engine::Button>();
   if (animated) g.AddComponent<Buttoninteractionscript>().Scalevaluenew = 0.15f;
   return button;
@@ -100,7 +85,7 @@ void Glow(GameObject& button, float buttonWidth) {
   constexpr float kBand = 36;
   const float width = buttonWidth / 2 + kBand;
   button.AddComponent<engine::RectMask2D>();
-  GameObject& glow = Placed(button, button.name() + "Glow", {-width, 0}, {kBand, 120});
+  GameObject& glow = AnchoredChild(button, button.name() + "Glow", {0.5f, 0.5f}, {-width, 0}, {kBand, 120});
   auto& image = glow.AddComponent<engine::UIImage>();
   image.color = Color(1, 1, 1, 0.28f);
   image.raycastTarget = false;
@@ -128,15 +113,15 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
   GameObject& root = Page(canvas, "LevelCompletePage", Color(0, 0, 0, 0.55f), {640, 480}, panel);
   auto& page = root.AddComponent<LevelComplePage>();
   Grows(*panel, 0.05f);
-  Label(*panel, "CompleteTitle", {0, 185}, {600, 70}, 52, kGold, "LEVEL COMPLETE");
-  Label(*panel, "DistanceCaption", {-130, 110}, {300, 44}, 28, kText, "Distance (km)", TextAnchor::MiddleLeft);
-  page.totaldistance = &Label(*panel, "CompleteDistance", {130, 110}, {300, 44}, 30, kText, "", TextAnchor::MiddleRight);
-  page.totalScore = &Label(*panel, "CompleteScore", {0, 60}, {560, 44}, 28, kText);
+  PageText(*panel, "CompleteTitle", {0, 185}, {600, 70}, 52, kGold, "LEVEL COMPLETE");
+  PageText(*panel, "DistanceCaption", {-130, 110}, {300, 44}, 28, kText, "Distance (km)", TextAnchor::MiddleLeft);
+  page.totaldistance = &PageText(*panel, "CompleteDistance", {130, 110}, {300, 44}, 30, kText, "", TextAnchor::MiddleRight);
+  page.totalScore = &PageText(*panel, "CompleteScore", {0, 60}, {560, 44}, 28, kText);
   LocalizedText::BindValue(*page.totalScore.Get(), LevelComplePage::kDistanceLabel);
-  page.totalZobiesKill = &Label(*panel, "CompleteKills", {0, 12}, {560, 44}, 28, kText);
+  page.totalZobiesKill = &PageText(*panel, "CompleteKills", {0, 12}, {560, 44}, 28, kText);
   LocalizedText::BindValue(*page.totalZobiesKill.Get(), LevelComplePage::kKillsLabel);
-  Label(*panel, "CoinsCaption", {-130, -45}, {300, 56}, 34, kGold, "Coins", TextAnchor::MiddleLeft);
-  page.cash = &Label(*panel, "CompleteCash", {130, -45}, {300, 56}, 40, kGold, "", TextAnchor::MiddleRight);
+  PageText(*panel, "CoinsCaption", {-130, -45}, {300, 56}, 34, kGold, "Coins", TextAnchor::MiddleLeft);
+  page.cash = &PageText(*panel, "CompleteCash", {130, -45}, {300, 56}, 40, kGold, "", TextAnchor::MiddleRight);
   Weak<LevelComplePage> self(&page);
   MakeButton(*panel, "CompleteWatchVideoButton", "Video: 2x coins", {-150, -170}, {270, 80}, kVideo, true)
       .onClick.Connect([self] {
@@ -166,26 +151,21 @@ class RateOfferAfterLevel : public engine::Component {
 // filled picture as first child, and the rate, thank-you and later buttons.
 void BuildRatePanel(engine::Scene& scene, int sortingOrder, GameObject& completePage) {
   // A canvas of its own, drawn over the level pages.
-  GameObject& canvas = scene.CreateObject("RateCanvas");
-  canvas.AddComponent<engine::Canvas>().SetSortingOrder(sortingOrder);
-  auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
+  GameObject& canvas = ScaledCanvas(scene, "RateCanvas", sortingOrder);
   GameObject* panel = nullptr;
   GameObject& root = Page(canvas, "RatePopUp", Color(0, 0, 0, 0.6f), {600, 380}, panel);
   auto& rate = root.AddComponent<RatePopUp_Vantor>();
-  Label(*panel, "RateTitle", {0, 140}, {440, 56}, 40, kGold, "Enjoying Deadlane?");
-  Label(*panel, "RateSubtitle", {0, 90}, {560, 36}, 24, kText, "Tap the stars to rate us");
+  PageText(*panel, "RateTitle", {0, 140}, {440, 56}, 40, kGold, "Enjoying Deadlane?");
+  PageText(*panel, "RateSubtitle", {0, 90}, {560, 36}, 24, kText, "Tap the stars to rate us");
   constexpr int kStars = 5;
   for (int i = 0; i < kStars; ++i) {
-    GameObject& star = Placed(*panel, std::to_string(i), {(i - 2) * 96.0f, 10}, {80, 80});
+    GameObject& star = AnchoredChild(*panel, std::to_string(i), {0.5f, 0.5f}, {(i - 2) * 96.0f, 10}, {80, 80});
     star.AddComponent<engine::UIImage>().color = kGrey;
-    GameObject& filled = Stretched(star, "Filled");
+    GameObject& filled = StretchedChild(star, "Filled");
     auto& fill = filled.AddComponent<engine::UIImage>();
     fill.color = kGold;
     fill.raycastTarget = false;
-    Label(star, "Star", {0, 0}, {80, 80}, 56, kText, "\u2605");
+    PageText(star, "Star", {0, 0}, {80, 80}, 56, kText, "\u2605");
     auto& button = star.AddComponent<engine::Button>();
     star.AddComponent<OnClickRate>().button = &button;
     rate.Stars.emplace_back(star);
@@ -220,12 +200,12 @@ LevelFailPge& BuildFail(GameObject& canvas) {
   GameObject& root = Page(canvas, "LevelFailPage", Color(0.2f, 0, 0, 0.5f), {640, 440}, panel);
   auto& page = root.AddComponent<LevelFailPge>();
   Grows(*panel, 0.05f);
-  Label(*panel, "FailTitle", {0, 165}, {600, 70}, 56, Color(0.95f, 0.3f, 0.25f, 1), "CRASHED!");
+  PageText(*panel, "FailTitle", {0, 165}, {600, 70}, 56, Color(0.95f, 0.3f, 0.25f, 1), "CRASHED!");
   Weak<LevelFailPge> self(&page);
 
-  GameObject& offer = Stretched(*panel, "ContinueAd");
-  Label(offer, "ContinueCaption", {0, 95}, {600, 44}, 28, kText, "Watch a video to play again");
-  page.timer = &Label(offer, "Timer", {0, 10}, {200, 110}, 88, kGold, "5");
+  GameObject& offer = StretchedChild(*panel, "ContinueAd");
+  PageText(offer, "ContinueCaption", {0, 95}, {600, 44}, 28, kText, "Watch a video to play again");
+  page.timer = &PageText(offer, "Timer", {0, 10}, {200, 110}, 88, kGold, "5");
   auto& watch = MakeButton(offer, "FailWatchVideoButton", "Watch video", {0, -140}, {320, 84}, kVideo, true);
   watch.onClick.Connect([self] {
     if (auto* p = self.Get()) p->WatchVideo();
@@ -233,8 +213,8 @@ LevelFailPge& BuildFail(GameObject& canvas) {
   Glow(watch.gameObject(), 320);
   page.continue_ad = &offer;
 
-  GameObject& plain = Stretched(*panel, "NoThanks");
-  Label(plain, "NoThanksCaption", {0, 40}, {600, 50}, 32, kText, "The road wins this time");
+  GameObject& plain = StretchedChild(*panel, "NoThanks");
+  PageText(plain, "NoThanksCaption", {0, 40}, {600, 50}, 32, kText, "The road wins this time");
   auto& retry = MakeButton(plain, "FailRetryButton", "Retry", {0, -140}, {280, 84}, kGreen, true);
   retry.onClick.Connect([self] {
     if (auto* p = self.Get()) p->Retry();
@@ -277,7 +257,7 @@ PausePage& BuildPause(GameObject& canvas) {
   GameObject* panel = nullptr;
   GameObject& root = Page(canvas, "PausePage", Color(0, 0, 0, 0.6f), {520, 430}, panel);
   auto& page = root.AddComponent<PausePage>();
-  Label(*panel, "PauseTitle", {0, 160}, {480, 70}, 56, kText, "PAUSED");
+  PageText(*panel, "PauseTitle", {0, 160}, {480, 70}, 56, kText, "PAUSED");
   Weak<PausePage> self(&page);
   auto& resume = MakeButton(*panel, "ResumeButton", "Resume", {0, 55}, {320, 80}, kGreen, false);
   // Closing the page leaves the clock alone; resuming is closing it and starting the clock.
@@ -304,12 +284,7 @@ PausePage& BuildPause(GameObject& canvas) {
 }  // namespace
 
 void LevelPages::Build(engine::Scene& scene, GameManager& manager) {
-  GameObject& canvas = scene.CreateObject("LevelPages");
-  canvas.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
-  auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
+  GameObject& canvas = ScaledCanvas(scene, "LevelPages", kSortingOrder);
   manager._levelcompletepage = Weak<engine::Component>(&BuildComplete(canvas));
   manager._levelfailpage = Weak<engine::Component>(&BuildFail(canvas));
   manager._pausePage = Weak<engine::Component>(&BuildPause(canvas));

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "app/scenes/InterfaceParts.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Texture.h"
@@ -25,10 +25,12 @@
 #include "l10n/UITextObserver.h"
 #include "native/ExitGamePage.h"
 
+using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Scene;
+using engine::StretchedText;
 using engine::TextAnchor;
 using engine::UIImage;
 using engine::UIText;
@@ -40,35 +42,18 @@ namespace {
 constexpr Color kPanel{0.13f, 0.15f, 0.19f, 1};
 constexpr Color kInk{0.95f, 0.95f, 0.92f, 1};
 
-GameObject& Placed(Scene& scene, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                   Vector2 size) {
-  GameObject& g = scene.CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
 // A text over the whole of its parent showing a key in the current language.
-UIText& Label(Scene& scene, GameObject& parent, const std::string& name, std::string_view key, int fontSize) {
-  GameObject& g = scene.CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  RectTransform::Of(g).Stretch();
-  auto& text = g.AddComponent<UIText>(std::string(key));
-  text.fontSize = fontSize;
-  text.alignment = TextAnchor::MiddleCenter;
-  text.color = kInk;
-  g.AddComponent<UITextObserver>().key = std::string(key);
+UIText& KeyLabel(GameObject& parent, const std::string& name, std::string_view key, int fontSize) {
+  UIText& text = StretchedText(parent, name, fontSize, TextAnchor::MiddleCenter, kInk);
+  text.SetText(std::string(key));
+  text.gameObject().AddComponent<UITextObserver>().key = std::string(key);
   return text;
 }
 
 template <typename F>
-GameObject& ButtonAt(Scene& scene, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
                      Vector2 size, Color color, F onClick) {
-  GameObject& g = Placed(scene, parent, name, anchor, position, size);
+  GameObject& g = AnchoredChild(parent, name, anchor, position, size);
   g.AddComponent<UIImage>().color = color;
   g.AddComponent<engine::Button>().onClick.Connect(std::move(onClick)).Release();
   return g;
@@ -76,12 +61,11 @@ GameObject& ButtonAt(Scene& scene, GameObject& parent, const std::string& name, 
 
 // A page over the whole screen: a dim backdrop that keeps presses from the menu beneath, and a
 // panel in the middle.
-GameObject& Page(Scene& scene, GameObject& parent, const std::string& name, Vector2 panelSize, GameObject*& panel) {
-  GameObject& page = scene.CreateObject(name);
-  page.transform().SetParent(&parent.transform(), false);
+GameObject& Page(GameObject& parent, const std::string& name, Vector2 panelSize, GameObject*& panel) {
+  GameObject& page = engine::ChildObject(parent, name);
   RectTransform::Of(page).Stretch();
   page.AddComponent<UIImage>().color = Color(0, 0, 0, 0.6f);
-  panel = &Placed(scene, page, name + "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
+  panel = &AnchoredChild(page, name + "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
   panel->AddComponent<UIImage>().color = kPanel;
   return page;
 }
@@ -144,19 +128,19 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& 
   const float rowHeight = step * 56.0f / 66.0f, rowGap = step - rowHeight;
   const float boardHeight = count * (rowHeight + rowGap);
   GameObject* panel = nullptr;
-  GameObject& page = Page(scene, parent, "LanguagePage", {560, boardHeight + 220}, panel);
+  GameObject& page = Page(parent, "LanguagePage", {560, boardHeight + 220}, panel);
   auto& selection = page.AddComponent<LanguageSelection>();
   selection.normaltx = Swatch(Color(0.3f, 0.34f, 0.42f, 1));
   selection.hilighttx = Swatch(Color(0.95f, 0.7f, 0.15f, 1));
-  GameObject& title = Placed(scene, *panel, "LanguageTitle", {0.5f, 1}, {0, -20}, {520, 60});
-  Label(scene, title, "LanguageTitleText", "Language", 40);
+  GameObject& title = AnchoredChild(*panel, "LanguageTitle", {0.5f, 1}, {0, -20}, {520, 60});
+  KeyLabel(title, "LanguageTitleText", "Language", 40);
 
-  GameObject& board = Placed(scene, *panel, "LanguageBoard", {0.5f, 1}, {0, -100}, {440, boardHeight});
+  GameObject& board = AnchoredChild(*panel, "LanguageBoard", {0.5f, 1}, {0, -100}, {440, boardHeight});
   selection.Board = Weak<GameObject>(board);
   const Weak<LanguageSelection> page_ = Weak<LanguageSelection>(selection);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int index = static_cast<int>(i);
-    GameObject& button = ButtonAt(scene, board, "Language_" + std::to_string(i), {0.5f, 1},
+    GameObject& button = ButtonAt(board, "Language_" + std::to_string(i), {0.5f, 1},
                                   {0, -static_cast<float>(i) * (rowHeight + rowGap)}, {440, rowHeight}, Color::white(),
                                   [page_, index] {
                                     if (LanguageSelection* s = page_.Get()) s->OnLanguageSelect(index);
@@ -171,51 +155,37 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& 
     // The name in the player's language.
     text.AddComponent<UITextObserver>().SetKey(names[i]);
   }
-  GameObject& close = ButtonAt(scene, *panel, "LanguageCloseButton", {0.5f, 0}, {0, 24}, {240, 64},
+  GameObject& close = ButtonAt(*panel, "LanguageCloseButton", {0.5f, 0}, {0, 24}, {240, 64},
                                Color(0.55f, 0.2f, 0.18f, 1), [page_] {
                                  if (LanguageSelection* s = page_.Get()) s->OnCloseClick();
                                });
-  Label(scene, close, "LanguageCloseText", "Close", 30);
+  KeyLabel(close, "LanguageCloseText", "Close", 30);
   page.SetActive(false);
   return selection;
 }
 
-namespace {
-
-GameObject& CanvasRoot(Scene& scene, const std::string& name, int order) {
-  GameObject& root = scene.CreateObject(name);
-  root.AddComponent<engine::Canvas>().SetSortingOrder(order);
-  auto& scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
-  return root;
-}
-
-}  // namespace
-
 MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   // The buttons lie on the menu's own level, over the menu page built before them and under
   // whatever the menu shows later; the pages they open lie over all of the menu.
-  GameObject& root = CanvasRoot(scene, "MenuOptions", 0);
+  GameObject& root = ScaledCanvas(scene, "MenuOptions", 0);
   // Over the store's buttons (50) as well, under the more-games slider (60).
-  GameObject& modal = CanvasRoot(scene, "MenuOptionPages", 55);
+  GameObject& modal = ScaledCanvas(scene, "MenuOptionPages", 55);
   auto& pages = root.AddComponent<MenuOptionPages>();
   const Weak<MenuOptionPages> self(pages);
 
-  GameObject& language = ButtonAt(scene, root, "LanguageButton", {0.5f, 0.5f}, {-150, -150}, {260, 64},
+  GameObject& language = ButtonAt(root, "LanguageButton", {0.5f, 0.5f}, {-150, -150}, {260, 64},
                                   Color(0.2f, 0.35f, 0.6f, 1), [self] {
                                     if (MenuOptionPages* p = self.Get()) p->ShowLanguagePage();
                                   });
-  Label(scene, language, "LanguageButtonText", "Language", 30);
-  GameObject& exit = ButtonAt(scene, root, "ExitButton", {0.5f, 0.5f}, {150, -150}, {260, 64},
+  KeyLabel(language, "LanguageButtonText", "Language", 30);
+  GameObject& exit = ButtonAt(root, "ExitButton", {0.5f, 0.5f}, {150, -150}, {260, 64},
                               Color(0.5f, 0.18f, 0.16f, 1), [self] {
                                 if (MenuOptionPages* p = self.Get()) p->ShowExitPage();
                               });
-  Label(scene, exit, "ExitButtonText", "Exit", 30);
+  KeyLabel(exit, "ExitButtonText", "Exit", 30);
 
   // The drop-down form of the choice: a press opens the list of the languages.
-  GameObject& list = Placed(scene, root, "LanguageDropdown", {0, 0}, {20, 20}, {240, 52});
+  GameObject& list = AnchoredChild(root, "LanguageDropdown", {0, 0}, {20, 20}, {240, 52});
   list.AddComponent<UIImage>().color = Color(0.92f, 0.92f, 0.88f, 1);
   auto& dropdown = list.AddComponent<engine::Dropdown>();
   dropdown.expandOnPress = true;
@@ -235,30 +205,30 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   pages.languagePage_ = Weak<GameObject>(BuildLanguagePage(scene, modal).gameObject());
 
   GameObject* panel = nullptr;
-  GameObject& exitPage = Page(scene, modal, "ExitPage", {720, 480}, panel);
+  GameObject& exitPage = Page(modal, "ExitPage", {720, 480}, panel);
   auto& exitGame = exitPage.AddComponent<ExitGamePage>();
   const Weak<ExitGamePage> exitRef(exitGame);
-  GameObject& question = Placed(scene, *panel, "ExitQuestion", {0.5f, 1}, {0, -20}, {680, 70});
-  Label(scene, question, "ExitQuestionText", "Do you want to exit", 38);
-  GameObject& picture = ButtonAt(scene, *panel, "ExitPicture", {0.5f, 0.5f}, {0, 20}, {560, 240},
+  GameObject& question = AnchoredChild(*panel, "ExitQuestion", {0.5f, 1}, {0, -20}, {680, 70});
+  KeyLabel(question, "ExitQuestionText", "Do you want to exit", 38);
+  GameObject& picture = ButtonAt(*panel, "ExitPicture", {0.5f, 0.5f}, {0, 20}, {560, 240},
                                  Color(0.3f, 0.3f, 0.32f, 1), [exitRef] {
                                    if (ExitGamePage* e = exitRef.Get()) e->openExitgameURL();
                                  });
   exitGame.exitTexture = Weak<UIImage>(*picture.GetComponent<UIImage>());
-  GameObject& more = Placed(scene, picture, "ExitPictureLabel", {0.5f, 0}, {0, 0}, {560, 48});
+  GameObject& more = AnchoredChild(picture, "ExitPictureLabel", {0.5f, 0}, {0, 0}, {560, 48});
   more.AddComponent<UIImage>().color = Color(0, 0, 0, 0.55f);
   more.GetComponent<UIImage>()->raycastTarget = false;
-  Label(scene, more, "ExitPictureLabelText", "More Games", 26);
-  GameObject& yes = ButtonAt(scene, *panel, "ExitYesButton", {0.5f, 0}, {-150, 28}, {240, 64},
+  KeyLabel(more, "ExitPictureLabelText", "More Games", 26);
+  GameObject& yes = ButtonAt(*panel, "ExitYesButton", {0.5f, 0}, {-150, 28}, {240, 64},
                              Color(0.55f, 0.2f, 0.18f, 1), [exitRef] {
                                if (ExitGamePage* e = exitRef.Get()) e->onExitPage();
                              });
-  Label(scene, yes, "ExitYesText", "Yes", 30);
-  GameObject& no = ButtonAt(scene, *panel, "ExitNoButton", {0.5f, 0}, {150, 28}, {240, 64},
+  KeyLabel(yes, "ExitYesText", "Yes", 30);
+  GameObject& no = ButtonAt(*panel, "ExitNoButton", {0.5f, 0}, {150, 28}, {240, 64},
                             Color(0.2f, 0.5f, 0.28f, 1), [exitRef] {
                               if (ExitGamePage* e = exitRef.Get()) e->cancleQuit();
                             });
-  Label(scene, no, "ExitNoText", "No", 30);
+  KeyLabel(no, "ExitNoText", "No", 30);
   exitPage.SetActive(false);
   pages.exitPage_ = Weak<GameObject>(exitPage);
   return pages;

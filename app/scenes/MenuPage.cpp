@@ -2,16 +2,14 @@
 
 #include <string>
 
+#include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "platform/driving/MenuHandler.h"
@@ -19,7 +17,6 @@
 using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
-using engine::RectTransform;
 using engine::TextAnchor;
 using engine::UIText;
 using engine::Vector2;
@@ -27,29 +24,16 @@ using engine::Vector2;
 namespace {
 
 UIText& Text(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Color color) {
-  auto& t = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size).AddComponent<UIText>();
-  t.fontSize = fontSize;
-  t.alignment = TextAnchor::MiddleCenter;
-  t.color = color;
-  return t;
+  return engine::AnchoredText(parent, name, {0.5f, 0.5f}, position, size, fontSize, TextAnchor::MiddleCenter, color);
 }
 
 }  // namespace
 
 void MenuPage::Awake() {
   GameObject& root = gameObject();
-  root.AddComponent<engine::Canvas>();
-  auto& scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
-  GameObject& backdrop = AnchoredChild(root, "MenuBackdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
-  RectTransform::Of(backdrop).Stretch();
-  backdrop.AddComponent<engine::UIImage>().color = Color(0.09f, 0.11f, 0.1f, 1);
-  GameObject& band = AnchoredChild(backdrop, "MenuRoad", {0.5f, 0}, {0, 0}, {360, 0});
-  RectTransform::Of(band).SetAnchors({0.5f, 0}, {0.5f, 1});
-  band.AddComponent<engine::UIImage>().color = Color(0.2f, 0.2f, 0.22f, 1);
-  Text(root, "MenuTitle", {0, 170}, {900, 120}, 96, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
+  MakeScaledCanvas(root);
+  RoadBackdrop(root, "Menu");
+  GameTitle(root, "MenuTitle");
   LocalizedText::Bind(Text(root, "MenuSubtitle", {0, 90}, {900, 40}, 28, Color(0.9f, 0.9f, 0.85f, 1)),
                       "Zombie highway shooter");
 

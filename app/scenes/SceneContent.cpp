@@ -8,6 +8,7 @@
 #include "app/scenes/SocialContent.h"
 #include "app/scenes/StartupSplash.h"
 #include "app/scenes/HouseAdContent.h"
+#include "app/scenes/InterfaceParts.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -21,8 +22,6 @@
 #include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
 #include "game/GameDrivingHooks.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -47,13 +46,8 @@ using engine::Scene;
 using engine::SceneDefinition;
 
 engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
-  auto& canvasObject = scene.CreateObject("ToastCanvas");
-  canvasObject.AddComponent<engine::Canvas>().SetSortingOrder(100);
   // The same units as every page, so the toast's place is measured against theirs.
-  auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
+  auto& canvasObject = ScaledCanvas(scene, "ToastCanvas", 100);
   auto place = [&scene](engine::GameObject& parent, const char* name) -> engine::GameObject& {
     auto& g = scene.CreateObject(name);
     g.transform().SetParent(&parent.transform());

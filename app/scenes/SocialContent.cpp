@@ -2,6 +2,7 @@
 #include "app/scenes/SocialContent.h"
 
 #include "app/runtime/DesktopOpener.h"
+#include "app/scenes/InterfaceParts.h"
 #include "app/scenes/MenuOptionPages.h"
 
 #include <cstdlib>
@@ -15,8 +16,6 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -47,26 +46,16 @@ using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Scene;
+using engine::StretchedText;
 using engine::TextAnchor;
 using engine::UIText;
 using engine::Vector2;
 
 namespace {
 
-UIText& Label(GameObject& parent, int size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  return engine::StretchedText(parent, "Label", size, alignment, color);
-}
-
 GameObject& Root(Scene& scene, const std::string& name) {
-  GameObject& root = scene.CreateObject(name);
-  root.AddComponent<engine::Canvas>();
-  auto& scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
-  GameObject& backdrop = AnchoredChild(root, name + "Backdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
-  RectTransform::Of(backdrop).Stretch();
-  backdrop.AddComponent<engine::UIImage>().color = Color(0.09f, 0.11f, 0.1f, 1);
+  GameObject& root = ScaledCanvas(scene, name);
+  Backdrop(root, name + "Backdrop");
   return root;
 }
 
@@ -75,7 +64,7 @@ engine::Button& ButtonAt(GameObject& parent, const std::string& name, const std:
                          Vector2 size, Color color, F onClick) {
   GameObject& g = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size);
   g.AddComponent<engine::UIImage>().color = color;
-  UIText& label = Label(g, 26, Color::white());
+  UIText& label = StretchedText(g, "Label", 26, TextAnchor::MiddleCenter, Color::white());
   if (LocalizedText::IsWords(text)) {
     LocalizedText::Bind(label, text);
   } else {
@@ -193,7 +182,7 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   if (PluginManager::Instance) PluginManager::Instance->NextScene = options.nextScene;
   GameObject& root = Root(scene, "LoginPage");
   auto& calls = root.AddComponent<LoginSceneCalls>();
-  Label(AnchoredChild(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), 80, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
+  StretchedText(AnchoredChild(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), "Label", 80, TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
 
   auto& privacy = CheckBox(root, "PrivacyPolicyCheckbox", {-300, 120});
   calls.privacyPolicyCheckbox = &privacy;
@@ -221,7 +210,7 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   RectTransform::Of(loading).Stretch();
   loading.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
   // The observer sits on the text's own object, which it re-skins.
-  UIText& loadingText = Label(loading, 40, Color::white());
+  UIText& loadingText = StretchedText(loading, "Label", 40, TextAnchor::MiddleCenter, Color::white());
   loadingText.SetText("Loading");
   loadingText.gameObject().AddComponent<UITextObserver>().key = "Loading";
   loading.SetActive(false);
@@ -288,7 +277,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   if (const char* token = std::getenv("DEADLANE_FACEBOOK_ACCESS_TOKEN")) screen.AccessToken = token;
   auto& loader = root.AddComponent<FriendsLoader>();
   loader.screen = &screen;
-  LocalizedText::Bind(Label(AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), 48, Color::white()),
+  LocalizedText::Bind(StretchedText(AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), "Label", 48, TextAnchor::MiddleCenter, Color::white()),
                       "Friends");
 
   auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-420, 200}, {340, 60}, Color(0.09f, 0.47f, 0.95f, 1),
@@ -301,7 +290,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   auto& all = CheckBox(root, "FriendsSelectAll", {-560, 120});
   all.SetInteractable(false);
   LocalizedText::Bind(
-      Label(AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}), 24, Color::white()),
+      StretchedText(AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}), "Label", 24, TextAnchor::MiddleCenter, Color::white()),
       "Select all");
   screen.SelectAll = &all;
   auto& ask = ButtonAt(root, "FriendsAsk", "Ask selected", {-420, 40}, {340, 60}, Color(0.5f, 0.35f, 0.6f, 1),
@@ -380,7 +369,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
 void SocialContent::BuildSampleMenu(Scene& scene) {
   GameObject& root = Root(scene, "SampleMenu");
   auto& menu = root.AddComponent<Dummy_MenuPageHandler>();
-  LocalizedText::Bind(Label(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), 50, Color::white()),
+  LocalizedText::Bind(StretchedText(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), "Label", 50, TextAnchor::MiddleCenter, Color::white()),
                       "Sample menu");
   struct Entry {
     const char* name;
@@ -421,8 +410,8 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
 void SocialContent::BuildSampleGame(Scene& scene) {
   GameObject& root = Root(scene, "SampleGame");
   auto& game = root.AddComponent<Dummy_GameManagerHandler>();
-  game.text = &Label(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), 40, Color::white());
-  game.coins_text = &Label(AnchoredChild(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), 32, Color(1, 0.85f, 0.2f, 1));
+  game.text = &StretchedText(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), "Label", 40, TextAnchor::MiddleCenter, Color::white());
+  game.coins_text = &StretchedText(AnchoredChild(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), "Label", 32, TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f, 1));
   // Below the sample menu's mini banner, which stays up in the upper left.
   // Wide enough for the longest of their labels in every language.
   ButtonAt(root, "SamplePause", "Pause", {-490, 240}, {240, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
@@ -434,7 +423,7 @@ void SocialContent::BuildSampleGame(Scene& scene) {
   for (const auto& [name, title] : pages) {
     GameObject& page = AnchoredChild(root, name, {0.5f, 0.5f}, {0, 0}, {620, 360});
     page.AddComponent<engine::UIImage>().color = Color(0.15f, 0.17f, 0.2f, 0.95f);
-    LocalizedText::Bind(Label(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), 36, Color::white()), title);
+    LocalizedText::Bind(StretchedText(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), "Label", 36, TextAnchor::MiddleCenter, Color::white()), title);
     ButtonAt(page, "PageHome", "Home", {-140, -100}, {220, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
     ButtonAt(page, "PageAgain", "Play again", {140, -100}, {220, 60}, Color(0.2f, 0.6f, 0.3f, 1), [&game] { game.playAgain(); });
     page.SetActive(false);

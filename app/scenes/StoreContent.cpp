@@ -1,3 +1,4 @@
+#include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
 #include "app/scenes/StoreContent.h"
 
@@ -10,7 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
@@ -21,6 +22,8 @@
 #include "store/SubscriptionHandler.h"
 #include "data/GameDataHandler.h"
 
+using engine::AnchoredText;
+using engine::CenteredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -36,31 +39,12 @@ constexpr const char* kWeekly = "deadlane.vip.weekly";
 constexpr const char* kMonthly = "deadlane.vip.monthly";
 constexpr const char* kYearly = "deadlane.vip.yearly";
 
-GameObject& Placed(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& g = parent.scene()->CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot({0.5f, 0.5f});
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return g;
-}
-
-UIText& Label(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Color color) {
-  auto& t = Placed(parent, name, {0.5f, 0.5f}, position, size).AddComponent<UIText>();
-  t.fontSize = fontSize;
-  t.alignment = TextAnchor::MiddleCenter;
-  t.color = color;
-  return t;
-}
-
 template <class F>
 GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                      Color color, const std::string& text, int fontSize, F onClick) {
-  GameObject& b = Placed(parent, name, anchor, position, size);
+  GameObject& b = CenteredChild(parent, name, anchor, position, size);
   b.AddComponent<engine::UIImage>().color = color;
-  UIText& label = Label(b, "Label", {0, 0}, size, fontSize, Color::white());
+  UIText& label = AnchoredText(b, "Label", {0.5f, 0.5f}, {0, 0}, size, fontSize, TextAnchor::MiddleCenter, Color::white());
   if (LocalizedText::IsWords(text)) {
     LocalizedText::Bind(label, text);
   } else {
@@ -212,12 +196,7 @@ void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, cons
 }
 
 void StoreContent::BuildMenuStore(engine::Scene& scene) {
-  GameObject& root = scene.CreateObject("StoreCanvas");
-  root.AddComponent<engine::Canvas>().SetSortingOrder(50);
-  auto& scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
+  GameObject& root = ScaledCanvas(scene, "StoreCanvas", 50);
 
   // The menu's buttons: the VIP offer and no-ads.
   GameObject& vip = ButtonAt(root, "VIPButton", {1, 1}, {-110, -50}, {180, 64}, Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32,
@@ -234,7 +213,7 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   // The label shows "NO ADS" above the price.
   LocalizedText::Bind(*noAds.GetComponentInChildren<UIText>(), "NO ADS");
   RectTransform::Of(noAds.transform().GetChild(0)->gameObject()).SetAnchoredPosition({0, 12});
-  auto& price = Label(noAds, "NoAdsPrice", {0, -16}, {180, 28}, 18, Color::white());
+  auto& price = AnchoredText(noAds, "NoAdsPrice", {0.5f, 0.5f}, {0, -16}, {180, 28}, 18, TextAnchor::MiddleCenter, Color::white());
   noAds.AddComponent<NoAdsButton>().price = &price;
 
   // The subscription page over the menu.
@@ -247,22 +226,22 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   handler.VIPButton = &vip;
 
   // Where the VIP offer was: what a subscriber has.
-  GameObject& badge = Placed(root, "VIPActiveBadge", {1, 1}, {-110, -50}, {180, 64});
+  GameObject& badge = CenteredChild(root, "VIPActiveBadge", {1, 1}, {-110, -50}, {180, 64});
   auto& badgeImage = badge.AddComponent<engine::UIImage>();
   badgeImage.color = Color(0.2f, 0.16f, 0.05f, 0.9f);
   badgeImage.raycastTarget = false;
-  LocalizedText::Bind(Label(badge, "VIPActiveText", {0, 0}, {176, 60}, 22, Color(0.95f, 0.75f, 0.15f, 1)), "VIP active");
+  LocalizedText::Bind(AnchoredText(badge, "VIPActiveText", {0.5f, 0.5f}, {0, 0}, {176, 60}, 22, TextAnchor::MiddleCenter, Color(0.95f, 0.75f, 0.15f, 1)), "VIP active");
   badge.SetActive(false);
   root.AddComponent<VipStatus>().badge = &badge;
 
-  GameObject& page = Placed(root, "SubscriptionPage", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject& page = CenteredChild(root, "SubscriptionPage", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(page).Stretch();
   page.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
-  GameObject& card = Placed(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
+  GameObject& card = CenteredChild(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
   card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
   card.AddComponent<FitCardToCanvas>().size = {980, 560};
-  Label(card, "SubscriptionTitle", {0, 230}, {900, 60}, 44, Color(0.95f, 0.75f, 0.15f, 1)).SetText("DEADLANE VIP");
-  LocalizedText::Bind(Label(card, "SubscriptionSubtitle", {0, 180}, {900, 36}, 22, Color(0.85f, 0.85f, 0.85f, 1)),
+  AnchoredText(card, "SubscriptionTitle", {0.5f, 0.5f}, {0, 230}, {900, 60}, 44, TextAnchor::MiddleCenter, Color(0.95f, 0.75f, 0.15f, 1)).SetText("DEADLANE VIP");
+  LocalizedText::Bind(AnchoredText(card, "SubscriptionSubtitle", {0.5f, 0.5f}, {0, 180}, {900, 36}, 22, TextAnchor::MiddleCenter, Color(0.85f, 0.85f, 0.85f, 1)),
                       "No interstitial ads, a daily benefit, subscriber prices");
 
   // Option 0 buys the monthly group (10), option 1 the weekly (9), option 2 the yearly (11);
@@ -277,15 +256,15 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   handler.PriceTags.resize(3);
   for (int i = 0; i < 3; ++i) {
     // Enlarged when selected, an option still clears its neighbours.
-    GameObject& option = Placed(card, options[i].name, {0.5f, 0.5f}, {options[i].x, 20}, {180, 160});
+    GameObject& option = CenteredChild(card, options[i].name, {0.5f, 0.5f}, {options[i].x, 20}, {180, 160});
     option.AddComponent<engine::UIImage>().color = Color(0.3f, 0.3f, 0.36f, 1);
-    GameObject& normal = Placed(option, "Normal", {0.5f, 0.5f}, {0, 0}, {180, 160});
+    GameObject& normal = CenteredChild(option, "Normal", {0.5f, 0.5f}, {0, 0}, {180, 160});
     normal.AddComponent<engine::UIImage>().color = Color(0.22f, 0.22f, 0.27f, 1);
-    GameObject& selected = Placed(option, "Selected", {0.5f, 0.5f}, {0, 0}, {180, 160});
+    GameObject& selected = CenteredChild(option, "Selected", {0.5f, 0.5f}, {0, 0}, {180, 160});
     selected.AddComponent<engine::UIImage>().color = Color(0.75f, 0.55f, 0.1f, 1);
-    LocalizedText::Bind(Label(option, "Period", {0, 30}, {170, 36}, 24, Color::white()), options[i].period);
+    LocalizedText::Bind(AnchoredText(option, "Period", {0.5f, 0.5f}, {0, 30}, {170, 36}, 24, TextAnchor::MiddleCenter, Color::white()), options[i].period);
     handler.PriceTags[static_cast<std::size_t>(options[i].priceTag)] =
-        &Label(option, "Price", {0, -25}, {170, 36}, 22, Color::white());
+        &AnchoredText(option, "Price", {0.5f, 0.5f}, {0, -25}, {170, 36}, 22, TextAnchor::MiddleCenter, Color::white());
     option.AddComponent<engine::Button>().onClick.Connect([i] {
       if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->OnSubcriptionClicked(i);
     }).Release();

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRaycaster.h"
@@ -49,11 +49,7 @@ GameObject& Pad(GameObject& root, const std::string& name, Vector2 anchor, Vecto
 void TouchPads::Awake() {
   GameObject& root = gameObject();
   // Under the HUD and every page of the level, whatever their order.
-  root.AddComponent<engine::Canvas>().SetSortingOrder(-100);
-  auto& scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = {1280, 720};
-  scaler.matchWidthOrHeight = 0.5f;
+  MakeScaledCanvas(root, -100);
   left_ = &Pad(root, "SteerLeftPad", {0, 0}, {kMargin, kMargin}, "\xE2\x97\x80");      // ◀
   right_ = &Pad(root, "SteerRightPad", {1, 0}, {-kMargin, kMargin}, "\xE2\x96\xB6");  // ▶
   brake_ = &Pad(root, "BrakePad", {1, 0}, {-kMargin * 2 - kSide, kMargin}, "BRAKE");

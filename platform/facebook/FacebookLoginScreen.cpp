@@ -15,15 +15,13 @@ using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
+using engine::StretchedText;
 using engine::TextAnchor;
 using engine::UIText;
 using engine::Vector2;
 
 namespace {
 
-UIText& TextIn(GameObject& parent, int size, TextAnchor alignment, Color color) {
-  return engine::StretchedText(parent, "Text", size, alignment, color);
-}
 
 const Color kFacebookBlue{0.09f, 0.47f, 0.95f, 1};
 const Color kInk{0.11f, 0.12f, 0.14f, 1};
@@ -51,21 +49,21 @@ void FacebookLoginScreen::Awake() {
   GameObject& bar = AnchoredChild(screen, "FacebookLoginBar", {0.5f, 1}, {0, 0}, {0, 64});
   RectTransform::Of(bar).SetAnchors({0, 1}, {1, 1});
   bar.AddComponent<engine::UIImage>().color = kFacebookBlue;
-  TextIn(bar, 30, TextAnchor::MiddleCenter, Color::white()).SetText("facebook");
+  StretchedText(bar, "Text", 30, TextAnchor::MiddleCenter, Color::white()).SetText("facebook");
   GameObject& card = AnchoredChild(screen, "FacebookLoginCard", {0.5f, 0.5f}, {0, -20}, {640, 360});
   card.AddComponent<engine::UIImage>().color = Color::white();
-  heading_ = &TextIn(AnchoredChild(card, "FacebookLoginHeading", {0.5f, 1}, {0, -24}, {580, 60}), 28, TextAnchor::MiddleCenter, kInk);
-  permissions_ = &TextIn(AnchoredChild(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}), 20,
+  heading_ = &StretchedText(AnchoredChild(card, "FacebookLoginHeading", {0.5f, 1}, {0, -24}, {580, 60}), "Text", 28, TextAnchor::MiddleCenter, kInk);
+  permissions_ = &StretchedText(AnchoredChild(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}), "Text", 20,
                          TextAnchor::UpperCenter, Color(0.3f, 0.32f, 0.36f, 1));
   GameObject& accept = AnchoredChild(card, "FacebookLoginContinue", {0.5f, 0}, {0, 100}, {560, 64});
   accept.AddComponent<engine::UIImage>().color = kFacebookBlue;
-  continueLabel_ = &TextIn(accept, 26, TextAnchor::MiddleCenter, Color::white());
+  continueLabel_ = &StretchedText(accept, "Text", 26, TextAnchor::MiddleCenter, Color::white());
   accept.AddComponent<engine::Button>().onClick.Connect([this] {
     if (sdk) sdk->AcceptLogin();
   }).Release();
   GameObject& cancel = AnchoredChild(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56});
   cancel.AddComponent<engine::UIImage>().color = Color(0.9f, 0.91f, 0.93f, 1);
-  TextIn(cancel, 24, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
+  StretchedText(cancel, "Text", 24, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
   cancel.AddComponent<engine::Button>().onClick.Connect([this] {
     if (sdk) sdk->CancelLogin();
   }).Release();

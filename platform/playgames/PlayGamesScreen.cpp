@@ -16,15 +16,13 @@ using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
+using engine::StretchedText;
 using engine::TextAnchor;
 using engine::UIText;
 using engine::Vector2;
 
 namespace {
 
-UIText& TextIn(GameObject& parent, int size, TextAnchor alignment, Color color) {
-  return engine::StretchedText(parent, "Text", size, alignment, color);
-}
 
 }  // namespace
 
@@ -35,13 +33,13 @@ void PlayGamesScreen::Awake() {
   GameObject& screen = AnchoredChild(root, "PlayGamesScreen", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(screen).Stretch();
   screen.AddComponent<engine::UIImage>().color = Color(0.13f, 0.14f, 0.16f, 1);
-  title_ = &TextIn(AnchoredChild(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), 36, TextAnchor::MiddleCenter,
+  title_ = &StretchedText(AnchoredChild(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), "Text", 36, TextAnchor::MiddleCenter,
                    Color(0.2f, 0.8f, 0.45f, 1));
-  body_ = &TextIn(AnchoredChild(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), 24, TextAnchor::UpperCenter,
+  body_ = &StretchedText(AnchoredChild(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), "Text", 24, TextAnchor::UpperCenter,
                   Color::white());
   GameObject& close = AnchoredChild(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60});
   close.AddComponent<engine::UIImage>().color = Color(0.3f, 0.32f, 0.36f, 1);
-  TextIn(close, 26, TextAnchor::MiddleCenter, Color::white()).SetText("Close");
+  StretchedText(close, "Text", 26, TextAnchor::MiddleCenter, Color::white()).SetText("Close");
   close.AddComponent<engine::Button>().onClick.Connect([this] {
     if (platform) platform->CloseScreen();
   }).Release();

@@ -1,0 +1,53 @@
+#include "app/scenes/InterfaceParts.h"
+
+#include "engine/Color.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+
+using engine::AnchoredChild;
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+
+engine::CanvasScaler& MakeScaledCanvas(GameObject& root, int sortingOrder) {
+  root.AddComponent<engine::Canvas>().SetSortingOrder(sortingOrder);
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = kReferenceResolution;
+  scaler.matchWidthOrHeight = 0.5f;
+  return scaler;
+}
+
+GameObject& ScaledCanvas(engine::Scene& scene, const std::string& name, int sortingOrder) {
+  GameObject& root = scene.CreateObject(name);
+  MakeScaledCanvas(root, sortingOrder);
+  return root;
+}
+
+GameObject& Backdrop(GameObject& root, const std::string& name) {
+  GameObject& backdrop = AnchoredChild(root, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Of(backdrop).Stretch();
+  backdrop.AddComponent<engine::UIImage>().color = Color(0.09f, 0.11f, 0.1f, 1);
+  return backdrop;
+}
+
+GameObject& RoadBackdrop(GameObject& root, const std::string& prefix) {
+  GameObject& backdrop = Backdrop(root, prefix + "Backdrop");
+  GameObject& band = AnchoredChild(backdrop, prefix + "Road", {0.5f, 0}, {0, 0}, {360, 0});
+  RectTransform::Of(band).SetAnchors({0.5f, 0}, {0.5f, 1});
+  band.AddComponent<engine::UIImage>().color = Color(0.2f, 0.2f, 0.22f, 1);
+  return backdrop;
+}
+
+engine::UIText& GameTitle(GameObject& root, const std::string& name) {
+  auto& title = engine::AnchoredText(root, name, {0.5f, 0.5f}, {0, 170}, {900, 120}, 96,
+                                     engine::TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1));
+  title.SetText("DEADLANE");
+  return title;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The parts several of the game's screens are built of: a canvas scaled from the reference
+// resolution every page is laid out in, the dark backdrop with the road running up it, and the
+// game's title.
+
+#include <string>
+
+#include "engine/Vector2.h"
+
+namespace engine {
+class CanvasScaler;
+class GameObject;
+class Scene;
+class UIText;
+}  // namespace engine
+
+// The resolution every page is laid out in; a screen of another size scales it, matching width
+// and height evenly.
+inline constexpr engine::Vector2 kReferenceResolution{1280, 720};
+
+// Makes `root` a canvas drawn in `sortingOrder` and scaled from the reference resolution.
+engine::CanvasScaler& MakeScaledCanvas(engine::GameObject& root, int sortingOrder = 0);
+// A new object of `scene` made such a canvas.
+engine::GameObject& ScaledCanvas(engine::Scene& scene, const std::string& name, int sortingOrder = 0);
+// The dark backdrop over the whole of `root`, named `name`.
+engine::GameObject& Backdrop(engine::GameObject& root, const std::string& name);
+// The backdrop with the road band up its middle: "<prefix>Backdrop" and "<prefix>Road".
+engine::GameObject& RoadBackdrop(engine::GameObject& root, const std::string& prefix);
+// The game's name in large red letters above the middle of `root`.
+engine::UIText& GameTitle(engine::GameObject& root, const std::string& name);
