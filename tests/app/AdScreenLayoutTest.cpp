@@ -23,8 +23,10 @@
 #include "platform/ads/DesktopAdNetwork.h"
 #include "platform/ads/DesktopAdScreen.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
+using testsupport::ControlAt;
 using adsdk::DesktopAdNetwork;
 
 namespace {
@@ -58,10 +60,6 @@ class AdScreenLayoutTest : public EngineTest {
     Engine::Frame(dt);
   }
   // The control a press at the point reaches, by its object's name; "" for none.
-  static std::string ControlAt(Vector2 p) {
-    Selectable* s = UIRaycaster::Raycast(p);
-    return s ? s->gameObject().name() : "";
-  }
   static std::string ObjectAt(Vector2 p) {
     GameObject* g = UIRaycaster::RaycastObject(p);
     return g ? g->name() : "";

@@ -18,8 +18,10 @@
 #include "platform/facebook/DesktopFacebookSdk.h"
 #include "platform/facebook/FacebookLoginScreen.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
+using testsupport::ControlAt;
 
 namespace {
 
@@ -40,10 +42,6 @@ class FacebookLoginScreenLayoutTest : public EngineTest {
     play.AddComponent<UIImage>();
     play.AddComponent<Button>().onClick.Connect([this] { ++plays_; }).Release();
     Engine::Frame(1.0f / 60);
-  }
-  static std::string ControlAt(Vector2 p) {
-    Selectable* s = UIRaycaster::Raycast(p);
-    return s ? s->gameObject().name() : "";
   }
   static void Tap(Vector2 p) {
     Input::SetMousePosition(p);

@@ -27,8 +27,10 @@
 #include "platform/driving/CarController.h"
 #include "platform/driving/DrivingHooks.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
+using testsupport::ControlAt;
 
 namespace {
 
@@ -51,10 +53,6 @@ class GamePagesLayoutTest : public EngineTest {
   }
 
   static void Step() { Engine::Frame(1.0f / 60); }
-  static std::string ControlAt(Vector2 p) {
-    Selectable* s = UIRaycaster::Raycast(p);
-    return s ? s->gameObject().name() : "";
-  }
   static void Tap(Vector2 p) {
     Input::SetMousePosition(p);
     Input::SetMouseButton(0, true);

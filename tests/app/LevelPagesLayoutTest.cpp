@@ -23,8 +23,10 @@
 #include "hub/ConfigJson.h"
 #include "hub/ServerDataHandler.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
+using testsupport::ControlAt;
 
 namespace {
 
@@ -52,10 +54,6 @@ class LevelPagesLayoutTest : public EngineTest {
 
   static void Step() { Engine::Frame(1.0f / 60); }
   static void Wait(float seconds) { Engine::RunFrames(static_cast<int>(seconds * 60), 1.0f / 60); }
-  static std::string ControlAt(Vector2 p) {
-    Selectable* s = UIRaycaster::Raycast(p);
-    return s ? s->gameObject().name() : "";
-  }
   static void Tap(Vector2 p) {
     Input::SetMousePosition(p);
     Input::SetMouseButton(0, true);

@@ -20,8 +20,11 @@
 #include "engine/ui/UIText.h"
 #include "l10n/LanguageHandler.h"
 #include "tests/native/NativeFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
+using testsupport::ControlAt;
+using testsupport::Under;
 
 namespace {
 
@@ -36,18 +39,7 @@ class LoginAndMenuAdLayoutTest : public NativeTest {
     });
     Engine::Frame(kFrame);
   }
-  static std::string ControlAt(Vector2 p) {
-    Selectable* s = UIRaycaster::Raycast(p);
-    return s ? s->gameObject().name() : "";
-  }
   // Hidden objects are not found by name; they are looked for under the named root.
-  static GameObject* Under(GameObject& root, const std::string& name) {
-    if (root.name() == name) return &root;
-    for (int i = 0; i < root.transform().childCount(); ++i) {
-      if (GameObject* g = Under(root.transform().GetChild(i)->gameObject(), name)) return g;
-    }
-    return nullptr;
-  }
   static void Show(const char* root, const char* name, bool shown) {
     GameObject* r = SceneManager::Find(root);
     GameObject* g = r ? Under(*r, name) : nullptr;

@@ -26,8 +26,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/native/NativeFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
+using testsupport::ControlAt;
 
 namespace {
 
@@ -47,10 +49,6 @@ class MenuOptionPagesTest : public NativeTest {
   }
 
   static void Step() { Engine::Frame(kFrame); }
-  static std::string ControlAt(Vector2 p) {
-    Selectable* s = UIRaycaster::Raycast(p);
-    return s ? s->gameObject().name() : "";
-  }
   static void Tap(Vector2 p) {
     Input::SetMousePosition(p);
     Input::SetMouseButton(0, true);

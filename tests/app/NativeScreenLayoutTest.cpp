@@ -22,8 +22,10 @@
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/DesktopNativeScreen.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
+using testsupport::ControlAt;
 
 namespace {
 
@@ -66,10 +68,6 @@ class NativeScreenLayoutTest : public EngineTest {
   static void Step() {
     Engine::Frame(1.0f / 60);
     JavaRuntime::DeliverMessages();
-  }
-  static std::string ControlAt(Vector2 p) {
-    Selectable* s = UIRaycaster::Raycast(p);
-    return s ? s->gameObject().name() : "";
   }
   static void Tap(Vector2 p) {
     Input::SetMousePosition(p);

@@ -15,17 +15,11 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "game/GameManager.h"
+#include "tests/support/InterfaceQueries.h"
 
 namespace screentest {
 
-// The object of that name at or below `root`, active or not.
-inline engine::GameObject* Under(engine::GameObject& root, const std::string& name) {
-  if (root.name() == name) return &root;
-  for (int i = 0; i < root.transform().childCount(); ++i) {
-    if (engine::GameObject* g = Under(root.transform().GetChild(i)->gameObject(), name)) return g;
-  }
-  return nullptr;
-}
+using testsupport::Under;
 
 // Shows the object of that name wherever it is in the active scene; a missing one fails.
 inline void ShowHidden(const std::string& name) {

@@ -21,8 +21,10 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRaycaster.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
+using testsupport::ControlAt;
 
 namespace {
 
@@ -63,10 +65,6 @@ class DropdownListTest : public EngineTest {
     Engine::Frame(1.0f / 60);
     Input::SetMouseButton(0, false);
     Engine::Frame(1.0f / 60);
-  }
-  static std::string ControlAt(Vector2 p) {
-    Selectable* s = UIRaycaster::Raycast(p);
-    return s ? s->gameObject().name() : "";
   }
 
   GameObject* canvas_ = nullptr;
