@@ -1,6 +1,6 @@
 #include "app/scenes/InterfaceParts.h"
 
-#include "engine/Color.h"
+#include "app/scenes/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -50,4 +50,18 @@ engine::UIText& GameTitle(GameObject& root, const std::string& name) {
                                      engine::TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1));
   title.SetText("DEADLANE");
   return title;
+}
+
+engine::Button& LabelledButton(GameObject& parent, const std::string& name, engine::Vector2 anchor,
+                               engine::Vector2 position, engine::Vector2 size, Color color, const std::string& text,
+                               int fontSize) {
+  GameObject& g = engine::CenteredChild(parent, name, anchor, position, size);
+  g.AddComponent<engine::UIImage>().color = color;
+  engine::UIText& label = engine::StretchedText(g, "Label", fontSize, engine::TextAnchor::MiddleCenter, Color::white());
+  if (LocalizedText::IsWords(text)) {
+    LocalizedText::Bind(label, text);
+  } else {
+    label.SetText(text);
+  }
+  return g.AddComponent<engine::Button>();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The parts several of the game's screens are built of: a canvas scaled from the reference
 // resolution every page is laid out in, the dark backdrop with the road running up it, and the
-// game's title.
+// game's title, and the coloured button with its label.
 
 #include <string>
 
+#include "engine/Color.h"
 #include "engine/Vector2.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 class CanvasScaler;
@@ -28,3 +30,18 @@ engine::GameObject& Backdrop(engine::GameObject& root, const std::string& name);
 engine::GameObject& RoadBackdrop(engine::GameObject& root, const std::string& prefix);
 // The game's name in large red letters above the middle of `root`.
 engine::UIText& GameTitle(engine::GameObject& root, const std::string& name);
+
+// A button of `color` held at `anchor` of `parent` by its centre, with a white label over the
+// whole of it: words are shown in the player's language, other text ("X", "VIP") as it is.
+engine::Button& LabelledButton(engine::GameObject& parent, const std::string& name, engine::Vector2 anchor,
+                               engine::Vector2 position, engine::Vector2 size, engine::Color color,
+                               const std::string& text, int fontSize);
+// The same, calling `onClick` when pressed.
+template <class F>
+engine::Button& LabelledButton(engine::GameObject& parent, const std::string& name, engine::Vector2 anchor,
+                               engine::Vector2 position, engine::Vector2 size, engine::Color color,
+                               const std::string& text, int fontSize, F onClick) {
+  engine::Button& button = LabelledButton(parent, name, anchor, position, size, color, text, fontSize);
+  button.onClick.Connect(std::move(onClick)).Release();
+  return button;
+}

@@ -62,17 +62,7 @@ GameObject& Root(Scene& scene, const std::string& name) {
 template <class F>
 engine::Button& ButtonAt(GameObject& parent, const std::string& name, const std::string& text, Vector2 position,
                          Vector2 size, Color color, F onClick) {
-  GameObject& g = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size);
-  g.AddComponent<engine::UIImage>().color = color;
-  UIText& label = StretchedText(g, "Label", 26, TextAnchor::MiddleCenter, Color::white());
-  if (LocalizedText::IsWords(text)) {
-    LocalizedText::Bind(label, text);
-  } else {
-    label.SetText(text);
-  }
-  auto& button = g.AddComponent<engine::Button>();
-  button.onClick.Connect(onClick).Release();
-  return button;
+  return LabelledButton(parent, name, {0.5f, 0.5f}, position, size, color, text, 26, std::move(onClick));
 }
 
 engine::Toggle& CheckBox(GameObject& parent, const std::string& name, Vector2 position) {

@@ -39,21 +39,6 @@ constexpr const char* kWeekly = "deadlane.vip.weekly";
 constexpr const char* kMonthly = "deadlane.vip.monthly";
 constexpr const char* kYearly = "deadlane.vip.yearly";
 
-template <class F>
-GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-                     Color color, const std::string& text, int fontSize, F onClick) {
-  GameObject& b = CenteredChild(parent, name, anchor, position, size);
-  b.AddComponent<engine::UIImage>().color = color;
-  UIText& label = AnchoredText(b, "Label", {0.5f, 0.5f}, {0, 0}, size, fontSize, TextAnchor::MiddleCenter, Color::white());
-  if (LocalizedText::IsWords(text)) {
-    LocalizedText::Bind(label, text);
-  } else {
-    label.SetText(text);
-  }
-  b.AddComponent<engine::Button>().onClick.Connect(onClick).Release();
-  return b;
-}
-
 // The menu's no-ads button: its price follows the store, and it goes once no-ads is owned.
 class NoAdsButton : public engine::Component {
  public:
@@ -199,17 +184,17 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   GameObject& root = ScaledCanvas(scene, "StoreCanvas", 50);
 
   // The menu's buttons: the VIP offer and no-ads.
-  GameObject& vip = ButtonAt(root, "VIPButton", {1, 1}, {-110, -50}, {180, 64}, Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32,
+  GameObject& vip = LabelledButton(root, "VIPButton", {1, 1}, {-110, -50}, {180, 64}, Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32,
                              [] {
                                if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
-                             });
-  GameObject& noAds = ButtonAt(root, "NoAdsButton", {1, 1}, {-110, -130}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1),
+                             }).gameObject();
+  GameObject& noAds = LabelledButton(root, "NoAdsButton", {1, 1}, {-110, -130}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1),
                                "", 20, [] {
                                  if (PluginManager::Instance) {
                                    PluginManager::Instance->PurchaseProduct(
                                        0, PluginManager::InAppPriceType::Normal_Subscription);
                                  }
-                               });
+                               }).gameObject();
   // The label shows "NO ADS" above the price.
   LocalizedText::Bind(*noAds.GetComponentInChildren<UIText>(), "NO ADS");
   RectTransform::Of(noAds.transform().GetChild(0)->gameObject()).SetAnchoredPosition({0, 12});
@@ -270,19 +255,19 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     }).Release();
     handler.subscriptions.emplace_back(&option);
   }
-  ButtonAt(card, "StartNowButton", {0.5f, 0.5f}, {0, -180}, {300, 70}, Color(0.2f, 0.65f, 0.25f, 1), "START NOW", 30,
+  LabelledButton(card, "StartNowButton", {0.5f, 0.5f}, {0, -180}, {300, 70}, Color(0.2f, 0.65f, 0.25f, 1), "START NOW", 30,
            [] {
              if (SubscriptionHandler::Instance) {
                SubscriptionHandler::Instance->StartNow(SubscriptionHandler::Instance->SelectedIndex);
              }
            });
-  ButtonAt(card, "SubscriptionClose", {1, 1}, {-40, -40}, {56, 56}, Color(0.6f, 0.2f, 0.2f, 1), "X", 28, [] {
+  LabelledButton(card, "SubscriptionClose", {1, 1}, {-40, -40}, {56, 56}, Color(0.6f, 0.2f, 0.2f, 1), "X", 28, [] {
     if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->Cancel();
   });
-  ButtonAt(card, "TermsButton", {0.5f, 0}, {-150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Terms of use", 18, [] {
+  LabelledButton(card, "TermsButton", {0.5f, 0}, {-150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Terms of use", 18, [] {
     if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->TermsAndConditions();
   });
-  ButtonAt(card, "PrivacyButton", {0.5f, 0}, {150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Privacy policy", 18,
+  LabelledButton(card, "PrivacyButton", {0.5f, 0}, {150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Privacy policy", 18,
            [] {
              if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->PrivacyPolicy();
            });
