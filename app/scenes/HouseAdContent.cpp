@@ -94,8 +94,7 @@ void HouseAdContent::AddStartupServices(Scene& scene, GameObject& hubObject, con
   if (auto* hub = hubObject.GetComponent<PluginManager>()) hub->NextScene = kBaseScene;
   if (auto* data = hubObject.GetComponentInChildren<ServerDataHandler>(true)) data->CommonData = CommonDataFor(options);
   for (const char* name : {"VantorAdHandler_Vantor", "GifAdLoadingHandler"}) {
-    GameObject& object = scene.CreateObject(name);
-    object.transform().SetParent(&hubObject.transform());
+    GameObject& object = SceneContent::AddHubService(scene, hubObject, name);
     if (std::string(name) == "GifAdLoadingHandler") {
       object.AddComponent<GifAdLoadingHandler>();
     } else {

@@ -52,6 +52,15 @@ engine::UIText& GameTitle(GameObject& root, const std::string& name) {
   return title;
 }
 
+GameObject& DimmedPage(GameObject& parent, const std::string& name, Color dim, engine::Vector2 panelSize,
+                       Color panelColor, GameObject*& panel) {
+  GameObject& page = engine::StretchedChild(parent, name);
+  page.AddComponent<engine::UIImage>().color = dim;
+  panel = &AnchoredChild(page, name + "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
+  panel->AddComponent<engine::UIImage>().color = panelColor;
+  return page;
+}
+
 engine::Button& LabelledButton(GameObject& parent, const std::string& name, engine::Vector2 anchor,
                                engine::Vector2 position, engine::Vector2 size, Color color, const std::string& text,
                                int fontSize) {

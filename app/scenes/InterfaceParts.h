@@ -1,7 +1,7 @@
 #pragma once
 // The parts several of the game's screens are built of: a canvas scaled from the reference
 // resolution every page is laid out in, the dark backdrop with the road running up it, and the
-// game's title, and the coloured button with its label.
+// game's title, the page over the whole screen, and the coloured button with its label.
 
 #include <string>
 
@@ -30,6 +30,11 @@ engine::GameObject& Backdrop(engine::GameObject& root, const std::string& name);
 engine::GameObject& RoadBackdrop(engine::GameObject& root, const std::string& prefix);
 // The game's name in large red letters above the middle of `root`.
 engine::UIText& GameTitle(engine::GameObject& root, const std::string& name);
+// A page over the whole screen: a backdrop of `dim` that takes every press, so nothing beneath
+// is reachable, and a panel of `panelColor` and `panelSize` in its middle ("<name>Panel").
+// Returns the page and sets `panel`.
+engine::GameObject& DimmedPage(engine::GameObject& parent, const std::string& name, engine::Color dim,
+                               engine::Vector2 panelSize, engine::Color panelColor, engine::GameObject*& panel);
 
 // A button of `color` held at `anchor` of `parent` by its centre, with a white label over the
 // whole of it: words are shown in the player's language, other text ("X", "VIP") as it is.

@@ -57,15 +57,9 @@ UIText& PageText(GameObject& parent, const std::string& name, Vector2 position, 
   return t;
 }
 
-// A full-screen page: a dim backdrop that takes every press (so nothing below is reachable)
-// and a panel in the middle.
+// A page of the level over the whole screen, its panel nearly black.
 GameObject& Page(GameObject& canvas, const std::string& name, Color dim, Vector2 panelSize, GameObject*& panel) {
-  GameObject& page = StretchedChild(canvas, name);
-  page.AddComponent<engine::UIImage>().color = dim;
-  GameObject& p = AnchoredChild(page, name + "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
-  p.AddComponent<engine::UIImage>().color = Color(0.08f, 0.09f, 0.11f, 0.96f);
-  panel = &p;
-  return page;
+  return DimmedPage(canvas, name, dim, panelSize, Color(0.08f, 0.09f, 0.11f, 0.96f), panel);
 }
 
 // A button with its label. `animated` buttons punch when pressed.

@@ -59,17 +59,6 @@ GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor
   return g;
 }
 
-// A page over the whole screen: a dim backdrop that keeps presses from the menu beneath, and a
-// panel in the middle.
-GameObject& Page(GameObject& parent, const std::string& name, Vector2 panelSize, GameObject*& panel) {
-  GameObject& page = engine::ChildObject(parent, name);
-  RectTransform::Of(page).Stretch();
-  page.AddComponent<UIImage>().color = Color(0, 0, 0, 0.6f);
-  panel = &AnchoredChild(page, name + "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
-  panel->AddComponent<UIImage>().color = kPanel;
-  return page;
-}
-
 std::shared_ptr<engine::Sprite> Swatch(Color color) {
   auto texture = std::make_shared<engine::Texture>(1, 1);
   texture->SetPixel(0, 0, color);
@@ -128,7 +117,7 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& 
   const float rowHeight = step * 56.0f / 66.0f, rowGap = step - rowHeight;
   const float boardHeight = count * (rowHeight + rowGap);
   GameObject* panel = nullptr;
-  GameObject& page = Page(parent, "LanguagePage", {560, boardHeight + 220}, panel);
+  GameObject& page = DimmedPage(parent, "LanguagePage", Color(0, 0, 0, 0.6f), {560, boardHeight + 220}, kPanel, panel);
   auto& selection = page.AddComponent<LanguageSelection>();
   selection.normaltx = Swatch(Color(0.3f, 0.34f, 0.42f, 1));
   selection.hilighttx = Swatch(Color(0.95f, 0.7f, 0.15f, 1));
@@ -205,7 +194,7 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   pages.languagePage_ = Weak<GameObject>(BuildLanguagePage(scene, modal).gameObject());
 
   GameObject* panel = nullptr;
-  GameObject& exitPage = Page(modal, "ExitPage", {720, 480}, panel);
+  GameObject& exitPage = DimmedPage(modal, "ExitPage", Color(0, 0, 0, 0.6f), {720, 480}, kPanel, panel);
   auto& exitGame = exitPage.AddComponent<ExitGamePage>();
   const Weak<ExitGamePage> exitRef(exitGame);
   GameObject& question = AnchoredChild(*panel, "ExitQuestion", {0.5f, 1}, {0, -20}, {680, 70});

@@ -45,6 +45,12 @@
 using engine::Scene;
 using engine::SceneDefinition;
 
+engine::GameObject& SceneContent::AddHubService(Scene& scene, engine::GameObject& hubObject, const char* name) {
+  auto& object = scene.CreateObject(name);
+  object.transform().SetParent(&hubObject.transform());
+  return object;
+}
+
 engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
   // The same units as every page, so the toast's place is measured against theirs.
   auto& canvasObject = ScaledCanvas(scene, "ToastCanvas", 100);
@@ -113,12 +119,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   hubObject.AddComponent<VantorLibHandler_Vantor>();
   hubObject.AddComponent<StackManager>();
   hub.toastPopUp = &SceneContent::BuildToastPanel(scene);
-  // Each service is an object of its own under the hub, so it survives scene loads with it.
-  auto service = [&](const char* name) -> engine::GameObject& {
-    auto& object = scene.CreateObject(name);
-    object.transform().SetParent(&hubObject.transform());
-    return object;
-  };
+  auto service = [&](const char* name) -> engine::GameObject& { return SceneContent::AddHubService(scene, hubObject, name); };
   auto& data = service("ServerDataHandler").AddComponent<ServerDataHandler>();
   data.BaseDataFileName = "BaseData";
   service("GameDataHandler").AddComponent<GameDataHandler>();

@@ -26,6 +26,9 @@ class SceneContent {
   // text; up (anchored Y 250) it shows in a band across the top of the screen, kToastTop below
   // its top edge, where no page has buttons. Returns the panel.
   static engine::GameObject& BuildToastPanel(engine::Scene& scene);
+  // A service of the hub: an object of its own under the hub's, so it survives scene loads
+  // with it.
+  static engine::GameObject& AddHubService(engine::Scene& scene, engine::GameObject& hubObject, const char* name);
   static constexpr float kToastTop = 166;
   static constexpr engine::Vector2 kToastSize{560, 46};
 };

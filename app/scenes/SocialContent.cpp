@@ -4,6 +4,7 @@
 #include "app/runtime/DesktopOpener.h"
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/MenuOptionPages.h"
+#include "app/scenes/SceneContent.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -120,11 +121,7 @@ class SampleSpinner : public engine::Component {
 }  // namespace
 
 void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOptions& options) {
-  auto service = [&](const char* name) -> GameObject& {
-    auto& object = scene.CreateObject(name);
-    object.transform().SetParent(&hubObject.transform());
-    return object;
-  };
+  auto service = [&](const char* name) -> GameObject& { return SceneContent::AddHubService(scene, hubObject, name); };
   facebook::DesktopFacebookSdk::Settings fb;
   if (options.facebookAnswer != FacebookAnswer::Default) {
     fb.loginAnswer = options.facebookAnswer == FacebookAnswer::Accept ? "accept" : "cancel";

@@ -1,5 +1,6 @@
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
+#include "app/scenes/SceneContent.h"
 #include "app/scenes/StoreContent.h"
 
 #include <algorithm>
@@ -155,11 +156,7 @@ std::map<std::string, purchasing::DesktopStore::CatalogueEntry> StoreContent::De
 }
 
 void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, const AppOptions& options) {
-  auto service = [&](const char* name) -> GameObject& {
-    GameObject& object = scene.CreateObject(name);
-    object.transform().SetParent(&hubObject.transform());
-    return object;
-  };
+  auto service = [&](const char* name) -> GameObject& { return SceneContent::AddHubService(scene, hubObject, name); };
   purchasing::DesktopStore::Settings settings;
   settings.path = options.storeFile.empty() ? engine::Application::persistentDataPath() + "/store.json"
                                             : options.storeFile;

@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRaycaster.h"
@@ -26,21 +27,9 @@ constexpr float kIdleAlpha = 0.22f;
 constexpr float kHeldAlpha = 0.45f;
 
 GameObject& Pad(GameObject& root, const std::string& name, Vector2 anchor, Vector2 position, const char* label) {
-  GameObject& pad = root.scene()->CreateObject(name);
-  pad.transform().SetParent(&root.transform(), false);
-  auto& rt = RectTransform::Of(pad);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta({kSide, kSide});
+  GameObject& pad = engine::AnchoredChild(root, name, anchor, position, {kSide, kSide});
   pad.AddComponent<engine::UIImage>().color = Color(1, 1, 1, kIdleAlpha);
-  GameObject& text = root.scene()->CreateObject(name + "Label");
-  text.transform().SetParent(&pad.transform(), false);
-  RectTransform::Of(text).Stretch();
-  auto& t = text.AddComponent<engine::UIText>(label);
-  t.fontSize = 40;
-  t.alignment = engine::TextAnchor::MiddleCenter;
-  t.color = Color(1, 1, 1, 0.8f);
+  engine::StretchedText(pad, name + "Label", 40, engine::TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f)).SetText(label);
   return pad;
 }
 
