@@ -107,7 +107,7 @@ std::vector<std::string> LanguageNames() {
 
 }  // namespace
 
-LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& parent) {
+LanguageSelection& MenuOptionPages::BuildLanguagePage(GameObject& parent) {
   const std::vector<std::string> names = LanguageNames();
   if (names.empty()) engine::Log::Warning("language page: no languages to offer");
   // Rows 66 apart, closer when many languages would not fit on the screen otherwise; four
@@ -134,15 +134,11 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(Scene& scene, GameObject& 
                                   [page_, index] {
                                     if (LanguageSelection* s = page_.Get()) s->OnLanguageSelect(index);
                                   });
-    GameObject& text = scene.CreateObject("Language_" + std::to_string(i) + "_Text");
-    text.transform().SetParent(&button.transform(), false);
-    RectTransform::Of(text).Stretch();
-    auto& t = text.AddComponent<UIText>(names[i]);
-    t.fontSize = std::min(30, static_cast<int>(rowHeight * 0.47f));
-    t.alignment = TextAnchor::MiddleCenter;
-    t.color = kInk;
+    const int fontSize = std::min(30, static_cast<int>(rowHeight * 0.47f));
+    UIText& t = StretchedText(button, "Language_" + std::to_string(i) + "_Text", fontSize, TextAnchor::MiddleCenter, kInk);
+    t.SetText(names[i]);
     // The name in the player's language.
-    text.AddComponent<UITextObserver>().SetKey(names[i]);
+    t.gameObject().AddComponent<UITextObserver>().SetKey(names[i]);
   }
   GameObject& close = ButtonAt(*panel, "LanguageCloseButton", {0.5f, 0}, {0, 24}, {240, 64},
                                Color(0.55f, 0.2f, 0.18f, 1), [page_] {
@@ -191,7 +187,7 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   }).Release();
   pages.dropdown_ = Weak<engine::Dropdown>(dropdown);
 
-  pages.languagePage_ = Weak<GameObject>(BuildLanguagePage(scene, modal).gameObject());
+  pages.languagePage_ = Weak<GameObject>(BuildLanguagePage(modal).gameObject());
 
   GameObject* panel = nullptr;
   GameObject& exitPage = DimmedPage(modal, "ExitPage", Color(0, 0, 0, 0.6f), {720, 480}, kPanel, panel);

@@ -31,7 +31,7 @@ class MenuOptionPages : public engine::Component {
   static MenuOptionPages& Build(engine::Scene& scene);
   // The language page with its buttons, hidden, under parent; usable by any scene that shows
   // the language page.
-  static LanguageSelection& BuildLanguagePage(engine::Scene& scene, engine::GameObject& parent);
+  static LanguageSelection& BuildLanguagePage(engine::GameObject& parent);
 
   void ShowLanguagePage();
   void ShowExitPage();

@@ -203,7 +203,7 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   loading.SetActive(false);
   calls.Loading = &loading;
   // The same language page as the menu's: its highlight, its translated labels.
-  calls.LanguageSelection = &MenuOptionPages::BuildLanguagePage(scene, root).gameObject();
+  calls.LanguageSelection = &MenuOptionPages::BuildLanguagePage(root).gameObject();
 
   if (options.login != LoginChoice::None) scene.CreateObject("LoginScript").AddComponent<LoginScript>().choice = options.login;
 }

@@ -41,6 +41,14 @@ GameObject& StretchedChild(GameObject& parent, const std::string& name) {
   return g;
 }
 
+void PlaceAnchored(GameObject& g, Vector2 anchor, Vector2 position, Vector2 size) {
+  auto& rt = RectTransform::Of(g);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot(anchor);
+  rt.SetAnchoredPosition(position);
+  rt.SetSizeDelta(size);
+}
+
 GameObject& AnchoredChild(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
   return Place(parent, name, anchor, anchor, position, size);
 }

@@ -25,6 +25,8 @@ GameObject& AnchoredChild(GameObject& parent, const std::string& name, Vector2 a
 // A child element of `parent` held at the point `anchor` of it by its own centre, `position`
 // away from there and of `size`.
 GameObject& CenteredChild(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size);
+// Holds the element `g` at the point `anchor` of its parent, as AnchoredChild does.
+void PlaceAnchored(GameObject& g, Vector2 anchor, Vector2 position, Vector2 size);
 // A text on `g` itself.
 UIText& AddText(GameObject& g, int fontSize, TextAnchor alignment, Color color);
 // A text covering the whole of `parent`.

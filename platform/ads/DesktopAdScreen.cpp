@@ -11,43 +11,27 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 
+using engine::AnchoredChild;
+using engine::AnchoredText;
+using engine::ChildObject;
 using engine::Color;
 using engine::GameObject;
-using engine::RectTransform;
+using engine::PlaceAnchored;
+using engine::StretchedChild;
+using engine::StretchedText;
+using engine::TextAnchor;
 using engine::Vector2;
 
 namespace adsdk {
 namespace {
 
-GameObject& Child(GameObject& parent, const std::string& name) {
-  GameObject& g = parent.scene() ? parent.scene()->CreateObject(name) : engine::SceneManager::CreateObject(name);
-  g.transform().SetParent(&parent.transform(), false);
-  return g;
-}
-
-// An element anchored at one point of its parent, with its pivot there too.
-RectTransform& Place(GameObject& g, Vector2 anchor, Vector2 position, Vector2 size) {
-  auto& rt = RectTransform::Of(g);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(anchor);
-  rt.SetAnchoredPosition(position);
-  rt.SetSizeDelta(size);
-  return rt;
-}
-
-engine::UIText& Label(GameObject& parent, const std::string& name, const std::string& text, int size,
-                      engine::TextAnchor alignment, Vector2 anchor, Vector2 position, Vector2 box) {
-  GameObject& g = Child(parent, name);
-  Place(g, anchor, position, box);
-  auto& t = g.AddComponent<engine::UIText>(text);
-  t.fontSize = size;
-  t.alignment = alignment;
-  return t;
-}
+// The labels on the light buttons.
+constexpr Color kDarkInk{0.1f, 0.1f, 0.1f, 1};
 
 Vector2 AnchorOf(AdPosition position) {
   switch (position) {
@@ -88,31 +72,26 @@ bool SameAd(const std::optional<DesktopAdNetwork::FullScreenAd>& a, const std::o
 void DesktopAdScreen::Awake() { Build(); }
 
 void DesktopAdScreen::Build() {
-  GameObject& root = Child(gameObject(), "AdScreenCanvas");
+  GameObject& root = ChildObject(gameObject(), "AdScreenCanvas");
   root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
 
   // Banners first: a full-screen ad covers them, as it covers the whole app on a phone.
-  GameObject& banners = Child(root, "AdBanners");
-  RectTransform::Of(banners).Stretch();
+  GameObject& banners = StretchedChild(root, "AdBanners");
   bannerRoot_ = &banners;
 
-  GameObject& full = Child(root, "AdFullScreen");
-  RectTransform::Of(full).Stretch();
+  GameObject& full = StretchedChild(root, "AdFullScreen");
   full.AddComponent<engine::UIImage>().color = Color(0.02f, 0.02f, 0.04f, 0.94f);  // takes every press
   fullScreen_ = &full;
 
-  GameObject& card = Child(full, "AdCard");
-  Place(card, {0.5f, 0.5f}, {0, 0}, {640, 360});
+  GameObject& card = AnchoredChild(full, "AdCard", {0.5f, 0.5f}, {0, 0}, {640, 360});
   card_ = &card.AddComponent<engine::UIImage>();
-  title_ = &Label(card, "AdTitle", "", 36, engine::TextAnchor::MiddleCenter, {0.5f, 1}, {0, -30}, {600, 60});
-  unit_ = &Label(card, "AdUnit", "", 18, engine::TextAnchor::MiddleCenter, {0.5f, 1}, {0, -95}, {600, 30});
-  status_ = &Label(card, "AdStatus", "", 22, engine::TextAnchor::MiddleCenter, {0.5f, 0}, {0, 120}, {600, 40});
+  title_ = &AnchoredText(card, "AdTitle", {0.5f, 1}, {0, -30}, {600, 60}, 36, TextAnchor::MiddleCenter, Color::white());
+  unit_ = &AnchoredText(card, "AdUnit", {0.5f, 1}, {0, -95}, {600, 30}, 18, TextAnchor::MiddleCenter, Color::white());
+  status_ = &AnchoredText(card, "AdStatus", {0.5f, 0}, {0, 120}, {600, 40}, 22, TextAnchor::MiddleCenter, Color::white());
 
-  GameObject& bar = Child(card, "AdProgress");
-  Place(bar, {0.5f, 0}, {0, 80}, {520, 18});
+  GameObject& bar = AnchoredChild(card, "AdProgress", {0.5f, 0}, {0, 80}, {520, 18});
   bar.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.25f);
-  GameObject& fill = Child(bar, "AdProgressFill");
-  RectTransform::Of(fill).Stretch();
+  GameObject& fill = StretchedChild(bar, "AdProgressFill");
   auto& fillImage = fill.AddComponent<engine::UIImage>();
   fillImage.color = Color(1, 0.85f, 0.2f, 1);
   fillImage.type = engine::UIImage::Type::Filled;
@@ -121,11 +100,9 @@ void DesktopAdScreen::Build() {
   progress_ = &bar;
   progressFill_ = &fillImage;
 
-  GameObject& close = Child(full, "AdCloseButton");
-  Place(close, {1, 1}, {-24, -24}, {64, 64});
+  GameObject& close = AnchoredChild(full, "AdCloseButton", {1, 1}, {-24, -24}, {64, 64});
   close.AddComponent<engine::UIImage>().color = Color(0.9f, 0.9f, 0.9f, 1);
-  Label(close, "AdCloseLabel", "X", 34, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {64, 64}).color =
-      Color(0.1f, 0.1f, 0.1f, 1);
+  AnchoredText(close, "AdCloseLabel", {0.5f, 0.5f}, {0, 0}, {64, 64}, 34, TextAnchor::MiddleCenter, kDarkInk).SetText("X");
   auto& closeButton = close.AddComponent<engine::Button>();
   closeButton.onClick.Connect([this] {
     if (network) network->CloseShownAd();
@@ -133,12 +110,10 @@ void DesktopAdScreen::Build() {
   // At the keyboard, Return closes the ad as it presses any page's main button.
   close.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
 
-  GameObject& back = Child(card, "AdContinueButton");
-  Place(back, {0.5f, 0}, {0, 24}, {280, 56});
+  GameObject& back = AnchoredChild(card, "AdContinueButton", {0.5f, 0}, {0, 24}, {280, 56});
   back.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 1);
-  Label(back, "AdContinueLabel", "Continue to app", 22, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0},
-        {280, 56})
-      .color = Color(0.1f, 0.1f, 0.1f, 1);
+  AnchoredText(back, "AdContinueLabel", {0.5f, 0.5f}, {0, 0}, {280, 56}, 22, TextAnchor::MiddleCenter, kDarkInk)
+      .SetText("Continue to app");
   back.AddComponent<engine::Button>().onClick.Connect([this] {
     if (network) network->CloseShownAd();
   }).Release();
@@ -194,11 +169,9 @@ void DesktopAdScreen::ShowBanners() {
     if (b.visible()) visible.push_back(b);
   }
   while (banners_.size() < visible.size()) {
-    GameObject& banner = Child(*root, "AdBanner" + std::to_string(banners_.size()));
+    GameObject& banner = ChildObject(*root, "AdBanner" + std::to_string(banners_.size()));
     banner.AddComponent<engine::UIImage>().color = Color(0.95f, 0.95f, 0.9f, 1);
-    auto& label = Label(banner, "AdBannerLabel", "", 16, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    label.color = Color(0.15f, 0.15f, 0.15f, 1);
-    RectTransform::Of(label.gameObject()).Stretch();
+    StretchedText(banner, "AdBannerLabel", 16, TextAnchor::MiddleCenter, Color(0.15f, 0.15f, 0.15f, 1));
     banners_.push_back(&banner);
   }
   for (std::size_t i = 0; i < banners_.size(); ++i) {
@@ -209,7 +182,7 @@ void DesktopAdScreen::ShowBanners() {
     const auto& b = visible[i];
     float w = b.size.width > 0 ? static_cast<float>(b.size.width) : static_cast<float>(engine::Screen::width());
     float h = b.size.height > 0 ? static_cast<float>(b.size.height) : 60.0f;  // adaptive: a typical height
-    Place(*banner, AnchorOf(b.position), {0, 0}, {w, h});
+    PlaceAnchored(*banner, AnchorOf(b.position), {0, 0}, {w, h});
     if (auto* label = banner->GetComponentInChildren<engine::UIText>()) {
       label->SetText("Test banner " + std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)) +
                      "  " + b.adUnitId);

@@ -94,7 +94,7 @@ TEST_F(LoginAndMenuAdLayoutTest, TheLoginScenesLanguagePageIsTheMenusAndChoosing
   Start([](Scene& s) {
     SocialContent::BuildLoginScene(s, AppOptions{});
     GameObject& menuRoot = s.CreateObject("MenuPages");
-    MenuOptionPages::BuildLanguagePage(s, menuRoot);
+    MenuOptionPages::BuildLanguagePage(menuRoot);
   });
   GameObject* login = SceneManager::Find("LoginPage");
   GameObject* menu = SceneManager::Find("MenuPages");

@@ -285,7 +285,7 @@ TEST_F(LanguagePageTest, EveryLanguageGetsAButtonOnTheScreen) {
     reader.LoadFromText(header + "\n" + row + "\n");
     GameObject& canvas = SceneManager::CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
-    LanguageSelection& page = MenuOptionPages::BuildLanguagePage(SceneManager::GetActiveScene(), canvas);
+    LanguageSelection& page = MenuOptionPages::BuildLanguagePage(canvas);
     page.gameObject().SetActive(true);
     Engine::Frame(1.0f / 60);
     GameObject* board = page.Board.Get();
