@@ -31,8 +31,7 @@ GameObject& ScaledCanvas(engine::Scene& scene, const std::string& name, int sort
 }
 
 GameObject& Backdrop(GameObject& root, const std::string& name) {
-  GameObject& backdrop = AnchoredChild(root, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  RectTransform::Of(backdrop).Stretch();
+  GameObject& backdrop = engine::StretchedChild(root, name);
   backdrop.AddComponent<engine::UIImage>().color = Color(0.09f, 0.11f, 0.1f, 1);
   return backdrop;
 }
