@@ -1,9 +1,10 @@
 #pragma once
 // The parts several of the game's screens are built of: a canvas scaled from the reference
-// resolution every page is laid out in, the dark backdrop with the road running up it, and the
-// game's title, the page over the whole screen, and the coloured button with its label.
+// resolution every page is laid out in, the dark backdrop with the road running up it, the
+// game's title, the dimmed page over the whole screen, and the coloured button with its label.
 
 #include <string>
+#include <utility>
 
 #include "engine/Color.h"
 #include "engine/Vector2.h"
