@@ -61,8 +61,8 @@ TEST_F(CreativesTest, TheShippedPicturesAreTheToolsAndDecodeAtTheirSizes) {
     const std::string made = Read(dir_ / c.file);
     EXPECT_EQ(made, Read(kShipped / c.file)) << "the shipped file is not what the tool draws";
     engine::Texture picture;
-    std::string why;
-    ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, made, &why)) << why;
+    const auto loaded = engine::ImageConversion::LoadImage(picture, made);
+    ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(picture.height, c.height);
     // A drawn advert, not a flat box: many distinct colours.
