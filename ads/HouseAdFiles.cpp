@@ -82,7 +82,7 @@ bool HouseAdFiles::LooksComplete(const std::string& target, const std::string& f
       return false;
     }
     engine::Texture scratch(1, 1);
-    return engine::ImageConversion::LoadImage(scratch, bytes);
+    return engine::ImageConversion::LoadImage(scratch, bytes).ok();
   }
   if (EndsWith(target, ".mp4")) {
     // An MP4 starts with its file-type box: a size, then "ftyp".

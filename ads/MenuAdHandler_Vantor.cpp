@@ -159,9 +159,10 @@ bool MenuAdHandler_Vantor::ShowCreative() {
   auto texture = std::make_shared<engine::Texture>(w, h);
   texture->name = "vantor_ad";
   const std::optional<std::string> bytes = ReadPicture(path);
-  std::string why = "unreadable file";
-  if (!bytes || !engine::ImageConversion::LoadImage(*texture, *bytes, &why)) {
-    Log::Warning("menu ad: " + path + " is not shown: " + why);
+  const engine::Result<void> loaded = bytes ? engine::ImageConversion::LoadImage(*texture, *bytes)
+                                             : engine::Result<void>::Failure("unreadable file");
+  if (!loaded) {
+    Log::Warning("menu ad: " + path + " is not shown: " + loaded.error());
     return false;
   }
   menuAdTexture = texture;

@@ -90,11 +90,12 @@ engine::Routine SliderMenuAdHandler::LoadIcon(engine::Weak<engine::GameObject> i
   engine::GameObject* g = icon.Get();
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();
-  std::string why = request->error();
-  if (request->result() != engine::WebRequest::Result::Success ||
-      !engine::ImageConversion::LoadImage(*texture, request->text(), &why)) {
+  const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
+                                           ? engine::Result<void>::Failure(request->error())
+                                           : engine::ImageConversion::LoadImage(*texture, request->text());
+  if (!loaded) {
     // A missing or broken icon leaves the corner empty rather than showing a blank button.
-    engine::Log::Warning("more games icon " + std::to_string(position) + " not shown: " + why);
+    engine::Log::Warning("more games icon " + std::to_string(position) + " not shown: " + loaded.error());
     g->SetActive(false);
     co_return;
   }

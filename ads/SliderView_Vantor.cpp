@@ -74,11 +74,12 @@ engine::Routine SliderView_Vantor::LoadBanner(engine::Weak<engine::GameObject> b
   engine::GameObject* g = banner.Get();
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();
-  std::string why = request->error();
-  if (request->result() != engine::WebRequest::Result::Success ||
-      !engine::ImageConversion::LoadImage(*texture, request->text(), &why)) {
+  const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
+                                           ? engine::Result<void>::Failure(request->error())
+                                           : engine::ImageConversion::LoadImage(*texture, request->text());
+  if (!loaded) {
     // The banner stays as its plain backing; its store button still works.
-    engine::Log::Warning("more games banner " + std::to_string(index) + " not shown: " + why);
+    engine::Log::Warning("more games banner " + std::to_string(index) + " not shown: " + loaded.error());
     co_return;
   }
   if (auto* image = g->GetComponentInChildren<engine::UIImage>(true)) image->SetSprite(engine::Sprite::Create(texture));

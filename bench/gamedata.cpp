@@ -2,8 +2,10 @@
 // (the formatter peer of tests/data/peer under Mono) timing the same file in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -17,6 +19,7 @@
 
 #include "data/GameDataNrbfReader.h"
 #include "data/GameDataNrbfWriter.h"
+#include "engine/Result.h"
 
 extern char** environ;
 
@@ -81,15 +84,14 @@ private:
     std::set<std::string> medians_;
 };
 
-// Runs `mono GameDataPeer.exe bench MODE FILE N` and reads its "MODE X ns/op" line; negative
-// when it cannot.
-double PeerNanoseconds(const std::string& mode, int operations, std::string& problem) {
+// Runs `mono GameDataPeer.exe bench MODE FILE N` and reads its "MODE X ns/op" line, or says
+// why it cannot.
+engine::Result<double> PeerNanoseconds(const std::string& mode, int operations) {
     if (std::string(DEADLANE_PEER_EXE).empty()) {
-        problem = "Mono was not found when the build was configured";
-        return -1;
+        return engine::Error("Mono was not found when the build was configured");
     }
     int fds[2];
-    if (::pipe(fds) != 0) return -1;
+    if (::pipe(fds) != 0) return engine::Error(std::string("cannot make a pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -109,14 +111,12 @@ double PeerNanoseconds(const std::string& mode, int operations, std::string& pro
     ::close(fds[0]);
     int status = 0;
     if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        problem = "the formatter peer did not run (" + peer + ")";
-        return -1;
+        return engine::Error("the formatter peer did not run (" + peer + ")");
     }
     double ns = -1;
     char word[16] = {};
     if (std::sscanf(out.c_str(), "%15s %lf ns/op", word, &ns) != 2) {
-        problem = "unexpected answer from the formatter peer: " + out;
-        return -1;
+        return engine::Error("unexpected answer from the formatter peer: " + out);
     }
     return ns;
 }
@@ -138,12 +138,11 @@ int main(int argc, char** argv) {
         const std::string name = std::string("BM_GameData") + (label[0] == 'd' ? "Decode" : "Encode");
         const auto ours = recorder.nanoseconds.find(name);
         if (ours == recorder.nanoseconds.end()) continue;
-        std::string problem;
-        const double peer = PeerNanoseconds(mode, operations, problem);
-        if (peer < 0) {
-            std::printf("%-8s %14.1f %18s %10s   (%s)\n", label, ours->second, "-", "-", problem.c_str());
+        const auto peer = PeerNanoseconds(mode, operations);
+        if (!peer) {
+            std::printf("%-8s %14.1f %18s %10s   (%s)\n", label, ours->second, "-", "-", peer.error().c_str());
         } else {
-            std::printf("%-8s %14.1f %18.1f %9.1fx\n", label, ours->second, peer, peer / ours->second);
+            std::printf("%-8s %14.1f %18.1f %9.1fx\n", label, ours->second, *peer, *peer / ours->second);
         }
     }
     return 0;

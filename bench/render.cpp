@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/scenes/GameVisuals.h"
@@ -104,9 +105,8 @@ struct Fixture {
     }
     if (hud) BuildHud();
     Engine::Frame(1.0f / 60);
-    std::string error;
-    target = SurfaceTarget::Create(kWidth, kHeight, error);
-    renderer = std::make_unique<FrameRenderer>(*target);
+    target = SurfaceTarget::Create(kWidth, kHeight).value_or(nullptr);
+    if (target) renderer = std::make_unique<FrameRenderer>(*target);
     // The chase camera's place behind the car, as the game scene sets it.
     view.position = {0, 0.65f + 3.5f, -7};
     view.rotation = Quaternion::Euler(9, 0, 0);
@@ -132,7 +132,11 @@ void Run(benchmark::State& state, bool world, bool hud) {
   // DEADLANE_BENCH_PNG=FILE keeps a picture of the measured frame, to see what was measured.
   if (const char* png = std::getenv("DEADLANE_BENCH_PNG"); png && world && hud) {
     std::vector<std::uint8_t> rgba;
-    if (f.target->ReadPixels(rgba)) PngWriter::Write(png, kWidth, kHeight, rgba);
+    if (f.target->ReadPixels(rgba)) {
+      if (const auto written = PngWriter::Write(png, kWidth, kHeight, rgba); !written) {
+        std::fprintf(stderr, "cannot write %s: %s\n", png, written.error().c_str());
+      }
+    }
   }
 }
 

@@ -49,12 +49,12 @@ struct LoopbackPublisher {
   int port = 0;
 
   LoopbackPublisher() {
-    std::string error;
-    port = server.Start("127.0.0.1", 0, &error);
-    if (port <= 0) {
-      std::fprintf(stderr, "cannot start the loopback publisher: %s\n", error.c_str());
+    const auto started = server.Start("127.0.0.1", 0);
+    if (!started) {
+      std::fprintf(stderr, "cannot start the loopback publisher: %s\n", started.error().c_str());
       std::abort();
     }
+    port = *started;
   }
   std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 };

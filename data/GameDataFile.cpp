@@ -18,11 +18,6 @@ std::string Describe(const char* what, const std::string& path, int error) {
     return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
 }  // namespace
 
 GameDataFile::ReadResult GameDataFile::Read(const std::string& path) {
@@ -96,17 +91,17 @@ GameDataFile::ReadResult GameDataFile::Read(const std::string& path) {
     return result;
 }
 
-bool GameDataFile::Write(const std::string& path, const GameData& data, std::string* error,
-                         const GameDataNrbfWriter::Options& options) {
+engine::Result<void> GameDataFile::Write(const std::string& path, const GameData& data,
+                                         const GameDataNrbfWriter::Options& options) {
     std::vector<std::uint8_t> bytes;
     if (!GameDataNrbfWriter::Write(data, bytes, options)) {
-        return Fail(error, "the record holds a text or list too long to store");
+        return engine::Error("the record holds a text or list too long to store");
     }
-    return engine::AtomicFile::WriteIfChanged(path, std::string(bytes.begin(), bytes.end()), error);
+    return engine::AtomicFile::WriteIfChanged(path, std::string(bytes.begin(), bytes.end()));
 }
 
-bool GameDataFile::Write(const std::string& path, const GameData& data, std::string* error) {
-    return Write(path, data, error, GameDataNrbfWriter::Options{});
+engine::Result<void> GameDataFile::Write(const std::string& path, const GameData& data) {
+    return Write(path, data, GameDataNrbfWriter::Options{});
 }
 
 std::string_view GameDataFile::AsideKind(ReadStatus status) {
@@ -153,8 +148,8 @@ std::optional<std::pair<std::string, long>> AsideOrder(std::string_view rest) {
 
 }  // namespace
 
-std::optional<std::string> GameDataFile::MoveAside(const std::string& path, std::string_view kind,
-                                                   engine::DateTime when, std::string* error) {
+engine::Result<std::string> GameDataFile::MoveAside(const std::string& path, std::string_view kind,
+                                                    engine::DateTime when) {
     namespace fs = std::filesystem;
     const fs::path target(path);
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -166,14 +161,8 @@ std::optional<std::string> GameDataFile::MoveAside(const std::string& path, std:
         struct stat info {};
         if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) moved = candidate.string();
     }
-    if (moved.empty()) {
-        Fail(error, "no free name beside " + path + " to move it to");
-        return std::nullopt;
-    }
-    if (::rename(path.c_str(), moved.c_str()) != 0) {
-        Fail(error, Describe("cannot move aside", path, errno));
-        return std::nullopt;
-    }
+    if (moved.empty()) return engine::Error("no free name beside " + path + " to move it to");
+    if (::rename(path.c_str(), moved.c_str()) != 0) return engine::Error(Describe("cannot move aside", path, errno));
 
     // Oldest first; only names of the form this function gives are counted or removed.
     std::vector<std::pair<std::pair<std::string, long>, fs::path>> kept;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/DateTime.h"
+#include "engine/Result.h"
 
 class GameDataFile {
 public:
@@ -36,16 +37,16 @@ public:
     static std::string_view AsideKind(ReadStatus status);
     // Renames the file (or whatever stands) at `path` to "NAME.KIND-yyyyMMddTHHmmss" beside it
     // (with "-2", "-3", ... when that name is taken), `when` being the time in UTC, and removes
-    // the oldest of that kind beyond kKeptAside. Returns the new path, or nothing with `error`
-    // saying why when the rename failed and `path` is as it was.
-    static std::optional<std::string> MoveAside(const std::string& path, std::string_view kind, engine::DateTime when,
-                                                std::string* error = nullptr);
+    // the oldest of that kind beyond kKeptAside. Returns the new path, or why the rename failed
+    // and `path` is as it was.
+    static engine::Result<std::string> MoveAside(const std::string& path, std::string_view kind,
+                                                 engine::DateTime when);
 
     // Writes the record to a temporary file beside `path`, flushes it to the disk, renames it
     // over `path` and flushes the folder (the engine's AtomicFile), creating the folder if need
-    // be. On failure `path` is left as it was and `error` says why. A file that already holds
+    // be. On failure `path` is left as it was and the error says why. A file that already holds
     // the same bytes is kept and only flushed.
-    static bool Write(const std::string& path, const GameData& data, std::string* error,
-                      const GameDataNrbfWriter::Options& options);
-    static bool Write(const std::string& path, const GameData& data, std::string* error = nullptr);
+    static engine::Result<void> Write(const std::string& path, const GameData& data,
+                                      const GameDataNrbfWriter::Options& options);
+    static engine::Result<void> Write(const std::string& path, const GameData& data);
 };

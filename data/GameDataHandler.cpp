@@ -66,15 +66,15 @@ std::string GameDataHandler::getLocalGameData(const std::string& filepath) {
 }
 
 bool GameDataHandler::MoveUnusableAside(const std::string& filePath) {
-    std::string error;
-    const auto moved = GameDataFile::MoveAside(filePath, unusableKind_, engine::DateTime::UtcNow(), &error);
+    const auto moved = GameDataFile::MoveAside(filePath, unusableKind_, engine::DateTime::UtcNow());
     unusablePath_.clear();
     if (!moved) {
         heldPath_ = filePath;
         // Said once in the run, however often a reload finds the same file again.
         if (heldLogged_ != filePath) {
             heldLogged_ = filePath;
-            Log::Error("GameData not saved: " + error + "; the file is kept as it is and this run's record is not saved");
+            Log::Error("GameData not saved: " + moved.error() +
+                       "; the file is kept as it is and this run's record is not saved");
         }
         return false;
     }
@@ -98,10 +98,9 @@ bool GameDataHandler::SetLocalData(const std::string& filePath, const std::optio
         ++failedSaves;
         return false;  // logged once, when the move failed
     }
-    std::string error;
-    if (!GameDataFile::Write(filePath, *gameData, &error)) {
+    if (const auto written = GameDataFile::Write(filePath, *gameData); !written) {
         ++failedSaves;
-        Log::Error("GameData not saved: " + error);
+        Log::Error("GameData not saved: " + written.error());
         return false;
     }
     return true;

@@ -64,7 +64,7 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool AtomicFile::WriteIfChanged(const std::string& path, const std::string& content, std::string* error) {
+Result<void> AtomicFile::WriteIfChanged(const std::string& path, const std::string& content) {
   // A link is replaced by a file as Write does it, never followed.
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
@@ -72,10 +72,10 @@ bool AtomicFile::WriteIfChanged(const std::string& path, const std::string& cont
     ::close(fd);
     if (kept) {
       SyncFolderOf(path);
-      return true;
+      return {};
     }
   }
-  return Write(path, content, error);
+  return Write(path, content);
 }
 
 bool AtomicFile::Read(const std::string& path, std::string& out) {
@@ -126,18 +126,14 @@ int AtomicFile::RemoveLeftovers(const std::string& path) {
   return removed;
 }
 
-bool AtomicFile::Write(const std::string& path, const std::string& content, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
+Result<void> AtomicFile::Write(const std::string& path, const std::string& content) {
   std::filesystem::path target(path);
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  if (!EnsureDirectory(dir.string())) return fail("cannot create folder " + dir.string());
+  if (!EnsureDirectory(dir.string())) return Error("cannot create folder " + dir.string());
   std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return fail(ErrnoText("cannot create temporary file in " + dir.string()));
+  if (fd < 0) return Error(ErrnoText("cannot create temporary file in " + dir.string()));
   bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
   std::string why = ok ? "" : ErrnoText("cannot write " + tmpl);
   if (::close(fd) != 0 && ok) {
@@ -150,14 +146,14 @@ bool AtomicFile::Write(const std::string& path, const std::string& content, std:
   }
   if (!ok) {
     ::unlink(tmpl.c_str());
-    return fail(why);
+    return Error(why);
   }
   int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  return true;
+  return {};
 }
 
 }  // namespace engine

@@ -141,7 +141,9 @@ BackgroundFileWriter::Result BackgroundFileWriter::Perform(const Job& job, bool 
   result.ticket = job.ticket;
   std::string made;
   if (job.make) made = job.make();
-  result.ok = AtomicFile::Write(job.path, job.make ? made : job.content, &result.error);
+  const auto written = AtomicFile::Write(job.path, job.make ? made : job.content);
+  result.ok = written.ok();
+  result.error = written.error();
   if (report) {
     std::lock_guard lock(mutex_);
     if (results_.size() >= kKeptResults) results_.erase(results_.begin());

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/Result.h"
+
 namespace engine {
 namespace {
 
@@ -19,25 +21,19 @@ std::string Why() { return std::strerror(errno); }
 // Whether a new file can be made in the folder: an unnamed one where the file system has
 // them, otherwise a named one removed at once. Permission bits alone do not say it (a
 // read-only file system, a folder of another user, root).
-bool CanCreateFiles(const std::string& folder, std::string& why) {
+Result<void> CanCreateFiles(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::close(fd);
-    return true;
+    return {};
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    why = Why();
-    return false;
-  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Error(Why());
   std::string name = folder + "/.deadlane-probe.XXXXXX";
   fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    why = Why();
-    return false;
-  }
+  if (fd < 0) return Error(Why());
   ::close(fd);
   ::unlink(name.c_str());
-  return true;
+  return {};
 }
 
 // The process that wrote its id into the lock file, for the message.
@@ -97,10 +93,11 @@ DataFolderLock::Outcome DataFolderLock::Lock(const std::string& folder, bool cre
     errno = err;
     return unusable("cannot lock " + path + ": " + Why());
   }
-  std::string why;
-  if (create && !CanCreateFiles(shown, why)) {
-    ::close(fd);
-    return unusable("no file can be made in it (" + why + ")");
+  if (create) {
+    if (const auto creatable = CanCreateFiles(shown); !creatable) {
+      ::close(fd);
+      return unusable("no file can be made in it (" + creatable.error() + ")");
+    }
   }
   // Our process id, for the message a second program shows.
   const std::string pid = std::to_string(::getpid()) + "\n";

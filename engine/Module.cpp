@@ -29,7 +29,7 @@ std::vector<std::filesystem::path> Folders() {
 
 }  // namespace
 
-void* LoadModule(const std::string& fileName, std::string& error) {
+Result<void*> LoadModule(const std::string& fileName) {
   std::lock_guard<std::mutex> lock(gLock);
   if (auto it = gLoaded.find(fileName); it != gLoaded.end()) return it->second;
   // Only fixed folders of our own are searched: a module is code, and no outside input names it.
@@ -45,14 +45,12 @@ void* LoadModule(const std::string& fileName, std::string& error) {
     if (!handle) {
       // The loader's own text names the file already.
       const char* why = dlerror();
-      error = why ? why : path.string() + ": cannot be loaded";
-      return nullptr;
+      return Error(why ? why : path.string() + ": cannot be loaded");
     }
     gLoaded[fileName] = handle;
     return handle;
   }
-  error = fileName + " not found (looked in " + tried + ")";
-  return nullptr;
+  return Error(fileName + " not found (looked in " + tried + ")");
 }
 
 void* ModuleSymbol(void* module, const char* name) { return module ? dlsym(module, name) : nullptr; }

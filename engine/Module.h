@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "engine/Result.h"
+
 namespace engine {
 
-// The module's handle, loaded once and kept for the life of the process; nullptr with the
-// reason in `error` when it cannot be found or loaded.
-void* LoadModule(const std::string& fileName, std::string& error);
+// The module's handle, loaded once and kept for the life of the process, or the reason it
+// cannot be found or loaded.
+Result<void*> LoadModule(const std::string& fileName);
 // The address of a symbol the module exports, or nullptr.
 void* ModuleSymbol(void* module, const char* name);
 

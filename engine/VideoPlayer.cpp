@@ -21,13 +21,10 @@ std::string LocalPath(const std::string& url) {
 struct VideoPlayer::Decoder {
   video::VideoDecoder video;
 
-  bool Open(const std::string& path, std::string& why) {
+  Result<void> Open(const std::string& path) {
     auto file = std::make_unique<video::FileSource>(path);
-    if (!file->opened()) {
-      why = "cannot open";
-      return false;
-    }
-    return video.Open(std::move(file), kMaxSide, why);
+    if (!file->opened()) return Error("cannot open");
+    return video.Open(std::move(file), kMaxSide);
   }
   bool Receive() { return video.Receive(); }
   double FrameTime() { return video.FrameTime(); }
@@ -50,10 +47,10 @@ void VideoPlayer::Prepare() {
   Close();
   framesDecoded_ = 0;
   auto decoder = std::make_unique<Decoder>();
-  std::string why;
   const std::string path = LocalPath(url);
-  if (path.empty() || !decoder->Open(path, why)) {
-    Log::Warning("video " + path + ": " + (why.empty() ? "cannot open" : why));
+  const Result<void> opened = path.empty() ? Result<void>::Failure("cannot open") : decoder->Open(path);
+  if (!opened) {
+    Log::Warning("video " + path + ": " + opened.error());
     return;
   }
   if (!decoder->Receive() || !decoder->Convert(*texture_)) {

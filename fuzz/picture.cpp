@@ -13,15 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   engine::Texture texture(3, 2, engine::Color::white());
   const engine::Texture before = texture;
-  std::string why;
-  if (ImageConversion::LoadImage(texture, bytes, &why)) {
+  const auto loaded = ImageConversion::LoadImage(texture, bytes);
+  if (loaded) {
     if (texture.width <= 0 || texture.height <= 0 || texture.width > ImageConversion::kMaxSide ||
         texture.height > ImageConversion::kMaxSide ||
         texture.pixels.size() != static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4 ||
         ImageConversion::Sniff(bytes) == ImageConversion::Format::Unknown) {
       std::abort();
     }
-  } else if (why.empty() || texture.width != before.width || texture.height != before.height ||
+  } else if (loaded.error().empty() || texture.width != before.width || texture.height != before.height ||
              texture.pixels != before.pixels) {
     std::abort();
   }

@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace engine::video;
   constexpr int kMaxSide = 256;  // small, so that a picture the checks let through shows quickly
   MemorySource source(data, size);
-  std::string why;
-  const auto track = ReadMp4VideoTrack(source, kMaxSide, why);
+  const auto track = ReadMp4VideoTrack(source, kMaxSide);
   if (!track) {
-    if (why.empty()) std::abort();
+    if (track.error().empty()) std::abort();
     return 0;
   }
   if (track->samples.empty() || track->width > kMaxSide || track->height > kMaxSide || track->timescale == 0)
@@ -25,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.offset > size || s.size > size - s.offset || s.time < 0) std::abort();
 
   VideoDecoder decoder;
-  if (!decoder.Open(std::make_unique<MemorySource>(data, size), kMaxSide, why)) return 0;
+  if (!decoder.Open(std::make_unique<MemorySource>(data, size), kMaxSide)) return 0;
   engine::Texture picture;
   for (int i = 0; i < 8 && decoder.Receive(); ++i) {
     decoder.FrameTime();

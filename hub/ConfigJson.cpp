@@ -117,16 +117,10 @@ bool FromValue(const Json& j, T& field) {
 }
 
 template <class T>
-std::optional<T> Parse(const std::string& text, std::string* error) {
+engine::Result<T> Parse(const std::string& text) {
   Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    if (error) *error = "not a JSON document";
-    return std::nullopt;
-  }
-  if (!doc.is_object()) {
-    if (error) *error = "the document is not a JSON object";
-    return std::nullopt;
-  }
+  if (doc.is_discarded()) return engine::Error("not a JSON document");
+  if (!doc.is_object()) return engine::Error("the document is not a JSON object");
   T record;
   Reader r{doc};
   record.Visit(r);
@@ -143,10 +137,8 @@ std::string Dump(const T& record) {
 std::string ConfigJson::ToJson(const BaseData& data) { return Dump(data); }
 std::string ConfigJson::ToJson(const CommonData& data) { return Dump(data); }
 
-std::optional<BaseData> ConfigJson::ParseBaseData(const std::string& text, std::string* error) {
-  return Parse<BaseData>(text, error);
-}
+engine::Result<BaseData> ConfigJson::ParseBaseData(const std::string& text) { return Parse<BaseData>(text); }
 
-std::optional<CommonData> ConfigJson::ParseCommonData(const std::string& text, std::string* error) {
-  return Parse<CommonData>(text, error);
+engine::Result<CommonData> ConfigJson::ParseCommonData(const std::string& text) {
+  return Parse<CommonData>(text);
 }

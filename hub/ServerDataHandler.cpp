@@ -57,12 +57,11 @@ engine::Routine ServerDataHandler::LoadServerData() {
       Log::Warning("configuration request failed: " + remote->error());
       needAsset = true;
     } else {
-      std::string why;
-      if (auto parsed = ConfigJson::ParseBaseData(remote->text(), &why)) {
-        BaseData = std::move(*parsed);
+      if (auto parsed = ConfigJson::ParseBaseData(remote->text())) {
+        BaseData = std::move(parsed).value();
       } else {
         // An error page or garbage counts as a failed request: try the asset document.
-        Log::Warning("configuration document rejected (" + why + "), using the asset document");
+        Log::Warning("configuration document rejected (" + parsed.error() + "), using the asset document");
         needAsset = true;
       }
     }
@@ -74,11 +73,10 @@ engine::Routine ServerDataHandler::LoadServerData() {
     if (IsNetworkError(*asset)) {
       Log::Error(asset->error());
     } else {
-      std::string why;
-      if (auto parsed = ConfigJson::ParseBaseData(asset->text(), &why)) {
-        BaseData = std::move(*parsed);
+      if (auto parsed = ConfigJson::ParseBaseData(asset->text())) {
+        BaseData = std::move(parsed).value();
       } else {
-        Log::Error("asset configuration document rejected: " + why);
+        Log::Error("asset configuration document rejected: " + parsed.error());
       }
     }
   }

@@ -63,9 +63,8 @@ engine::Routine PluginManager::DownloadExitGameTexture() {
     co_return;
   }
   auto texture = std::make_shared<engine::Texture>();
-  std::string why;
-  if (!engine::ImageConversion::LoadImage(*texture, request->text(), &why)) {
-    engine::Log::Warning("exit page picture from " + url + " is not a picture: " + why);
+  if (const auto loaded = engine::ImageConversion::LoadImage(*texture, request->text()); !loaded) {
+    engine::Log::Warning("exit page picture from " + url + " is not a picture: " + loaded.error());
     co_return;
   }
   texture->name = "gameExitTexture";

@@ -14,12 +14,11 @@ void Append(void* context, void* data, int size) {
 
 }  // namespace
 
-bool PngWriter::Write(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
-                      std::string* error) {
+engine::Result<void> PngWriter::Write(const std::string& path, int width, int height,
+                                     const std::vector<std::uint8_t>& rgba) {
   const std::size_t expected = static_cast<std::size_t>(width > 0 ? width : 0) * static_cast<std::size_t>(height > 0 ? height : 0) * 4;
   if (width <= 0 || height <= 0 || rgba.size() != expected) {
-    if (error) *error = "no frame to write";
-    return false;
+    return engine::Error("no frame to write");
   }
   // Screens have no see-through parts; the frame's alpha channel is whatever blending left.
   std::vector<std::uint8_t> rgb(expected / 4 * 3);
@@ -30,11 +29,10 @@ bool PngWriter::Write(const std::string& path, int width, int height, const std:
   }
   std::string png;
   if (!stbi_write_png_to_func(Append, &png, width, height, 3, rgb.data(), width * 3)) {
-    if (error) *error = "the PNG encoder failed";
-    return false;
+    return engine::Error("the PNG encoder failed");
   }
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  return engine::AtomicFile::Write(path, png, error);
+  return engine::AtomicFile::Write(path, png);
 }

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
 class PngWriter {
  public:
   // rgba: width × height pixels of 8-bit RGBA, top row first. Pictures are written opaque.
-  static bool Write(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
-                    std::string* error = nullptr);
+  static engine::Result<void> Write(const std::string& path, int width, int height,
+                                    const std::vector<std::uint8_t>& rgba);
 };

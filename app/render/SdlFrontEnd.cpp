@@ -111,19 +111,22 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
 
   std::unique_ptr<SdlFrontEnd> front(new SdlFrontEnd(options));
   if (!options.inject.empty()) {
-    std::string error;
-    front->script_ = InputScript::Parse(options.inject, error);
-    if (!front->script_) Log::Error(error);
+    auto script = InputScript::Parse(options.inject);
+    if (script) {
+      front->script_ = std::move(script).value();
+    } else {
+      Log::Error(script.error());
+    }
   }
   // The program handles Ctrl-C itself (quit hooks, summary); SDL must not take the signals.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!headless) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
       front->sdlStarted_ = true;
-      std::string error;
-      front->window_ = WindowTarget::Create("Deadlane", options.windowWidth, options.windowHeight, error);
+      auto window = WindowTarget::Create("Deadlane", options.windowWidth, options.windowHeight);
+      front->window_ = std::move(window).value_or(nullptr);
       if (!front->window_) {
-        Log::Warning(error + ": running headless");
+        Log::Warning(window.error() + ": running headless");
       } else {
         Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + front->window_->rendererName() +
                   ", " + (front->window_->vsync() ? "vsync" : "60 Hz timer") + ")");
@@ -162,10 +165,10 @@ void SdlFrontEnd::SyncFrameSize() {
   if (w <= 0 || h <= 0) return;  // a minimised window keeps the last frame
   if (!frame_ || frame_->width() != w || frame_->height() != h) {
     renderer_.reset();
-    std::string error;
-    frame_ = SurfaceTarget::Create(w, h, error);
+    auto frame = SurfaceTarget::Create(w, h);
+    frame_ = std::move(frame).value_or(nullptr);
     if (!frame_) {
-      Log::Error(error + "; nothing is drawn");
+      Log::Error(frame.error() + "; nothing is drawn");
       return;
     }
     renderer_ = std::make_unique<FrameRenderer>(*frame_);
@@ -270,9 +273,8 @@ bool SdlFrontEnd::WriteShot(const std::string& path) {
     Log::Error("cannot read the frame for " + path);
     return false;
   }
-  std::string error;
-  if (!PngWriter::Write(path, frame_->width(), frame_->height(), pixels_, &error)) {
-    Log::Error("cannot write " + path + ": " + error);
+  if (const auto written = PngWriter::Write(path, frame_->width(), frame_->height(), pixels_); !written) {
+    Log::Error("cannot write " + path + ": " + written.error());
     return false;
   }
   return true;
@@ -336,10 +338,10 @@ void SdlFrontEnd::WriteReport(const std::string& path) {
                            {"scene", engine::SceneManager::GetActiveScene().name()},
                            {"world_visuals", renderer_->world().drawnCount()},
                            {"elements", elements}};
-  std::string error;
-  if (!engine::AtomicFile::Write(path, report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-                                 &error)) {
-    Log::Error("cannot write " + path + ": " + error);
+  const auto written =
+      engine::AtomicFile::Write(path, report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  if (!written) {
+    Log::Error("cannot write " + path + ": " + written.error());
   }
 }
 

@@ -2,21 +2,18 @@
 
 #include <SDL.h>
 
-std::unique_ptr<SurfaceTarget> SurfaceTarget::Create(int width, int height, std::string& error) {
+engine::Result<std::unique_ptr<SurfaceTarget>> SurfaceTarget::Create(int width, int height) {
   if (width <= 0 || height <= 0) {
-    error = "the frame needs a positive size";
-    return nullptr;
+    return engine::Error("the frame needs a positive size");
   }
   std::unique_ptr<SurfaceTarget> target(new SurfaceTarget());
   target->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!target->surface_) {
-    error = std::string("cannot make the frame's surface: ") + SDL_GetError();
-    return nullptr;
+    return engine::Error(std::string("cannot make the frame's surface: ") + SDL_GetError());
   }
   target->renderer_ = SDL_CreateSoftwareRenderer(target->surface_);
   if (!target->renderer_) {
-    error = std::string("cannot make the software renderer: ") + SDL_GetError();
-    return nullptr;
+    return engine::Error(std::string("cannot make the software renderer: ") + SDL_GetError());
   }
   target->width_ = width;
   target->height_ = height;

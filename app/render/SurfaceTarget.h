@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
 struct SDL_Renderer;
 struct SDL_Surface;
 
 class SurfaceTarget {
  public:
-  // nullptr (with the reason in error) when SDL cannot make the surface or its renderer.
-  static std::unique_ptr<SurfaceTarget> Create(int width, int height, std::string& error);
+  // The reason instead when SDL cannot make the surface or its renderer.
+  static engine::Result<std::unique_ptr<SurfaceTarget>> Create(int width, int height);
   ~SurfaceTarget();
   SurfaceTarget(const SurfaceTarget&) = delete;
   SurfaceTarget& operator=(const SurfaceTarget&) = delete;

@@ -4,20 +4,18 @@
 
 #include "app/render/SurfaceTarget.h"
 
-std::unique_ptr<WindowTarget> WindowTarget::Create(const std::string& title, int width, int height,
-                                                   std::string& error) {
+engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::string& title, int width,
+                                                                   int height) {
   std::unique_ptr<WindowTarget> target(new WindowTarget());
   target->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!target->window_) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
-    return nullptr;
+    return engine::Error(std::string("cannot open the window: ") + SDL_GetError());
   }
   target->renderer_ = SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!target->renderer_) target->renderer_ = SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!target->renderer_) {
-    error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
-    return nullptr;
+    return engine::Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(target->renderer_, &info) == 0) {

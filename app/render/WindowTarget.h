@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Result.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -14,9 +16,8 @@ class SurfaceTarget;
 
 class WindowTarget {
  public:
-  // nullptr (with the reason in error) when no window can be opened.
-  static std::unique_ptr<WindowTarget> Create(const std::string& title, int width, int height,
-                                              std::string& error);
+  // The reason instead when no window can be opened.
+  static engine::Result<std::unique_ptr<WindowTarget>> Create(const std::string& title, int width, int height);
   ~WindowTarget();
   WindowTarget(const WindowTarget&) = delete;
   WindowTarget& operator=(const WindowTarget&) = delete;

@@ -184,8 +184,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->type_name("S DIR");
   app.add_option("--inject", out.inject, "timed input steps: 'T click X Y; T click-on NAME; T drag X0 Y0 X1 Y1; T key KEY; ...'")
       ->check([](const std::string& v) {
-        std::string error;
-        return InputScript::Parse(v, error) ? std::string() : error;
+        return InputScript::Parse(v).error();
       });
   app.add_option("--frame-report", out.frameReport, "write the interface elements of the last frame as JSON");
   std::string dialogAnswer;

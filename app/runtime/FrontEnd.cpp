@@ -6,6 +6,7 @@
 #include "app/runtime/WindowModule.h"
 #include "engine/Log.h"
 #include "engine/Module.h"
+#include "engine/Result.h"
 
 using engine::Log;
 
@@ -16,28 +17,25 @@ bool NonEmptyEnv(const char* name) {
   return v && *v;
 }
 
-// The module's description once it is loaded and its version matches; nullptr with the reason
-// in `error` otherwise. A module is loaded once per process and never unloaded, so the front
-// end's code stays mapped for as long as the program holds one.
-const WindowModuleInfo* LoadWindowModule(std::string& error) {
-  void* module = engine::LoadModule(kWindowModuleFile, error);
-  if (!module) return nullptr;
-  auto entry = reinterpret_cast<WindowModuleEntry>(engine::ModuleSymbol(module, kWindowModuleEntry));
+// The module's description once it is loaded and its version matches, or the reason it is
+// not. A module is loaded once per process and never unloaded, so the front end's code stays
+// mapped for as long as the program holds one.
+engine::Result<const WindowModuleInfo*> LoadWindowModule() {
+  const auto module = engine::LoadModule(kWindowModuleFile);
+  if (!module) return engine::Error(module.error());
+  auto entry = reinterpret_cast<WindowModuleEntry>(engine::ModuleSymbol(*module, kWindowModuleEntry));
   if (!entry) {
-    error = std::string(kWindowModuleFile) + " has no entry point " + kWindowModuleEntry;
-    return nullptr;
+    return engine::Error(std::string(kWindowModuleFile) + " has no entry point " + kWindowModuleEntry);
   }
   const WindowModuleInfo* info = entry();
   if (!info || info->abi != kWindowModuleAbi) {
-    error = std::string(kWindowModuleFile) + " was built for window interface " +
-            (info ? std::to_string(info->abi) : std::string("(none)")) + ", this program uses " +
-            std::to_string(kWindowModuleAbi);
-    return nullptr;
+    return engine::Error(std::string(kWindowModuleFile) + " was built for window interface " +
+                         (info ? std::to_string(info->abi) : std::string("(none)")) + ", this program uses " +
+                         std::to_string(kWindowModuleAbi));
   }
   if (info->optionsSize != sizeof(AppOptions) || !info->create) {
-    error = std::string(kWindowModuleFile) + " was built from other sources than this program (options of " +
-            std::to_string(info->optionsSize) + " bytes, here " + std::to_string(sizeof(AppOptions)) + ")";
-    return nullptr;
+    return engine::Error(std::string(kWindowModuleFile) + " was built from other sources than this program (options of " +
+                         std::to_string(info->optionsSize) + " bytes, here " + std::to_string(sizeof(AppOptions)) + ")");
   }
   return info;
 }
@@ -59,9 +57,9 @@ bool FrontEnd::Open(const AppOptions& options, std::unique_ptr<FrontEnd>& front)
   // A plain headless run neither draws nor takes window events: it maps none of it.
   if (headless && !pictures && !scripted) return true;
 
-  std::string error;
-  const WindowModuleInfo* module = LoadWindowModule(error);
+  const auto module = LoadWindowModule();
   if (!module) {
+    const std::string& error = module.error();
     if (pictures || scripted) {
       Log::Error("cannot load the window module: " + error + ": " +
                  (pictures ? "no pictures can be drawn" : "the input steps cannot be fed"));
@@ -71,6 +69,6 @@ bool FrontEnd::Open(const AppOptions& options, std::unique_ptr<FrontEnd>& front)
     return true;
   }
   Log::Info("window module loaded");
-  front.reset(module->create(options, headless));
+  front.reset((*module)->create(options, headless));
   return true;
 }

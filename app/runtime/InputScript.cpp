@@ -25,7 +25,7 @@ bool Number(const std::string& s, double& out) {
 
 }  // namespace
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
+engine::Result<InputScript> InputScript::Parse(const std::string& text) {
   InputScript script;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -38,8 +38,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
     Step step;
     double at = 0;
     if (!Number(words[0], at) || at < 0) {
-      error = "input step '" + entry + "' does not start with a time in seconds";
-      return std::nullopt;
+      return engine::Error("input step '" + entry + "' does not start with a time in seconds");
     }
     step.at = at;
     const std::string action = words.size() > 1 ? words[1] : "";
@@ -56,9 +55,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
     } else if (action == "drag" && words.size() == 6 && Number(words[2], x) && Number(words[3], y)) {
       double toX = 0, toY = 0;
       if (!Number(words[4], toX) || !Number(words[5], toY)) {
-        error = "input step '" + entry + "' is not 'T drag X0 Y0 X1 Y1', "
-              "'T type TEXT', 'T minimize', 'T restore'";
-        return std::nullopt;
+        return engine::Error("input step '" + entry + "' is not 'T drag X0 Y0 X1 Y1', "
+              "'T type TEXT', 'T minimize', 'T restore'");
       }
       step.action = Step::Action::Drag;
       step.x = static_cast<float>(x);
@@ -77,10 +75,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
     } else if ((action == "minimize" || action == "restore") && words.size() == 2) {
       step.action = action == "minimize" ? Step::Action::Minimize : Step::Action::Restore;
     } else {
-      error = "input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H', "
+      return engine::Error("input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H', "
               "'T drag X0 Y0 X1 Y1', "
-              "'T type TEXT', 'T minimize', 'T restore'";
-      return std::nullopt;
+              "'T type TEXT', 'T minimize', 'T restore'");
     }
     script.steps_.push_back(step);
   }

@@ -10,9 +10,10 @@
 // characters into the focused text field; `minimize` and `restore` send the app to the
 // background and bring it back, as a phone's home key and return would.
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/Result.h"
 
 class InputScript {
  public:
@@ -25,8 +26,8 @@ class InputScript {
     std::string name;
   };
 
-  // nullopt (with the reason in error) when the text is not a valid script.
-  static std::optional<InputScript> Parse(const std::string& text, std::string& error);
+  // The reason instead when the text is not a valid script.
+  static engine::Result<InputScript> Parse(const std::string& text);
 
   // The steps whose time has come, each once, in order.
   std::vector<Step> Due(double now);

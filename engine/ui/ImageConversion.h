@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Result.h"
 #include "engine/ui/Texture.h"
 
 namespace engine {
@@ -42,8 +43,8 @@ class ImageConversion {
   static std::optional<std::string> WithoutEmptyPngData(std::string_view bytes);
 
   // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an
-  // encoded image. On any failure the texture stays as it was, and `why` says what was wrong.
-  static bool LoadImage(Texture& texture, std::string_view bytes, std::string* why = nullptr);
+  // encoded image. On any failure the texture stays as it was, and the error says what was wrong.
+  static Result<void> LoadImage(Texture& texture, std::string_view bytes);
 };
 
 }  // namespace engine

@@ -314,7 +314,7 @@ bool ReadTrack(View trak, int maxSide, Mp4VideoTrack& track, std::string& why) {
 
 }  // namespace
 
-std::optional<Mp4VideoTrack> ReadMp4VideoTrack(ByteSource& source, int maxSide, std::string& why) {
+Result<Mp4VideoTrack> ReadMp4VideoTrack(ByteSource& source, int maxSide) {
   // The top-level boxes are walked in the file; only the movie box (the index) is read whole.
   const std::uint64_t size = source.size();
   std::uint64_t at = 0;
@@ -336,40 +336,34 @@ std::optional<Mp4VideoTrack> ReadMp4VideoTrack(ByteSource& source, int maxSide, 
       boxSize = size - at;
     }
     if (boxSize < header || boxSize > size - at) {
-      why = "box " + TagText(type) + " runs past the end of the file";
-      return std::nullopt;
+      return Error("box " + TagText(type) + " runs past the end of the file");
     }
     if (at == 0) {
       // Files of the family open with their type, or (older ones) straight with a known box.
       sawType = type == Tag("ftyp") || type == Tag("moov") || type == Tag("mdat") || type == Tag("free") ||
                 type == Tag("skip") || type == Tag("wide");
       if (!sawType) {
-        why = "not an MP4 file";
-        return std::nullopt;
+        return Error("not an MP4 file");
       }
     }
     if (type == Tag("moov")) {
       const std::uint64_t body = boxSize - header;
       if (body > kMaxMovieBox) {
-        why = "movie index too large";
-        return std::nullopt;
+        return Error("movie index too large");
       }
       movie.resize(static_cast<std::size_t>(body));
       if (!source.Read(at + header, movie.data(), movie.size())) {
-        why = "cannot read the movie index";
-        return std::nullopt;
+        return Error("cannot read the movie index");
       }
       break;
     }
     at += boxSize;
   }
   if (!sawType) {
-    why = "not an MP4 file";
-    return std::nullopt;
+    return Error("not an MP4 file");
   }
   if (movie.empty()) {
-    why = "no movie index";
-    return std::nullopt;
+    return Error("no movie index");
   }
   View moov{movie.data(), movie.size()};
   std::uint32_t type = 0;
@@ -381,14 +375,12 @@ std::optional<Mp4VideoTrack> ReadMp4VideoTrack(ByteSource& source, int maxSide, 
     if (!ReadTrack(trak, maxSide, track, trackWhy)) continue;
     for (const auto& s : track.samples) {
       if (s.size == 0 || s.size > kMaxSampleSize || s.offset > size || s.size > size - s.offset) {
-        why = "sample outside the file";
-        return std::nullopt;
+        return Error("sample outside the file");
       }
     }
     return track;
   }
-  why = trackWhy.empty() ? "no video stream" : trackWhy;
-  return std::nullopt;
+  return Error(trackWhy.empty() ? "no video stream" : trackWhy);
 }
 
 namespace {

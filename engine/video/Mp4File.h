@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace engine::video {
 
 // Random access to the file's bytes; the sample data stays in the file until it is decoded.
@@ -52,8 +54,8 @@ inline constexpr std::uint64_t kMaxMovieBox = 16u << 20;  // the index of a long
 inline constexpr std::size_t kMaxSamples = 1u << 18;
 inline constexpr std::uint32_t kMaxSampleSize = 8u << 20;
 
-// The first H.264 video track; nullopt with the reason when the file is not an MP4 with one.
-std::optional<Mp4VideoTrack> ReadMp4VideoTrack(ByteSource& source, int maxSide, std::string& why);
+// The first H.264 video track, or the reason when the file is not an MP4 with one.
+Result<Mp4VideoTrack> ReadMp4VideoTrack(ByteSource& source, int maxSide);
 
 // The coded picture size a sequence parameter set (one unit, header byte first) states; false
 // when it cannot be read.

@@ -63,18 +63,15 @@ bool VideoDecoder::Start() {
   return true;
 }
 
-bool VideoDecoder::Open(std::unique_ptr<ByteSource> source, int maxSide, std::string& why) {
+Result<void> VideoDecoder::Open(std::unique_ptr<ByteSource> source, int maxSide) {
   Stop();
   source_ = std::move(source);
   maxSide_ = maxSide;
-  auto found = ReadMp4VideoTrack(*source_, maxSide, why);
-  if (!found) return false;
-  track_ = std::move(*found);
-  if (!Start()) {
-    why = "cannot start the decoder";
-    return false;
-  }
-  return true;
+  auto found = ReadMp4VideoTrack(*source_, maxSide);
+  if (!found) return Error(found.error());
+  track_ = std::move(found).value();
+  if (!Start()) return Error("cannot start the decoder");
+  return {};
 }
 
 bool VideoDecoder::Take(const void* raw, std::uint8_t* out[3]) {

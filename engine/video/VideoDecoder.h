@@ -37,9 +37,9 @@ class VideoDecoder {
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-  // Reads the track and starts the decoder; false with the reason when the file has no
-  // H.264 track of at most `maxSide` pixels a side.
-  bool Open(std::unique_ptr<ByteSource> source, int maxSide, std::string& why);
+  // Reads the track and starts the decoder; the reason instead when the file has no H.264
+  // track of at most `maxSide` pixels a side.
+  Result<void> Open(std::unique_ptr<ByteSource> source, int maxSide);
   // The next picture; false at the end of the file or when the decoder fails. Samples that
   // do not decode are passed over, as a player does.
   bool Receive();

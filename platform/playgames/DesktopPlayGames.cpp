@@ -127,7 +127,8 @@ bool DesktopPlayGames::UpdateState(const std::function<void(nlohmann::json&)>& c
   nlohmann::json state = ReadState();
   change(state);
   return engine::AtomicFile::Write(settings_.cloudDir + "/" + kStateFileName,
-                                   state.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+                                   state.dump(1, ' ', false, nlohmann::json::error_handler_t::replace))
+      .ok();
 }
 
 void DesktopPlayGames::ReportScore(std::int64_t score, const std::string& leaderboardId, ReportCallback callback) {
@@ -294,7 +295,11 @@ std::optional<DesktopPlayGames::Stored> DesktopPlayGames::ReadStored(const std::
 
 bool DesktopPlayGames::WriteStored(const std::string& path, const Stored& s) const {
   std::string error;
-  if (engine::AtomicFile::EnsureDirectory(settings_.cloudDir) && engine::AtomicFile::Write(path, StoredText(s), &error)) return true;
+  if (engine::AtomicFile::EnsureDirectory(settings_.cloudDir)) {
+    const auto written = engine::AtomicFile::Write(path, StoredText(s));
+    if (written) return true;
+    error = written.error();
+  }
   Log::Warning("playgames: cannot write " + path + (error.empty() ? "" : ": " + error));
   return false;
 }

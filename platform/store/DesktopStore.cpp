@@ -103,9 +103,8 @@ void DesktopStore::Load() {
   std::string text;
   if (!engine::AtomicFile::Read(settings_.path, text)) {
     Json fresh = {{"products", CatalogueJson(settings_.defaultCatalogue)}, {"owned", Json::array()}};
-    std::string error;
-    if (!engine::AtomicFile::Write(settings_.path, fresh.dump(2) + "\n", &error)) {
-      Log::Warning("store: cannot write " + settings_.path + ": " + error);
+    if (const auto written = engine::AtomicFile::Write(settings_.path, fresh.dump(2) + "\n"); !written) {
+      Log::Warning("store: cannot write " + settings_.path + ": " + written.error());
     } else {
       Log::Info("store: wrote the default catalogue to " + settings_.path);
     }
@@ -239,13 +238,12 @@ bool DesktopStore::AnswerPending(bool confirm) {
   return true;
 }
 
-bool DesktopStore::RecordOwned(const Product& product, const std::string& order, engine::DateTime when,
-                               std::string& error) {
+engine::Result<void> DesktopStore::RecordOwned(const Product& product, const std::string& order,
+                                               engine::DateTime when) {
   std::string text;
   Json doc = engine::AtomicFile::Read(settings_.path, text) ? Json::parse(text, nullptr, false) : Json::object();
   if (doc.is_discarded() || !doc.is_object()) {
-    error = "the store file is not a JSON object";
-    return false;
+    return engine::Error("the store file is not a JSON object");
   }
   if (!doc.contains("owned") || !doc["owned"].is_array()) doc["owned"] = Json::array();
   Json& owned = doc["owned"];
@@ -258,7 +256,7 @@ bool DesktopStore::RecordOwned(const Product& product, const std::string& order,
     }
   }
   owned.push_back({{"product", product.definition.storeSpecificId}, {"purchased", FormatUtc(when)}, {"order", order}});
-  return engine::AtomicFile::Write(settings_.path, doc.dump(2) + "\n", &error);
+  return engine::AtomicFile::Write(settings_.path, doc.dump(2) + "\n");
 }
 
 void DesktopStore::Settle(bool confirm, PurchaseFailureReason refusal) {
@@ -286,10 +284,9 @@ void DesktopStore::Settle(bool confirm, PurchaseFailureReason refusal) {
     purchase.subscriptionPeriod = entry.period;
   }
   if (type != ProductType::Consumable) {
-    std::string error;
-    if (!RecordOwned(*product, purchase.orderId, now, error)) {
+    if (const auto recorded = RecordOwned(*product, purchase.orderId, now); !recorded) {
       // A purchase the store could not keep would be lost at the next launch: it is refused.
-      Log::Error("store: cannot record the purchase of " + product->definition.id + ": " + error);
+      Log::Error("store: cannot record the purchase of " + product->definition.id + ": " + recorded.error());
       if (listener_) listener_->OnPurchaseFailed(product, PurchaseFailureReason::PurchasingUnavailable);
       return;
     }

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/Result.h"
 #include "platform/store/StoreTypes.h"
 
 namespace purchasing {
@@ -110,7 +111,7 @@ class DesktopStore : public Store,
   void Post(std::function<void()> work);
   void Load();
   void Settle(bool confirm, PurchaseFailureReason refusal);
-  bool RecordOwned(const Product& product, const std::string& order, engine::DateTime when, std::string& error);
+  engine::Result<void> RecordOwned(const Product& product, const std::string& order, engine::DateTime when);
 
   Settings settings_;
   std::shared_ptr<StoreListener> listener_;

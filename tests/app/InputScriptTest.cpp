@@ -47,15 +47,13 @@ TEST(InputScriptParse, StepsAreReadInTimeOrderAndMalformedOnesAreRefused) {
       {"", true},
   };
   for (const Case& c : cases) {
-    std::string error;
-    auto script = InputScript::Parse(c.text, error);
-    EXPECT_EQ(script.has_value(), c.valid) << c.text << ": " << error;
+    auto script = InputScript::Parse(c.text);
+    EXPECT_EQ(script.ok(), c.valid) << c.text << ": " << script.error();
     if (!c.valid) {
-      EXPECT_FALSE(error.empty()) << c.text;
+      EXPECT_FALSE(script.error().empty()) << c.text;
     }
   }
-  std::string error;
-  auto script = InputScript::Parse("2 key P; 1 drag 1 2 3 4", error);
+  auto script = InputScript::Parse("2 key P; 1 drag 1 2 3 4");
   ASSERT_TRUE(script);
   ASSERT_EQ(script->steps().size(), 2u);
   const auto& drag = script->steps()[0];

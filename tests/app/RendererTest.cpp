@@ -39,9 +39,9 @@ class RendererTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     Screen::SetSize(kW, kH);
-    std::string error;
-    target_ = SurfaceTarget::Create(kW, kH, error);
-    ASSERT_NE(target_, nullptr) << error;
+    auto target = SurfaceTarget::Create(kW, kH);
+    ASSERT_TRUE(target) << target.error();
+    target_ = std::move(target).value();
     renderer_ = std::make_unique<FrameRenderer>(*target_);
     renderer_->background = Color::black();
     canvas_ = &NewCanvas("Canvas", 0);

@@ -123,10 +123,9 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
   std::map<std::string, std::string> keyOf;
   for (const auto& [key, text] : current.keyValuePair) keyOf.emplace(text, key);
 
-  std::string error;
-  auto surface = SurfaceTarget::Create(1280, 720, error);
-  ASSERT_NE(surface, nullptr) << error;
-  TextCache fonts(surface->renderer());
+  auto surface = SurfaceTarget::Create(1280, 720);
+  ASSERT_TRUE(surface) << surface.error();
+  TextCache fonts((*surface)->renderer());
   ASSERT_TRUE(fonts.available()) << "no font to measure with";
 
   int checked = 0;

@@ -32,8 +32,8 @@ TEST(GameDataFile, WritesTheEncodedRecordAndLeavesNothingElse) {
     ScratchDir dir;
     const std::string path = dir / "GameData.dat";
     for (int k : {1, 2}) {
-        std::string error;
-        ASSERT_TRUE(GameDataFile::Write(path, Numbered(k), &error)) << error;
+        const auto written = GameDataFile::Write(path, Numbered(k));
+        ASSERT_TRUE(written) << written.error();
         EXPECT_EQ(savetest::ReadBytes(path), *GameDataNrbfWriter::Write(Numbered(k)));
         const auto read = GameDataFile::Read(path);
         EXPECT_EQ(read.status, Status::Ok) << read.message;
@@ -134,8 +134,8 @@ TEST(GameDataFile, EveryRecordTheWriterStoresReadsBackEqual) {
 
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
-        std::string error;
-        ASSERT_TRUE(GameDataFile::Write(path, records[i], &error)) << error;
+        const auto written = GameDataFile::Write(path, records[i]);
+        ASSERT_TRUE(written) << written.error();
         const auto read = GameDataFile::Read(path);
         ASSERT_EQ(read.status, Status::Ok) << read.message;
         ASSERT_TRUE(read.record == records[i]);
@@ -161,9 +161,9 @@ TEST(GameDataFile, RecordsBeyondTheBoundsAreNotWritten) {
     }
     total.miniMoregames = std::vector<std::string>(9, std::string(GameData::kMaxTextLength, 'z'));
     for (const GameData* record : {&text, &list, &total}) {
-        std::string error;
-        EXPECT_FALSE(GameDataFile::Write(path, *record, &error));
-        EXPECT_FALSE(error.empty());
+        const auto written = GameDataFile::Write(path, *record);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(written.error().empty());
         EXPECT_EQ(GameDataFile::Read(path).record, Numbered(1));
     }
 }
@@ -188,9 +188,8 @@ TEST(GameDataFile, MovedAsideFilesAreNamedByKindAndTimeAndTheOldestGo) {
     };
     for (std::size_t i = 0; i < std::size(moves); ++i) {
         savetest::WriteText(path, "file " + std::to_string(i));
-        std::string error;
-        const auto moved = GameDataFile::MoveAside(path, "unreadable", moves[i].when, &error);
-        ASSERT_TRUE(moved) << error;
+        const auto moved = GameDataFile::MoveAside(path, "unreadable", moves[i].when);
+        ASSERT_TRUE(moved) << moved.error();
         EXPECT_EQ(*moved, dir / moves[i].name);
         EXPECT_FALSE(fs::exists(path));
     }
@@ -203,24 +202,24 @@ TEST(GameDataFile, MovedAsideFilesAreNamedByKindAndTimeAndTheOldestGo) {
                                          }));
     EXPECT_EQ(savetest::ReadText(dir / "GameData.dat.unreadable-20261225T101500-4"), "file 4");
 
-    std::string error;
-    EXPECT_FALSE(GameDataFile::MoveAside(path, "unreadable", at(11, 0, 0), &error)) << "nothing to move";
-    EXPECT_NE(error.find("GameData.dat"), std::string::npos) << error;
+    const auto missing = GameDataFile::MoveAside(path, "unreadable", at(11, 0, 0));
+    EXPECT_FALSE(missing) << "nothing to move";
+    EXPECT_NE(missing.error().find("GameData.dat"), std::string::npos) << missing.error();
 }
 
 TEST(GameDataFile, FailedWritesLeaveTheOldFile) {
     ScratchDir dir;
-    std::string error;
     savetest::WriteText(dir / "plain-file", "");
-    EXPECT_FALSE(GameDataFile::Write(dir / "plain-file/GameData.dat", Numbered(1), &error));
-    EXPECT_NE(error.find("plain-file"), std::string::npos) << error;
+    const auto underFile = GameDataFile::Write(dir / "plain-file/GameData.dat", Numbered(1));
+    EXPECT_FALSE(underFile);
+    EXPECT_NE(underFile.error().find("plain-file"), std::string::npos) << underFile.error();
     fs::remove(dir / "plain-file");
 
     // A folder where the file should be: the rename fails and the temporary file goes away.
     fs::create_directory(dir / "GameData.dat");
-    error.clear();
-    EXPECT_FALSE(GameDataFile::Write(dir / "GameData.dat", Numbered(1), &error));
-    EXPECT_FALSE(error.empty());
+    const auto overFolder = GameDataFile::Write(dir / "GameData.dat", Numbered(1));
+    EXPECT_FALSE(overFolder);
+    EXPECT_FALSE(overFolder.error().empty());
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"GameData.dat"});
 }
 

@@ -38,8 +38,8 @@ void ExpectPeerReadsOurFiles(const std::vector<Case>& cases) {
         const std::string path = dir / (c.name + ".dat");
         GameDataNrbfWriter::Options options;
         options.listCapacity = c.capacity;
-        std::string error;
-        ASSERT_TRUE(GameDataFile::Write(path, c.data, &error, options)) << error;
+        const auto written = GameDataFile::Write(path, c.data, options);
+        ASSERT_TRUE(written) << written.error();
         const auto peer = RunProgram(savetest::PeerCommand({"read", path}));
         ASSERT_EQ(peer.exitCode, 0) << peer.err;
         EXPECT_EQ(Trim(peer.out), c.data.ToJson());

@@ -54,8 +54,8 @@ TEST(ImageConversion, PngDecodesWithItsRowsFromTheBottomUp) {
   // Top row: red, green; bottom row: blue, white.
   const std::string png = Png(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
   Texture texture(600, 372);
-  std::string why;
-  ASSERT_TRUE(ImageConversion::LoadImage(texture, png, &why)) << why;
+  const auto loaded = ImageConversion::LoadImage(texture, png);
+  ASSERT_TRUE(loaded) << loaded.error();
   EXPECT_EQ(texture.width, 2);
   EXPECT_EQ(texture.height, 2);
   EXPECT_EQ(texture.GetPixel(0, 1), Color(1, 0, 0, 1));
@@ -86,8 +86,8 @@ TEST(ImageConversion, EmptyPngDataChunksAreDroppedBeforeDecoding) {
   ASSERT_TRUE(ImageConversion::WithoutEmptyPngData(cutAfterEmpty).has_value());
   EXPECT_EQ(*ImageConversion::WithoutEmptyPngData(cutAfterEmpty), png.substr(0, afterHeader));
   Texture texture(1, 1);
-  std::string why;
-  ASSERT_TRUE(ImageConversion::LoadImage(texture, padded, &why)) << why;
+  const auto loaded = ImageConversion::LoadImage(texture, padded);
+  ASSERT_TRUE(loaded) << loaded.error();
   EXPECT_EQ(texture.width, 2);
   EXPECT_EQ(texture.GetPixel(0, 0), Color(1, 0, 0, 1));
   EXPECT_EQ(texture.GetPixel(1, 0), Color(0, 0, 1, 1));
@@ -161,9 +161,9 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
     SCOPED_TRACE(c.name);
     Texture texture(3, 2, Color(0.2f, 0.4f, 0.6f, 1));
     const Texture before = texture;
-    std::string why;
-    EXPECT_FALSE(ImageConversion::LoadImage(texture, c.bytes, &why));
-    EXPECT_FALSE(why.empty());
+    const auto loaded = ImageConversion::LoadImage(texture, c.bytes);
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(loaded.error().empty());
     EXPECT_EQ(texture.width, before.width);
     EXPECT_EQ(texture.height, before.height);
     EXPECT_EQ(texture.pixels, before.pixels);

@@ -126,10 +126,10 @@ TEST_F(PlayerPrefsTest, AtomicWriteLeavesNoTemporaryFilesAndFailsCleanly) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dataDir_)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
-  std::string error;
   std::filesystem::create_directories(dataDir_ / "dir");
-  EXPECT_FALSE(AtomicFile::Write((dataDir_ / "dir").string(), "x", &error));
-  EXPECT_FALSE(error.empty());
+  const auto overFolder = AtomicFile::Write((dataDir_ / "dir").string(), "x");
+  EXPECT_FALSE(overFolder);
+  EXPECT_FALSE(overFolder.error().empty());
 }
 
 }  // namespace

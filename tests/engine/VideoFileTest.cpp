@@ -35,9 +35,9 @@ void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
-std::optional<Mp4VideoTrack> Read(const std::vector<std::uint8_t>& b, std::string& why) {
+engine::Result<Mp4VideoTrack> Read(const std::vector<std::uint8_t>& b) {
   MemorySource source(b.data(), b.size());
-  return ReadMp4VideoTrack(source, 2048, why);
+  return ReadMp4VideoTrack(source, 2048);
 }
 
 }  // namespace
@@ -45,9 +45,8 @@ std::optional<Mp4VideoTrack> Read(const std::vector<std::uint8_t>& b, std::strin
 // The file is 2 s of 160x96 at 10 pictures a second, High profile with reordered pictures.
 TEST(Mp4File, ReadsTheSampleTableAndDecodesEveryPictureInShowingOrder) {
   const auto bytes = Creative();
-  std::string why;
-  const auto track = Read(bytes, why);
-  ASSERT_TRUE(track) << why;
+  const auto track = Read(bytes);
+  ASSERT_TRUE(track) << track.error();
   EXPECT_EQ(track->width, 160);
   EXPECT_EQ(track->height, 96);
   EXPECT_EQ(track->nalLengthSize, 4);
@@ -63,7 +62,8 @@ TEST(Mp4File, ReadsTheSampleTableAndDecodesEveryPictureInShowingOrder) {
   EXPECT_EQ(h, 96);
 
   VideoDecoder decoder;
-  ASSERT_TRUE(decoder.Open(std::make_unique<MemorySource>(bytes.data(), bytes.size()), 2048, why)) << why;
+  const auto opened = decoder.Open(std::make_unique<MemorySource>(bytes.data(), bytes.size()), 2048);
+  ASSERT_TRUE(opened) << opened.error();
   std::vector<double> times;
   engine::Texture first;
   while (decoder.Receive()) {
@@ -114,20 +114,18 @@ TEST(Mp4File, RefusesBrokenOrHostileFiles) {
     SCOPED_TRACE(c.name);
     auto bytes = good;
     c.spoil(bytes);
-    std::string why;
-    EXPECT_FALSE(Read(bytes, why));
-    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    const auto read = Read(bytes);
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.error().find(c.why), std::string::npos) << read.error();
   }
   for (std::size_t cut : {0u, 7u, 100u, 990u}) {
-    std::string why;
-    EXPECT_FALSE(Read(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)), why)) << cut;
+    EXPECT_FALSE(Read(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)))) << cut;
   }
 }
 
 TEST(Mp4File, SequenceSetsStatingHugePicturesAreRefusedBeforeTheDecoderSeesThem) {
-  std::string why;
   const auto good = Creative();
-  const auto track = Read(good, why);
+  const auto track = Read(good);
   ASSERT_TRUE(track);
   const auto& sps = track->parameterSets[0];
   // A baseline sequence set of 4096x4096 (256x256 macroblocks), built bit by bit.
@@ -172,6 +170,7 @@ TEST(Mp4File, SequenceSetsStatingHugePicturesAreRefusedBeforeTheDecoderSeesThem)
   ASSERT_LE(huge.size(), sps.size());
   std::copy(huge.begin(), huge.end(), bytes.begin() + static_cast<long>(at));
   std::fill(bytes.begin() + static_cast<long>(at + huge.size()), bytes.begin() + static_cast<long>(at + sps.size()), 0);
-  EXPECT_FALSE(Read(bytes, why));
-  EXPECT_NE(why.find("too large"), std::string::npos) << why;
+  const auto refused = Read(bytes);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.error().find("too large"), std::string::npos) << refused.error();
 }

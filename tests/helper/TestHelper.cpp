@@ -115,9 +115,8 @@ int GameDataFullDisk(const std::string& path) {
   GameData large = savetest::Numbered(2);
   large.lastBenfitGivenDate = std::string(64 * 1024, 'z');
   FileSizeLimit full(4096);
-  std::string error;
-  const bool written = GameDataFile::Write(path, large, &error);
-  return !written && !error.empty() ? 0 : 1;
+  const auto written = GameDataFile::Write(path, large);
+  return !written && !written.error().empty() ? 0 : 1;
 }
 
 // Starts the game's save handler in DIR as the account "nobody", with a save file that account

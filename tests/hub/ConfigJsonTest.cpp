@@ -53,9 +53,9 @@ TEST(ConfigJson, FieldsOfTheWrongTypeKeepTheirInitialValues) {
 TEST(ConfigJson, TextThatIsNotOneObjectIsRejected) {
   for (const char* text : {"", "<html><body>500 Internal Server Error</body></html>", "[1,2]", "\"text\"",
                            "{\"MenuAds\":[2,0]", "null", "{} trailing"}) {
-    std::string why;
-    EXPECT_FALSE(ConfigJson::ParseBaseData(text, &why)) << text;
-    EXPECT_FALSE(why.empty());
+    const auto parsed = ConfigJson::ParseBaseData(text);
+    EXPECT_FALSE(parsed) << text;
+    EXPECT_FALSE(parsed.error().empty());
   }
 }
 

@@ -160,8 +160,8 @@ class StoreTest : public EngineTest {
   }
   // Writes a save file before the game starts.
   void WriteRecord(const GameData& data) {
-    std::string error;
-    ASSERT_TRUE(GameDataFile::Write((dataDir_ / "GameData.dat").string(), data, &error)) << error;
+    const auto written = GameDataFile::Write((dataDir_ / "GameData.dat").string(), data);
+    ASSERT_TRUE(written) << written.error();
   }
 
   engine::DateTime storeNow_;

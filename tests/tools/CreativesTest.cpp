@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "engine/video/Mp4File.h"
 #include "engine/video/VideoDecoder.h"
 #include "tools/creatives/CreativeArt.h"
+#include "tools/creatives/VideoWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -34,8 +36,8 @@ class CreativesTest : public ::testing::Test {
   void SetUp() override {
     std::random_device rd;
     dir_ = fs::temp_directory_path() / ("deadlane-creatives-" + std::to_string(rd()));
-    std::string error;
-    ASSERT_TRUE(creatives::WriteAll(dir_, &error)) << error;
+    const auto written = creatives::WriteAll(dir_);
+    ASSERT_TRUE(written) << written.error();
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
@@ -59,8 +61,8 @@ TEST_F(CreativesTest, TheShippedPicturesAreTheToolsAndDecodeAtTheirSizes) {
     const std::string made = Read(dir_ / c.file);
     EXPECT_EQ(made, Read(kShipped / c.file)) << "the shipped file is not what the tool draws";
     engine::Texture picture;
-    std::string why;
-    ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, made, &why)) << why;
+    const auto loaded = engine::ImageConversion::LoadImage(picture, made);
+    ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(picture.height, c.height);
     // A drawn advert, not a flat box: many distinct colours.
@@ -79,11 +81,10 @@ TEST_F(CreativesTest, TheVideoAdPlaysThroughTheGamesDecoder) {
     const std::string bytes = Read(file);
     ASSERT_FALSE(bytes.empty());
     engine::video::VideoDecoder decoder;
-    std::string why;
-    ASSERT_TRUE(decoder.Open(std::make_unique<engine::video::MemorySource>(
-                                 reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                             2048, why))
-        << why;
+    const auto opened = decoder.Open(std::make_unique<engine::video::MemorySource>(
+                                         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                     2048);
+    ASSERT_TRUE(opened) << opened.error();
     std::vector<double> times;
     engine::Texture frame;
     while (decoder.Receive()) {
@@ -100,3 +101,20 @@ TEST_F(CreativesTest, TheVideoAdPlaysThroughTheGamesDecoder) {
 }
 
 }  // namespace
+
+// A video that cannot reach the disk is a failure, also when the encoder's output is small
+// enough to sit in the stream's buffer until the file is closed (a full disk: /dev/full).
+TEST(VideoWriterTest, AWriteThatFailsOnlyWhenTheFileClosesIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::vector<std::vector<std::uint8_t>> frames(2, std::vector<std::uint8_t>(16 * 16 * 3, 128));
+  const auto refused = creatives::WriteMp4("/dev/full", 16, 16, 12, frames);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "cannot write /dev/full");
+
+  const fs::path scratch = fs::temp_directory_path() / ("deadlane-video-" + std::to_string(std::random_device()()));
+  fs::create_directories(scratch);
+  const auto written = creatives::WriteMp4(scratch / "small.mp4", 16, 16, 12, frames);
+  EXPECT_TRUE(written) << written.error();
+  EXPECT_GT(fs::file_size(scratch / "small.mp4"), 0u);
+  fs::remove_all(scratch);
+}

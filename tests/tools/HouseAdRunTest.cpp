@@ -83,9 +83,10 @@ class HouseAdRunTest : public ::testing::Test {
       std::lock_guard<std::mutex> lock(mutex_);
       lines_.push_back(line);
     });
-    std::string error;
-    port_ = server_->Start("127.0.0.1", 0, &error);
-    ASSERT_GT(port_, 0) << error;
+    const auto started = server_->Start("127.0.0.1", 0);
+    ASSERT_TRUE(started) << started.error();
+    port_ = *started;
+    ASSERT_GT(port_, 0);
   }
   void TearDown() override {
     server_.reset();

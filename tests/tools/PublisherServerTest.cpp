@@ -221,9 +221,8 @@ TEST(PublisherDocuments, ShippedConfigurationIsTheReferenceDocumentForThisAppVer
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
     text.pop_back();
   }
-  std::string error;
-  const auto parsed = ConfigJson::ParseBaseData(text, &error);
-  ASSERT_TRUE(parsed.has_value()) << error;
+  const auto parsed = ConfigJson::ParseBaseData(text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
   // Written as the record writes itself: every key, in declared order.
   EXPECT_EQ(ConfigJson::ToJson(*parsed), text);
   // The newest version is this build's, so a local run does not stop at the update dialog.

@@ -239,49 +239,46 @@ const Game kGhostKart{"Ghost Kart", "Race the haunted track", "GK", {0.15f, 0.42
 const Game kBoneBridge{"Bone Bridge", "Cross it if you dare", "BB", {0.55f, 0.35f, 0.25f}, {0.4f, 0.33f, 0.25f},
                        {0.98f, 0.92f, 0.75f}};
 
-bool WriteJpeg(const std::filesystem::path& path, const Canvas& c, std::string* error) {
+engine::Result<void> WriteJpeg(const std::filesystem::path& path, const Canvas& c) {
   if (stbi_write_jpg(path.string().c_str(), c.width(), c.height(), 3, c.rgb().data(), 85) == 0) {
-    if (error) *error = "cannot write " + path.string();
-    return false;
+    return engine::Error("cannot write " + path.string());
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool WriteAll(const std::filesystem::path& folder, std::string* error) {
+engine::Result<void> WriteAll(const std::filesystem::path& folder) {
   if (!LoadFont(true).ok || !LoadFont(false).ok) {
-    if (error) *error = "no DejaVu font found (install fonts-dejavu-core)";
-    return false;
+    return engine::Error("no DejaVu font found (install fonts-dejavu-core)");
   }
   std::error_code ec;
   std::filesystem::create_directories(folder / "minigames", ec);
   // The menu picture promotes Sky Raiders, as the build-time record names it.
-  if (!WriteJpeg(folder / "menu_ad_L.jpg", Advert(kSkyRaiders, 600, 372, Layout::Landscape, "PLAY FREE"), error)) return false;
-  if (!WriteJpeg(folder / "menu_ad_P.jpg", Advert(kSkyRaiders, 338, 600, Layout::Portrait, "PLAY FREE"), error)) return false;
+  DEADLANE_TRY(WriteJpeg(folder / "menu_ad_L.jpg", Advert(kSkyRaiders, 600, 372, Layout::Landscape, "PLAY FREE")));
+  DEADLANE_TRY(WriteJpeg(folder / "menu_ad_P.jpg", Advert(kSkyRaiders, 338, 600, Layout::Portrait, "PLAY FREE")));
   // The video ad promotes Sky Raiders too; the game shows its name under the video as well.
   std::vector<std::vector<std::uint8_t>> frames;
   constexpr int kFps = 12, kFrames = 36;
   for (int f = 0; f < kFrames; ++f) {
     frames.push_back(Advert(kSkyRaiders, 240, 144, Layout::Banner, "PLAY FREE", static_cast<float>(f % 12) / 12).rgb());
   }
-  if (!WriteMp4(folder / "gif_ad.mp4", 240, 144, kFps, frames, error)) return false;
+  DEADLANE_TRY(WriteMp4(folder / "gif_ad.mp4", 240, 144, kFps, frames));
   // The exit page's "More Games" picture, above the page's own label.
-  if (!WriteJpeg(folder / "exit_game.jpg", Advert(kGhostKart, 560, 240, Layout::ExitCard, "GET IT FREE"), error)) return false;
+  DEADLANE_TRY(WriteJpeg(folder / "exit_game.jpg", Advert(kGhostKart, 560, 240, Layout::ExitCard, "GET IT FREE")));
   const std::pair<const char*, const Game*> minis[] = {
       {"nightrunner", &kNightRunner}, {"ghostkart", &kGhostKart}, {"bonebridge", &kBoneBridge}};
   for (const auto& [file, game] : minis) {
     const std::filesystem::path base = folder / "minigames" / file;
-    if (!WriteJpeg(base.string() + ".jpg", Advert(*game, 300, 480, Layout::PortraitBanner, "INSTALL"), error)) return false;
-    if (!WriteJpeg(base.string() + "_L.jpg", Advert(*game, 600, 300, Layout::Banner, "INSTALL NOW"), error)) return false;
+    DEADLANE_TRY(WriteJpeg(base.string() + ".jpg", Advert(*game, 300, 480, Layout::PortraitBanner, "INSTALL")));
+    DEADLANE_TRY(WriteJpeg(base.string() + "_L.jpg", Advert(*game, 600, 300, Layout::Banner, "INSTALL NOW")));
     const int icon = 96;
     const std::vector<std::uint8_t> rgba = IconRgba(*game, icon);
     if (stbi_write_png((base.string() + "_I.png").c_str(), icon, icon, 4, rgba.data(), icon * 4) == 0) {
-      if (error) *error = "cannot write " + base.string() + "_I.png";
-      return false;
+      return engine::Error("cannot write " + base.string() + "_I.png");
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace creatives

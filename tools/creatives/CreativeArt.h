@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace creatives {
 
 struct Rgb {
@@ -55,7 +57,7 @@ Canvas Advert(const Game& game, int width, int height, Layout layout, const std:
 std::vector<std::uint8_t> IconRgba(const Game& game, int size);
 
 // Writes every creative the publisher serves below `folder` (menu pictures, the video ad, the
-// exit-page picture, the mini games' banners and icons); false with `error` set on a failure.
-bool WriteAll(const std::filesystem::path& folder, std::string* error);
+// exit-page picture, the mini games' banners and icons), or why one could not be written.
+engine::Result<void> WriteAll(const std::filesystem::path& folder);
 
 }  // namespace creatives

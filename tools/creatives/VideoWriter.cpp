@@ -67,12 +67,10 @@ std::vector<Bytes> Units(const std::uint8_t* data, std::size_t size) {
   return out;
 }
 
-bool Encode(int width, int height, int fps, const std::vector<Bytes>& frames, Encoded& out, std::string* error) {
+engine::Result<Encoded> Encode(int width, int height, int fps, const std::vector<Bytes>& frames) {
   ISVCEncoder* encoder = nullptr;
-  if (WelsCreateSVCEncoder(&encoder) != 0 || !encoder) {
-    if (error) *error = "the H.264 encoder cannot be created";
-    return false;
-  }
+  if (WelsCreateSVCEncoder(&encoder) != 0 || !encoder) return engine::Error("the H.264 encoder cannot be created");
+  Encoded out;
   SEncParamExt p;
   encoder->GetDefaultParams(&p);
   p.iUsageType = CAMERA_VIDEO_REAL_TIME;
@@ -161,10 +159,9 @@ bool Encode(int width, int height, int fps, const std::vector<Bytes>& frames, En
   encoder->Uninitialize();
   WelsDestroySVCEncoder(encoder);
   if (!ok || out.sps.size() < 4 || out.pps.empty() || out.samples.empty()) {
-    if (error) *error = "the H.264 encoder failed";
-    return false;
+    return engine::Error("the H.264 encoder failed");
   }
-  return true;
+  return out;
 }
 
 Bytes Movie(int width, int height, int fps, const Encoded& e, std::uint32_t dataOffset) {
@@ -265,10 +262,11 @@ Bytes Movie(int width, int height, int fps, const Encoded& e, std::uint32_t data
 
 }  // namespace
 
-bool WriteMp4(const std::filesystem::path& path, int width, int height, int framesPerSecond,
-              const std::vector<std::vector<std::uint8_t>>& rgbFrames, std::string* error) {
-  Encoded e;
-  if (!Encode(width, height, framesPerSecond, rgbFrames, e, error)) return false;
+engine::Result<void> WriteMp4(const std::filesystem::path& path, int width, int height, int framesPerSecond,
+                              const std::vector<std::vector<std::uint8_t>>& rgbFrames) {
+  auto encoded = Encode(width, height, framesPerSecond, rgbFrames);
+  if (!encoded) return engine::Error(encoded.error());
+  const Encoded& e = *encoded;
   Bytes ftypContent = {'i', 's', 'o', 'm'};
   U32(ftypContent, 0x200);
   for (const char* brand : {"isom", "iso2", "avc1", "mp41"}) ftypContent.insert(ftypContent.end(), brand, brand + 4);
@@ -280,11 +278,10 @@ bool WriteMp4(const std::filesystem::path& path, int width, int height, int fram
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   const Bytes mdat = Box("mdat", data);
   for (const Bytes* part : {&ftyp, &moov, &mdat}) file.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
-  if (!file) {
-    if (error) *error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  // Closed before it is judged, so that a write the buffer held back and then failed counts.
+  file.close();
+  if (!file) return engine::Error("cannot write " + path.string());
+  return {};
 }
 
 }  // namespace creatives

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace creatives {
 
 // Frames are 8-bit RGB, rows from the top; width and height even.
-bool WriteMp4(const std::filesystem::path& path, int width, int height, int framesPerSecond,
-              const std::vector<std::vector<std::uint8_t>>& rgbFrames, std::string* error);
+engine::Result<void> WriteMp4(const std::filesystem::path& path, int width, int height, int framesPerSecond,
+                              const std::vector<std::vector<std::uint8_t>>& rgbFrames);
 
 }  // namespace creatives

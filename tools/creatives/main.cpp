@@ -8,9 +8,8 @@
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "assets/publisher/creatives";
-  std::string error;
-  if (!creatives::WriteAll(folder, &error)) {
-    std::fprintf(stderr, "deadlane-creatives: %s\n", error.c_str());
+  if (const auto written = creatives::WriteAll(folder); !written) {
+    std::fprintf(stderr, "deadlane-creatives: %s\n", written.error().c_str());
     return 1;
   }
   std::printf("deadlane-creatives: creatives written to %s\n", folder.c_str());

@@ -75,9 +75,8 @@ int Write(const std::string& jsonFile, const std::string& out, std::optional<int
     }
     GameDataNrbfWriter::Options options;
     options.listCapacity = capacity;
-    std::string error;
-    if (!GameDataFile::Write(out, *data, &error, options)) {
-        std::cerr << "deadlane-gamedata: " << error << '\n';
+    if (const auto written = GameDataFile::Write(out, *data, options); !written) {
+        std::cerr << "deadlane-gamedata: " << written.error() << '\n';
         return 1;
     }
     return 0;

@@ -249,7 +249,7 @@ PublisherHttpServer::PublisherHttpServer(PublisherServer& publisher, Log log)
 
 PublisherHttpServer::~PublisherHttpServer() { Stop(); }
 
-int PublisherHttpServer::Start(const std::string& host, int port, std::string* error) {
+engine::Result<int> PublisherHttpServer::Start(const std::string& host, int port) {
   Stop();
   impl_ = std::make_unique<Impl>(std::max(1, limits_.threads));
   Impl& impl = *impl_;
@@ -258,9 +258,8 @@ int PublisherHttpServer::Start(const std::string& host, int port, std::string* e
   const auto endpoints = resolver.resolve(host, std::to_string(port),
                                           tcp::resolver::passive | tcp::resolver::numeric_service, ec);
   if (ec || endpoints.empty()) {
-    *error = "cannot resolve " + host + (ec ? ": " + ec.message() : std::string());
     impl_.reset();
-    return 0;
+    return engine::Error("cannot resolve " + host + (ec ? ": " + ec.message() : std::string()));
   }
   const tcp::endpoint endpoint = endpoints.begin()->endpoint();
   impl.acceptor.open(endpoint.protocol(), ec);
@@ -270,11 +269,14 @@ int PublisherHttpServer::Start(const std::string& host, int port, std::string* e
   if (!ec) impl.acceptor.bind(endpoint, ec);
   if (!ec) impl.acceptor.listen(net::socket_base::max_listen_connections, ec);
   if (ec) {
-    *error = ec.message();
     impl_.reset();
-    return 0;
+    return engine::Error(ec.message());
   }
   const int bound = impl.acceptor.local_endpoint(ec).port();
+  if (ec || bound <= 0) {
+    impl_.reset();
+    return engine::Error(ec ? ec.message() : "no port was bound");
+  }
 
   Accept();
   for (int i = 0; i < impl.threadCount; ++i) {

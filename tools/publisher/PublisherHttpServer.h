@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Result.h"
+
 class PublisherServer;
 
 class PublisherHttpServer {
@@ -41,9 +43,9 @@ class PublisherHttpServer {
   PublisherHttpServer& operator=(const PublisherHttpServer&) = delete;
 
   // Binds `host` (a name or an address) and `port` (0 picks a free one) and starts serving on
-  // the server's threads. The port bound, or 0 with the reason in `error` (a port that another
+  // the server's threads. The port bound, or the reason it cannot serve (a port that another
   // program listens on is such a reason).
-  int Start(const std::string& host, int port, std::string* error);
+  engine::Result<int> Start(const std::string& host, int port);
   // Closes the listening socket and every connection and joins the threads; also done on
   // destruction.
   void Stop();

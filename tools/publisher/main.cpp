@@ -62,12 +62,12 @@ int main(int argc, char** argv) {
         std::cout << line << std::endl;
       },
       limits);
-  std::string error;
-  const int bound = server.Start(host, port, &error);
-  if (bound <= 0) {
-    std::cerr << "deadlane-publisher: cannot listen on " << host << ":" << port << ": " << error << "\n";
+  const auto started = server.Start(host, port);
+  if (!started) {
+    std::cerr << "deadlane-publisher: cannot listen on " << host << ":" << port << ": " << started.error() << "\n";
     return 1;
   }
+  const int bound = *started;
   const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
   {
     std::lock_guard<std::mutex> lock(outputMutex);
