@@ -150,29 +150,44 @@ std::optional<std::string> ImageConversion::WithoutEmptyPngData(std::string_view
   return out;
 }
 
-bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::string* why) {
-  if (bytes.empty()) return Fail(why, "empty picture file");
-  if (bytes.size() > kMaxEncodedBytes) return Fail(why, "picture file too large");
+std::unique_ptr<unsigned char, void (*)(void*)> ImageConversion::Decode(std::string_view bytes, int channels,
+                                                                        int& width, int& height, std::string* why) {
+  std::unique_ptr<unsigned char, void (*)(void*)> none(nullptr, stbi_image_free);
+  auto fail = [&](const char* text) {
+    Fail(why, text);
+    return std::move(none);
+  };
+  if (bytes.empty()) return fail("empty picture file");
+  if (bytes.size() > kMaxEncodedBytes) return fail("picture file too large");
   // stb reads many formats; only the two a creative may be are let through to it.
   const Format format = Sniff(bytes);
-  if (format == Format::Unknown) return Fail(why, "not a PNG or JPEG picture");
-  if (format == Format::Jpeg && !JpegStructureSane(bytes)) return Fail(why, "malformed JPEG structure");
+  if (format == Format::Unknown) return fail("not a PNG or JPEG picture");
+  if (format == Format::Jpeg && !JpegStructureSane(bytes)) return fail("malformed JPEG structure");
   std::optional<std::string> cleaned;
-  if (format == Format::Png && !PngStructureSane(bytes)) return Fail(why, "malformed PNG structure");
+  if (format == Format::Png && !PngStructureSane(bytes)) return fail("malformed PNG structure");
   if (format == Format::Png) cleaned = WithoutEmptyPngData(bytes);
   if (cleaned) bytes = *cleaned;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
-  int w = 0, h = 0, channels = 0;
-  if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0) return Fail(why, "unreadable picture header");
+  int w = 0, h = 0, stored = 0;
+  if (stbi_info_from_memory(data, length, &w, &h, &stored) == 0) return fail("unreadable picture header");
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
-    return Fail(why, "picture dimensions out of bounds");
+    return fail("picture dimensions out of bounds");
   }
   int dw = 0, dh = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(data, length, &dw, &dh, &channels, 4),
-                                                    stbi_image_free);
-  if (!pixels) return Fail(why, "picture data cannot be decoded");
-  if (dw != w || dh != h) return Fail(why, "picture size changed while decoding");
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+      stbi_load_from_memory(data, length, &dw, &dh, &stored, channels), stbi_image_free);
+  if (!pixels) return fail("picture data cannot be decoded");
+  if (dw != w || dh != h) return fail("picture size changed while decoding");
+  width = w;
+  height = h;
+  return pixels;
+}
+
+bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::string* why) {
+  int w = 0, h = 0;
+  const auto pixels = Decode(bytes, 4, w, h, why);
+  if (!pixels) return false;
   // Decoded rows come top first; textures keep theirs from the bottom up.
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(h));
@@ -183,6 +198,11 @@ bool ImageConversion::LoadImage(Texture& texture, std::string_view bytes, std::s
   texture.height = h;
   texture.pixels = std::move(flipped);
   return true;
+}
+
+bool ImageConversion::Decodes(std::string_view bytes, std::string* why) {
+  int w = 0, h = 0;
+  return Decode(bytes, 1, w, h, why) != nullptr;
 }
 
 }  // namespace engine

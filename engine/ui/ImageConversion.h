@@ -4,6 +4,7 @@
 // and the picture's dimensions read from its header.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,16 @@ class ImageConversion {
   // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an
   // encoded image. On any failure the texture stays as it was, and `why` says what was wrong.
   static bool LoadImage(Texture& texture, std::string_view bytes, std::string* why = nullptr);
+  // Whether LoadImage would take the file, found by decoding it as LoadImage does but into one
+  // grey channel that is dropped at once: a check of a download costs a quarter of the
+  // picture's memory and none of the copy a texture needs.
+  static bool Decodes(std::string_view bytes, std::string* why = nullptr);
+
+ private:
+  // The checks and the decode LoadImage and Decodes share; the pixels (rows top first,
+  // `channels` bytes each) or null with `why` set.
+  static std::unique_ptr<unsigned char, void (*)(void*)> Decode(std::string_view bytes, int channels, int& width,
+                                                                int& height, std::string* why);
 };
 
 }  // namespace engine

@@ -106,6 +106,7 @@ TEST(ImageConversion, ShippedCreativesDecodeAtTheirOwnSize) {
     EXPECT_EQ(texture.width, c.width);
     EXPECT_EQ(texture.height, c.height);
     EXPECT_EQ(texture.pixels.size(), static_cast<std::size_t>(c.width * c.height * 4));
+    EXPECT_TRUE(ImageConversion::Decodes(Creative(c.file)));
   }
 }
 
@@ -164,6 +165,9 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
     std::string why;
     EXPECT_FALSE(ImageConversion::LoadImage(texture, c.bytes, &why));
     EXPECT_FALSE(why.empty());
+    std::string checked;
+    EXPECT_FALSE(ImageConversion::Decodes(c.bytes, &checked));
+    EXPECT_EQ(checked, why);
     EXPECT_EQ(texture.width, before.width);
     EXPECT_EQ(texture.height, before.height);
     EXPECT_EQ(texture.pixels, before.pixels);
