@@ -81,8 +81,7 @@ bool HouseAdFiles::LooksComplete(const std::string& target, const std::string& f
         (!engine::ImageConversion::JpegStructureSane(bytes, &ended) || !ended)) {
       return false;
     }
-    engine::Texture scratch(1, 1);
-    return engine::ImageConversion::LoadImage(scratch, bytes).ok();
+    return engine::ImageConversion::Decodes(bytes).ok();
   }
   if (EndsWith(target, ".mp4")) {
     // An MP4 starts with its file-type box: a size, then "ftyp".

@@ -102,6 +102,13 @@ void Startup(benchmark::State& state, bool returning) {
   if (returning) {
     engine::Engine::Reset();
     reached = StartUp(options);
+    // The creatives' downloads go on past the next scene; their stamps are stored when they
+    // land, so the first start is run until they have.
+    while (reached && engine::WebRequest::InFlightCount() > 0 && engine::Time::realtimeSinceStartup() < 60.0) {
+      engine::Engine::Frame(Runner::kFrameSeconds);
+      engine::WebRequest::WaitForAnyCompletion(Runner::kFrameSeconds);
+    }
+    engine::Engine::Frame(Runner::kFrameSeconds);
     engine::PlayerPrefs::Save();
   }
   for (auto _ : state) {

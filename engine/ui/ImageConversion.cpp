@@ -141,7 +141,8 @@ std::optional<std::string> ImageConversion::WithoutEmptyPngData(std::string_view
   return out;
 }
 
-Result<void> ImageConversion::LoadImage(Texture& texture, std::string_view bytes) {
+Result<ImageConversion::Pixels> ImageConversion::Decode(std::string_view bytes, int channels, int& width,
+                                                       int& height) {
   if (bytes.empty()) return Error("empty picture file");
   if (bytes.size() > kMaxEncodedBytes) return Error("picture file too large");
   // stb reads many formats; only the two a creative may be are let through to it.
@@ -154,25 +155,41 @@ Result<void> ImageConversion::LoadImage(Texture& texture, std::string_view bytes
   if (cleaned) bytes = *cleaned;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
-  int w = 0, h = 0, channels = 0;
-  if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0) return Error("unreadable picture header");
+  int w = 0, h = 0, stored = 0;
+  if (stbi_info_from_memory(data, length, &w, &h, &stored) == 0) return Error("unreadable picture header");
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
     return Error("picture dimensions out of bounds");
   }
   int dw = 0, dh = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(data, length, &dw, &dh, &channels, 4),
-                                                    stbi_image_free);
+  Pixels pixels(stbi_load_from_memory(data, length, &dw, &dh, &stored, channels), stbi_image_free);
   if (!pixels) return Error("picture data cannot be decoded");
   if (dw != w || dh != h) return Error("picture size changed while decoding");
+  width = w;
+  height = h;
+  return pixels;
+}
+
+Result<void> ImageConversion::LoadImage(Texture& texture, std::string_view bytes) {
+  int w = 0, h = 0;
+  Result<Pixels> pixels = Decode(bytes, 4, w, h);
+  if (!pixels) return Error(pixels.error());
   // Decoded rows come top first; textures keep theirs from the bottom up.
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
-    std::memcpy(&flipped[static_cast<std::size_t>(h - 1 - y) * row], pixels.get() + static_cast<std::size_t>(y) * row, row);
+    std::memcpy(&flipped[static_cast<std::size_t>(h - 1 - y) * row], pixels->get() + static_cast<std::size_t>(y) * row,
+                row);
   }
   texture.width = w;
   texture.height = h;
   texture.pixels = std::move(flipped);
+  return {};
+}
+
+Result<void> ImageConversion::Decodes(std::string_view bytes) {
+  int w = 0, h = 0;
+  Result<Pixels> pixels = Decode(bytes, 1, w, h);
+  if (!pixels) return Error(pixels.error());
   return {};
 }
 

@@ -4,6 +4,7 @@
 // and the picture's dimensions read from its header.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,16 @@ class ImageConversion {
   // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an
   // encoded image. On any failure the texture stays as it was, and the error says what was wrong.
   static Result<void> LoadImage(Texture& texture, std::string_view bytes);
+  // Whether LoadImage would take the file, found by decoding it as LoadImage does but into one
+  // grey channel that is dropped at once: a check of a download costs a quarter of the
+  // picture's memory and none of the copy a texture needs.
+  static Result<void> Decodes(std::string_view bytes);
+
+ private:
+  using Pixels = std::unique_ptr<unsigned char, void (*)(void*)>;
+  // The checks and the decode LoadImage and Decodes share: the pixels, rows top first,
+  // `channels` bytes each.
+  static Result<Pixels> Decode(std::string_view bytes, int channels, int& width, int& height);
 };
 
 }  // namespace engine

@@ -106,6 +106,7 @@ TEST(ImageConversion, ShippedCreativesDecodeAtTheirOwnSize) {
     EXPECT_EQ(texture.width, c.width);
     EXPECT_EQ(texture.height, c.height);
     EXPECT_EQ(texture.pixels.size(), static_cast<std::size_t>(c.width * c.height * 4));
+    EXPECT_TRUE(ImageConversion::Decodes(Creative(c.file)));
   }
 }
 
@@ -164,6 +165,9 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
     const auto loaded = ImageConversion::LoadImage(texture, c.bytes);
     EXPECT_FALSE(loaded);
     EXPECT_FALSE(loaded.error().empty());
+    const auto checked = ImageConversion::Decodes(c.bytes);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(checked.error(), loaded.error());
     EXPECT_EQ(texture.width, before.width);
     EXPECT_EQ(texture.height, before.height);
     EXPECT_EQ(texture.pixels, before.pixels);
