@@ -5,6 +5,7 @@
 #include "app/AutoPilot.h"
 #include "app/GameScenes.h"
 #include "app/StoreContent.h"
+#include "app/ServiceWiring.h"
 #include "app/SocialContent.h"
 #include "app/StartupSplash.h"
 #include "app/HouseAdContent.h"
@@ -209,6 +210,7 @@ std::vector<SceneDefinition> BuildOrder(const AppOptions& options) {
 void SceneContent::Register(const AppOptions& options) {
   GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
   GameDrivingHooks::Install();
+  ServiceWiring::Connect();
   engine::SceneManager::SetBuildOrder(BuildOrder(options));
 }
 
