@@ -57,4 +57,11 @@ function(deadlane_subsystem name)
     list(APPEND libs deadlane_${use})
   endforeach()
   target_link_libraries(deadlane_${name} PUBLIC ${libs})
+  # The link check: every object of the library linked against the declared libraries alone.
+  # A call of something defined only above (a hub operation whose definition lives in a
+  # subsystem the library does not link, say) is an undefined reference here, where the
+  # include check cannot see it.
+  add_executable(deadlane_${name}_link_check ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
+  target_link_libraries(deadlane_${name}_link_check PRIVATE
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,deadlane_${name}>")
 endfunction()

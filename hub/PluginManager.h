@@ -70,7 +70,8 @@ class PluginManager : public engine::Component {
   void Update() override;
   void OnDestroy() override;
 
-  // ---- start-up and scene flow
+  // ---- start-up and scene flow (the update dialog, toasts and the loading indicator, which
+  // need the native bridge, are defined in native/)
   void RequestingServerData();
   void OnServerDataLoaded();
   void StartupInitializeTasks();
