@@ -34,7 +34,7 @@ HookBase::~HookBase() {
   std::erase(r.hooks, this);
 }
 
-void HookBase::ReportUnconnected() {
+void HookBase::ReportUnconnected() const {
   if (warned_.exchange(true, std::memory_order_relaxed)) return;
   Log::Warning("hook " + name_ + " is not connected: call skipped");
 }

@@ -29,12 +29,12 @@ class HookBase {
 
  protected:
   // Logs the miss the first time since the hook was last connected.
-  void ReportUnconnected();
+  void ReportUnconnected() const;
   void Rearm() { warned_.store(false, std::memory_order_relaxed); }
 
  private:
   std::string name_;
-  std::atomic<bool> warned_{false};
+  mutable std::atomic<bool> warned_{false};
 };
 
 template <class Signature>
@@ -65,7 +65,7 @@ class Hook<R(Args...)> final : public HookBase {
     if (fn_) {
       fn_(std::forward<Args>(args)...);
     } else {
-      const_cast<Hook*>(this)->ReportUnconnected();
+      ReportUnconnected();
     }
   }
 
@@ -74,7 +74,7 @@ class Hook<R(Args...)> final : public HookBase {
     requires(!std::is_void_v<R>)
   {
     if (fn_) return fn_(std::forward<Args>(args)...);
-    const_cast<Hook*>(this)->ReportUnconnected();
+    ReportUnconnected();
     return fallback;
   }
 
