@@ -1,6 +1,7 @@
 #include "ads/AdmobHandler_Vantor.h"
 
-#include "ads/AdServiceHooks.h"
+#include "ads/AdHooks.h"
+#include "ads/NoAdsOwned.h"
 #include "ads/AppOpenAdManager.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -106,7 +107,7 @@ engine::Routine AdmobHandler_Vantor::RequestInterstitial(RequestPage requestPage
   if (!adapter || !hub || !hub->isInternetAvailable) co_return;
 
   if (requestPage == RequestPage::Game_Page) {
-    if (AdServiceHooks::NoAdsOwned().value_or(false)) {
+    if (NoAdsOwned().value_or(false)) {
       // A no-ads owner is never shown an interstitial, so retrying would never end: the walk
       // ends here and the slot is free for the next request.
       Log::Error("Admob Request Still In Delay Time");
@@ -188,7 +189,7 @@ void AdmobHandler_Vantor::HandleInterstitialClosed() {
   OnAdCloseMainThread();
 }
 
-void AdmobHandler_Vantor::OnAdCloseMainThread() { AdServiceHooks::MenuAdLoadGameScene(); }
+void AdmobHandler_Vantor::OnAdCloseMainThread() { AdHooks::LoadGameScene.Call(false); }
 
 // ---- rewarded videos
 

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "ads/AdServiceHooks.h"
+#include "ads/NoAdsOwned.h"
+#include "hub/HubHooks.h"
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/HouseAdFiles.h"
-#include "ads/HouseAdHooks.h"
 #include "ads/VantorAdHandler_Vantor.h"
 #include "data/GameDataHandler.h"
 #include "engine/Application.h"
@@ -53,16 +53,11 @@ std::optional<std::string> ReadPicture(const std::string& path) {
 
 void MenuAdHandler_Vantor::Awake() {
   Instance = this;
-  // The AdMob adapter moves this page on when its interstitial closes.
-  AdServiceHooks::LoadGameScene = [] {
-    if (Instance) Instance->LoadGameScene();
-  };
 }
 
 void MenuAdHandler_Vantor::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
-  AdServiceHooks::LoadGameScene = nullptr;
 }
 
 void MenuAdHandler_Vantor::Start() {
@@ -126,7 +121,7 @@ void MenuAdHandler_Vantor::LoadAd(int) {
       const AdmobHandler_Vantor* admob = AdmobHandler_Vantor::Instance;
       const bool willShow = hub->LoadedAd == ADS::ADMOB && hub->isInternetAvailable && admob &&
                             admob->IsInterstitialLoaded() &&
-                            AdServiceHooks::NoAdsOwned() == std::optional<bool>(false);
+                            NoAdsOwned() == std::optional<bool>(false);
       hub->ShowInterstialAd();
       isAdLoaded = true;
       if (willShow) {
@@ -213,7 +208,7 @@ void MenuAdHandler_Vantor::LoadGameScene() {
       loader->StartCoroutine(loader->DownloadMiniMoreGames());
     }
   }
-  if (HouseAdHooks::InitializeStore) HouseAdHooks::InitializeStore();
+  HubHooks::InitializeStore();
   if (!hub) return;
   // A next scene that is this page's own would reload it for ever: the page stays instead.
   if (hub->NextScene == gameObject().scene()->name()) {

@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "ads/AdServiceHooks.h"
+#include "ads/AdHooks.h"
+#include "ads/BannerType.h"
+#include "ads/NoAdsOwned.h"
 #include "ads/AdmobHandler_Vantor.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -146,7 +148,7 @@ void PluginManager::InterstitialFallbackStep() {
 
 void PluginManager::ShowInterstialAd() {
   if (!Instance || !isInternetAvailable) return;
-  if (AdServiceHooks::NoAdsOwned() != std::optional<bool>(false)) return;
+  if (NoAdsOwned() != std::optional<bool>(false)) return;
   if (LoadedAd == ADS::ADMOB) {
     AdmobHandler_Vantor* adapter = AdmobHandler_Vantor::Instance;
     if (!adapter || !adapter->IsInterstitialLoaded()) {
@@ -163,22 +165,22 @@ void PluginManager::ShowInterstialAd() {
 
 void PluginManager::ShowLevelCompletedInterstitialAd() {
   StartCoroutine(LevelCompletedInterstitialRoutine());
-  AdServiceHooks::ReachedPage(AdServiceHooks::Page::LC_page);
+  AdHooks::SetReachedPage(AdHooks::Page::LC_page);
 }
 
 void PluginManager::ShowPauseToHomeInterstitalAd() {
   StartCoroutine(LevelCompletedInterstitialRoutine());
-  AdServiceHooks::ReachedPage(AdServiceHooks::Page::Pause_To_Home);
+  AdHooks::SetReachedPage(AdHooks::Page::Pause_To_Home);
 }
 
 void PluginManager::ShowLevelFailedInterstitialAd() {
   if (!ServerDataHandler::Instance || !Config().isalterAds) {
     StartCoroutine(LevelFailedInterstitialRoutine());
-    AdServiceHooks::ReachedPage(AdServiceHooks::Page::LF_page);
+    AdHooks::SetReachedPage(AdHooks::Page::LF_page);
   } else if (LevelFailCount % 2 == 0) {
     StartCoroutine(LevelFailedInterstitialRoutine());
     Log::Error("Level Failed Ad Called");
-    AdServiceHooks::ReachedPage(AdServiceHooks::Page::LF_page);
+    AdHooks::SetReachedPage(AdHooks::Page::LF_page);
   }
   ++LevelFailCount;
 }
@@ -251,7 +253,7 @@ void PluginManager::ShowRewardedVideoAd() {
       LoadedRewardedAd == ADS::NEWREQUEST) {
     // A pending callback stays pending.
     ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseWaitAdLoading));
-    AdServiceHooks::NoRewardedVideoAdsFound();
+    AdHooks::OnNoRewardedVideoAdsFound();
     return;
   }
   const std::vector<ADS>& list = Config().RewardVideoAds;
@@ -276,7 +278,7 @@ void PluginManager::OnRewardedVideoFinished() {
 }
 
 void PluginManager::OnRewardVideoMiddleClosed() {
-  AdServiceHooks::RewardVideoMiddleClosed();
+  AdHooks::OnRewardVideoMiddleClosed();
   VideoWatchedSuccessfully(false);
 }
 

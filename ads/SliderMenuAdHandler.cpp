@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ads/HouseAdFiles.h"
-#include "ads/HouseAdHooks.h"
+#include "ads/AdHooks.h"
 #include "ads/SliderView_Vantor.h"
 #include "data/GameDataHandler.h"
 #include "engine/GameObject.h"
@@ -101,7 +101,7 @@ engine::Routine SliderMenuAdHandler::LoadIcon(engine::Weak<engine::GameObject> i
   }
   if (auto* image = g->GetComponent<engine::UIImage>()) image->SetSprite(engine::Sprite::Create(texture));
   g->SetActive(true);
-  if (HouseAdHooks::SubscriptionPageShown && HouseAdHooks::SubscriptionPageShown()) ShowMoreGamesSideOff();
+  if (AdHooks::SubscriptionPageShown.Call(false)) ShowMoreGamesSideOff();
   co_await engine::NextFrame();
 }
 

@@ -1,6 +1,5 @@
 #include "analytics/AnalyticsHandler_Vantor.h"
 
-#include "ads/AdServiceHooks.h"
 #include "analytics/AppsFlyerHandler.h"
 #include "analytics/FirebaseAnalyticsHandler_Vantor.h"
 #include "analytics/GameAnalytics_Handler_Vantor.h"
@@ -9,33 +8,14 @@
 
 AnalyticsHandler_Vantor* AnalyticsHandler_Vantor::Instance = nullptr;
 
-namespace {
-
-// The pages the hub's ad operations report, through the hub's own entry point (with its
-// internet check).
-void ReportAdPage(AdServiceHooks::Page page) {
-  if (!PluginManager::Instance) return;
-  switch (page) {
-    case AdServiceHooks::Page::LC_page: PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::LC_page); return;
-    case AdServiceHooks::Page::LF_page: PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::LF_page); return;
-    case AdServiceHooks::Page::Pause_To_Home:
-      PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::Pause_To_Home);
-      return;
-  }
-}
-
-}  // namespace
-
 void AnalyticsHandler_Vantor::Awake() {
   Instance = this;
   engine::SceneManager::DontDestroyOnLoad(gameObject());
-  AdServiceHooks::SetReachedPage = &ReportAdPage;
 }
 
 void AnalyticsHandler_Vantor::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
-  AdServiceHooks::SetReachedPage = nullptr;
 }
 
 std::string AnalyticsHandler_Vantor::PageName(Page page) {

@@ -7,23 +7,26 @@
 #include "analytics/PurchasedProduct.h"
 #include "engine/Component.h"
 
+// The pages the fan-out reports (AnalyticsHandler_Vantor::Page); a value's name is the event
+// name sent.
+enum class AnalyticsPage : int {
+  Menu_Page = 0,
+  Game_Page = 1,
+  LC_page = 2,
+  LF_page = 3,
+  Pause_page = 4,
+  Pause_To_Home = 5,
+  Revive_Clicked = 6,
+  Revive_Success = 7,
+  VantorAd_Clicked = 8,
+  Level_Completed = 9,
+  Level_Failed = 10,
+  None = 11,
+};
+
 class AnalyticsHandler_Vantor : public engine::Component {
  public:
-  // The value's name is the event name sent.
-  enum class Page {
-    Menu_Page = 0,
-    Game_Page = 1,
-    LC_page = 2,
-    LF_page = 3,
-    Pause_page = 4,
-    Pause_To_Home = 5,
-    Revive_Clicked = 6,
-    Revive_Success = 7,
-    VantorAd_Clicked = 8,
-    Level_Completed = 9,
-    Level_Failed = 10,
-    None = 11,
-  };
+  using Page = AnalyticsPage;
 
   static AnalyticsHandler_Vantor* Instance;
 

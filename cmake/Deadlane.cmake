@@ -42,3 +42,26 @@ function(deadlane_exports_for_module program module)
   target_link_options(${program} PRIVATE "LINKER:--dynamic-list=${list}")
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${list})
 endfunction()
+
+# One subsystem library: the sources of the calling folder (recursively) in deadlane_<name>,
+# linking the libraries named after USES (subsystem names, or engine/platform). The USES lists
+# are the system's dependency graph; scripts/check-includes.py reads them and holds the
+# includes to them.
+function(deadlane_subsystem name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "USES")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(deadlane_${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  deadlane_defaults(deadlane_${name})
+  set(libs "")
+  foreach(use ${ARG_USES})
+    list(APPEND libs deadlane_${use})
+  endforeach()
+  target_link_libraries(deadlane_${name} PUBLIC ${libs})
+  # The link check: every object of the library linked against the declared libraries alone.
+  # A call of something defined only above (a hub operation whose definition lives in a
+  # subsystem the library does not link, say) is an undefined reference here, where the
+  # include check cannot see it.
+  add_executable(deadlane_${name}_link_check ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
+  target_link_libraries(deadlane_${name}_link_check PRIVATE
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,deadlane_${name}>")
+endfunction()

@@ -33,7 +33,8 @@
 #include "l10n/LanguageHandler.h"
 #include "l10n/TextReader.h"
 #include "native/NativeDialogType.h"
-#include "native/NativeServiceHooks.h"
+#include "app/scenes/ServiceWiring.h"
+#include "engine/Hook.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"
@@ -76,7 +77,8 @@ void Boot(const std::string& promoCode) {
   for (const auto& entry : std::filesystem::directory_iterator(data, ec)) std::filesystem::remove_all(entry.path(), ec);
   DesktopNativePlugin::Register();
   GameConstants_Vantor::ResetForTests();
-  NativeServiceHooks::Reset();
+  engine::Hooks::DisconnectAll();
+  ServiceWiring::Connect();
   engine::SceneManager::SetBuildOrder({
       {"Splash",
        [](engine::Scene& s) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ads/RewardVideoCallback.h"
+#include "hub/RewardVideoCallback.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "game/FailCountdown.h"

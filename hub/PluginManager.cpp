@@ -6,24 +6,14 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
-#include "data/GameDataHandler.h"
 #include "hub/ConfigJson.h"
 #include "hub/GameConstants_Vantor.h"
+#include "hub/HubHooks.h"
 #include "hub/InternetHandler.h"
 #include "hub/ReferenceConfig.h"
 #include "hub/RequestGuard.h"
 #include "hub/ServerDataHandler.h"
-#include "engine/GameObject.h"
-#include "engine/ui/UIText.h"
-#include "l10n/LanguageHandler.h"
-#include "l10n/LocalizationKeys.h"
-#include "native/NativeDialogType.h"
-#include "native/NativeServiceHooks.h"
-#include "native/ToastPopupScript.h"
-#include "native/VantorLibHandler_Vantor.h"
 #include "hub/ServerTimeText.h"
-#include "store/BridgeManager_Vantor.h"
-#include "store/InappPurchaseHandler.h"
 
 using engine::Log;
 
@@ -60,9 +50,9 @@ void PluginManager::OnConnectivityChecked(bool isConnected) {
   isInternetAvailable = isConnected;
   Log::Info(std::string("internet available: ") + (isConnected ? "true" : "false"));
   StartCoroutine(HitServer());
-  if (GameDataHandler::Instance) GameDataHandler::Instance->NoInternetLoadGameData();
+  HubHooks::NoInternetLoadGameData();
   // Offline, the store cannot confirm the subscription: the record's own expiry decides.
-  if (!isConnected && BridgeManager_Vantor::Instance) BridgeManager_Vantor::Instance->Give_OfflineSubscriptionBenifit();
+  if (!isConnected) HubHooks::OfflineSubscriptionBenefit();
   if (isConnected) {
     RequestingServerData();
   } else {
@@ -81,9 +71,9 @@ void PluginManager::RequestingServerData() {
 
 void PluginManager::OnServerDataLoaded() {
   if (ServerDataHandler::Instance) lastShown = ServerDataHandler::Instance->BaseData.AdsDelay.AdToAdDelay;
-  StartHouseAdDownloads();
+  HubHooks::StartHouseAdDownloads(*this);
   if (isInternetAvailable && ServerDataHandler::Instance && !ServerDataHandler::Instance->BaseData.ExitGame.gameLink.empty()) {
-    StartCoroutine(DownloadExitGameTexture());
+    HubHooks::DownloadExitGameTexture(*this);
   }
   CheckGameUpdatedVersion();
 }
@@ -92,22 +82,12 @@ void PluginManager::StartupInitializeTasks() { CheckGameUpdatedVersion(); }
 
 void PluginManager::CheckGameUpdatedVersion() {
   // The update dialog needs the native bridge; without it the check is skipped.
-  if (isInternetAvailable && ServerDataHandler::Instance && VantorLibHandler_Vantor::Instance &&
-      ServerDataHandler::Instance->BaseData.version.armv7 != engine::Application::version()) {
-    ShowUpdateVersionDailog();
+  if (isInternetAvailable && ServerDataHandler::Instance &&
+      ServerDataHandler::Instance->BaseData.version.armv7 != engine::Application::version() &&
+      HubHooks::ShowUpdateVersionDailog.Call(false, *this)) {
     return;
   }
-  ContinueAfterStartupChecks();
-}
-
-void PluginManager::ShowUpdateVersionDailog() {
-  if (!VantorLibHandler_Vantor::Instance) return;
-  Log::Info("update dialog: configured version \"" + ServerDataHandler::Instance->BaseData.version.armv7 +
-            "\", running " + engine::Application::version());
-  VantorLibHandler_Vantor::Instance->ShowAlertDialog(
-      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseUpdateTheGame),
-      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kUpdate),
-      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kCancel), NativeDialogType::UPDATEPOPUP);
+  HubHooks::ContinueAfterStartupChecks(*this);
 }
 
 void PluginManager::OnUpdateVersionCancel() { LoadNextScene(); }
@@ -123,7 +103,7 @@ void PluginManager::LoadNextScene() {
 }
 
 void PluginManager::OnDataLoaded() {
-  if (InappPurchaseHandler::Instance) InappPurchaseHandler::Instance->Initialize();
+  HubHooks::InitializeStore();
 }
 
 engine::DateTime PluginManager::CurrentDateTime() const {
@@ -135,35 +115,6 @@ engine::DateTime PluginManager::DeviceTime() {
   // and the record's stamps are all compared in that one base.
   const engine::DeviceClock& clock = engine::DeviceClock::Current();
   return clock.LocalNow().AddSeconds(-clock.UtcOffsetSeconds());
-}
-
-void PluginManager::ShowToast(const std::string& msg) {
-  Log::Info("toast: " + msg);
-  if (engine::GameObject* panel = toastPopUp.Get()) {
-    // The entitlement bridge composes the text; without it the panel shows the message as it
-    // is (that operation's plain case).
-    if (NativeServiceHooks::ToastContent) {
-      NativeServiceHooks::ToastContent(msg);
-    } else if (auto* text = panel->GetComponentInChildren<engine::UIText>(true)) {
-      text->SetText(msg);
-    }
-    if (ToastPopupScript::Instance) ToastPopupScript::Instance->ShowToast();
-    return;
-  }
-  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->ShowToast(msg);
-}
-
-engine::Routine PluginManager::ShowDelayToast(float Delaytime, std::string msg) {
-  co_await engine::WaitForSeconds(Delaytime);
-  if (Instance) Instance->ShowToast(msg);
-}
-
-void PluginManager::ShowLoading() {
-  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->ShowLoading();
-}
-
-void PluginManager::DismissLoading() {
-  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->DismissLoading();
 }
 
 std::optional<engine::DateTime> PluginManager::ParseServerTime(const std::string& body) {

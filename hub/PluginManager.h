@@ -10,17 +10,20 @@
 #include <optional>
 #include <string>
 
-#include "ads/BannerType.h"
-#include "ads/RewardVideoCallback.h"
-#include "analytics/AnalyticsHandler_Vantor.h"
 #include "engine/Component.h"
 #include "engine/DateTime.h"
 #include "engine/Routine.h"
 #include "engine/Weak.h"
 #include "hub/ADS.h"
-#include "native/NativeShare.h"
+#include "hub/RewardVideoCallback.h"
 #include "platform/ads/AdSdkTypes.h"
-#include "social/LoginType.h"
+
+// Types of the subsystems' operations, defined in the subsystems' own headers (ads/BannerType.h,
+// analytics/AnalyticsHandler_Vantor.h, native/NativeShare.h, social/LoginType.h).
+enum class BannerType : int;
+enum class AnalyticsPage : int;
+enum class NativeShare : int;
+enum class LoginType : int;
 
 namespace engine {
 class GameObject;
@@ -67,7 +70,8 @@ class PluginManager : public engine::Component {
   void Update() override;
   void OnDestroy() override;
 
-  // ---- start-up and scene flow
+  // ---- start-up and scene flow (the update dialog, toasts and the loading indicator, which
+  // need the native bridge, are defined in native/)
   void RequestingServerData();
   void OnServerDataLoaded();
   void StartupInitializeTasks();
@@ -184,8 +188,8 @@ class PluginManager : public engine::Component {
   // ---- analytics operations (defined in analytics/)
   // Forwarded to the fan-out only when it exists and isInternetAvailable is set; otherwise
   // the event is dropped.
-  void SetReachedPage(AnalyticsHandler_Vantor::Page page);
-  void SetReachedPage(AnalyticsHandler_Vantor::Page page, int levelNo);
+  void SetReachedPage(AnalyticsPage page);
+  void SetReachedPage(AnalyticsPage page, int levelNo);
   void SetReachedPage(const std::string& page);
   void SetReachedPage(const std::string& page, int levelNo);
   // ---- end of analytics operations

@@ -4,16 +4,11 @@
 #include "engine/Log.h"
 #include "engine/ui/UIImage.h"
 #include "l10n/LanguageHandler.h"
-#include "native/NativeServiceHooks.h"
-#include "native/StackManager.h"
-#include "native/VantorLibHandler_Vantor.h"
+#include "l10n/L10nHooks.h"
 
 void LanguageSelection::OnEnable() {
   Highlight();
-  if (!VantorLibHandler_Vantor::Instance) return;
-  if (StackManager* stack = StackManager::OfBridge()) {
-    stack->PushOnce(callMethod, [this] { return CallMethod::ForPage(*this, &LanguageSelection::OnCloseClick); });
-  }
+  L10nHooks::PushLanguagePage(*this, callMethod);
 }
 
 void LanguageSelection::Highlight() {
@@ -33,14 +28,10 @@ void LanguageSelection::OnLanguageSelect(int indx) {
     engine::Log::Error("language page: no language handler");
   }
   Highlight();
-  if (NativeServiceHooks::OnSignInEvent) {
-    NativeServiceHooks::OnSignInEvent(NativeServiceHooks::PlayGamesSignedIn && NativeServiceHooks::PlayGamesSignedIn());
-  }
+  L10nHooks::OnSignInEvent(L10nHooks::PlayGamesSignedIn.Call(false));
 }
 
 void LanguageSelection::OnCloseClick() {
-  if (VantorLibHandler_Vantor::Instance) {
-    if (StackManager* stack = StackManager::OfBridge()) stack->PopTop();
-  }
+  L10nHooks::PopLanguagePage();
   gameObject().SetActive(false);
 }

@@ -8,11 +8,11 @@
 #include "engine/Component.h"
 #include "engine/Weak.h"
 #include "engine/ui/Sprite.h"
-#include "native/CallMethod.h"
 
 namespace engine {
 class GameObject;
 }
+class CallMethod;
 
 class LanguageSelection : public engine::Component {
  public:

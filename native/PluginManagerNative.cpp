@@ -1,15 +1,59 @@
-// The hub's store links, sharing and exit-page hook.
+// The hub's native operations: toasts, the loading indicator, the update dialog, store links,
+// sharing, the exit-page hook and its picture.
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
 #include "engine/ui/ImageConversion.h"
 #include "engine/ui/Texture.h"
+#include "engine/ui/UIText.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/LocalizationKeys.h"
 #include "hub/RequestGuard.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
-#include "native/NativeServiceHooks.h"
+#include "native/NativeDialogType.h"
+#include "native/NativeHooks.h"
+#include "native/ToastPopupScript.h"
 #include "native/VantorLibHandler_Vantor.h"
+
+void PluginManager::ShowUpdateVersionDailog() {
+  if (!VantorLibHandler_Vantor::Instance) return;
+  engine::Log::Info("update dialog: configured version \"" + ServerDataHandler::Instance->BaseData.version.armv7 +
+            "\", running " + engine::Application::version());
+  VantorLibHandler_Vantor::Instance->ShowAlertDialog(
+      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseUpdateTheGame),
+      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kUpdate),
+      LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kCancel), NativeDialogType::UPDATEPOPUP);
+}
+
+void PluginManager::ShowToast(const std::string& msg) {
+  engine::Log::Info("toast: " + msg);
+  if (engine::GameObject* panel = toastPopUp.Get()) {
+    // The entitlement bridge composes the text; without it the panel shows the message as it
+    // is (that operation's plain case).
+    if (!NativeHooks::ToastContent.Call(false, msg)) {
+      if (auto* text = panel->GetComponentInChildren<engine::UIText>(true)) text->SetText(msg);
+    }
+    if (ToastPopupScript::Instance) ToastPopupScript::Instance->ShowToast();
+    return;
+  }
+  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->ShowToast(msg);
+}
+
+engine::Routine PluginManager::ShowDelayToast(float Delaytime, std::string msg) {
+  co_await engine::WaitForSeconds(Delaytime);
+  if (Instance) Instance->ShowToast(msg);
+}
+
+void PluginManager::ShowLoading() {
+  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->ShowLoading();
+}
+
+void PluginManager::DismissLoading() {
+  if (VantorLibHandler_Vantor::Instance) VantorLibHandler_Vantor::Instance->DismissLoading();
+}
 
 void PluginManager::RateUS() {
   engine::Application::OpenURL(VantorLibHandler_Vantor::StoreDetailsAddress(engine::Application::identifier()));
@@ -32,11 +76,7 @@ void PluginManager::NativeShare(::NativeShare nativeShare) {
 
 void PluginManager::ExitPage() {
   // The entitlement bridge's exit-page hook; it shows nothing in this game.
-  if (NativeServiceHooks::ShowExitPage) {
-    NativeServiceHooks::ShowExitPage();
-  } else {
-    engine::Log::Info("exit page: nothing to show");
-  }
+  if (!NativeHooks::ShowExitPage.Call(false)) engine::Log::Info("exit page: nothing to show");
 }
 
 std::string PluginManager::ResolveConfigLink(const std::string& documentUrl, const std::string& link) {

@@ -13,6 +13,7 @@
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
+#include "native/NativeHooks.h"
 #include "native/StackManager.h"
 
 using engine::Log;
@@ -291,7 +292,7 @@ void VantorLibHandler_Vantor::PromoCallback(const std::string& promocode) {
       if (data->GameData->isPromoCodeApplied) {
         message = LocalizationKeys::kPromoCodeValidForOneTime;
       } else {
-        if (PluginManager::Instance) PluginManager::Instance->OnPromoCodeSuccess(ServerDataHandler::Instance->BaseData.Promo.PromoCoins);
+        if (PluginManager::Instance) NativeHooks::OnPromoCodeSuccess(*PluginManager::Instance, ServerDataHandler::Instance->BaseData.Promo.PromoCoins);
         data->GameData->isPromoCodeApplied = true;
         message = LocalizationKeys::kPromoCodeAppliedSuccessfully;
       }

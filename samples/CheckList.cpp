@@ -1,5 +1,6 @@
 #include "samples/CheckList.h"
 
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "engine/Log.h"
 #include "hub/PluginManager.h"
 

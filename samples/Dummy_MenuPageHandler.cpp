@@ -1,9 +1,12 @@
 #include "samples/Dummy_MenuPageHandler.h"
 
+#include "ads/BannerType.h"
 #include "engine/SceneManager.h"
 #include "hub/PluginManager.h"
+#include "native/NativeShare.h"
 #include "social/FacebookHandler_Vantor.h"
 #include "social/LoginHandler.h"
+#include "social/LoginType.h"
 
 void Dummy_MenuPageHandler::Start() {
   if (!PluginManager::Instance) return;

@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev xvfb
   libopenh264-dev
   util-linux
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

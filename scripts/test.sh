@@ -13,6 +13,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # The test builds live apart from build/, which the run command keeps optimised for play.
 # Each test carries its own time-out (tests/CMakeLists.txt), which overrides --timeout; that
 # one only covers an entry that has none.
+echo "== includes within the libraries' declared links"
+python3 scripts/check-includes.py
+
 echo "== plain build"
 bash scripts/build.sh build-test none Check -DDEADLANE_REQUIRE_PEER=ON
 ctest --test-dir build-test -j "$jobs" --timeout 600

@@ -1,7 +1,6 @@
 #include "social/GooglePlayGamesHandler.h"
 
-#include "ads/AdServiceHooks.h"
-#include "native/NativeServiceHooks.h"
+#include "ads/AdHooks.h"
 #include "data/GameDataHandler.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -27,14 +26,11 @@ auto Guarded(GooglePlayGamesHandler* self, F f) {
 
 void GooglePlayGamesHandler::Awake() {
   Instance = this;
-  // The language page tells the entitlement bridge this state.
-  NativeServiceHooks::PlayGamesSignedIn = [] { return Instance && Instance->isSignIn; };
 }
 
 void GooglePlayGamesHandler::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
-  NativeServiceHooks::PlayGamesSignedIn = nullptr;
 }
 
 bool GooglePlayGamesHandler::Online() const { return PluginManager::Instance && PluginManager::Instance->isInternetAvailable; }
@@ -127,9 +123,8 @@ void GooglePlayGamesHandler::Commit(const std::vector<std::uint8_t>& bytes) {
 
 void GooglePlayGamesHandler::FinishCloudFlow() {
   isInitialized = true;
-  if (AdServiceHooks::LoadGameScene) {
-    AdServiceHooks::MenuAdLoadGameScene();
-  } else if (PluginManager::Instance) {
+  // The menu-ad page moves on when it is there; otherwise the hub's next scene loads.
+  if (!AdHooks::LoadGameScene.Call(false) && PluginManager::Instance) {
     engine::SceneManager::LoadSceneAsync(PluginManager::Instance->NextScene);
   }
 }

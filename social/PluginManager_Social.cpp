@@ -2,7 +2,7 @@
 // leaderboard and achievement calls. Each does nothing when its handler is not there.
 
 #include "hub/PluginManager.h"
-#include "native/NativeServiceHooks.h"
+#include "social/SocialHooks.h"
 #include "social/FacebookHandler_Vantor.h"
 #include "social/GooglePlayGamesHandler.h"
 #include "social/LoginHandler.h"
@@ -52,9 +52,9 @@ void PluginManager::GoogleSignInOnStart() {
 }
 
 void PluginManager::OnSignIn(bool isSignIn) {
-  if (NativeServiceHooks::OnSignInEvent) NativeServiceHooks::OnSignInEvent(isSignIn);
+  SocialHooks::OnSignInEvent(isSignIn);
 }
 
 void PluginManager::OnSignOut(bool isSignIn) {
-  if (NativeServiceHooks::OnSignInEvent) NativeServiceHooks::OnSignInEvent(isSignIn);
+  SocialHooks::OnSignInEvent(isSignIn);
 }

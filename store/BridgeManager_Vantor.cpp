@@ -4,7 +4,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "ads/AdServiceHooks.h"
 #include "data/GameDataHandler.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -15,7 +14,6 @@
 #include "hub/PluginManager.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
-#include "native/NativeServiceHooks.h"
 #include "store/InappPurchaseHandler.h"
 #include "store/SubscriptionHandler.h"
 
@@ -62,31 +60,11 @@ std::string FirstWord(const std::string& msg) {
 
 void BridgeManager_Vantor::Awake() {
   Instance = this;
-  NativeServiceHooks::ToastContent = [](const std::string& msg) {
-    if (Instance) Instance->ToastContent(msg);
-  };
-  NativeServiceHooks::ShowExitPage = [] {
-    if (Instance) Instance->ShowExitPage();
-  };
-  NativeServiceHooks::OnSignInEvent = [](bool isSignIn) {
-    if (Instance) Instance->OnSignInEvent(isSignIn);
-  };
-  AdServiceHooks::OnNoRewardedVideoAdsFound = [] {
-    if (Instance) Instance->OnNoRewardedVideoAdsFound();
-  };
-  AdServiceHooks::OnRewardVideoMiddleClosed = [] {
-    if (Instance) Instance->OnRewardVideoMiddleClosed();
-  };
 }
 
 void BridgeManager_Vantor::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
-  NativeServiceHooks::ToastContent = nullptr;
-  NativeServiceHooks::ShowExitPage = nullptr;
-  NativeServiceHooks::OnSignInEvent = nullptr;
-  AdServiceHooks::OnNoRewardedVideoAdsFound = nullptr;
-  AdServiceHooks::OnRewardVideoMiddleClosed = nullptr;
 }
 
 engine::DateTime BridgeManager_Vantor::Now() {

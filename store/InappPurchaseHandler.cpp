@@ -1,6 +1,5 @@
 #include "store/InappPurchaseHandler.h"
 
-#include "ads/HouseAdHooks.h"
 #include "analytics/AnalyticsHandler_Vantor.h"
 #include "analytics/Decimal.h"
 #include "data/GameDataHandler.h"
@@ -58,16 +57,11 @@ const char* YesNo(Result r) { return r == Result::True ? "True" : "False"; }
 
 void InappPurchaseHandler::Awake() {
   Instance = this;
-  // The menu-ad page starts the store again when it moves on (the retry after a failed start).
-  HouseAdHooks::InitializeStore = [] {
-    if (Instance) Instance->Initialize();
-  };
 }
 
 void InappPurchaseHandler::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
-  HouseAdHooks::InitializeStore = nullptr;
 }
 
 void InappPurchaseHandler::Initialize() {

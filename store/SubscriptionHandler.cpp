@@ -1,6 +1,5 @@
 #include "store/SubscriptionHandler.h"
 
-#include "ads/HouseAdHooks.h"
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -16,8 +15,6 @@ SubscriptionHandler* SubscriptionHandler::Instance = nullptr;
 
 void SubscriptionHandler::Awake() {
   Instance = this;
-  // The more-games corner icon stays hidden while this page is shown.
-  HouseAdHooks::SubscriptionPageShown = [] { return Instance && Instance->isShowing(); };
 }
 
 // The offer the store made before any scene held this page opens with the first one.
@@ -30,7 +27,6 @@ void SubscriptionHandler::Start() {
 void SubscriptionHandler::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
-  HouseAdHooks::SubscriptionPageShown = nullptr;
 }
 
 bool SubscriptionHandler::isShowing() const {

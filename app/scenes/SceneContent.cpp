@@ -9,6 +9,7 @@
 #include "app/scenes/StartupSplash.h"
 #include "app/scenes/HouseAdContent.h"
 #include "app/scenes/InterfaceParts.h"
+#include "app/scenes/ServiceWiring.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -204,6 +205,7 @@ std::vector<SceneDefinition> BuildOrder(const AppOptions& options) {
 void SceneContent::Register(const AppOptions& options) {
   GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
   GameDrivingHooks::Install();
+  ServiceWiring::Connect();
   engine::SceneManager::SetBuildOrder(BuildOrder(options));
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdServiceHooks.h"
+#include "ads/AdHooks.h"
+#include "app/scenes/ServiceWiring.h"
+#include "engine/Hook.h"
 #include "data/GameDataHandler.h"
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -43,11 +45,16 @@ class AdTest : public EngineTest {
     PluginManager::RotationInterstitialAdsPreference = -1;
     PluginManager::RotationRewardedAdsPreference = -1;
     PluginManager::LevelFailCount = 0;
-    AdServiceHooks::Reset();
-    AdServiceHooks::SetReachedPage = [this](AdServiceHooks::Page p) { pages_.push_back(p); };
-    AdServiceHooks::OnNoRewardedVideoAdsFound = [this] { ++noRewardedFound_; };
-    AdServiceHooks::OnRewardVideoMiddleClosed = [this] { ++middleClosed_; };
-    AdServiceHooks::LoadGameScene = [this] { ++gameSceneLoads_; };
+    // The program's connections, with recorders in place of the services above the ads.
+    engine::Hooks::DisconnectAll();
+    ServiceWiring::Connect();
+    AdHooks::SetReachedPage.Connect([this](AdHooks::Page p) { pages_.push_back(p); });
+    AdHooks::OnNoRewardedVideoAdsFound.Connect([this] { ++noRewardedFound_; });
+    AdHooks::OnRewardVideoMiddleClosed.Connect([this] { ++middleClosed_; });
+    AdHooks::LoadGameScene.Connect([this] {
+      ++gameSceneLoads_;
+      return true;
+    });
 
     engine::SceneManager::SetBuildOrder({{"Splash", nullptr}, {"MainMenu", nullptr}});
     engine::SceneManager::LoadSceneNow(sceneIndex_);
@@ -93,7 +100,7 @@ class AdTest : public EngineTest {
   }
 
   void TearDown() override {
-    AdServiceHooks::Reset();
+    engine::Hooks::DisconnectAll();
     EngineTest::TearDown();
     network_.reset();
   }
@@ -143,7 +150,7 @@ class AdTest : public EngineTest {
   AppOpenAdManager* appOpen_ = nullptr;
 
   GameDataHandler* gameData_ = nullptr;
-  std::vector<AdServiceHooks::Page> pages_;
+  std::vector<AdHooks::Page> pages_;
   int noRewardedFound_ = 0;
   int middleClosed_ = 0;
   int gameSceneLoads_ = 0;

@@ -21,9 +21,10 @@
 #include "ads/GifAdLoadingHandler.h"
 #include "ads/HouseAdDates.h"
 #include "ads/HouseAdFiles.h"
-#include "ads/HouseAdHooks.h"
 #include "ads/MenuAdHandler_Vantor.h"
 #include "ads/VantorAdHandler_Vantor.h"
+#include "app/scenes/ServiceWiring.h"
+#include "engine/Hook.h"
 #include "data/GameDataHandler.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -127,7 +128,8 @@ class HouseAdTest : public EngineTest {
     EngineTest::SetUp();
     DownloadMiniGamesTask::count = 0;
     MenuAdHandler_Vantor::ResetRun();
-    HouseAdHooks::Reset();
+    engine::Hooks::DisconnectAll();
+    ServiceWiring::Connect();
     DesktopNativePlugin::Register();
     DesktopNativePlugin::Config().installedApps.clear();
     engine::SceneManager::SetBuildOrder({{"Splash", nullptr}, {"BaseScene", nullptr}, {"Next", nullptr}});
@@ -173,7 +175,7 @@ class HouseAdTest : public EngineTest {
 
   void TearDown() override {
     Settle();
-    HouseAdHooks::Reset();
+    engine::Hooks::DisconnectAll();
     EngineTest::TearDown();
   }
 

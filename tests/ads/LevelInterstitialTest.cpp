@@ -10,7 +10,7 @@
 
 namespace {
 
-using Page = AdServiceHooks::Page;
+using Page = AdHooks::Page;
 using Shown = adsdk::DesktopAdNetwork::FullScreenAd::Kind;
 
 class LevelInterstitialTest : public AdTest {};

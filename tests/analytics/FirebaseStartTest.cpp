@@ -1,6 +1,7 @@
 #include <memory>
 #include <thread>
 
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "analytics/FirebaseAnalyticsHandler_Vantor.h"
 #include "engine/Object.h"
 #include "hub/PluginManager.h"

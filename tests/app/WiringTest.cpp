@@ -1,7 +1,6 @@
 // The assembled program's connections: with the real scenes of the game loaded one by one,
-// every service the scenes reach through its Instance exists, and every entry of the hook
-// tables is connected wherever its owner is in the scene, so a call through it is never a
-// silent no-op.
+// every service the scenes reach through its Instance exists, and every hook a subsystem
+// declares for a service above it is connected, so a call through one is never a miss.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/AdServiceHooks.h"
+#include "ads/AdHooks.h"
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/GifAdLoadingHandler.h"
-#include "ads/HouseAdHooks.h"
 #include "ads/MenuAdHandler_Vantor.h"
 #include "ads/SliderMenuAdHandler.h"
 #include "ads/VantorAdHandler_Vantor.h"
@@ -30,6 +28,7 @@
 #include "app/scenes/SocialContent.h"
 #include "data/GameDataHandler.h"
 #include "engine/Engine.h"
+#include "engine/Hook.h"
 #include "engine/SceneManager.h"
 #include "engine/WebRequest.h"
 #include "game/BulletsPooling.h"
@@ -42,7 +41,6 @@
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/TextReader.h"
-#include "native/NativeServiceHooks.h"
 #include "native/ToastPopupScript.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "popups/RatePopHandler.h"
@@ -58,7 +56,6 @@
 
 namespace {
 
-using Names = std::vector<std::string_view>;
 
 struct Service {
   const char* name;
@@ -124,34 +121,24 @@ TEST_F(WiringTest, EverySceneOfTheGameFindsItsServicesAndEveryHookConnected) {
   struct Case {
     const char* scene;
     std::vector<Service> services;  // besides the start-up ones
-    // The entries whose owner is not in this scene (and only those) stay empty.
-    Names adUnset;
-    Names houseAdUnset;
   };
   const Case cases[] = {
-      {HouseAdContent::kBaseScene, {Live("MenuAdHandler_Vantor", MenuAdHandler_Vantor::Instance)}, {},
-       {"SubscriptionPageShown"}},
+      {HouseAdContent::kBaseScene, {Live("MenuAdHandler_Vantor", MenuAdHandler_Vantor::Instance)}},
       {"MainMenu",
        {Live("SubscriptionHandler", SubscriptionHandler::Instance),
-        Live("SliderMenuAdHandler", SliderMenuAdHandler::Instance)},
-       {"LoadGameScene"},
-       {}},
+        Live("SliderMenuAdHandler", SliderMenuAdHandler::Instance)}},
       {"GamePlay",
        {Live("GameManager", GameManager::instance),
         {"ZombiePooling", [] { return ZombiePooling::Instance() != nullptr; }},
         {"CivilianPooling", [] { return CivilianPooling::Instance() != nullptr; }},
         {"BulletsPooling", [] { return BulletsPooling::Instance() != nullptr; }},
-        Live("Tween_UI", Tween_UI::Instance), Live("RatePopHandler", RatePopHandler::Instance)},
-       {"LoadGameScene"},
-       {"SubscriptionPageShown"}},
-      {SocialContent::kLoginScene, {}, {"LoadGameScene"}, {"SubscriptionPageShown"}},
-      {SocialContent::kSampleMenuScene, {}, {"LoadGameScene"}, {"SubscriptionPageShown"}},
-      {SocialContent::kSampleGameScene, {}, {"LoadGameScene"}, {"SubscriptionPageShown"}},
+        Live("Tween_UI", Tween_UI::Instance), Live("RatePopHandler", RatePopHandler::Instance)}},
+      {SocialContent::kLoginScene, {}},
+      {SocialContent::kSampleMenuScene, {}},
+      {SocialContent::kSampleGameScene, {}},
       {SocialContent::kFriendsScene,
        {Live("FacebookRequestFriendsHandler", FacebookRequestFriendsHandler::Instance),
-        Live("FacebookFriendsHandler", FacebookFriendsHandler::Instance)},
-       {"LoadGameScene"},
-       {"SubscriptionPageShown"}},
+        Live("FacebookFriendsHandler", FacebookFriendsHandler::Instance)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -161,10 +148,27 @@ TEST_F(WiringTest, EverySceneOfTheGameFindsItsServicesAndEveryHookConnected) {
     // As the scene wakes, before anything in it can move on to another.
     for (const Service& s : c.services) EXPECT_TRUE(s.exists()) << s.name;
     for (const Service& s : StartupServices()) EXPECT_TRUE(s.exists()) << s.name;
-    EXPECT_EQ(AdServiceHooks::Unset(), c.adUnset);
-    EXPECT_EQ(HouseAdHooks::Unset(), c.houseAdUnset);
-    EXPECT_EQ(NativeServiceHooks::Unset(), Names{});
+    EXPECT_EQ(engine::Hooks::Unconnected(), std::vector<std::string>{});
   }
+}
+
+// A hook the assembly leaves unconnected is listed by the registry, and a call through it is
+// a fallback that names the hook in a warning (once), not a silent no-op.
+TEST_F(WiringTest, AHookLeftUnconnectedIsReportedByTheRegistryAndOnItsFirstCall) {
+  ASSERT_EQ(engine::Hooks::Unconnected(), std::vector<std::string>{});
+  AdHooks::SubscriptionPageShown.Disconnect();
+  EXPECT_EQ(engine::Hooks::Unconnected(), std::vector<std::string>{"AdHooks::SubscriptionPageShown"});
+  EXPECT_TRUE(AdHooks::SubscriptionPageShown.Call(true));
+  EXPECT_FALSE(AdHooks::SubscriptionPageShown.Call(false));
+  EXPECT_TRUE(Logged("hook AdHooks::SubscriptionPageShown is not connected", engine::LogLevel::Warning));
+  int warnings = 0;
+  for (const auto& [level, message] : logs_) {
+    if (level == engine::LogLevel::Warning && message.find("AdHooks::SubscriptionPageShown") != std::string::npos) ++warnings;
+  }
+  EXPECT_EQ(warnings, 1);
+  // Assembling again connects it.
+  Runner::Configure(options_);
+  EXPECT_EQ(engine::Hooks::Unconnected(), std::vector<std::string>{});
 }
 
 }  // namespace

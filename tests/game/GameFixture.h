@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/scenes/GameTemplates.h"
+#include "app/scenes/ServiceWiring.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Hook.h"
 #include "engine/Prefab.h"
 #include "engine/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
@@ -48,6 +50,8 @@ class GameTest : public EngineTest {
 
   void ResetGame() {
     GameDrivingHooks::Install();
+    engine::Hooks::DisconnectAll();
+    ServiceWiring::Connect();
     DrivingInput::Reset();
     GameManager::LevelNo = 1;
     GameManager::TotalZombiesKilled = 0;

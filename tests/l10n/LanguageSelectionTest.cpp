@@ -3,6 +3,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "l10n/L10nHooks.h"
 #include "l10n/LanguageSelection.h"
 #include "l10n/UITextObserver.h"
 #include "tests/native/NativeFixture.h"
@@ -60,8 +61,8 @@ TEST_F(LanguageSelectionTest, ShowingHighlightsTheCurrentLanguageAndPushesOnce) 
 TEST_F(LanguageSelectionTest, ChoosingALanguageStoresItReskinsAndMovesTheHighlight) {
   // The bridge is told the Play Games state as it is, signed in here.
   std::vector<bool> told;
-  NativeServiceHooks::OnSignInEvent = [&](bool isSignIn) { told.push_back(isSignIn); };
-  NativeServiceHooks::PlayGamesSignedIn = [] { return true; };
+  L10nHooks::OnSignInEvent.Connect([&](bool isSignIn) { told.push_back(isSignIn); });
+  L10nHooks::PlayGamesSignedIn.Connect([] { return true; });
   Show();
   EXPECT_EQ(Highlighted(), "H...");
   EXPECT_EQ(label_->text(), "Yes");

@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "hub/GameConstants_Vantor.h"
+#include "native/NativeHooks.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
@@ -101,7 +102,10 @@ TEST_F(BridgeTest, BackKeyWithAnEmptyStackFollowsTheExitPageTypeOnlineAndTheDial
 TEST_F(BridgeTest, ExitPageTypeTwoCallsTheEntitlementBridgesHook) {
   Boot();
   int shown = 0;
-  NativeServiceHooks::ShowExitPage = [&] { ++shown; };
+  NativeHooks::ShowExitPage.Connect([&] {
+    ++shown;
+    return true;
+  });
   Config().exitPageAdType = 2;
   PressBack();
   EXPECT_EQ(shown, 1);

@@ -15,7 +15,8 @@
 #include "l10n/LanguageHandler.h"
 #include "data/GameDataHandler.h"
 #include "l10n/TextReader.h"
-#include "native/NativeServiceHooks.h"
+#include "app/scenes/ServiceWiring.h"
+#include "engine/Hook.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"
@@ -23,6 +24,17 @@
 
 class NativeTest : public EngineTest {
  protected:
+  // The program's connections; a test may replace one with its own recorder.
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Hooks::DisconnectAll();
+    ServiceWiring::Connect();
+  }
+  // A provider a test connected may hold its locals: none outlives the test.
+  void TearDown() override {
+    engine::Hooks::DisconnectAll();
+    EngineTest::TearDown();
+  }
   static constexpr float kFrame = 0.02f;
 
   // `menu` fills the scene the hub moves on to; `startup` adds to the start-up scene.
@@ -31,8 +43,7 @@ class NativeTest : public EngineTest {
     engine::Application::Settings().productName = "Deadlane";
     engine::Application::Settings().identifier = "com.deadlane.highway";
     DesktopNativePlugin::Register();
-    GameConstants_Vantor::ResetForTests();
-    NativeServiceHooks::Reset();  // the save file goes to this test's data folder
+    GameConstants_Vantor::ResetForTests();  // the save file goes to this test's data folder
     engine::SceneManager::SetBuildOrder({
         {"Splash",
          [startup](engine::Scene& s) {

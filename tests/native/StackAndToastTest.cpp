@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIText.h"
+#include "native/NativeHooks.h"
 #include "native/ToastPopupScript.h"
 #include "tests/native/NativeFixture.h"
 
@@ -120,9 +121,10 @@ TEST_F(StackAndToastTest, ToastSlidesInAfterHalfASecondAndOutAfterTwo) {
 
 TEST_F(StackAndToastTest, TheEntitlementBridgeComposesThePanelsTextWhenItIsThere) {
   BootWithToastPanel();
-  NativeServiceHooks::ToastContent = [](const std::string& msg) {
+  NativeHooks::ToastContent.Connect([](const std::string& msg) {
     ToastPopupScript::Instance->gameObject().GetComponentInChildren<UIText>(true)->SetText("composed " + msg);
-  };
+    return true;
+  });
   Hub().ShowToast("100 Coins Added Successfully");
   EXPECT_EQ(PanelText(), "composed 100 Coins Added Successfully");
   EXPECT_EQ(Tweens::ActiveCount(), 2);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdServiceHooks.h"
+#include "ads/AdHooks.h"
+#include "app/scenes/ServiceWiring.h"
+#include "engine/Hook.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/UIText.h"
@@ -19,11 +21,12 @@ class SamplesTest : public NativeTest {
  protected:
   void SetUp() override {
     NativeTest::SetUp();
-    AdServiceHooks::Reset();
-    AdServiceHooks::SetReachedPage = [this](AdServiceHooks::Page p) { pages_.push_back(p); };
+    engine::Hooks::DisconnectAll();
+    ServiceWiring::Connect();
+    AdHooks::SetReachedPage.Connect([this](AdHooks::Page p) { pages_.push_back(p); });
   }
   void TearDown() override {
-    AdServiceHooks::Reset();
+    engine::Hooks::DisconnectAll();
     NativeTest::TearDown();
   }
   void BootLevel() {
@@ -47,11 +50,11 @@ class SamplesTest : public NativeTest {
     }
     return names;
   }
-  int Pages(AdServiceHooks::Page page) const { return static_cast<int>(std::count(pages_.begin(), pages_.end(), page)); }
+  int Pages(AdHooks::Page page) const { return static_cast<int>(std::count(pages_.begin(), pages_.end(), page)); }
 
   Dummy_GameManagerHandler* game_ = nullptr;
   CrashlyticsTester* tester_ = nullptr;
-  std::vector<AdServiceHooks::Page> pages_;
+  std::vector<AdHooks::Page> pages_;
 };
 
 TEST_F(SamplesTest, TheLevelCompletesAfterFifteenSecondsWithOneInterstitialRequest) {
@@ -65,7 +68,7 @@ TEST_F(SamplesTest, TheLevelCompletesAfterFifteenSecondsWithOneInterstitialReque
   EXPECT_EQ(Shown(), "GameCompleted_UI");
   EXPECT_FALSE(game_->isTimeStart);
   EXPECT_GT(game_->elapsed(), 15.0f);
-  EXPECT_EQ(Pages(AdServiceHooks::Page::LC_page), 1);
+  EXPECT_EQ(Pages(AdHooks::Page::LC_page), 1);
   // Playing again starts the timer from zero with every page hidden.
   game_->playAgain();
   EXPECT_EQ(Shown(), "");
@@ -77,7 +80,7 @@ TEST_F(SamplesTest, FailingShowsTheFailedPageAndItsInterstitial) {
   BootLevel();
   game_->GameFailed();
   EXPECT_EQ(Shown(), "GameFailed_UI");
-  EXPECT_EQ(Pages(AdServiceHooks::Page::LF_page), 1);
+  EXPECT_EQ(Pages(AdHooks::Page::LF_page), 1);
   const float at = game_->elapsed();
   engine::Engine::RunFrames(10, kFrame);
   EXPECT_EQ(game_->elapsed(), at);

@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdHooks.h"
 #include "data/GameDataHandler.h"
 #include "hub/GameConstants_Vantor.h"
 #include "l10n/LanguageSelection.h"
+#include "social/SocialHooks.h"
 #include "store/BridgeManager_Vantor.h"
 #include "tests/social/SocialFixture.h"
 
@@ -57,11 +59,11 @@ class PlayGamesTest : public SocialTest {
  protected:
   void SetUp() override {
     SocialTest::SetUp();
-    NativeServiceHooks::OnSignInEvent = [this](bool isSignIn) { hookSaw_.push_back(isSignIn); };
+    SocialHooks::OnSignInEvent.Connect([this](bool isSignIn) { hookSaw_.push_back(isSignIn); });
   }
   void BootPlayGames() {
     BootSocial();
-    NativeServiceHooks::OnSignInEvent = [this](bool isSignIn) { hookSaw_.push_back(isSignIn); };
+    SocialHooks::OnSignInEvent.Connect([this](bool isSignIn) { hookSaw_.push_back(isSignIn); });
   }
   GameDataHandler& Data() const { return *GameDataHandler::Instance; }
   std::string LocalPath() const { return GameConstants_Vantor::LocalGameDataPath(); }
@@ -86,6 +88,7 @@ TEST_F(PlayGamesTest, GoogleSignInTogglesAndTellsTheHookEachTime) {
 TEST_F(PlayGamesTest, TheEntitlementBridgeIsToldTheRealSignInState) {
   BootSocial();
   engine::SceneManager::CreateObject("BridgeManager_Vantor").AddComponent<BridgeManager_Vantor>();
+  ServiceWiring::Connect();  // the program's connection to the bridge, in place of the recorder
   auto& page = engine::SceneManager::CreateObject("LanguagePage").AddComponent<LanguageSelection>();
   struct Case {
     const char* step;
@@ -185,7 +188,10 @@ TEST_F(PlayGamesTest, ReconcileChoosesByWhichCopyExistsAndTheLocalOneWins) {
       ASSERT_TRUE(Data().SetLocalData(LocalPath(), localRecord));
     }
     int gameSceneLoads = 0;
-    AdServiceHooks::LoadGameScene = [&] { ++gameSceneLoads; };
+    AdHooks::LoadGameScene.Connect([&] {
+      ++gameSceneLoads;
+      return true;
+    });
     logs_.clear();
     PlayGames().SignIn(SignInType::CLOUD_DATA);
     Frames(4);

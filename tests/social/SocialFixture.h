@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdServiceHooks.h"
+#include "app/scenes/ServiceWiring.h"
+#include "engine/Hook.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "platform/facebook/DesktopFacebookSdk.h"
@@ -24,11 +25,10 @@ class SocialTest : public NativeTest {
     NativeTest::SetUp();
     FacebookHandler_Vantor::ResetEvents();
     LoginHandler::ResetEvents();
-    AdServiceHooks::Reset();
     cloudDir_ = (dataDir_ / "cloud").string();
   }
   void TearDown() override {
-    AdServiceHooks::Reset();
+    engine::Hooks::DisconnectAll();
     NativeTest::TearDown();
   }
 

@@ -29,7 +29,8 @@
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/TextReader.h"
-#include "native/NativeServiceHooks.h"
+#include "app/scenes/ServiceWiring.h"
+#include "engine/Hook.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"
@@ -48,6 +49,10 @@ class StoreTest : public EngineTest {
   static constexpr const char* kMonthly = "deadlane.vip.monthly";
   static constexpr const char* kYearly = "deadlane.vip.yearly";
 
+  void TearDown() override {
+    engine::Hooks::DisconnectAll();
+    EngineTest::TearDown();
+  }
   void SetUp() override {
     EngineTest::SetUp();
     storeNow_ = *engine::DateTime::FromParts(2026, 3, 5, 10, 0, 0);
@@ -79,7 +84,8 @@ class StoreTest : public EngineTest {
     engine::Application::Settings().identifier = "com.deadlane.highway";
     DesktopNativePlugin::Register();
     GameConstants_Vantor::ResetForTests();
-    NativeServiceHooks::Reset();
+    engine::Hooks::DisconnectAll();
+    ServiceWiring::Connect();
     engine::SceneManager::SetBuildOrder({
         {"Splash",
          [this](engine::Scene& s) {
