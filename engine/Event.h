@@ -54,6 +54,9 @@ class Event {
     });
   }
 
+  // Connects a listener for the event's whole life (nothing to keep).
+  void ConnectForever(Listener listener) { Connect(std::move(listener)).Release(); }
+
   // Listeners may connect or disconnect while the event is being raised: each call reads
   // the list anew, and a listener removed meanwhile is not called.
   void Invoke(Args... args) {

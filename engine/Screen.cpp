@@ -16,7 +16,7 @@ ScreenState& S() {
   static ScreenState state;
   // A fresh engine (a new test) starts from the default size again.
   static const bool hooked = [] {
-    Engine::OnReset().Connect([] { state = ScreenState{}; }).Release();
+    Engine::OnReset().ConnectForever([] { state = ScreenState{}; });
     return true;
   }();
   (void)hooked;

@@ -20,11 +20,11 @@ class SystemHook {
   // onFrame runs on the event each frame once connected; onReset runs when the engine resets.
   SystemHook(EventOf event, std::function<void()> onFrame, std::function<void()> onReset)
       : event_(event), onFrame_(std::move(onFrame)), onReset_(std::move(onReset)) {
-    Engine::OnReset().Connect([this] {
+    Engine::OnReset().ConnectForever([this] {
       connected_ = false;
       frame_.Release();  // the reset clears the event's listeners itself
       if (onReset_) onReset_();
-    }).Release();
+    });
   }
   SystemHook(const SystemHook&) = delete;
   SystemHook& operator=(const SystemHook&) = delete;

@@ -16,12 +16,11 @@ namespace {
 
 const bool kResetHooked = [] {
   engine::Engine::OnReset()
-      .Connect([] {
+      .ConnectForever([] {
         LanguageHandler::observers.clear();
         LanguageHandler::isSceneLoading = true;
         L10nLog::Forget();
-      })
-      .Release();
+      });
   return true;
 }();
 

@@ -15,11 +15,10 @@ namespace {
 
 const bool kResetHooked = [] {
   engine::Engine::OnReset()
-      .Connect([] {
+      .ConnectForever([] {
         TextReader::Instance = nullptr;
         TextReader::numberOfLanguages = 0;
-      })
-      .Release();
+      });
   return true;
 }();
 

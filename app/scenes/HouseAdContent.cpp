@@ -130,12 +130,12 @@ void HouseAdContent::BuildBaseScene(Scene& scene, const AppOptions& options) {
   page.menuAd = engine::Weak<engine::UIImage>(image);
   page.autoCloseSeconds = options.headless ? kHeadlessCloseSeconds : 0;
   engine::Weak<MenuAdHandler_Vantor> weak(page);
-  close.AddComponent<engine::Button>().onClick.Connect([weak] {
+  close.AddComponent<engine::Button>().onClick.ConnectForever([weak] {
     if (auto* p = weak.Get()) p->Close();
-  }).Release();
-  picture.AddComponent<engine::Button>().onClick.Connect([weak] {
+  });
+  picture.AddComponent<engine::Button>().onClick.ConnectForever([weak] {
     if (auto* p = weak.Get()) p->OnAdClick();
-  }).Release();
+  });
 }
 
 void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
@@ -158,16 +158,16 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   gif.videoPlayer = engine::Weak<engine::VideoPlayer>(player);
   gif.GameName = engine::Weak<engine::UIText>(titleText);
   engine::Weak<GifAdShowingHandler> gifWeak(gif);
-  frame.AddComponent<engine::Button>().onClick.Connect([gifWeak] {
+  frame.AddComponent<engine::Button>().onClick.ConnectForever([gifWeak] {
     if (auto* g = gifWeak.Get()) g->onClick();
-  }).Release();
+  });
 
   // The corner icon that opens the slider (before the slider, which covers it when open).
   GameObject& icon = AnchoredChild(root, "SliderMenuAdIcon", {0, 1}, {24, -24}, {120, 120});
   icon.AddComponent<engine::UIImage>();
-  icon.AddComponent<engine::Button>().onClick.Connect([] {
+  icon.AddComponent<engine::Button>().onClick.ConnectForever([] {
     if (SliderMenuAdHandler::Instance) SliderMenuAdHandler::Instance->OnIconClick();
-  }).Release();
+  });
   icon.SetActive(false);
 
   // The slider: a page over the menu with one banner per game, arrows, dots and a close control.
@@ -208,9 +208,9 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
     br.SetSizeDelta({260, 72});
     button.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
     engine::Weak<SliderView_Item_vantor> itemWeak(*item.GetComponent<SliderView_Item_vantor>());
-    button.AddComponent<engine::Button>().onClick.Connect([itemWeak] {
+    button.AddComponent<engine::Button>().onClick.ConnectForever([itemWeak] {
       if (auto* i = itemWeak.Get()) i->DownloadNow();
-    }).Release();
+    });
     GameObject& label = engine::Prefab::CreateChild(button, "SliderDownloadLabel");
     RectTransform::Of(label).Stretch();
     LocalizedText::Bind(AddText(label, 30, TextAnchor::MiddleCenter, Color::white()), "DOWNLOAD");
@@ -223,9 +223,9 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
     arrow.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.25f);
     GameObject& mark = AnchoredChild(arrow, std::string("SliderArrowLabel") + side, {0.5f, 0.5f}, {0, 0}, {72, 120});
     AddText(mark, 56, TextAnchor::MiddleCenter, Color::white()).SetText(left ? "<" : ">");
-    arrow.AddComponent<engine::Button>().onClick.Connect([viewWeak, side = std::string(side)] {
+    arrow.AddComponent<engine::Button>().onClick.ConnectForever([viewWeak, side = std::string(side)] {
       if (auto* v = viewWeak.Get()) v->Arrow(side);
-    }).Release();
+    });
   }
 
   auto& handler = root.AddComponent<SliderMenuAdHandler>();
@@ -243,9 +243,9 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   close.AddComponent<engine::UIImage>().color = Color(0.85f, 0.15f, 0.1f, 1);
   AddText(AnchoredChild(close, "SliderCloseLabel", {0.5f, 0.5f}, {0, 0}, {72, 72}), 40, TextAnchor::MiddleCenter, Color::white()).SetText("X");
   engine::Weak<SliderMenuAdHandler> handlerWeak(handler);
-  close.AddComponent<engine::Button>().onClick.Connect([handlerWeak] {
+  close.AddComponent<engine::Button>().onClick.ConnectForever([handlerWeak] {
     if (auto* h = handlerWeak.Get()) h->OnSliderAdClose();
-  }).Release();
+  });
   slider.SetActive(false);
 
   handler.SliderMenuAdIcon = engine::Weak<GameObject>(icon);

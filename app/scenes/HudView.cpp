@@ -153,9 +153,9 @@ void HudView::Awake() {
   pause.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.9f);
   Text(pause, "PauseLabel", {0.5f, 0.5f}, {0, 0}, {56, 56}, 26, TextAnchor::MiddleCenter).SetText("II");
   pause.GetComponentInChildren<UIText>()->color = Color(0.1f, 0.1f, 0.1f, 1);
-  pause.AddComponent<engine::Button>().onClick.Connect([] {
+  pause.AddComponent<engine::Button>().onClick.ConnectForever([] {
     if (GameManager* manager = GameManager::instance) manager->ShowPausePaeg();
-  }).Release();
+  });
   pause.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::P;
 
   GameObject& result = AnchoredChild(root, "HudResult", {0.5f, 0.5f}, {0, -20}, {560, 240});
@@ -167,7 +167,7 @@ void HudView::Awake() {
   LocalizedText::Bind(*againLabel_.Get(), "Play again");
   LocalizedText::Bind(*resultText_.Get(), "Crashed!");
   const engine::Weak<HudView> self(*this);
-  again.AddComponent<engine::Button>().onClick.Connect([self] {
+  again.AddComponent<engine::Button>().onClick.ConnectForever([self] {
     // After the end of a level the next one is played, as the level's own page would store it.
     if (const HudView* hud = self.Get(); hud && hud->levelDone_) {
       engine::PlayerPrefs::SetInt(GameManager::CurrentLevel, GameManager::LevelNo + 1);
@@ -176,7 +176,7 @@ void HudView::Awake() {
                         std::to_string(GameManager::LevelNo + 1));
     }
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
-  }).Release();
+  });
   again.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
   result.SetActive(false);
   result_ = &result;

@@ -48,6 +48,6 @@ engine::Button& LabelledButton(engine::GameObject& parent, const std::string& na
                                engine::Vector2 position, engine::Vector2 size, engine::Color color,
                                const std::string& text, int fontSize, F onClick) {
   engine::Button& button = LabelledButton(parent, name, anchor, position, size, color, text, fontSize);
-  button.onClick.Connect(std::move(onClick)).Release();
+  button.onClick.ConnectForever(std::move(onClick));
   return button;
 }

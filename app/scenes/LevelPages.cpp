@@ -118,14 +118,13 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
   page.cash = &PageText(*panel, "CompleteCash", {130, -45}, {300, 56}, 40, kGold, "", TextAnchor::MiddleRight);
   Weak<LevelComplePage> self(&page);
   MakeButton(*panel, "CompleteWatchVideoButton", "Video: 2x coins", {-150, -170}, {270, 80}, kVideo, true)
-      .onClick.Connect([self] {
+      .onClick.ConnectForever([self] {
         if (auto* p = self.Get()) p->WatchVideo();
-      })
-      .Release();
+      });
   auto& next = MakeButton(*panel, "NextLevelButton", "Next level", {150, -170}, {270, 80}, kGreen, true);
-  next.onClick.Connect([self] {
+  next.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->NextLevel();
-  }).Release();
+  });
   next.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
   Glow(next.gameObject(), 270);
   root.SetActive(false);
@@ -166,17 +165,17 @@ void BuildRatePanel(engine::Scene& scene, int sortingOrder, GameObject& complete
   }
   Weak<GameObject> self(&root);
   auto& rateButton = MakeButton(*panel, "RateButton", "Rate", {0, -95}, {240, 70}, kGreen, true);
-  rateButton.onClick.Connect([self] {
+  rateButton.onClick.ConnectForever([self] {
     if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->RateButtonClicked(*self.Get());
-  }).Release();
+  });
   auto& thanks = MakeButton(*panel, "ThankYouButton", "Thank you", {0, -95}, {240, 70}, kGreen, true);
-  thanks.onClick.Connect([self] {
+  thanks.onClick.ConnectForever([self] {
     if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->ThankYouButtonClicked(*self.Get());
-  }).Release();
+  });
   auto& later = MakeButton(*panel, "LaterButton", "Not now", {0, -160}, {170, 40}, kGrey, false);
-  later.onClick.Connect([self] {
+  later.onClick.ConnectForever([self] {
     if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->CloseButton(*self.Get());
-  }).Release();
+  });
   rate.RateButton = &rateButton.gameObject();
   rate.ThankYouButton = &thanks.gameObject();
   rate.LaterButton = &later.gameObject();
@@ -201,18 +200,18 @@ LevelFailPge& BuildFail(GameObject& canvas) {
   PageText(offer, "ContinueCaption", {0, 95}, {600, 44}, 28, kText, "Watch a video to play again");
   page.timer = &PageText(offer, "Timer", {0, 10}, {200, 110}, 88, kGold, "5");
   auto& watch = MakeButton(offer, "FailWatchVideoButton", "Watch video", {0, -140}, {320, 84}, kVideo, true);
-  watch.onClick.Connect([self] {
+  watch.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->WatchVideo();
-  }).Release();
+  });
   Glow(watch.gameObject(), 320);
   page.continue_ad = &offer;
 
   GameObject& plain = StretchedChild(*panel, "NoThanks");
   PageText(plain, "NoThanksCaption", {0, 40}, {600, 50}, 32, kText, "The road wins this time");
   auto& retry = MakeButton(plain, "FailRetryButton", "Retry", {0, -140}, {280, 84}, kGreen, true);
-  retry.onClick.Connect([self] {
+  retry.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->Retry();
-  }).Release();
+  });
   retry.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
   plain.SetActive(false);
   page.nothanks = &plain;
@@ -255,21 +254,19 @@ PausePage& BuildPause(GameObject& canvas) {
   Weak<PausePage> self(&page);
   auto& resume = MakeButton(*panel, "ResumeButton", "Resume", {0, 55}, {320, 80}, kGreen, false);
   // Closing the page leaves the clock alone; resuming is closing it and starting the clock.
-  resume.onClick.Connect([self] {
+  resume.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->Close();
     engine::Time::SetTimeScale(1);
-  }).Release();
+  });
   resume.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
   MakeButton(*panel, "PauseRetryButton", "Retry", {0, -45}, {320, 80}, kGrey, false)
-      .onClick.Connect([self] {
+      .onClick.ConnectForever([self] {
         if (auto* p = self.Get()) p->Retry();
-      })
-      .Release();
+      });
   MakeButton(*panel, "PauseMainMenuButton", "Main menu", {0, -145}, {320, 80}, kGrey, false)
-      .onClick.Connect([self] {
+      .onClick.ConnectForever([self] {
         if (auto* p = self.Get()) p->MainMenu();
-      })
-      .Release();
+      });
   root.AddComponent<PauseBackKey>();
   root.SetActive(false);
   return page;

@@ -55,7 +55,7 @@ GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor
                      Vector2 size, Color color, F onClick) {
   GameObject& g = AnchoredChild(parent, name, anchor, position, size);
   g.AddComponent<UIImage>().color = color;
-  g.AddComponent<engine::Button>().onClick.Connect(std::move(onClick)).Release();
+  g.AddComponent<engine::Button>().onClick.ConnectForever(std::move(onClick));
   return g;
 }
 
@@ -182,9 +182,9 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   auto& handler = list.AddComponent<SelectLanguageHandler>();
   handler.dropDownListMultiLanguage = Weak<engine::Dropdown>(dropdown);
   const Weak<SelectLanguageHandler> chooser(handler);
-  dropdown.onValueChanged.Connect([chooser](int) {
+  dropdown.onValueChanged.ConnectForever([chooser](int) {
     if (SelectLanguageHandler* h = chooser.Get()) h->SelectLanguage();
-  }).Release();
+  });
   pages.dropdown_ = Weak<engine::Dropdown>(dropdown);
 
   pages.languagePage_ = Weak<GameObject>(BuildLanguagePage(modal).gameObject());

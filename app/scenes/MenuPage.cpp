@@ -40,10 +40,10 @@ void MenuPage::Awake() {
   GameObject& play = AnchoredChild(root, "PlayButton", {0.5f, 0.5f}, {0, -40}, {280, 90});
   play.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
   LocalizedText::Bind(Text(play, "PlayLabel", {0, 0}, {280, 90}, 44, Color::white()), "PLAY");
-  play.AddComponent<engine::Button>().onClick.Connect([] {
+  play.AddComponent<engine::Button>().onClick.ConnectForever([] {
     engine::Log::Info("menu: Play pressed");
     if (MenuHandler* menu = MenuHandler::Instance) menu->Play();
-  }).Release();
+  });
   play.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
 
   LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {1100, 40}, 22, Color(0.75f, 0.75f, 0.72f, 1)),

@@ -344,10 +344,10 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
       button.SetInteractable(false);
       if (isSend) {
         item.SendButton = &button;
-        button.onClick.Connect([&item] { item.Send(); }).Release();
+        button.onClick.ConnectForever([&item] { item.Send(); });
       } else {
         item.ReceiveButton = &button;
-        button.onClick.Connect([&item] { item.Receive(); }).Release();
+        button.onClick.ConnectForever([&item] { item.Receive(); });
       }
     }
   });

@@ -247,9 +247,9 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     LocalizedText::Bind(AnchoredText(option, "Period", {0.5f, 0.5f}, {0, 30}, {170, 36}, 24, TextAnchor::MiddleCenter, Color::white()), options[i].period);
     handler.PriceTags[static_cast<std::size_t>(options[i].priceTag)] =
         &AnchoredText(option, "Price", {0.5f, 0.5f}, {0, -25}, {170, 36}, 22, TextAnchor::MiddleCenter, Color::white());
-    option.AddComponent<engine::Button>().onClick.Connect([i] {
+    option.AddComponent<engine::Button>().onClick.ConnectForever([i] {
       if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->OnSubcriptionClicked(i);
-    }).Release();
+    });
     handler.subscriptions.emplace_back(&option);
   }
   LabelledButton(card, "StartNowButton", {0.5f, 0.5f}, {0, -180}, {300, 70}, Color(0.2f, 0.65f, 0.25f, 1), "START NOW", 30,

@@ -23,7 +23,7 @@ LiveList& Live() {
   static auto* live = new LiveList();
   // A fresh engine forgets the visuals of the old one, whatever their objects went through.
   static const bool hooked = [] {
-    Engine::OnReset().Connect([] { *live = {}; }).Release();
+    Engine::OnReset().ConnectForever([] { *live = {}; });
     return true;
   }();
   (void)hooked;

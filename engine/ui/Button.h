@@ -9,7 +9,7 @@ namespace engine {
 class Button : public Selectable {
  public:
   // Listeners run in the order they connected. Keep the connection to stop listening, or
-  // Release() it to listen for the button's whole life.
+  // ConnectForever to listen for the button's whole life.
   Event<> onClick;
 
   bool Click() override;

@@ -109,9 +109,9 @@ void Dropdown::Show() {
   auto& blocker = list.AddComponent<UIImage>();
   blocker.color = Color(0, 0, 0, 0);
   const Weak<Dropdown> self_(this);
-  list.AddComponent<Button>().onClick.Connect([self_] {
+  list.AddComponent<Button>().onClick.ConnectForever([self_] {
     if (Dropdown* d = self_.Get()) d->Hide();
-  }).Release();
+  });
 
   const float rowHeight = self.height;
   const float height = rowHeight * static_cast<float>(options_.size());
@@ -125,12 +125,12 @@ void Dropdown::Show() {
     row.AddComponent<UIImage>().color =
         static_cast<int>(i) == value_ ? Color(0.78f, 0.86f, 1.0f, 1) : Color(0.96f, 0.96f, 0.94f, 1);
     const int index = static_cast<int>(i);
-    row.AddComponent<Button>().onClick.Connect([self_, index] {
+    row.AddComponent<Button>().onClick.ConnectForever([self_, index] {
       if (Dropdown* d = self_.Get()) {
         d->Hide();
         d->SetValue(index);
       }
-    }).Release();
+    });
     GameObject& label = Make(row, "Label");
     RectTransform::Of(label).Stretch();
     RectTransform::Of(label).SetSizeDelta({-rowHeight * 0.6f, 0});

@@ -104,9 +104,9 @@ void DesktopAdScreen::Build() {
   close.AddComponent<engine::UIImage>().color = Color(0.9f, 0.9f, 0.9f, 1);
   AnchoredText(close, "AdCloseLabel", {0.5f, 0.5f}, {0, 0}, {64, 64}, 34, TextAnchor::MiddleCenter, kDarkInk).SetText("X");
   auto& closeButton = close.AddComponent<engine::Button>();
-  closeButton.onClick.Connect([this] {
+  closeButton.onClick.ConnectForever([this] {
     if (network) network->CloseShownAd();
-  }).Release();
+  });
   // At the keyboard, Return closes the ad as it presses any page's main button.
   close.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
 
@@ -114,9 +114,9 @@ void DesktopAdScreen::Build() {
   back.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 1);
   AnchoredText(back, "AdContinueLabel", {0.5f, 0.5f}, {0, 0}, {280, 56}, 22, TextAnchor::MiddleCenter, kDarkInk)
       .SetText("Continue to app");
-  back.AddComponent<engine::Button>().onClick.Connect([this] {
+  back.AddComponent<engine::Button>().onClick.ConnectForever([this] {
     if (network) network->CloseShownAd();
-  }).Release();
+  });
   continue_ = &back;
 
   full.SetActive(false);

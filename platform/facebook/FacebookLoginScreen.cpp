@@ -58,15 +58,15 @@ void FacebookLoginScreen::Awake() {
   GameObject& accept = AnchoredChild(card, "FacebookLoginContinue", {0.5f, 0}, {0, 100}, {560, 64});
   accept.AddComponent<engine::UIImage>().color = kFacebookBlue;
   continueLabel_ = &StretchedText(accept, "Text", 26, TextAnchor::MiddleCenter, Color::white());
-  accept.AddComponent<engine::Button>().onClick.Connect([this] {
+  accept.AddComponent<engine::Button>().onClick.ConnectForever([this] {
     if (sdk) sdk->AcceptLogin();
-  }).Release();
+  });
   GameObject& cancel = AnchoredChild(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56});
   cancel.AddComponent<engine::UIImage>().color = Color(0.9f, 0.91f, 0.93f, 1);
   StretchedText(cancel, "Text", 24, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
-  cancel.AddComponent<engine::Button>().onClick.Connect([this] {
+  cancel.AddComponent<engine::Button>().onClick.ConnectForever([this] {
     if (sdk) sdk->CancelLogin();
-  }).Release();
+  });
   screen.SetActive(false);
   screen_ = &screen;
 }

@@ -95,9 +95,9 @@ void DesktopNativeScreen::Build() {
     Panel(button, a.color);
     StretchedText(button, "Label", 28, TextAnchor::MiddleCenter, Color::white()).SetText(a.label);
     const std::string action = a.action;
-    button.AddComponent<engine::Button>().onClick.Connect([action] {
+    button.AddComponent<engine::Button>().onClick.ConnectForever([action] {
       if (DesktopNativePlugin* plugin = DesktopNativePlugin::Active()) plugin->WebViewAction(action);
-    }).Release();
+    });
   }
   webView_ = &web;
 
@@ -118,12 +118,12 @@ void DesktopNativeScreen::Build() {
   GameObject& negative = AnchoredChild(card, "NativeDialogNegative", {1, 0}, {-200, 20}, {160, 56});
   Panel(negative, Color(0.88f, 0.88f, 0.9f, 1));
   negativeLabel_ = &StretchedText(negative, "Label", 22, TextAnchor::MiddleCenter, kInk);
-  negative.AddComponent<engine::Button>().onClick.Connect([this] { Answer(false); }).Release();
+  negative.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(false); });
   negative_ = &negative;
   GameObject& positive = AnchoredChild(card, "NativeDialogPositive", {1, 0}, {-20, 20}, {160, 56});
   Panel(positive, Color(0.16f, 0.45f, 0.85f, 1));
   positiveLabel_ = &StretchedText(positive, "Label", 22, TextAnchor::MiddleCenter, Color::white());
-  positive.AddComponent<engine::Button>().onClick.Connect([this] { Answer(true); }).Release();
+  positive.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(true); });
   positive_ = &positive;
   dialog_ = &dialog;
 

@@ -40,9 +40,9 @@ void PlayGamesScreen::Awake() {
   GameObject& close = AnchoredChild(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60});
   close.AddComponent<engine::UIImage>().color = Color(0.3f, 0.32f, 0.36f, 1);
   StretchedText(close, "Text", 26, TextAnchor::MiddleCenter, Color::white()).SetText("Close");
-  close.AddComponent<engine::Button>().onClick.Connect([this] {
+  close.AddComponent<engine::Button>().onClick.ConnectForever([this] {
     if (platform) platform->CloseScreen();
-  }).Release();
+  });
   screen.SetActive(false);
   screen_ = &screen;
 }

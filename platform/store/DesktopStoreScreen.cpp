@@ -46,11 +46,11 @@ void DesktopStoreScreen::Awake() {
   GameObject& cancel = AnchoredChild(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56});
   cancel.AddComponent<engine::UIImage>().color = Color(0.88f, 0.88f, 0.9f, 1);
   StretchedText(cancel, "Label", 22, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
-  cancel.AddComponent<engine::Button>().onClick.Connect([this] { Answer(false); }).Release();
+  cancel.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(false); });
   GameObject& buy = AnchoredChild(card, "StoreConfirmBuy", {1, 0}, {-20, 20}, {160, 56});
   buy.AddComponent<engine::UIImage>().color = Color(0.1f, 0.55f, 0.35f, 1);
   StretchedText(buy, "Label", 22, TextAnchor::MiddleCenter, Color::white()).SetText("Buy");
-  buy.AddComponent<engine::Button>().onClick.Connect([this] { Answer(true); }).Release();
+  buy.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(true); });
   dialog.SetActive(false);
   dialog_ = &dialog;
 }

@@ -47,7 +47,7 @@ class AdScreenLayoutTest : public EngineTest {
     play.transform().SetParent(&page.transform(), false);
     RectTransform::Of(play).Stretch();
     play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.Connect([this] { ++plays_; }).Release();
+    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
     Step();
   }
   void TearDown() override {

@@ -40,7 +40,7 @@ class FacebookLoginScreenLayoutTest : public EngineTest {
     play.transform().SetParent(&page.transform(), false);
     RectTransform::Of(play).Stretch();
     play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.Connect([this] { ++plays_; }).Release();
+    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
     Engine::Frame(1.0f / 60);
   }
   static void Tap(Vector2 p) {

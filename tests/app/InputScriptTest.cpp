@@ -97,7 +97,7 @@ TEST_F(ScriptedDragTest, ADragStepSwipesAScrollRowAndPressesNothing) {
   place(item, content, {350, 50, 100, 100});
   item.AddComponent<UIImage>();
   int clicks = 0;
-  item.AddComponent<Button>().onClick.Connect([&] { ++clicks; }).Release();
+  item.AddComponent<Button>().onClick.ConnectForever([&] { ++clicks; });
 
   AppOptions options;
   options.headless = true;

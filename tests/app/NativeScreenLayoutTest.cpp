@@ -54,7 +54,7 @@ class NativeScreenLayoutTest : public EngineTest {
     play.transform().SetParent(&page.transform(), false);
     RectTransform::Of(play).Stretch();
     play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.Connect([this] { ++plays_; }).Release();
+    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
     plugin_ = std::make_unique<DesktopNativePlugin>();
     plugin_->Call("Initilize", {"PluginManager"});
     Step();

@@ -38,7 +38,7 @@ class DropdownListTest : public EngineTest {
     canvas_->AddComponent<Canvas>();
     GameObject& button = Element("Behind", {300, 100, 200, 400});
     button.AddComponent<UIImage>();
-    button.AddComponent<Button>().onClick.Connect([this] { ++behind_; }).Release();
+    button.AddComponent<Button>().onClick.ConnectForever([this] { ++behind_; });
   }
   GameObject& Element(const std::string& name, Rect r) {
     GameObject& g = SceneManager::CreateObject(name);
@@ -56,7 +56,7 @@ class DropdownListTest : public EngineTest {
     auto& d = g.AddComponent<Dropdown>();
     d.expandOnPress = true;
     d.AddOptions(std::vector<std::string>{"One", "Two", "Three"});
-    d.onValueChanged.Connect([this](int v) { changes_.push_back(v); }).Release();
+    d.onValueChanged.ConnectForever([this](int v) { changes_.push_back(v); });
     return d;
   }
   static void Tap(Vector2 p) {

@@ -51,7 +51,7 @@ class EventSystemTest : public EngineTest {
     GameObject& g = Element(name, parent, r);
     g.AddComponent<UIImage>();
     auto& b = g.AddComponent<Button>();
-    b.onClick.Connect([this, name] { clicks_.push_back(name); }).Release();
+    b.onClick.ConnectForever([this, name] { clicks_.push_back(name); });
     return b;
   }
 

@@ -35,11 +35,11 @@ class InputFieldTest : public EngineTest {
     canvas_ = &SceneManager::CreateObject("Canvas");
     canvas_->AddComponent<Canvas>();
     field_ = &Field("Name", {100, 400, 300, 50});
-    field_->onValueChanged.Connect([this](std::string v) { changes_.push_back(v); }).Release();
-    field_->onEndEdit.Connect([this](std::string v) { ends_.push_back(v); }).Release();
+    field_->onValueChanged.ConnectForever([this](std::string v) { changes_.push_back(v); });
+    field_->onEndEdit.ConnectForever([this](std::string v) { ends_.push_back(v); });
     GameObject& play = Element("Play", *canvas_, {100, 100, 200, 80});
     play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.Connect([this] { ++plays_; }).Release();
+    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
     play.AddComponent<KeyboardShortcut>().key = KeyCode::Return;
     Step();
   }

@@ -54,7 +54,7 @@ class UiTest : public EngineTest {
 
   Button& ButtonAt(const std::string& name, GameObject& parent, Rect r, std::vector<std::string>& presses) {
     auto& b = Element(name, parent, r).AddComponent<Button>();
-    b.onClick.Connect([&presses, name] { presses.push_back(name); }).Release();
+    b.onClick.ConnectForever([&presses, name] { presses.push_back(name); });
     return b;
   }
 };
@@ -177,7 +177,7 @@ TEST_F(UiTest, TogglesReportChangesAndGroupsKeepOneOn) {
   std::vector<std::string> events;
   auto makeToggle = [&](const std::string& name, bool on) -> Toggle& {
     auto& t = Element(name, canvas, {0, 0, 10, 10}).AddComponent<Toggle>(on);
-    t.onValueChanged.Connect([&events, name](bool v) { events.push_back(name + (v ? "+" : "-")); }).Release();
+    t.onValueChanged.ConnectForever([&events, name](bool v) { events.push_back(name + (v ? "+" : "-")); });
     return t;
   };
   Toggle& lone = makeToggle("lone", false);
@@ -330,7 +330,7 @@ TEST_F(UiTest, DropdownKeepsItsValueWithinTheOptionsAndShowsIt) {
   auto& dropdown = g.AddComponent<Dropdown>();
   dropdown.captionText = &caption;
   std::vector<int> changes;
-  dropdown.onValueChanged.Connect([&](int v) { changes.push_back(v); }).Release();
+  dropdown.onValueChanged.ConnectForever([&](int v) { changes.push_back(v); });
 
   dropdown.SetValue(3);  // no options yet
   EXPECT_EQ(dropdown.value(), 0);
@@ -363,7 +363,7 @@ TEST_F(UiTest, ScrollRowMovesItsContentByNormalizedPosition) {
   GameObject& row = Element("row", view, {0, 0, 1000, 100});  // as high as the view
   scroll.content = row.GetComponent<RectTransform>();
   std::vector<Vector2> changes;
-  scroll.onValueChanged.Connect([&](Vector2 v) { changes.push_back(v); }).Release();
+  scroll.onValueChanged.ConnectForever([&](Vector2 v) { changes.push_back(v); });
 
   EXPECT_EQ(scroll.normalizedPosition(), Vector2(0, 0));
   scroll.SetHorizontalNormalizedPosition(0.5f);

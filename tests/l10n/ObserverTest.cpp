@@ -107,7 +107,7 @@ TEST_F(ObserverTest, TheDropDownChoosesTheLanguageByTheNameItShows) {
   list.AddOptions(std::vector<std::string>{"English", "French", "German"});
   auto& select = Object("select").AddComponent<SelectLanguageHandler>();
   select.dropDownListMultiLanguage = &list;
-  list.onValueChanged.Connect([&select](int) { select.SelectLanguage(); }).Release();
+  list.onValueChanged.ConnectForever([&select](int) { select.SelectLanguage(); });
   auto& mesh = Object("mesh").AddComponent<engine::TextMesh>();
   auto& greeting = Object("greeting").AddComponent<TextObserver>();
   greeting.textHolder = &mesh;
