@@ -1,8 +1,8 @@
 #include "ads/AdmobHandler_Vantor.h"
 
 #include "ads/AdHooks.h"
-#include "ads/NoAdsOwned.h"
 #include "ads/AppOpenAdManager.h"
+#include "ads/NoAdsOwned.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Weak.h"
@@ -88,8 +88,8 @@ void AdmobHandler_Vantor::Initialize() {
 void AdmobHandler_Vantor::LoadInterstitial() {
   // One report per load result, however often a load is asked for while one is pending.
   if (!interstitialLoaded_) {
-    interstitialLoaded_ = interstitial->OnAdLoaded.Subscribe(
-        OnMainThread([](AdmobHandler_Vantor& a) { a.HandleInterstitialLoaded(); }));
+    interstitialLoaded_ =
+        interstitial->OnAdLoaded.Subscribe(OnMainThread([](AdmobHandler_Vantor& a) { a.HandleInterstitialLoaded(); }));
     interstitialFailed_ = interstitial->OnAdFailedToLoad.Subscribe([](adsdk::AdError error) {
       MainThread::Call([error] {
         if (AdmobHandler_Vantor* adapter = Instance) adapter->HandleInterstitialFailed(error);
@@ -174,8 +174,8 @@ bool AdmobHandler_Vantor::IsInterstitialLoaded() const { return interstitial && 
 void AdmobHandler_Vantor::ShowInterstialAd() {
   if (!EnsureInterstitial()) return;
   if (!interstitialClosed_) {
-    interstitialClosed_ = interstitial->OnAdClosed.Subscribe(
-        OnMainThread([](AdmobHandler_Vantor& a) { a.HandleInterstitialClosed(); }));
+    interstitialClosed_ =
+        interstitial->OnAdClosed.Subscribe(OnMainThread([](AdmobHandler_Vantor& a) { a.HandleInterstitialClosed(); }));
   }
   interstitial->Show();
 }
@@ -202,8 +202,8 @@ void AdmobHandler_Vantor::RequestRewardedVideo() {
     return;
   }
   if (!rewardedLoaded_) {
-    rewardedLoaded_ = rewardBasedVideo->OnAdLoaded.Subscribe(
-        OnMainThread([](AdmobHandler_Vantor& a) { a.HandleRewardedLoaded(); }));
+    rewardedLoaded_ =
+        rewardBasedVideo->OnAdLoaded.Subscribe(OnMainThread([](AdmobHandler_Vantor& a) { a.HandleRewardedLoaded(); }));
     rewardedFailed_ = rewardBasedVideo->OnAdFailedToLoad.Subscribe([](adsdk::AdError error) {
       MainThread::Call([error] {
         if (AdmobHandler_Vantor* adapter = Instance) adapter->HandleRewardedFailed(error);
@@ -287,23 +287,22 @@ void AdmobHandler_Vantor::HandleRewardedClosed() {
 // ---- banners
 
 bool AdmobHandler_Vantor::IsBannerAdAvailable() const {
-  return PluginManager::Instance && PluginManager::Instance->isInternetAvailable &&
-         ServerDataHandler::Instance && ServerDataHandler::Instance->BaseData.isBannerAdAvailable;
+  return PluginManager::Instance && PluginManager::Instance->isInternetAvailable && ServerDataHandler::Instance &&
+         ServerDataHandler::Instance->BaseData.isBannerAdAvailable;
 }
 
 bool AdmobHandler_Vantor::IsMiniBannerAdAvailable() const {
-  return PluginManager::Instance && PluginManager::Instance->isInternetAvailable &&
-         ServerDataHandler::Instance && ServerDataHandler::Instance->BaseData.isMiniBannerAdAvailable;
+  return PluginManager::Instance && PluginManager::Instance->isInternetAvailable && ServerDataHandler::Instance &&
+         ServerDataHandler::Instance->BaseData.isMiniBannerAdAvailable;
 }
 
 bool AdmobHandler_Vantor::IsAdaptiveBannerAdAvailable() const {
-  return PluginManager::Instance && PluginManager::Instance->isInternetAvailable &&
-         ServerDataHandler::Instance && ServerDataHandler::Instance->BaseData.isAdaptiveBannerAdAvailable;
+  return PluginManager::Instance && PluginManager::Instance->isInternetAvailable && ServerDataHandler::Instance &&
+         ServerDataHandler::Instance->BaseData.isAdaptiveBannerAdAvailable;
 }
 
-void AdmobHandler_Vantor::ShowBannerOfKind(std::shared_ptr<adsdk::BannerView>& view,
-                                           adsdk::AdPosition& previous, adsdk::AdSize size,
-                                           bool available, adsdk::AdPosition adPosition) {
+void AdmobHandler_Vantor::ShowBannerOfKind(std::shared_ptr<adsdk::BannerView>& view, adsdk::AdPosition& previous,
+                                           adsdk::AdSize size, bool available, adsdk::AdPosition adPosition) {
   if (!available || !sdk) return;
   if (view) {
     if (adPosition == previous) {
@@ -320,13 +319,13 @@ void AdmobHandler_Vantor::ShowBannerOfKind(std::shared_ptr<adsdk::BannerView>& v
 }
 
 void AdmobHandler_Vantor::ShowBannerView(adsdk::AdPosition adPosition) {
-  ShowBannerOfKind(bannerView, PreviousBannerViewAdPosition, adsdk::AdSize::MediumRectangle(),
-                   IsBannerAdAvailable(), adPosition);
+  ShowBannerOfKind(bannerView, PreviousBannerViewAdPosition, adsdk::AdSize::MediumRectangle(), IsBannerAdAvailable(),
+                   adPosition);
 }
 
 void AdmobHandler_Vantor::ShowMiniBannerView(adsdk::AdPosition adPosition) {
-  ShowBannerOfKind(MiniBannerView, PreviousMiniBannerViewAdPosition, adsdk::AdSize::Banner(),
-                   IsMiniBannerAdAvailable(), adPosition);
+  ShowBannerOfKind(MiniBannerView, PreviousMiniBannerViewAdPosition, adsdk::AdSize::Banner(), IsMiniBannerAdAvailable(),
+                   adPosition);
 }
 
 void AdmobHandler_Vantor::ShowAdaptiveBannerView(adsdk::AdPosition adPosition) {

@@ -68,8 +68,8 @@ class AdmobHandler_Vantor : public engine::Component {
 
   bool EnsureInterstitial();
   void LoadInterstitial();
-  void ShowBannerOfKind(std::shared_ptr<adsdk::BannerView>& view, adsdk::AdPosition& previous,
-                        adsdk::AdSize size, bool available, adsdk::AdPosition adPosition);
+  void ShowBannerOfKind(std::shared_ptr<adsdk::BannerView>& view, adsdk::AdPosition& previous, adsdk::AdSize size,
+                        bool available, adsdk::AdPosition adPosition);
 
   // SDK events reach these on the main thread, through the dispatcher. A subscription that is
   // no longer held means nobody waits for that event any more, and it is ignored.

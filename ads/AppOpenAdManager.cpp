@@ -16,9 +16,7 @@ void AppOpenAdManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-bool AppOpenAdManager::IsAdAvailable() const {
-  return ad && utcNow().SecondsSince(loadTime) < kAdLifetimeSeconds;
-}
+bool AppOpenAdManager::IsAdAvailable() const { return ad && utcNow().SecondsSince(loadTime) < kAdLifetimeSeconds; }
 
 void AppOpenAdManager::SetID(const std::string& id) { appOpenAdId = id; }
 
@@ -35,8 +33,7 @@ void AppOpenAdManager::LoadAd() {
                      });
 }
 
-void AppOpenAdManager::HandleLoaded(std::shared_ptr<adsdk::AppOpenAd> loaded,
-                                    std::optional<adsdk::AdError> error) {
+void AppOpenAdManager::HandleLoaded(std::shared_ptr<adsdk::AppOpenAd> loaded, std::optional<adsdk::AdError> error) {
   if (error || !loaded) {
     // No retry: the ad is loaded once per run.
     Log::Error("Failed to load the ad. (reason: " + (error ? error->message : std::string("no ad")) + ")");
@@ -63,12 +60,10 @@ auto OnMainThread(Handle handle) {
 void AppOpenAdManager::ShowAdIfAvailable() {
   if (!IsAdAvailable() || isShowingAd) return;
   if (!opened_) {
-    opened_ = ad->OnAdFullScreenContentOpened.Subscribe(
-        OnMainThread([](AppOpenAdManager& m) { m.HandlePresented(); }));
+    opened_ = ad->OnAdFullScreenContentOpened.Subscribe(OnMainThread([](AppOpenAdManager& m) { m.HandlePresented(); }));
     failed_ = ad->OnAdFullScreenContentFailed.Subscribe(
         OnMainThread([](AppOpenAdManager& m, const adsdk::AdError& e) { m.HandleFailedToPresent(e); }));
-    closed_ = ad->OnAdFullScreenContentClosed.Subscribe(
-        OnMainThread([](AppOpenAdManager& m) { m.HandleDismissed(); }));
+    closed_ = ad->OnAdFullScreenContentClosed.Subscribe(OnMainThread([](AppOpenAdManager& m) { m.HandleDismissed(); }));
     impression_ = ad->OnAdImpressionRecorded.Subscribe(
         OnMainThread([](AppOpenAdManager&) { Log::Info("Recorded ad impression"); }));
     paid_ = ad->OnAdPaid.Subscribe(OnMainThread([](AppOpenAdManager&, const adsdk::AdValue& v) {

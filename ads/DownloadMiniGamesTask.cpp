@@ -12,8 +12,8 @@ namespace {
 bool Reachable() { return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable; }
 }  // namespace
 
-std::shared_ptr<DownloadMiniGamesTask> DownloadMiniGamesTask::Start(std::string link, std::string icon,
-                                                                    std::string pkg, int fileIndex) {
+std::shared_ptr<DownloadMiniGamesTask> DownloadMiniGamesTask::Start(std::string link, std::string icon, std::string pkg,
+                                                                    int fileIndex) {
   auto task = std::make_shared<DownloadMiniGamesTask>();
   task->link = std::move(link);
   task->icon = std::move(icon);
@@ -21,11 +21,10 @@ std::shared_ptr<DownloadMiniGamesTask> DownloadMiniGamesTask::Start(std::string 
   task->fileIndex = fileIndex;
   if (!Reachable()) return task;
   // The completion keeps the task alive until its step has run on the main thread.
-  HouseAdFiles::Download(HouseAdFiles::PlainHttp(task->link), HouseAdFiles::BannerPath(fileIndex),
-                         [task](bool ok) {
-                           if (!ok) return;
-                           MainThread::Call([task] { task->OnBannerDownloaded(); });
-                         });
+  HouseAdFiles::Download(HouseAdFiles::PlainHttp(task->link), HouseAdFiles::BannerPath(fileIndex), [task](bool ok) {
+    if (!ok) return;
+    MainThread::Call([task] { task->OnBannerDownloaded(); });
+  });
   return task;
 }
 

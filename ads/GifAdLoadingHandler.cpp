@@ -24,7 +24,9 @@ void GifAdLoadingHandler::OnDestroy() {
 
 namespace {
 
-const GifAd* Creative() { return ServerDataHandler::Instance ? &ServerDataHandler::Instance->CommonData.GifAd : nullptr; }
+const GifAd* Creative() {
+  return ServerDataHandler::Instance ? &ServerDataHandler::Instance->CommonData.GifAd : nullptr;
+}
 
 void Finished() {
   if (PluginManager::Instance) PluginManager::Instance->OnGifAdLoaded();

@@ -100,7 +100,8 @@ void HouseAdFiles::RemoveStaleTemporaries() {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const std::size_t at = name.rfind(kPart);
-    if (at == std::string::npos || name.size() != at + kPart.size() + 6 || !IsCreativeName(name.substr(0, at))) continue;
+    if (at == std::string::npos || name.size() != at + kPart.size() + 6 || !IsCreativeName(name.substr(0, at)))
+      continue;
     bool generated = true;
     for (std::size_t i = at + kPart.size(); i < name.size(); ++i) {
       generated &= std::isalnum(static_cast<unsigned char>(name[i])) != 0;

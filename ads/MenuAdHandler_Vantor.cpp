@@ -5,10 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "ads/NoAdsOwned.h"
-#include "hub/HubHooks.h"
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/HouseAdFiles.h"
+#include "ads/NoAdsOwned.h"
 #include "ads/VantorAdHandler_Vantor.h"
 #include "data/GameDataHandler.h"
 #include "engine/Application.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "hub/HubHooks.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "native/CallMethod.h"
@@ -51,9 +51,7 @@ std::optional<std::string> ReadPicture(const std::string& path) {
 
 }  // namespace
 
-void MenuAdHandler_Vantor::Awake() {
-  Instance = this;
-}
+void MenuAdHandler_Vantor::Awake() { Instance = this; }
 
 void MenuAdHandler_Vantor::OnDestroy() {
   if (Instance != this) return;
@@ -105,9 +103,7 @@ void MenuAdHandler_Vantor::LoadAd(int) {
     return;
   }
   switch (config->BaseData.MenuAds[static_cast<std::size_t>(i)]) {
-    case ADS::NONE:
-      LoadGameScene();
-      return;
+    case ADS::NONE: LoadGameScene(); return;
     case ADS::ADMOB: {
       PluginManager* hub = PluginManager::Instance;
       // Interstitials are menu ads only on the menu-ad page's own scene.
@@ -120,8 +116,7 @@ void MenuAdHandler_Vantor::LoadAd(int) {
       // closes, so the page goes on at once then.
       const AdmobHandler_Vantor* admob = AdmobHandler_Vantor::Instance;
       const bool willShow = hub->LoadedAd == ADS::ADMOB && hub->isInternetAvailable && admob &&
-                            admob->IsInterstitialLoaded() &&
-                            NoAdsOwned() == std::optional<bool>(false);
+                            admob->IsInterstitialLoaded() && NoAdsOwned() == std::optional<bool>(false);
       hub->ShowInterstialAd();
       isAdLoaded = true;
       if (willShow) {
@@ -135,9 +130,7 @@ void MenuAdHandler_Vantor::LoadAd(int) {
       StartCoroutine(LoadVantorAd());
       isAdLoaded = true;
       return;
-    default:
-      LoadGameScene();
-      return;
+    default: LoadGameScene(); return;
   }
 }
 
@@ -154,8 +147,8 @@ bool MenuAdHandler_Vantor::ShowCreative() {
   auto texture = std::make_shared<engine::Texture>(w, h);
   texture->name = "vantor_ad";
   const std::optional<std::string> bytes = ReadPicture(path);
-  const engine::Result<void> loaded = bytes ? engine::ImageConversion::LoadImage(*texture, *bytes)
-                                             : engine::Result<void>::Failure("unreadable file");
+  const engine::Result<void> loaded =
+      bytes ? engine::ImageConversion::LoadImage(*texture, *bytes) : engine::Result<void>::Failure("unreadable file");
   if (!loaded) {
     Log::Warning("menu ad: " + path + " is not shown: " + loaded.error());
     return false;
@@ -231,8 +224,8 @@ void MenuAdHandler_Vantor::DisableMenuAd() {
 
 void MenuAdHandler_Vantor::OnAdClick() {
   if (!ServerDataHandler::Instance) return;
-  engine::Application::OpenURL(
-      VantorLibHandler_Vantor::StoreDetailsAddress(ServerDataHandler::Instance->CommonData.MenuAd.VantorAd.PackageName));
+  engine::Application::OpenURL(VantorLibHandler_Vantor::StoreDetailsAddress(
+      ServerDataHandler::Instance->CommonData.MenuAd.VantorAd.PackageName));
 }
 
 void MenuAdHandler_Vantor::ShowInterstitial() {

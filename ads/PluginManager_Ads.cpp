@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ads/AdHooks.h"
+#include "ads/AdmobHandler_Vantor.h"
 #include "ads/BannerType.h"
 #include "ads/NoAdsOwned.h"
-#include "ads/AdmobHandler_Vantor.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "hub/PluginManager.h"
@@ -40,17 +40,14 @@ bool IsNetworkWithoutAdapter(ADS entry) {
     case ADS::IRONSOURCE:
     case ADS::FACEBOOK:
     case ADS::APPLOVIN:
-    case ADS::MOPUB:
-      return true;
-    default:
-      return false;
+    case ADS::MOPUB: return true;
+    default: return false;
   }
 }
 
 // The rotation step shared by both kinds: advance the class-wide cursor, keep it among the
 // rotating networks under back-up rotation, and wrap at the end of the list.
-int NextRotationPosition(int& cursor, ADSHOWINGTYPE type, int backupCount, int& countInGame,
-                         std::size_t listLength) {
+int NextRotationPosition(int& cursor, ADSHOWINGTYPE type, int backupCount, int& countInGame, std::size_t listLength) {
   int p = cursor + 1;
   if (type == ADSHOWINGTYPE::BACKUP_ROTATIONAL) {
     countInGame = 1;
@@ -62,8 +59,8 @@ int NextRotationPosition(int& cursor, ADSHOWINGTYPE type, int backupCount, int& 
 }
 
 // The fallback step shared by both kinds; returns the position to request next.
-int FallbackPosition(ADS& slot, int& index, int& cursor, ADSHOWINGTYPE type, int backupCount,
-                     int& countInGame, std::size_t listLength) {
+int FallbackPosition(ADS& slot, int& index, int& cursor, ADSHOWINGTYPE type, int backupCount, int& countInGame,
+                     std::size_t listLength) {
   const int i = index + 1;
   slot = ADS::NEWREQUEST;
   index = i;
@@ -89,21 +86,17 @@ int FallbackPosition(ADS& slot, int& index, int& cursor, ADSHOWINGTYPE type, int
 void PluginManager::RequestInterstitial() {
   if (!ServerDataHandler::Instance || !Instance) return;
   switch (Config().InterstitialAdsShowingType) {
-    case ADSHOWINGTYPE::NORMAL:
-      Instance->RequestInterstitial(0);
-      break;
+    case ADSHOWINGTYPE::NORMAL: Instance->RequestInterstitial(0); break;
     case ADSHOWINGTYPE::ROTATIONAL:
-    case ADSHOWINGTYPE::BACKUP_ROTATIONAL:
-      Instance->RequestRotationInterstitialAd();
-      break;
+    case ADSHOWINGTYPE::BACKUP_ROTATIONAL: Instance->RequestRotationInterstitialAd(); break;
   }
 }
 
 void PluginManager::RequestRotationInterstitialAd() {
   const BaseData& cfg = Config();
   int p = NextRotationPosition(RotationInterstitialAdsPreference, cfg.InterstitialAdsShowingType,
-                               cfg.BackupRotationalInterstitialAdsCount,
-                               BackupRotationalInterstitialAdsCountInGame, cfg.InterstitialAds.size());
+                               cfg.BackupRotationalInterstitialAdsCount, BackupRotationalInterstitialAdsCountInGame,
+                               cfg.InterstitialAds.size());
   RequestInterstitial(p);
 }
 
@@ -203,21 +196,17 @@ void PluginManager::RequestRewardedVideoAd() {
   if (engine::Time::timeScale() == 0.0f) engine::Time::SetTimeScale(1.0f);
   if (!ServerDataHandler::Instance || !Instance) return;
   switch (Config().RewardedAdsShowingType) {
-    case ADSHOWINGTYPE::NORMAL:
-      Instance->RequestRewardedVideoAd(0);
-      break;
+    case ADSHOWINGTYPE::NORMAL: Instance->RequestRewardedVideoAd(0); break;
     case ADSHOWINGTYPE::ROTATIONAL:
-    case ADSHOWINGTYPE::BACKUP_ROTATIONAL:
-      Instance->RequestRotationRewardedAd();
-      break;
+    case ADSHOWINGTYPE::BACKUP_ROTATIONAL: Instance->RequestRotationRewardedAd(); break;
   }
 }
 
 void PluginManager::RequestRotationRewardedAd() {
   const BaseData& cfg = Config();
   int p = NextRotationPosition(RotationRewardedAdsPreference, cfg.RewardedAdsShowingType,
-                               cfg.BackupRotationalRewardedAdsCount,
-                               BackupRotationalRewardedAdsCountInGame, cfg.RewardVideoAds.size());
+                               cfg.BackupRotationalRewardedAdsCount, BackupRotationalRewardedAdsCountInGame,
+                               cfg.RewardVideoAds.size());
   RequestRewardedVideoAd(p);
 }
 
@@ -249,8 +238,7 @@ void PluginManager::ShowRewardedVideoAd() {
     ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kNetworkNotAvailable));
     return;
   }
-  if (LoadedRewardedAd == ADS::NONE || LoadedRewardedAd == ADS::LOADING ||
-      LoadedRewardedAd == ADS::NEWREQUEST) {
+  if (LoadedRewardedAd == ADS::NONE || LoadedRewardedAd == ADS::LOADING || LoadedRewardedAd == ADS::NEWREQUEST) {
     // A pending callback stays pending.
     ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseWaitAdLoading));
     AdHooks::OnNoRewardedVideoAdsFound();
@@ -258,8 +246,7 @@ void PluginManager::ShowRewardedVideoAd() {
   }
   const std::vector<ADS>& list = Config().RewardVideoAds;
   if (!InRange(RewardedVideoAdIndex, list)) return;
-  if (list[static_cast<std::size_t>(RewardedVideoAdIndex)] == ADS::ADMOB &&
-      AdmobHandler_Vantor::Instance) {
+  if (list[static_cast<std::size_t>(RewardedVideoAdIndex)] == ADS::ADMOB && AdmobHandler_Vantor::Instance) {
     AdmobHandler_Vantor::Instance->ShowRewardedVideo();
   }
   if (LoadedRewardedAd != ADS::LOADING) LoadedRewardedAd = ADS::NONE;
@@ -296,15 +283,9 @@ void PluginManager::ShowBanner(BannerType bannerType, adsdk::AdPosition adPositi
   AdmobHandler_Vantor* adapter = AdmobHandler_Vantor::Instance;
   if (!adapter) return;
   switch (bannerType) {
-    case BannerType::Banner:
-      adapter->ShowBannerView(adPosition);
-      break;
-    case BannerType::MiniBanner:
-      adapter->ShowMiniBannerView(adPosition);
-      break;
-    case BannerType::AdaptiveBanner:
-      adapter->ShowAdaptiveBannerView(adPosition);
-      break;
+    case BannerType::Banner: adapter->ShowBannerView(adPosition); break;
+    case BannerType::MiniBanner: adapter->ShowMiniBannerView(adPosition); break;
+    case BannerType::AdaptiveBanner: adapter->ShowAdaptiveBannerView(adPosition); break;
   }
 }
 
@@ -312,15 +293,9 @@ void PluginManager::HideBanner(BannerType bannerType) {
   AdmobHandler_Vantor* adapter = AdmobHandler_Vantor::Instance;
   if (!adapter) return;
   switch (bannerType) {
-    case BannerType::Banner:
-      adapter->HideBannerView();
-      break;
-    case BannerType::MiniBanner:
-      adapter->HideMiniBannerView();
-      break;
-    case BannerType::AdaptiveBanner:
-      adapter->HideAdaptiveBannerView();
-      break;
+    case BannerType::Banner: adapter->HideBannerView(); break;
+    case BannerType::MiniBanner: adapter->HideMiniBannerView(); break;
+    case BannerType::AdaptiveBanner: adapter->HideAdaptiveBannerView(); break;
   }
 }
 

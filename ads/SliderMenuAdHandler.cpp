@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ads/HouseAdFiles.h"
 #include "ads/AdHooks.h"
+#include "ads/HouseAdFiles.h"
 #include "ads/SliderView_Vantor.h"
 #include "data/GameDataHandler.h"
 #include "engine/GameObject.h"
@@ -45,7 +45,8 @@ const std::vector<std::string>* SliderMenuAdHandler::ShowableList() {
   const PluginManager* hub = PluginManager::Instance;
   const ServerDataHandler* config = ServerDataHandler::Instance;
   if (hub && hub->isInternetAvailable && config && config->CommonData.MiniMoreGames.isEnabled) {
-    if (!list || !*list || GameDataHandler::Instance->GameData->miniMoregamesVersion != config->CommonData.MiniMoreGames.version) {
+    if (!list || !*list ||
+        GameDataHandler::Instance->GameData->miniMoregamesVersion != config->CommonData.MiniMoreGames.version) {
       return nullptr;
     }
     return &**list;
@@ -91,8 +92,8 @@ engine::Routine SliderMenuAdHandler::LoadIcon(engine::Weak<engine::GameObject> i
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();
   const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
-                                           ? engine::Result<void>::Failure(request->error())
-                                           : engine::ImageConversion::LoadImage(*texture, request->text());
+                                          ? engine::Result<void>::Failure(request->error())
+                                          : engine::ImageConversion::LoadImage(*texture, request->text());
   if (!loaded) {
     // A missing or broken icon leaves the corner empty rather than showing a blank button.
     engine::Log::Warning("more games icon " + std::to_string(position) + " not shown: " + loaded.error());

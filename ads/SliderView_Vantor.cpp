@@ -40,13 +40,16 @@ float SliderView_Vantor::PageWidth() const {
 
 void SliderView_Vantor::Start() {
   const GameDataHandler* data = GameDataHandler::Instance;
-  const std::vector<std::string> list =
-      data && data->GameData && data->GameData->miniMoregames ? *data->GameData->miniMoregames : std::vector<std::string>{};
+  const std::vector<std::string> list = data && data->GameData && data->GameData->miniMoregames
+                                            ? *data->GameData->miniMoregames
+                                            : std::vector<std::string>{};
   engine::GameObject* row = Content.Get();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (VantorLibHandler_Vantor::Instance && VantorLibHandler_Vantor::Instance->IsGameAlreadyInstalled(list[i])) continue;
+    if (VantorLibHandler_Vantor::Instance && VantorLibHandler_Vantor::Instance->IsGameAlreadyInstalled(list[i]))
+      continue;
     if (!row || !ItemTemplate.valid()) break;
-    engine::GameObject* banner = ItemTemplate.Instantiate(Vector3::zero(), engine::Quaternion::identity(), &row->transform());
+    engine::GameObject* banner =
+        ItemTemplate.Instantiate(Vector3::zero(), engine::Quaternion::identity(), &row->transform());
     if (!banner) break;
     if (auto* item = banner->GetComponent<SliderView_Item_vantor>()) item->MainView = ScrollView;
     banner->transform().SetLocalScale({1, 1, 1});
@@ -75,8 +78,8 @@ engine::Routine SliderView_Vantor::LoadBanner(engine::Weak<engine::GameObject> b
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();
   const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
-                                           ? engine::Result<void>::Failure(request->error())
-                                           : engine::ImageConversion::LoadImage(*texture, request->text());
+                                          ? engine::Result<void>::Failure(request->error())
+                                          : engine::ImageConversion::LoadImage(*texture, request->text());
   if (!loaded) {
     // The banner stays as its plain backing; its store button still works.
     engine::Log::Warning("more games banner " + std::to_string(index) + " not shown: " + loaded.error());

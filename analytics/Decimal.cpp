@@ -54,8 +54,8 @@ int Decimal::TruncateToInt() const {
 
 std::string Decimal::ToString(const std::string& decimalSeparator) const {
   // Digits of the magnitude without overflowing at the lowest int64 (never produced by Parse).
-  std::uint64_t magnitude = mantissa_ < 0 ? 0 - static_cast<std::uint64_t>(mantissa_)
-                                          : static_cast<std::uint64_t>(mantissa_);
+  std::uint64_t magnitude =
+      mantissa_ < 0 ? 0 - static_cast<std::uint64_t>(mantissa_) : static_cast<std::uint64_t>(mantissa_);
   std::string digits = std::to_string(magnitude);
   if (static_cast<int>(digits.size()) <= scale_) digits.insert(0, scale_ + 1 - digits.size(), '0');
   std::string out = mantissa_ < 0 ? "-" : "";

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/scenes/GameScenes.h"
 #include "app/runtime/RunStats.h"
+#include "app/scenes/GameScenes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -64,8 +64,14 @@ void BM_SteadyFrame(benchmark::State& state) {
   if (CarController* car = GameplayHandler::Instance->car()) state.counters["car_speed"] = car->speed();
   engine::Engine::Reset();
 }
-BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SteadyFrame)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 // Evicts the scene from every cache level: writes one byte per line of a buffer larger than all
 // the processor's caches together (a server part may hold far more last-level cache than the
@@ -87,7 +93,7 @@ void PlacingFrame(benchmark::State& state, bool cold, bool after) {
     engine::Engine::RunFor(4.1f, kFrame);  // the start delay is over; the camera is still before z = 15
     CarController* car = GameplayHandler::Instance->car();
     car->transform().SetPosition({0, 0.65f, 30});
-    engine::Engine::Frame(kFrame);  // the camera follows the car past z = 15
+    engine::Engine::Frame(kFrame);             // the camera follows the car past z = 15
     if (after) engine::Engine::Frame(kFrame);  // every pooled object is placed in this frame
     if (cold) FlushCaches();
     const auto t0 = std::chrono::steady_clock::now();
@@ -102,14 +108,39 @@ void BM_AllPlacedFrame(benchmark::State& state) { PlacingFrame(state, false, fal
 void BM_AllPlacedFrameCold(benchmark::State& state) { PlacingFrame(state, true, false); }
 void BM_FrameAfterAllPlaced(benchmark::State& state) { PlacingFrame(state, false, true); }
 void BM_FrameAfterAllPlacedCold(benchmark::State& state) { PlacingFrame(state, true, true); }
-BENCHMARK(BM_AllPlacedFrame)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
-    ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AllPlacedFrameCold)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
-    ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameAfterAllPlaced)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
-    ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameAfterAllPlacedCold)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
-    ->Iterations(5)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AllPlacedFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AllPlacedFrameCold)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameAfterAllPlaced)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameAfterAllPlacedCold)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 // The game scene as shipped, with the pilot, from scene load to the level's result.
 void BM_WholeLevel(benchmark::State& state) {
@@ -130,7 +161,11 @@ void BM_WholeLevel(benchmark::State& state) {
   state.counters["x_real_time"] = simulated / real;
   engine::Engine::Reset();
 }
-BENCHMARK(BM_WholeLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
+BENCHMARK(BM_WholeLevel)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

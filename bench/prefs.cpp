@@ -41,7 +41,8 @@ void SteadyGame(int pooled) {
   o.pickups = pooled - 2 * o.zombiesPerTemplate - o.civilians;
   o.traffic = false;
   o.targets = {1000, 1000};
-  engine::SceneManager::SetBuildOrder({{"GamePlay", [o](engine::Scene& scene) { GameScenes::BuildGamePlay(scene, o); }}});
+  engine::SceneManager::SetBuildOrder(
+      {{"GamePlay", [o](engine::Scene& scene) { GameScenes::BuildGamePlay(scene, o); }}});
   engine::SceneManager::LoadSceneNow(0);
   for (int i = 0; i < 21; ++i) engine::PlayerPrefs::SetString("deadlane.product." + std::to_string(i), "€ 4,99");
   DrivingInput::Touch().steer = 0;

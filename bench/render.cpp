@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/scenes/GameVisuals.h"
-#include "app/scenes/HudView.h"
-#include "app/scenes/TouchPads.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/PngWriter.h"
 #include "app/render/SurfaceTarget.h"
+#include "app/scenes/GameVisuals.h"
+#include "app/scenes/HudView.h"
+#include "app/scenes/TouchPads.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/scenes/HouseAdContent.h"
 #include "app/runtime/Runner.h"
+#include "app/scenes/HouseAdContent.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -138,7 +138,8 @@ size_t Collect(char* data, size_t size, size_t n, void* out) {
 
 void BM_ThreeBareCurlGets(benchmark::State& state) {
   LoopbackPublisher publisher;
-  std::vector<std::string> urls = {publisher.Url("/"), publisher.Url("/time.php"), publisher.Url("/config/deadlane.json")};
+  std::vector<std::string> urls = {publisher.Url("/"), publisher.Url("/time.php"),
+                                   publisher.Url("/config/deadlane.json")};
   for (auto _ : state) {
     for (auto& url : urls) {
       CURL* curl = curl_easy_init();

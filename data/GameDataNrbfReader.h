@@ -11,19 +11,19 @@
 #include <string>
 
 class GameDataNrbfReader {
-public:
-    enum class Failure {
-        None,
-        Truncated,     // the bytes end before the record does
-        ForeignClass,  // a well-formed file whose root object is not a GameData
-        Corrupt,       // anything else the record's layout does not allow
-    };
+ public:
+  enum class Failure {
+    None,
+    Truncated,     // the bytes end before the record does
+    ForeignClass,  // a well-formed file whose root object is not a GameData
+    Corrupt,       // anything else the record's layout does not allow
+  };
 
-    struct Result {
-        std::optional<GameData> record;
-        Failure failure = Failure::None;
-        std::string message;  // what went wrong, for logs and the save-file tool
-    };
+  struct Result {
+    std::optional<GameData> record;
+    Failure failure = Failure::None;
+    std::string message;  // what went wrong, for logs and the save-file tool
+  };
 
-    static Result Read(std::span<const std::uint8_t> bytes);
+  static Result Read(std::span<const std::uint8_t> bytes);
 };

@@ -36,206 +36,206 @@ constexpr std::array<std::uint8_t, 16> kMemberTypes{0, 0, 0, 0, 1, 1, 1, 1, 1, 1
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 class Out {
-public:
-    explicit Out(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+ public:
+  explicit Out(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
 
-    void U8(std::uint8_t value) { bytes_.push_back(value); }
+  void U8(std::uint8_t value) { bytes_.push_back(value); }
 
-    void I32(std::int32_t value) {
-        const auto v = static_cast<std::uint32_t>(value);
-        const std::uint8_t le[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                    static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-        bytes_.insert(bytes_.end(), le, le + 4);
+  void I32(std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    const std::uint8_t le[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    bytes_.insert(bytes_.end(), le, le + 4);
+  }
+
+  // The caller has checked that the length fits in 31 bits.
+  void Text(std::string_view text) {
+    auto length = static_cast<std::uint32_t>(text.size());
+    while (length >= 0x80) {
+      U8(static_cast<std::uint8_t>(length | 0x80));
+      length >>= 7;
     }
+    U8(static_cast<std::uint8_t>(length));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    bytes_.insert(bytes_.end(), data, data + text.size());
+  }
 
-    // The caller has checked that the length fits in 31 bits.
-    void Text(std::string_view text) {
-        auto length = static_cast<std::uint32_t>(text.size());
-        while (length >= 0x80) {
-            U8(static_cast<std::uint8_t>(length | 0x80));
-            length >>= 7;
-        }
-        U8(static_cast<std::uint8_t>(length));
-        const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
-        bytes_.insert(bytes_.end(), data, data + text.size());
-    }
+  void ObjectString(std::int32_t id, std::string_view text) {
+    U8(6);
+    I32(id);
+    Text(text);
+  }
 
-    void ObjectString(std::int32_t id, std::string_view text) {
-        U8(6);
-        I32(id);
-        Text(text);
-    }
-
-private:
-    std::vector<std::uint8_t>& bytes_;
+ private:
+  std::vector<std::uint8_t>& bytes_;
 };
 
 std::int32_t Capacity(std::size_t size, const std::optional<std::int32_t>& requested) {
-    const auto used = static_cast<std::int32_t>(size);
-    if (requested) {
-        return std::max(used, *requested);
-    }
-    if (used == 0) {
-        return 0;
-    }
-    std::int32_t capacity = 4;
-    while (capacity < used) {
-        capacity = capacity > kMax / 2 ? used : capacity * 2;
-    }
-    return capacity;
+  const auto used = static_cast<std::int32_t>(size);
+  if (requested) {
+    return std::max(used, *requested);
+  }
+  if (used == 0) {
+    return 0;
+  }
+  std::int32_t capacity = 4;
+  while (capacity < used) {
+    capacity = capacity > kMax / 2 ? used : capacity * 2;
+  }
+  return capacity;
 }
 
 // Within the bounds the reader holds every file to, so that whatever is written reads back.
 bool Fits(const std::optional<std::string>& text, std::size_t& total) {
-    if (!text) return true;
-    if (text->size() > GameData::kMaxTextLength) return false;
-    total += text->size();
-    return true;
+  if (!text) return true;
+  if (text->size() > GameData::kMaxTextLength) return false;
+  total += text->size();
+  return true;
 }
 
 bool Fits(const std::optional<std::vector<std::string>>& list, std::size_t& total) {
-    if (!list) return true;
-    if (list->size() > GameData::kMaxListLength) return false;
-    for (const auto& item : *list) {
-        if (item.size() > GameData::kMaxTextLength) return false;
-        total += item.size();
-    }
-    return true;
+  if (!list) return true;
+  if (list->size() > GameData::kMaxListLength) return false;
+  for (const auto& item : *list) {
+    if (item.size() > GameData::kMaxTextLength) return false;
+    total += item.size();
+  }
+  return true;
 }
 
 }  // namespace
 
 bool GameDataNrbfWriter::Write(const GameData& data, std::vector<std::uint8_t>& out, const Options& options) {
-    out.clear();
-    const std::array<const std::optional<std::string>*, 8> texts{
-        &data.SubScriptionExpiryDate,     &data.GoldSubScriptionExpiryDate, &data.DiamondSubScriptionExpiryDate,
-        &data.PlatinumSubScriptionExpiryDate, &data.lastBenfitGivenDate,  &data.GoldlastBenfitGivenDate,
-        &data.DiamondlastBenfitGivenDate, &data.PlatinumlastBenfitGivenDate,
-    };
-    const std::array<const std::optional<std::vector<std::string>>*, 2> lists{
-        &data.PurchasedNonConsumableProducts, &data.miniMoregames};
-    std::size_t estimate = 1024 + options.libraryName.size();
-    std::size_t textBytes = 0;
-    for (const auto* text : texts) {
-        if (!Fits(*text, textBytes)) return false;
-        estimate += text->has_value() ? (*text)->size() + 10 : 1;
-    }
-    for (const auto* list : lists) {
-        if (!Fits(*list, textBytes)) return false;
-        if (*list) estimate += (*list)->size() * 10;
-    }
-    estimate += textBytes;
-    if (textBytes > GameData::kMaxTextBytes || estimate > GameData::kMaxFileBytes) return false;
-    out.reserve(estimate);
-    Out w(out);
+  out.clear();
+  const std::array<const std::optional<std::string>*, 8> texts{
+      &data.SubScriptionExpiryDate,         &data.GoldSubScriptionExpiryDate,  &data.DiamondSubScriptionExpiryDate,
+      &data.PlatinumSubScriptionExpiryDate, &data.lastBenfitGivenDate,         &data.GoldlastBenfitGivenDate,
+      &data.DiamondlastBenfitGivenDate,     &data.PlatinumlastBenfitGivenDate,
+  };
+  const std::array<const std::optional<std::vector<std::string>>*, 2> lists{&data.PurchasedNonConsumableProducts,
+                                                                            &data.miniMoregames};
+  std::size_t estimate = 1024 + options.libraryName.size();
+  std::size_t textBytes = 0;
+  for (const auto* text : texts) {
+    if (!Fits(*text, textBytes)) return false;
+    estimate += text->has_value() ? (*text)->size() + 10 : 1;
+  }
+  for (const auto* list : lists) {
+    if (!Fits(*list, textBytes)) return false;
+    if (*list) estimate += (*list)->size() * 10;
+  }
+  estimate += textBytes;
+  if (textBytes > GameData::kMaxTextBytes || estimate > GameData::kMaxFileBytes) return false;
+  out.reserve(estimate);
+  Out w(out);
 
-    // Header: root object 1, header id -1, version 1.0.
+  // Header: root object 1, header id -1, version 1.0.
+  w.U8(0);
+  w.I32(1);
+  w.I32(-1);
+  w.I32(1);
+  w.I32(0);
+  // The library that declares GameData.
+  w.U8(12);
+  w.I32(2);
+  w.Text(options.libraryName);
+  // ClassWithMembersAndTypes: names, binary types, their extra information, library.
+  w.U8(5);
+  w.I32(1);
+  w.Text("GameData");
+  w.I32(static_cast<std::int32_t>(kMemberNames.size()));
+  for (std::string_view name : kMemberNames) w.Text(name);
+  for (std::uint8_t type : kMemberTypes) w.U8(type);
+  for (int i = 0; i < 4; ++i) w.U8(1);  // Boolean
+  w.U8(8);                              // Int32
+  w.Text(kListClass);
+  w.Text(kListClass);
+  w.U8(8);  // Int32
+  w.I32(2);
+
+  // Object ids are handed out in the order the formatter meets the objects: texts as they are
+  // written, lists when referenced, and each list's items array when the list is written.
+  std::int32_t nextId = 3;
+  for (bool flag : {data.NoadsPurchased, data.isPromoCodeApplied, data.isRated, data.IsSubscription50Purchased}) {
+    w.U8(flag ? 1 : 0);
+  }
+  for (const auto* text : texts) {
+    if (*text) {
+      w.ObjectString(nextId++, **text);
+    } else {
+      w.U8(10);
+    }
+  }
+  w.I32(data.SubscriptionType);
+  std::array<std::int32_t, 2> listIds{};
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (*lists[i]) {
+      listIds[i] = nextId++;
+      w.U8(9);
+      w.I32(listIds[i]);
+    } else {
+      w.U8(10);
+    }
+  }
+  w.I32(data.miniMoregamesVersion);
+
+  std::array<std::int32_t, 2> arrayIds{};
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (!listIds[i]) continue;
+    const auto size = static_cast<std::int32_t>((*lists[i])->size());
+    w.U8(4);  // SystemClassWithMembersAndTypes
+    w.I32(listIds[i]);
+    w.Text(kListClass);
+    w.I32(3);
+    w.Text("_items");
+    w.Text("_size");
+    w.Text("_version");
+    w.U8(6);  // StringArray
     w.U8(0);
-    w.I32(1);
-    w.I32(-1);
-    w.I32(1);
-    w.I32(0);
-    // The library that declares GameData.
-    w.U8(12);
-    w.I32(2);
-    w.Text(options.libraryName);
-    // ClassWithMembersAndTypes: names, binary types, their extra information, library.
-    w.U8(5);
-    w.I32(1);
-    w.Text("GameData");
-    w.I32(static_cast<std::int32_t>(kMemberNames.size()));
-    for (std::string_view name : kMemberNames) w.Text(name);
-    for (std::uint8_t type : kMemberTypes) w.U8(type);
-    for (int i = 0; i < 4; ++i) w.U8(1);  // Boolean
-    w.U8(8);                              // Int32
-    w.Text(kListClass);
-    w.Text(kListClass);
-    w.U8(8);  // Int32
-    w.I32(2);
-
-    // Object ids are handed out in the order the formatter meets the objects: texts as they are
-    // written, lists when referenced, and each list's items array when the list is written.
-    std::int32_t nextId = 3;
-    for (bool flag : {data.NoadsPurchased, data.isPromoCodeApplied, data.isRated, data.IsSubscription50Purchased}) {
-        w.U8(flag ? 1 : 0);
+    w.U8(0);
+    w.U8(8);
+    w.U8(8);
+    arrayIds[i] = nextId++;
+    w.U8(9);
+    w.I32(arrayIds[i]);
+    w.I32(size);
+    w.I32(size);  // the change counter of a list filled by adding each text once
+  }
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (!listIds[i]) continue;
+    const auto& items = **lists[i];
+    const std::int32_t capacity = Capacity(items.size(), options.listCapacity);
+    w.U8(17);  // ArraySingleString
+    w.I32(arrayIds[i]);
+    w.I32(capacity);
+    for (const auto& item : items) {
+      w.ObjectString(nextId++, item);
     }
-    for (const auto* text : texts) {
-        if (*text) {
-            w.ObjectString(nextId++, **text);
-        } else {
-            w.U8(10);
-        }
+    const std::int32_t spare = capacity - static_cast<std::int32_t>(items.size());
+    if (spare == 1) {
+      w.U8(10);
+    } else if (spare > 1 && spare < 256) {
+      w.U8(13);
+      w.U8(static_cast<std::uint8_t>(spare));
+    } else if (spare >= 256) {
+      w.U8(14);
+      w.I32(spare);
     }
-    w.I32(data.SubscriptionType);
-    std::array<std::int32_t, 2> listIds{};
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        if (*lists[i]) {
-            listIds[i] = nextId++;
-            w.U8(9);
-            w.I32(listIds[i]);
-        } else {
-            w.U8(10);
-        }
-    }
-    w.I32(data.miniMoregamesVersion);
-
-    std::array<std::int32_t, 2> arrayIds{};
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        if (!listIds[i]) continue;
-        const auto size = static_cast<std::int32_t>((*lists[i])->size());
-        w.U8(4);  // SystemClassWithMembersAndTypes
-        w.I32(listIds[i]);
-        w.Text(kListClass);
-        w.I32(3);
-        w.Text("_items");
-        w.Text("_size");
-        w.Text("_version");
-        w.U8(6);  // StringArray
-        w.U8(0);
-        w.U8(0);
-        w.U8(8);
-        w.U8(8);
-        arrayIds[i] = nextId++;
-        w.U8(9);
-        w.I32(arrayIds[i]);
-        w.I32(size);
-        w.I32(size);  // the change counter of a list filled by adding each text once
-    }
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        if (!listIds[i]) continue;
-        const auto& items = **lists[i];
-        const std::int32_t capacity = Capacity(items.size(), options.listCapacity);
-        w.U8(17);  // ArraySingleString
-        w.I32(arrayIds[i]);
-        w.I32(capacity);
-        for (const auto& item : items) {
-            w.ObjectString(nextId++, item);
-        }
-        const std::int32_t spare = capacity - static_cast<std::int32_t>(items.size());
-        if (spare == 1) {
-            w.U8(10);
-        } else if (spare > 1 && spare < 256) {
-            w.U8(13);
-            w.U8(static_cast<std::uint8_t>(spare));
-        } else if (spare >= 256) {
-            w.U8(14);
-            w.I32(spare);
-        }
-    }
-    w.U8(11);  // MessageEnd
-    if (out.size() > GameData::kMaxFileBytes) {
-        out.clear();
-        return false;
-    }
-    return true;
+  }
+  w.U8(11);  // MessageEnd
+  if (out.size() > GameData::kMaxFileBytes) {
+    out.clear();
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::vector<std::uint8_t>> GameDataNrbfWriter::Write(const GameData& data, const Options& options) {
-    std::vector<std::uint8_t> out;
-    if (!Write(data, out, options)) return std::nullopt;
-    return out;
+  std::vector<std::uint8_t> out;
+  if (!Write(data, out, options)) return std::nullopt;
+  return out;
 }
 
 std::optional<std::vector<std::uint8_t>> GameDataNrbfWriter::Write(const GameData& data) {
-    return Write(data, Options{});
+  return Write(data, Options{});
 }

@@ -33,7 +33,7 @@ bool WriteAll(int fd, const std::string& content) {
 
 // Whether the open file holds exactly `content`.
 bool Holds(int fd, const std::string& content) {
-  struct stat st {};
+  struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != content.size()) {
     return false;
   }
@@ -83,7 +83,7 @@ bool AtomicFile::Read(const std::string& path, std::string& out) {
   // only a regular file is read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
-  struct stat info {};
+  struct stat info{};
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   std::string content;
   if (ok) content.reserve(static_cast<std::size_t>(info.st_size));

@@ -77,10 +77,9 @@ void Component::Invoke(const std::string& name, float seconds) {
   });
 }
 
-void Component::InvokeRepeating(const std::string& name, float seconds, float repeatRate,
-                                std::function<void()> call) {
-  detail::W().invokes.push_back({Weak<Component>(this), name, Time::timeAsDouble() + seconds,
-                                 repeatRate, std::move(call), false});
+void Component::InvokeRepeating(const std::string& name, float seconds, float repeatRate, std::function<void()> call) {
+  detail::W().invokes.push_back(
+      {Weak<Component>(this), name, Time::timeAsDouble() + seconds, repeatRate, std::move(call), false});
 }
 
 void Component::CancelInvoke(const std::string& name) {

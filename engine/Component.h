@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Routine.h"
 #include "engine/Weak.h"
@@ -67,8 +67,7 @@ class Component : public Lifetime {
   void Invoke(const std::string& name, float seconds, std::function<void()> call);
   // Calls the message registered under the name.
   void Invoke(const std::string& name, float seconds);
-  void InvokeRepeating(const std::string& name, float seconds, float repeatRate,
-                       std::function<void()> call);
+  void InvokeRepeating(const std::string& name, float seconds, float repeatRate, std::function<void()> call);
   void CancelInvoke(const std::string& name);
   void CancelInvoke();
   bool IsInvoking(const std::string& name) const;

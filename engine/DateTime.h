@@ -16,8 +16,7 @@ struct DateTime {
 
   static DateTime MinValue() { return DateTime{0}; }
   // A valid calendar date and time, or nothing (month 13, 30 February, hour 24, ...).
-  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0,
-                                           int minute = 0, int second = 0);
+  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
   // The device's local date and time.
   static DateTime Now();
   static DateTime UtcNow();

@@ -369,8 +369,9 @@ void Engine::DestroySceneObjectsNow(Scene& scene) {
       g.EndLifetime();
     }
     // The whole hierarchy goes together: unlink it first so no object reaches a freed one.
-    std::vector<std::unique_ptr<GameObject>> doomed(std::make_move_iterator(objects.begin()),
-                                                    std::make_move_iterator(objects.begin() + static_cast<std::ptrdiff_t>(n)));
+    std::vector<std::unique_ptr<GameObject>> doomed(
+        std::make_move_iterator(objects.begin()),
+        std::make_move_iterator(objects.begin() + static_cast<std::ptrdiff_t>(n)));
     objects.erase(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(n));
     for (auto& g : doomed) {
       if (Transform* parent = g->transform_.parent_; parent && parent->owner_.scene_ != &scene) {

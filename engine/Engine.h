@@ -27,11 +27,11 @@ class Engine {
   static void Quit();
 
   // Hooks for the engine's own systems (physics, tweens, dispatcher, renderer).
-  static Event<>& OnFixedStep();    // after each round of FixedUpdate
-  static Event<>& OnBeforeUpdate(); // before the Update round
-  static Event<>& OnLateFrame();    // after LateUpdate
-  static Event<>& OnEndOfFrame();   // after destruction and scene loads
-  static Event<>& OnReset();        // when the engine is reset
+  static Event<>& OnFixedStep();     // after each round of FixedUpdate
+  static Event<>& OnBeforeUpdate();  // before the Update round
+  static Event<>& OnLateFrame();     // after LateUpdate
+  static Event<>& OnEndOfFrame();    // after destruction and scene loads
+  static Event<>& OnReset();         // when the engine is reset
 
   static std::size_t LiveComponentCount();
 

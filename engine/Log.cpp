@@ -202,7 +202,8 @@ struct LogState {
     const std::string what = fileError;
     DropFile();
     fileError.clear();
-    logger.log(spdlog::level::warn, "log file " + failed + " cannot be written (" + what + "); logging to the console only");
+    logger.log(spdlog::level::warn,
+               "log file " + failed + " cannot be written (" + what + "); logging to the console only");
   }
 };
 
@@ -307,7 +308,8 @@ bool Log::OpenFile(const std::string& path, std::size_t maxBytes) {
     state.file = std::make_shared<spdlog::sinks::rotating_file_sink_st>(path, std::max<std::size_t>(maxBytes, 1), 1);
   } catch (const std::exception& e) {
     state.file.reset();
-    state.Put(LogLevel::Warning, "log file " + path + " cannot be opened (" + e.what() + "); logging to the console only");
+    state.Put(LogLevel::Warning,
+              "log file " + path + " cannot be opened (" + e.what() + "); logging to the console only");
     return false;
   }
   state.file->set_formatter(std::make_unique<LineFormatter>(state.start, true));

@@ -24,9 +24,9 @@ using Value = std::variant<int, float, std::string>;
 struct Store {
   bool loaded = false;
   bool dirty = false;
-  double dirtySince = 0;      // real time of the first change not yet handed to a write
-  std::uint64_t latest = 0;   // ticket of the newest copy handed to the writer
-  std::string failing;        // the error of the failed writes since the last good one
+  double dirtySince = 0;     // real time of the first change not yet handed to a write
+  std::uint64_t latest = 0;  // ticket of the newest copy handed to the writer
+  std::string failing;       // the error of the failed writes since the last good one
   std::map<std::string, Value> values;
 };
 
@@ -144,8 +144,9 @@ bool ParseValues(const std::string& text, std::map<std::string, Value>& values, 
     const std::string& t = type->get_ref<const std::string&>();
     if (t == "int" && value->is_number_integer()) {
       // A large unsigned number must not wrap into a small signed one.
-      const bool fits = value->is_number_unsigned() ? value->get<std::uint64_t>() <= INT32_MAX
-                                                    : value->get<std::int64_t>() >= INT32_MIN && value->get<std::int64_t>() <= INT32_MAX;
+      const bool fits = value->is_number_unsigned()
+                            ? value->get<std::uint64_t>() <= INT32_MAX
+                            : value->get<std::int64_t>() >= INT32_MIN && value->get<std::int64_t>() <= INT32_MAX;
       if (fits) {
         values[key] = static_cast<int>(value->get<std::int64_t>());
       } else {

@@ -23,8 +23,7 @@ struct Quaternion {
   }
 
   static Quaternion Euler(float xDeg, float yDeg, float zDeg) {
-    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
-           AngleAxis(zDeg, Vector3::forward());
+    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) * AngleAxis(zDeg, Vector3::forward());
   }
   static Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
 

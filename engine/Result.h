@@ -121,10 +121,10 @@ class [[nodiscard]] Result<void> {
 
 // Evaluates a Result; when it failed, returns its text from the enclosing function (which
 // returns a Result of any kind).
-#define DEADLANE_TRY(expr)                                      \
-  do {                                                          \
-    auto&& deadlaneTryResult_ = (expr);                         \
-    if (!deadlaneTryResult_.ok()) {                             \
-      return ::engine::Error(deadlaneTryResult_.error());       \
-    }                                                           \
+#define DEADLANE_TRY(expr)                                \
+  do {                                                    \
+    auto&& deadlaneTryResult_ = (expr);                   \
+    if (!deadlaneTryResult_.ok()) {                       \
+      return ::engine::Error(deadlaneTryResult_.error()); \
+    }                                                     \
   } while (false)

@@ -53,14 +53,10 @@ bool Routine::Ready(promise_type& top) {
   if (Time::frameCount() <= w.frame) return false;
   switch (w.kind) {
     case RoutineWait::Kind::None:
-    case RoutineWait::Kind::NextFrame:
-      return true;
-    case RoutineWait::Kind::GameTime:
-      return Time::timeAsDouble() >= w.until - kTimeEpsilon;
-    case RoutineWait::Kind::RealTime:
-      return Time::realtimeSinceStartup() >= w.until - kTimeEpsilon;
-    case RoutineWait::Kind::Condition:
-      return !w.condition || w.condition();
+    case RoutineWait::Kind::NextFrame: return true;
+    case RoutineWait::Kind::GameTime: return Time::timeAsDouble() >= w.until - kTimeEpsilon;
+    case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartup() >= w.until - kTimeEpsilon;
+    case RoutineWait::Kind::Condition: return !w.condition || w.condition();
   }
   return true;
 }
@@ -79,18 +75,14 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
 }
 }  // namespace detail
 
-detail::WaitAwaiter NextFrame() {
-  return detail::WaitAwaiter{RoutineWait{RoutineWait::Kind::NextFrame, 0, {}, 0}};
-}
+detail::WaitAwaiter NextFrame() { return detail::WaitAwaiter{RoutineWait{RoutineWait::Kind::NextFrame, 0, {}, 0}}; }
 
 detail::WaitAwaiter WaitForSeconds(float seconds) {
-  return detail::WaitAwaiter{
-      RoutineWait{RoutineWait::Kind::GameTime, Time::timeAsDouble() + seconds, {}, 0}};
+  return detail::WaitAwaiter{RoutineWait{RoutineWait::Kind::GameTime, Time::timeAsDouble() + seconds, {}, 0}};
 }
 
 detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
-  return detail::WaitAwaiter{
-      RoutineWait{RoutineWait::Kind::RealTime, Time::realtimeSinceStartup() + seconds, {}, 0}};
+  return detail::WaitAwaiter{RoutineWait{RoutineWait::Kind::RealTime, Time::realtimeSinceStartup() + seconds, {}, 0}};
 }
 
 detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {

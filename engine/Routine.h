@@ -85,9 +85,7 @@ struct Routine::NestedAwaiter {
   void await_resume();
 };
 
-inline Routine::NestedAwaiter Routine::operator co_await() && {
-  return NestedAwaiter{std::move(*this), nullptr};
-}
+inline Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwaiter{std::move(*this), nullptr}; }
 
 namespace detail {
 struct WaitAwaiter {

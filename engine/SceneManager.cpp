@@ -38,9 +38,7 @@ void SceneManager::UnloadScene(std::unique_ptr<Scene> scene) {
   W().sceneUnloaded.Invoke(*scene);
 }
 
-void SceneManager::SetBuildOrder(std::vector<SceneDefinition> scenes) {
-  W().buildOrder = std::move(scenes);
-}
+void SceneManager::SetBuildOrder(std::vector<SceneDefinition> scenes) { W().buildOrder = std::move(scenes); }
 
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(W().buildOrder.size()); }
 

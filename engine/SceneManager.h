@@ -54,8 +54,7 @@ class SceneManager {
   // The first active object of that name in any loaded scene.
   static GameObject* Find(const std::string& name);
   // Delivers a message to the named object; false when no such object or no receiver.
-  static bool SendMessageTo(const std::string& objectName, const std::string& method,
-                            const std::string& argument);
+  static bool SendMessageTo(const std::string& objectName, const std::string& method, const std::string& argument);
 
   static Event<Scene&>& sceneLoaded();
   static Event<Scene&>& sceneUnloaded();

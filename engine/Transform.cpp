@@ -85,8 +85,6 @@ bool Transform::IsChildOf(const Transform& other) const {
   return false;
 }
 
-void Transform::DetachChild(Transform* child) {
-  std::erase(children_, child);
-}
+void Transform::DetachChild(Transform* child) { std::erase(children_, child); }
 
 }  // namespace engine

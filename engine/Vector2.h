@@ -21,9 +21,7 @@ struct Vector2 {
   Vector2& operator+=(const Vector2& o) { return *this = *this + o; }
   constexpr bool operator==(const Vector2& o) const = default;
   float magnitude() const { return std::sqrt(x * x + y * y); }
-  static constexpr Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
-    return a + (b - a) * t;
-  }
+  static constexpr Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * t; }
 };
 
 }  // namespace engine

@@ -33,19 +33,13 @@ struct Vector3 {
     float m = magnitude();
     return m > 1e-6f ? *this / m : zero();
   }
-  static constexpr float Dot(const Vector3& a, const Vector3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-  }
+  static constexpr float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static constexpr Vector3 Cross(const Vector3& a, const Vector3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
-  static constexpr Vector3 Scale(const Vector3& a, const Vector3& b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-  }
+  static constexpr Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static float Distance(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
-  static constexpr Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
-    return a + (b - a) * t;
-  }
+  static constexpr Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
   static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
     Vector3 d = target - current;
     float m = d.magnitude();

@@ -58,10 +58,9 @@ std::shared_ptr<WebRequest> WebRequest::Download(std::string url, std::string pa
 }
 
 std::shared_ptr<WebRequest> WebRequest::Download(std::string url, std::string path, DownloadCallback onComplete,
-                                                 double timeoutSeconds, std::size_t maxBodyBytes,
-                                                 AcceptFile accept) {
-  std::shared_ptr<WebRequest> request(new WebRequest(
-      std::make_shared<WebTransfer>(std::move(url), true, std::move(path), std::move(onComplete))));
+                                                 double timeoutSeconds, std::size_t maxBodyBytes, AcceptFile accept) {
+  std::shared_ptr<WebRequest> request(
+      new WebRequest(std::make_shared<WebTransfer>(std::move(url), true, std::move(path), std::move(onComplete))));
   request->transfer_->accept = std::move(accept);
   request->SetTimeout(timeoutSeconds);
   request->SetMaxBodyBytes(maxBodyBytes);

@@ -27,8 +27,7 @@ class WebRequest {
   // at once on the calling thread when the worker is shutting down; the caller hands its effects
   // to the main thread. Dropping the handle does not stop a download. A download has no time-out
   // (it starts before one could be set); Abort or ShutdownAll end a stalled one.
-  static std::shared_ptr<WebRequest> Download(std::string url, std::string path,
-                                              DownloadCallback onComplete);
+  static std::shared_ptr<WebRequest> Download(std::string url, std::string path, DownloadCallback onComplete);
   // The same with limits: the whole transfer's seconds (0: none) and the largest body taken;
   // past either the download fails and `path` is left as it was. `accept`, when given, looks at
   // the finished temporary file (on the worker thread) before it is renamed: a body that came
@@ -36,8 +35,7 @@ class WebRequest {
   // download as DataProcessingError and leaves `path` as it was too.
   using AcceptFile = std::function<bool(const std::string& finishedFile)>;
   static std::shared_ptr<WebRequest> Download(std::string url, std::string path, DownloadCallback onComplete,
-                                              double timeoutSeconds, std::size_t maxBodyBytes,
-                                              AcceptFile accept = {});
+                                              double timeoutSeconds, std::size_t maxBodyBytes, AcceptFile accept = {});
 
   // Dropping the last handle of a GET that is still running aborts it: nobody can read it anymore.
   ~WebRequest();
@@ -52,10 +50,10 @@ class WebRequest {
   void Send();                              // a second Send, or Send after Abort, does nothing
 
   bool isDone() const;
-  Result result() const;                    // InProgress until done
-  long responseCode() const;                // HTTP status; 0 without an answer and for local files
-  const std::string& text() const;          // body; empty until done and for downloads
-  const std::string& error() const;         // "" on success
+  Result result() const;             // InProgress until done
+  long responseCode() const;         // HTTP status; 0 without an answer and for local files
+  const std::string& text() const;   // body; empty until done and for downloads
+  const std::string& error() const;  // "" on success
   const std::string& url() const;
 
   // Ends the request now as ConnectionError "Request aborted"; does nothing once it is done.

@@ -138,8 +138,7 @@ std::string WriteError(const WebTransfer& transfer, int error) {
 // Abort either wins before it (nothing at the path changes) or loses after it.
 void FinishDownload(WebTransfer& transfer, Outcome outcome) {
   // Looked at before taking the lock: the check may read the whole file.
-  if (outcome.result == Result::Success && transfer.accept && !transfer.done() &&
-      !transfer.accept(transfer.tempPath)) {
+  if (outcome.result == Result::Success && transfer.accept && !transfer.done() && !transfer.accept(transfer.tempPath)) {
     outcome = Failure(Result::DataProcessingError, "Downloaded file refused: " + transfer.url, outcome.code);
   }
   // A failed download's temporary goes before the failure is published, so that a download
@@ -390,8 +389,8 @@ void WebRequestWorker::Run() {
       }
       CURL* easy = message->easy_handle;
       const CURLcode code = message->data.result;
-      const auto it = std::find_if(active_.begin(), active_.end(),
-                                   [easy](const auto& transfer) { return transfer->easy == easy; });
+      const auto it =
+          std::find_if(active_.begin(), active_.end(), [easy](const auto& transfer) { return transfer->easy == easy; });
       if (it == active_.end()) {
         curl_multi_remove_handle(multi, easy);
         continue;
@@ -491,11 +490,9 @@ bool WebRequestWorker::Configure(WebTransfer& t) {
   if (const long ms = TimeoutMs(t.timeoutSeconds); ms > 0) {
     ok &= curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, ms) == CURLE_OK;
   }
-  if (t.maxBodyBytes > 0 &&
-      t.maxBodyBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())) {
+  if (t.maxBodyBytes > 0 && t.maxBodyBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())) {
     // Refuses early when the announced length is already too large.
-    ok &= curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBodyBytes)) ==
-          CURLE_OK;
+    ok &= curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBodyBytes)) == CURLE_OK;
   }
   return ok;
 }
@@ -505,8 +502,7 @@ void WebRequestWorker::ReadLocal(WebTransfer& t, const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (ec || !fs::exists(status)) {
-    t.Finish(Failure(Result::ConnectionError,
-                     prefix + (ec ? ec.message() : ErrnoText(ENOENT))));
+    t.Finish(Failure(Result::ConnectionError, prefix + (ec ? ec.message() : ErrnoText(ENOENT))));
     return;
   }
   if (!fs::is_regular_file(status)) {

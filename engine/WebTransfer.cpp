@@ -45,9 +45,7 @@ bool WebTransfer::FinishAborted() {
 
 void WebTransfer::Published(bool wasInFlight) { WebRequestWorker::Instance().NoteFinished(wasInFlight); }
 
-WebRequest::Result WebTransfer::result() const {
-  return done() ? outcome_.result : WebRequest::Result::InProgress;
-}
+WebRequest::Result WebTransfer::result() const { return done() ? outcome_.result : WebRequest::Result::InProgress; }
 
 long WebTransfer::responseCode() const { return done() ? outcome_.code : 0; }
 

@@ -24,15 +24,14 @@ class WebTransfer {
     std::string body;
   };
 
-  WebTransfer(std::string url, bool download, std::string downloadPath,
-              WebRequest::DownloadCallback onComplete);
+  WebTransfer(std::string url, bool download, std::string downloadPath, WebRequest::DownloadCallback onComplete);
 
   // Settings: written by the owner before MarkSent, read by the worker afterwards.
   const std::string url;
   const bool download;
   const std::string downloadPath;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string invalidHeader;       // first rejected header name, reported when sent
+  std::string invalidHeader;  // first rejected header name, reported when sent
   double timeoutSeconds = 0;
   std::size_t maxBodyBytes = WebRequest::kDefaultMaxBodyBytes;
   WebRequest::AcceptFile accept;  // downloads: checks the finished file before the rename
@@ -48,7 +47,9 @@ class WebTransfer {
   // another thread cannot both win.
   template <typename Commit>
   bool Finish(Outcome outcome, Commit&& commit);
-  bool Finish(Outcome outcome) { return Finish(std::move(outcome), [](Outcome&) {}); }
+  bool Finish(Outcome outcome) {
+    return Finish(std::move(outcome), [](Outcome&) {});
+  }
   bool FinishAborted();
 
   bool done() const { return done_.load(std::memory_order_acquire); }

@@ -101,5 +101,4 @@ void ForEachLive(ComponentHook hook, Fn&& fn) {
   --w.iterating;
 }
 
-
 }  // namespace engine::detail

@@ -18,10 +18,17 @@ using nlohmann::json;
 json UserJson(const User& u) { return {{"name", u.name}, {"id", u.id}}; }
 
 json RequestJson(const AppRequest& r) {
-  return {{"application", {{"id", r.application.id}, {"name", r.application.name}, {"category", r.application.category},
-                           {"link", r.application.link}}},
-          {"created_time", r.created_time}, {"data", r.data}, {"from", UserJson(r.from)}, {"to", UserJson(r.to)},
-          {"id", r.id}, {"message", r.message}};
+  return {{"application",
+           {{"id", r.application.id},
+            {"name", r.application.name},
+            {"category", r.application.category},
+            {"link", r.application.link}}},
+          {"created_time", r.created_time},
+          {"data", r.data},
+          {"from", UserJson(r.from)},
+          {"to", UserJson(r.to)},
+          {"id", r.id},
+          {"message", r.message}};
 }
 
 json FriendsJson(const FacebookFriends& f) {

@@ -20,9 +20,11 @@
 
 #include <unistd.h>
 
+#include "app/scenes/ServiceWiring.h"
 #include "data/GameDataHandler.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Hook.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -33,8 +35,6 @@
 #include "l10n/LanguageHandler.h"
 #include "l10n/TextReader.h"
 #include "native/NativeDialogType.h"
-#include "app/scenes/ServiceWiring.h"
-#include "engine/Hook.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"
@@ -66,7 +66,8 @@ void Boot(const std::string& promoCode) {
   // On tmpfs where there is one: the web view's "close" saves the record, and a disk's
   // flushes would cost more than the rest of the run.
   static const std::string data = [] {
-    std::filesystem::path root = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::filesystem::path root =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     auto dir = root / ("deadlane-fuzz-native-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -107,8 +108,16 @@ void Boot(const std::string& promoCode) {
 }
 
 const char* const kMethods[] = {"AlertCallback", "PromoCallback", "WebViewCallback", "OnShareAppNotFound"};
-const char* const kAnswers[] = {"yes", "no", "close", "rateit", "com.facebook.katana", "com.whatsapp",
-                                "com.twitter.android", "com.instagram.android", "YES", ""};
+const char* const kAnswers[] = {"yes",
+                                "no",
+                                "close",
+                                "rateit",
+                                "com.facebook.katana",
+                                "com.whatsapp",
+                                "com.twitter.android",
+                                "com.instagram.android",
+                                "YES",
+                                ""};
 
 }  // namespace
 
@@ -142,16 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         engine::Input::PressKey(engine::KeyCode::Escape);
         engine::Engine::Frame(kFrame);
         continue;
-      case 2:
-        hub->isInternetAvailable = !hub->isInternetAvailable;
-        continue;
+      case 2: hub->isInternetAvailable = !hub->isInternetAvailable; continue;
       case 3:
         engine::Application::SetPaused(true);
         engine::Engine::Frame(kFrame);
         engine::Application::SetPaused(false);
         break;
-      default:
-        break;
+      default: break;
     }
 
     // A message from the plug-in, delivered in the next frame.
@@ -161,10 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       case 1: object = in.ConsumeRandomLengthString(24); break;
       default: break;
     }
-    std::string method = in.ConsumeBool() ? in.ConsumeRandomLengthString(24)
-                                          : kMethods[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
-    std::string argument = in.ConsumeBool() ? kAnswers[in.ConsumeIntegralInRange<std::size_t>(0, 9)]
-                                            : in.ConsumeRandomLengthString(256);
+    std::string method =
+        in.ConsumeBool() ? in.ConsumeRandomLengthString(24) : kMethods[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
+    std::string argument =
+        in.ConsumeBool() ? kAnswers[in.ConsumeIntegralInRange<std::size_t>(0, 9)] : in.ConsumeRandomLengthString(256);
     if (in.ConsumeBool() && !promoCode.empty()) argument = in.ConsumeBool() ? promoCode : Lower(promoCode);
 
     const NativeDialogType type = bridge->nativeDialogType;
@@ -176,8 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Check(VantorLibHandler_Vantor::Instance == bridge && PluginManager::Instance == hub, "services survive");
     Check(GameDataHandler::Instance && GameDataHandler::Instance->GameData, "the record stays");
 
-    const bool mayQuit = toBridge && ((method == "AlertCallback" && argument == "yes" && type == NativeDialogType::EXITPAGE) ||
-                                      (method == "WebViewCallback" && argument == "close"));
+    const bool mayQuit =
+        toBridge && ((method == "AlertCallback" && argument == "yes" && type == NativeDialogType::EXITPAGE) ||
+                     (method == "WebViewCallback" && argument == "close"));
     if (engine::Application::quitRequested()) {
       Check(mayQuit, "quit only when the player asked for it");
       return 0;
@@ -195,9 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool nowRedeemed = GameDataHandler::Instance->GameData->isPromoCodeApplied;
     if (nowRedeemed != redeemed) {
       Check(!redeemed, "a redeemed code stays redeemed");
-      Check(toBridge && method == "PromoCallback" && online && !promoCode.empty() &&
-                Lower(argument) == Lower(promoCode),
-            "redeemed only online with the configured code");
+      Check(
+          toBridge && method == "PromoCallback" && online && !promoCode.empty() && Lower(argument) == Lower(promoCode),
+          "redeemed only online with the configured code");
       redeemed = nowRedeemed;
     }
   }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (loaded) {
     if (texture.width <= 0 || texture.height <= 0 || texture.width > ImageConversion::kMaxSide ||
         texture.height > ImageConversion::kMaxSide ||
-        texture.pixels.size() != static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4 ||
+        texture.pixels.size() !=
+            static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4 ||
         ImageConversion::Sniff(bytes) == ImageConversion::Format::Unknown) {
       std::abort();
     }

@@ -6,7 +6,8 @@
 #include "engine/ui/Button.h"
 
 void Buttoninteractionscript::Awake() {
-  if (auto* button = gameObject().GetComponent<engine::Button>()) click_ = button->onClick.Connect([this] { OnPress(); });
+  if (auto* button = gameObject().GetComponent<engine::Button>())
+    click_ = button->onClick.Connect([this] { OnPress(); });
 }
 
 void Buttoninteractionscript::OnPress() {

@@ -6,7 +6,8 @@
 namespace FailCountdown {
 
 engine::Tween Start(engine::GameObject& page, const engine::Weak<engine::UIText>& timer,
-                    const engine::Weak<engine::GameObject>& continue_ad, const engine::Weak<engine::GameObject>& nothanks) {
+                    const engine::Weak<engine::GameObject>& continue_ad,
+                    const engine::Weak<engine::GameObject>& nothanks) {
   auto done = [continue_ad, nothanks] {
     if (engine::GameObject* offer = continue_ad.Get()) offer->SetActive(false);
     if (engine::GameObject* plain = nothanks.Get()) plain->SetActive(true);

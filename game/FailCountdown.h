@@ -17,6 +17,7 @@ constexpr float kSeconds = 7.0f;
 
 // Runs on the page's object: destroying the page stops it.
 engine::Tween Start(engine::GameObject& page, const engine::Weak<engine::UIText>& timer,
-                    const engine::Weak<engine::GameObject>& continue_ad, const engine::Weak<engine::GameObject>& nothanks);
+                    const engine::Weak<engine::GameObject>& continue_ad,
+                    const engine::Weak<engine::GameObject>& nothanks);
 
 }  // namespace FailCountdown

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,7 +13,6 @@
 #include "game/GameManager.h"
 #include "game/Shoot.h"
 #include "game/ZombieController.h"
-#include "analytics/AnalyticsHandler_Vantor.h"
 #include "hub/PluginManager.h"
 #include "platform/driving/CarController.h"
 #include "platform/driving/DrivingHooks.h"
@@ -51,7 +51,8 @@ void OnForwardRayHit(const engine::RaycastHit& hit, CarController& car) {
   } else if (hitObject.name() == "gate") {
     if (engine::Rigidbody* body = hit.rigidbody()) {
       body->SetConstraints(engine::RigidbodyConstraints::None);
-      body->AddForceAtPosition(engine::Vector3::forward() * 500.0f, car.transform().position(), engine::ForceMode::Force);
+      body->AddForceAtPosition(engine::Vector3::forward() * 500.0f, car.transform().position(),
+                               engine::ForceMode::Force);
     }
   }
   Log::Debug("Did Hit");

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "analytics/AnalyticsHandler_Vantor.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
-#include "analytics/AnalyticsHandler_Vantor.h"
 #include "hub/PluginManager.h"
 #include "platform/driving/ChaseCamera.h"
 
@@ -36,7 +36,8 @@ void GameManager::Awake() {
     if (LevelNo >= count) LevelNo = count - 1;
     // A negative level can only come from a damaged store; it would index before the list.
     if (LevelNo < 0) {
-      Log::Error("stored level " + std::to_string(PlayerPrefs::GetInt(CurrentLevel, 1)) + " is invalid; playing level 0");
+      Log::Error("stored level " + std::to_string(PlayerPrefs::GetInt(CurrentLevel, 1)) +
+                 " is invalid; playing level 0");
       LevelNo = 0;
     }
   } else {
@@ -49,7 +50,8 @@ void GameManager::Awake() {
 void GameManager::Start() {
   // Start, not Awake: the scene's values (the target distances) are in place by now.
   char line[96];
-  std::snprintf(line, sizeof line, "level %d started: target distance %.2f", LevelNo, static_cast<double>(CurrentTarget()));
+  std::snprintf(line, sizeof line, "level %d started: target distance %.2f", LevelNo,
+                static_cast<double>(CurrentTarget()));
   Log::Info(line);
 }
 

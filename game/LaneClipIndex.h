@@ -21,7 +21,9 @@ class LaneClipIndex {
   void Remove(int id);
   // Removed and re-inserted objects leave dead entries behind; true when a rebuild would pay.
   bool NeedsCompaction() const { return entries_.size() > 4 * live_.size() + 256; }
-  bool Contains(int id) const { return id >= 0 && static_cast<std::size_t>(id) < live_.size() && live_[static_cast<std::size_t>(id)] != 0; }
+  bool Contains(int id) const {
+    return id >= 0 && static_cast<std::size_t>(id) < live_.size() && live_[static_cast<std::size_t>(id)] != 0;
+  }
 
   // Calls test(id) once for each indexed object that may meet the box, until it returns true.
   template <class Test>
@@ -68,8 +70,8 @@ class LaneClipIndex {
   float cell_;
   std::vector<int> heads_;
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> live_;  // per id: version of its entries, 0 when absent
-  std::vector<std::uint32_t> seen_;  // per id: last query that offered it
+  std::vector<std::uint32_t> live_;    // per id: version of its entries, 0 when absent
+  std::vector<std::uint32_t> seen_;    // per id: last query that offered it
   std::vector<engine::Bounds> boxes_;  // per id: the box it was indexed under
   std::vector<char> finite_;
   std::vector<int> oversize_;

@@ -113,9 +113,14 @@ class LanePool : public engine::Component {
   static IndexedPose PoseOf(const Pooled& p) {
     const engine::Transform& t = p.transform();
     const bool root = t.parent() == nullptr;
-    return {root ? t.localPosition() : t.position(), root ? t.localRotation() : t.rotation(),
-            root ? t.localScale() : t.lossyScale(), p.triggerCollider->size(), p.triggerCollider->center(),
-            p.triggerCollider, true, p.gameObject().activeSelf()};
+    return {root ? t.localPosition() : t.position(),
+            root ? t.localRotation() : t.rotation(),
+            root ? t.localScale() : t.lossyScale(),
+            p.triggerCollider->size(),
+            p.triggerCollider->center(),
+            p.triggerCollider,
+            true,
+            p.gameObject().activeSelf()};
   }
 
   // Whether a placed object clips a shown object of this pool.

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "hub/RewardVideoCallback.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "game/FailCountdown.h"
 #include "hub/PluginManager.h"
+#include "hub/RewardVideoCallback.h"
 
 OnLevelFail* OnLevelFail::Instance = nullptr;
 

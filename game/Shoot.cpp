@@ -16,7 +16,8 @@ void Shoot::FixedUpdate() {
   engine::GameObject* muzzle = spawnposition.Get();
   if (!muzzle) return;
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(muzzle->transform().position(), muzzle->transform().forward(), hit, kRange, layerMask)) {
+  if (!engine::Physics::Raycast(muzzle->transform().position(), muzzle->transform().forward(), hit, kRange,
+                                layerMask)) {
     return;
   }
   if (hit.collider->gameObject().CompareTag("zombie") && BulletCount >= 1) Fire();

@@ -23,9 +23,10 @@ engine::CanvasGroup& Group(GameObject& obj) {
 // Hides obj after the given real seconds, unless it is gone by then.
 void HideLater(GameObject& obj, float seconds) {
   engine::Weak<GameObject> target(&obj);
-  engine::Tweens::DelayedCall(seconds, [target] {
-    if (GameObject* g = target.Get()) g->SetActive(false);
-  })
+  engine::Tweens::DelayedCall(seconds,
+                              [target] {
+                                if (GameObject* g = target.Get()) g->SetActive(false);
+                              })
       .SetUpdate(engine::TweenUpdate::RealTime)
       .SetLink(obj);
 }

@@ -23,9 +23,7 @@ void UIitemanimation::OnEnable() {
 
 void UIitemanimation::MoveAway() {
   switch (Currentanimationtype) {
-    case Animationtype::scale:
-      transform().SetLocalScale(Vector3::zero());
-      break;
+    case Animationtype::scale: transform().SetLocalScale(Vector3::zero()); break;
     case Animationtype::Move: {
       Vector3 p = UiMotion::WorldPosition(gameObject());
       switch (Currentanimationmovedirection) {
@@ -48,14 +46,13 @@ void UIitemanimation::Animation() {
     case Animationtype::scale:
       engine::Tweens::Scale(transform(), initscalval, kSeconds).SetDelay(Delayvalue).SetEase(engine::Ease::OutBack);
       break;
-    case Animationtype::Move:
-      UiMotion::MoveWorld(gameObject(), intitalpos, kSeconds).SetDelay(Delayvalue);
-      break;
+    case Animationtype::Move: UiMotion::MoveWorld(gameObject(), intitalpos, kSeconds).SetDelay(Delayvalue); break;
     case Animationtype::Alpha: {
       engine::Weak<engine::Graphic> graphic(gameObject().GetComponent<engine::Graphic>());
-      engine::Tweens::Value(0, 1, kSeconds, [graphic](float v) {
-        if (engine::Graphic* g = graphic.Get()) g->color = engine::Color(v, v, v, v);
-      })
+      engine::Tweens::Value(0, 1, kSeconds,
+                            [graphic](float v) {
+                              if (engine::Graphic* g = graphic.Get()) g->color = engine::Color(v, v, v, v);
+                            })
           .SetDelay(Delayvalue)
           .SetLink(gameObject());
       break;

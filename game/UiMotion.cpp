@@ -52,7 +52,8 @@ engine::Tween PunchLocal(GameObject& item, Vector3 punch, float duration, int vi
   if (auto* rt = item.GetComponent<RectTransform>()) {
     return engine::Tweens::PunchAnchorPos(*rt, {punch.x, punch.y}, duration, vibrato, elasticity, snapping);
   }
-  return engine::Tweens::PunchLocalPosition(item.transform(), punch, duration, vibrato, elasticity).SetSnapping(snapping);
+  return engine::Tweens::PunchLocalPosition(item.transform(), punch, duration, vibrato, elasticity)
+      .SetSnapping(snapping);
 }
 
 }  // namespace UiMotion

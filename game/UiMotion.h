@@ -16,7 +16,7 @@ engine::Tween MoveWorld(engine::GameObject& item, engine::Vector3 to, float dura
 engine::Vector3 LocalPosition(engine::GameObject& item);
 void SetLocalPosition(engine::GameObject& item, engine::Vector3 position);
 engine::Tween MoveLocal(engine::GameObject& item, engine::Vector3 to, float duration);
-engine::Tween PunchLocal(engine::GameObject& item, engine::Vector3 punch, float duration, int vibrato,
-                         float elasticity, bool snapping);
+engine::Tween PunchLocal(engine::GameObject& item, engine::Vector3 punch, float duration, int vibrato, float elasticity,
+                         bool snapping);
 
 }  // namespace UiMotion

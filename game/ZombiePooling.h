@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/Prefab.h"
-#include "game/ZombieController.h"
 #include "game/LanePool.h"
+#include "game/ZombieController.h"
 
 class ZombiePooling : public LanePool<ZombieController> {
  public:

@@ -10,7 +10,8 @@ struct Promo {
   bool isEnabled = false;
   int PromoCoins = 0;
   std::string PromoCode;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("isEnabled", isEnabled);
     v("PromoCoins", PromoCoins);
     v("PromoCode", PromoCode);
@@ -21,7 +22,8 @@ struct Share {
   std::string FacebookShare;
   std::string WhatsAppShare;
   std::string TwitterShare;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("FacebookShare", FacebookShare);
     v("WhatsAppShare", WhatsAppShare);
     v("TwitterShare", TwitterShare);
@@ -34,7 +36,8 @@ struct RatePopUp {
   std::string message;
   int Coins = 0;
   bool isNotNowButton = false;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("isEnabled", isEnabled);
     v("levelNumbers", levelNumbers);
     v("message", message);
@@ -47,7 +50,8 @@ struct SharePopUp {
   std::vector<int> levelNumbers;
   std::string message;
   int Coins = 0;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("levelNumbers", levelNumbers);
     v("message", message);
     v("Coins", Coins);
@@ -58,7 +62,8 @@ struct AdsDelay {
   float AdToAdDelay = 0;
   float LevelCompletedDelay = 0;
   float LevelFailedDelay = 0;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("AdToAdDelay", AdToAdDelay);
     v("LevelCompletedDelay", LevelCompletedDelay);
     v("LevelFailedDelay", LevelFailedDelay);
@@ -68,7 +73,8 @@ struct AdsDelay {
 struct Version {
   std::string armv7;
   std::string x86;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("armv7", armv7);
     v("x86", x86);
   }
@@ -77,7 +83,8 @@ struct Version {
 struct ExitGame {
   std::string gameLink;
   std::string gamePackage;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("gameLink", gameLink);
     v("gamePackage", gamePackage);
   }
@@ -105,7 +112,8 @@ struct BaseData {
   bool isalterAds = false;
   ::ExitGame ExitGame;
   int exitPageAdType = 0;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("InterstitialAdsShowingType", InterstitialAdsShowingType);
     v("RewardedAdsShowingType", RewardedAdsShowingType);
     v("BackupRotationalInterstitialAdsCount", BackupRotationalInterstitialAdsCount);

@@ -9,7 +9,8 @@ struct Vantor {
   std::string Landscape_Link;
   std::string Portrait_Link;
   std::string PackageName;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("Landscape_Link", Landscape_Link);
     v("Portrait_Link", Portrait_Link);
     v("PackageName", PackageName);
@@ -19,7 +20,8 @@ struct Vantor {
 struct MenuAd {
   std::vector<std::string> excludeMenuAds;
   Vantor VantorAd;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("excludeMenuAds", excludeMenuAds);
     v("VantorAd", VantorAd);
   }
@@ -28,7 +30,8 @@ struct MenuAd {
 struct Discount {
   bool isAvailable = false;
   std::string DisCountText;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("isAvailable", isAvailable);
     v("DisCountText", DisCountText);
   }
@@ -37,7 +40,8 @@ struct Discount {
 struct ExitPage {
   std::string Landscape_Link;
   std::string Portrait_Link;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("Landscape_Link", Landscape_Link);
     v("Portrait_Link", Portrait_Link);
   }
@@ -48,7 +52,8 @@ struct MiniMoreGames {
   std::string folderLocation;
   std::vector<std::string> miniGamesPkg;
   int version = 0;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("isEnabled", isEnabled);
     v("folderLocation", folderLocation);
     v("miniGamesPkg", miniGamesPkg);
@@ -60,7 +65,8 @@ struct GifAd {
   std::string gameGifLink;
   std::string gamePackage;
   std::string gameName;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("gameGifLink", gameGifLink);
     v("gamePackage", gamePackage);
     v("gameName", gameName);
@@ -74,7 +80,8 @@ struct CommonData {
   std::string MoreGames;
   ::MiniMoreGames MiniMoreGames;
   ::GifAd GifAd;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("MenuAd", MenuAd);
     v("Discount", Discount);
     v("ExitPage", ExitPage);

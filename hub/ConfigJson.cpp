@@ -12,7 +12,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 struct ProbeVisitor {
-  template <class F> void operator()(const char*, F&) {}
+  template <class F>
+  void operator()(const char*, F&) {}
 };
 
 template <class T>
@@ -23,7 +24,10 @@ Json ToValue(const T& field);
 
 struct Writer {
   Json& out;
-  template <class F> void operator()(const char* key, F& field) { out[key] = ToValue(field); }
+  template <class F>
+  void operator()(const char* key, F& field) {
+    out[key] = ToValue(field);
+  }
 };
 
 template <class T>
@@ -64,7 +68,8 @@ bool FromValue(const Json& j, T& field);
 
 struct Reader {
   const Json& in;
-  template <class F> void operator()(const char* key, F& field) {
+  template <class F>
+  void operator()(const char* key, F& field) {
     auto it = in.find(key);
     if (it == in.end()) return;
     F value{};
@@ -139,6 +144,4 @@ std::string ConfigJson::ToJson(const CommonData& data) { return Dump(data); }
 
 engine::Result<BaseData> ConfigJson::ParseBaseData(const std::string& text) { return Parse<BaseData>(text); }
 
-engine::Result<CommonData> ConfigJson::ParseCommonData(const std::string& text) {
-  return Parse<CommonData>(text);
-}
+engine::Result<CommonData> ConfigJson::ParseCommonData(const std::string& text) { return Parse<CommonData>(text); }

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "engine/Result.h"
 #include "hub/BaseData.h"
 #include "hub/CommonData.h"
-#include "engine/Result.h"
 
 class ConfigJson {
  public:

@@ -72,7 +72,8 @@ void PluginManager::RequestingServerData() {
 void PluginManager::OnServerDataLoaded() {
   if (ServerDataHandler::Instance) lastShown = ServerDataHandler::Instance->BaseData.AdsDelay.AdToAdDelay;
   HubHooks::StartHouseAdDownloads(*this);
-  if (isInternetAvailable && ServerDataHandler::Instance && !ServerDataHandler::Instance->BaseData.ExitGame.gameLink.empty()) {
+  if (isInternetAvailable && ServerDataHandler::Instance &&
+      !ServerDataHandler::Instance->BaseData.ExitGame.gameLink.empty()) {
     HubHooks::DownloadExitGameTexture(*this);
   }
   CheckGameUpdatedVersion();
@@ -102,9 +103,7 @@ void PluginManager::LoadNextScene() {
   engine::SceneManager::LoadScene(NextScene);
 }
 
-void PluginManager::OnDataLoaded() {
-  HubHooks::InitializeStore();
-}
+void PluginManager::OnDataLoaded() { HubHooks::InitializeStore(); }
 
 engine::DateTime PluginManager::CurrentDateTime() const {
   return currentDateTime.AddSeconds(engine::DeviceClock::Current().SecondsSinceStartup());
@@ -126,8 +125,8 @@ engine::Routine PluginManager::HitServer() {
     currentDateTime = DeviceTime();
     co_return;
   }
-  RequestGuard request(engine::WebRequest::Get(GameConstants_Vantor::DATE_TIME_URL),
-                       timeRequestTimeoutSeconds, kMaxTimeAnswerBytes);
+  RequestGuard request(engine::WebRequest::Get(GameConstants_Vantor::DATE_TIME_URL), timeRequestTimeoutSeconds,
+                       kMaxTimeAnswerBytes);
   co_await engine::WaitUntil([&] { return request->isDone(); });
   std::optional<engine::DateTime> parsed;
   if (request->result() == engine::WebRequest::Result::Success) {

@@ -171,7 +171,13 @@ class PluginManager : public engine::Component {
   // ---- end of popups
 
   // ---- store operations (defined in store/)
-  enum class InAppPriceType { Normal = 0, DisCount = 1, Normal_Subscription = 2, Normal_Discount = 3, Subscription = 4 };
+  enum class InAppPriceType {
+    Normal = 0,
+    DisCount = 1,
+    Normal_Subscription = 2,
+    Normal_Discount = 3,
+    Subscription = 4
+  };
   // Buys the product of group NormalProductIndex that the price type chooses, or reports it
   // owned; a group position outside the groups, or a product the store did not return, starts
   // nothing (logged).

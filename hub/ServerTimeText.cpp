@@ -41,11 +41,9 @@ std::optional<engine::DateTime> ServerTimeText::Parse(const std::string& body) {
   auto time = Split(halves[1], ':');
   if (date.size() != 3 || time.size() != 3) return std::nullopt;
   int day, month, year, hour, minute, second;
-  if (!ReadNumber(date[0], 1, 2, day) || !ReadNumber(date[1], 1, 2, month) ||
-      !ReadNumber(date[2], 4, 4, year) || !ReadNumber(time[0], 1, 2, hour) ||
-      !ReadNumber(time[1], 1, 2, minute) || !ReadNumber(time[2], 1, 2, second)) {
+  if (!ReadNumber(date[0], 1, 2, day) || !ReadNumber(date[1], 1, 2, month) || !ReadNumber(date[2], 4, 4, year) ||
+      !ReadNumber(time[0], 1, 2, hour) || !ReadNumber(time[1], 1, 2, minute) || !ReadNumber(time[2], 1, 2, second)) {
     return std::nullopt;
   }
   return engine::DateTime::FromParts(year, month, day, hour, minute, second);
 }
-

@@ -15,12 +15,11 @@
 namespace {
 
 const bool kResetHooked = [] {
-  engine::Engine::OnReset()
-      .ConnectForever([] {
-        LanguageHandler::observers.clear();
-        LanguageHandler::isSceneLoading = true;
-        L10nLog::Forget();
-      });
+  engine::Engine::OnReset().ConnectForever([] {
+    LanguageHandler::observers.clear();
+    LanguageHandler::isSceneLoading = true;
+    L10nLog::Forget();
+  });
   return true;
 }();
 
@@ -82,8 +81,9 @@ void LanguageHandler::SetLanguageIndex() {
 void LanguageHandler::SetLanguageIndex(const std::string& language) {
   const std::string wanted = Upper(language);
   if (const Localization::TextReader* reader = Localization::TextReader::Instance) {
-    const std::size_t count = std::min(reader->allLanguages.size(),
-                                       static_cast<std::size_t>(std::max(0, Localization::TextReader::numberOfLanguages)));
+    const std::size_t count =
+        std::min(reader->allLanguages.size(),
+                 static_cast<std::size_t>(std::max(0, Localization::TextReader::numberOfLanguages)));
     for (std::size_t i = 0; i < count; ++i) {
       if (reader->allLanguages[i].name == wanted) {
         SetCurrentLanguageIndex(static_cast<int>(i));

@@ -3,8 +3,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/UIImage.h"
-#include "l10n/LanguageHandler.h"
 #include "l10n/L10nHooks.h"
+#include "l10n/LanguageHandler.h"
 
 void LanguageSelection::OnEnable() {
   Highlight();

@@ -47,21 +47,47 @@ inline constexpr std::string_view kThankYouForYourFeedback = "Thank You for Your
 
 // Every key that code passes through LanguageHandler::GetCurrentLanguageText.
 inline constexpr std::array kLookedUp = {
-    kPleaseUpdateTheGame, kUpdate, kCancel, kNetworkNotAvailable, kPleaseWaitAdLoading,
-    kAlreadyPurchased, kBuy, kCoinsAddedSuccessfully, kKeysAddedSuccessfully,
-    kHoverboardsAddedSuccessfully, kWingsAddedSuccessfully, kScoreboosterAddedSuccessfully,
-    kSubscriptionBenefitsGivenSuccessfully, kBenefitsAddedSuccessfully, kDoYouWantToExit, kYes, kNo,
-    kInternetNotAvailable, kInvalidPromoCode, kPromoCodeValidForOneTime, kPromoCodeAppliedSuccessfully,
-    kFacebookAppNotInstalled, kWhatsAppNotInstalled, kTwitterAppNotInstalled, kInstagramAppNotInstalled,
-    kPleaseSelectAtLeastOneFriend, kAuthenticationFailed, kPleaseAgreePrivacyPolicy,
-    kPleaseAgreeUserAgreement, kThankYouForYourFeedback,
+    kPleaseUpdateTheGame,
+    kUpdate,
+    kCancel,
+    kNetworkNotAvailable,
+    kPleaseWaitAdLoading,
+    kAlreadyPurchased,
+    kBuy,
+    kCoinsAddedSuccessfully,
+    kKeysAddedSuccessfully,
+    kHoverboardsAddedSuccessfully,
+    kWingsAddedSuccessfully,
+    kScoreboosterAddedSuccessfully,
+    kSubscriptionBenefitsGivenSuccessfully,
+    kBenefitsAddedSuccessfully,
+    kDoYouWantToExit,
+    kYes,
+    kNo,
+    kInternetNotAvailable,
+    kInvalidPromoCode,
+    kPromoCodeValidForOneTime,
+    kPromoCodeAppliedSuccessfully,
+    kFacebookAppNotInstalled,
+    kWhatsAppNotInstalled,
+    kTwitterAppNotInstalled,
+    kInstagramAppNotInstalled,
+    kPleaseSelectAtLeastOneFriend,
+    kAuthenticationFailed,
+    kPleaseAgreePrivacyPolicy,
+    kPleaseAgreeUserAgreement,
+    kThankYouForYourFeedback,
 };
 
 // Dialog and spinner texts that their callers send as written, in English. The texts carry
 // them too, so that scene labels observing these keys read in every language.
 inline constexpr std::array kShownAsWritten = {
-    std::string_view("Please Rate this game"), std::string_view("Rate US"), std::string_view("Share"),
-    std::string_view("Enter PromoCode"),       std::string_view("Apply"),   std::string_view("Loading"),
+    std::string_view("Please Rate this game"),
+    std::string_view("Rate US"),
+    std::string_view("Share"),
+    std::string_view("Enter PromoCode"),
+    std::string_view("Apply"),
+    std::string_view("Loading"),
     std::string_view("Wait"),
 };
 

@@ -14,11 +14,10 @@ namespace Localization {
 namespace {
 
 const bool kResetHooked = [] {
-  engine::Engine::OnReset()
-      .ConnectForever([] {
-        TextReader::Instance = nullptr;
-        TextReader::numberOfLanguages = 0;
-      });
+  engine::Engine::OnReset().ConnectForever([] {
+    TextReader::Instance = nullptr;
+    TextReader::numberOfLanguages = 0;
+  });
   return true;
 }();
 
@@ -67,8 +66,7 @@ bool TextReader::LoadResource() {
     splitTextsIntoLines.clear();
     allLangCombinedText.clear();
     numberOfLanguages = 0;
-    L10nLog::ErrorOnce("language texts: resource " + resourceFileName +
-                       " is missing; every text shows its key");
+    L10nLog::ErrorOnce("language texts: resource " + resourceFileName + " is missing; every text shows its key");
     return false;
   }
   LoadFromText(*multiLanguageTextAsset);
@@ -106,8 +104,8 @@ void TextReader::LoadFromText(std::string text) {
     if (cells.size() < n + 1) {
       const bool trailingBlank = line + 1 == splitTextsIntoLines.size() && splitTextsIntoLines[line].empty();
       if (!trailingBlank) {
-        engine::Log::Warning("language texts: line " + std::to_string(line + 1) + " of " + resourceFileName +
-                             " has " + std::to_string(cells.size()) + " of " + std::to_string(n + 1) +
+        engine::Log::Warning("language texts: line " + std::to_string(line + 1) + " of " + resourceFileName + " has " +
+                             std::to_string(cells.size()) + " of " + std::to_string(n + 1) +
                              " cells; the lines after it are not read");
       }
       break;

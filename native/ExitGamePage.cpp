@@ -30,7 +30,8 @@ void ExitGamePage::OnEnable() {
   // A picture that arrived after the page first showed is shown from the next opening on.
   PluginManager* hub = PluginManager::Instance;
   engine::UIImage* image = exitTexture.Get();
-  if (hub && hub->gameExitTexture && image && (!image->sprite() || image->sprite()->texture() != hub->gameExitTexture)) {
+  if (hub && hub->gameExitTexture && image &&
+      (!image->sprite() || image->sprite()->texture() != hub->gameExitTexture)) {
     ShowPicture(*image, hub->gameExitTexture);
   }
   if (StackManager* stack = StackManager::OfBridge()) {

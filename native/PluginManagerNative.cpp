@@ -8,11 +8,11 @@
 #include "engine/ui/ImageConversion.h"
 #include "engine/ui/Texture.h"
 #include "engine/ui/UIText.h"
+#include "hub/PluginManager.h"
+#include "hub/RequestGuard.h"
+#include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
-#include "hub/RequestGuard.h"
-#include "hub/PluginManager.h"
-#include "hub/ServerDataHandler.h"
 #include "native/NativeDialogType.h"
 #include "native/NativeHooks.h"
 #include "native/ToastPopupScript.h"
@@ -21,7 +21,7 @@
 void PluginManager::ShowUpdateVersionDailog() {
   if (!VantorLibHandler_Vantor::Instance) return;
   engine::Log::Info("update dialog: configured version \"" + ServerDataHandler::Instance->BaseData.version.armv7 +
-            "\", running " + engine::Application::version());
+                    "\", running " + engine::Application::version());
   VantorLibHandler_Vantor::Instance->ShowAlertDialog(
       LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseUpdateTheGame),
       LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kUpdate),
@@ -98,8 +98,9 @@ engine::Routine PluginManager::DownloadExitGameTexture() {
   RequestGuard request(engine::WebRequest::Get(url), exitPictureTimeoutSeconds, kMaxExitPictureBytes);
   co_await engine::WaitUntil([&] { return request->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success || request->responseCode() >= 400) {
-    engine::Log::Warning("exit page picture not downloaded from " + url + ": " +
-                         (request->error().empty() ? "status " + std::to_string(request->responseCode()) : request->error()));
+    engine::Log::Warning(
+        "exit page picture not downloaded from " + url + ": " +
+        (request->error().empty() ? "status " + std::to_string(request->responseCode()) : request->error()));
     co_return;
   }
   auto texture = std::make_shared<engine::Texture>();

@@ -119,9 +119,7 @@ void VantorLibHandler_Vantor::OnBackKey() {
   }
   if (InternetAvailable() && ServerDataHandler::Instance) {
     switch (ServerDataHandler::Instance->BaseData.exitPageAdType) {
-      case 2:
-        PluginManager::Instance->ExitPage();
-        return;
+      case 2: PluginManager::Instance->ExitPage(); return;
       case 1:
         if (isWebViewShown) {
           HideWebView();
@@ -129,14 +127,12 @@ void VantorLibHandler_Vantor::OnBackKey() {
           ShowWebView();
         }
         return;
-      case 0:
-        break;
-      default:
-        return;
+      case 0: break;
+      default: return;
     }
   }
-  ShowAlertDialog(Text(LocalizationKeys::kDoYouWantToExit), Text(LocalizationKeys::kYes),
-                  Text(LocalizationKeys::kNo), NativeDialogType::EXITPAGE);
+  ShowAlertDialog(Text(LocalizationKeys::kDoYouWantToExit), Text(LocalizationKeys::kYes), Text(LocalizationKeys::kNo),
+                  NativeDialogType::EXITPAGE);
 }
 
 bool VantorLibHandler_Vantor::IsGameAlreadyInstalled(const std::string& packageName) {
@@ -170,14 +166,11 @@ void VantorLibHandler_Vantor::NativeSharing(::NativeShare nativeShare) {
     case ::NativeShare::INSTAGRAM:  // the configuration has no Instagram text
       Native("nativeShare", std::string(PackageOf(nativeShare)), share.FacebookShare);
       break;
-    case ::NativeShare::TWITTER:
-      Native("nativeShare", std::string(PackageOf(nativeShare)), share.TwitterShare);
-      break;
+    case ::NativeShare::TWITTER: Native("nativeShare", std::string(PackageOf(nativeShare)), share.TwitterShare); break;
     case ::NativeShare::WHATSAPP:
       Native("nativeShare", std::string(PackageOf(nativeShare)), share.WhatsAppShare);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -268,8 +261,7 @@ void VantorLibHandler_Vantor::AlertCallback(const std::string& eventName) {
         if (hub) hub->OnUpdateVersionCancel();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -278,7 +270,8 @@ void VantorLibHandler_Vantor::PromoCallback(const std::string& promocode) {
   if (!InternetAvailable()) {
     message = LocalizationKeys::kInternetNotAvailable;
   } else {
-    const std::string configured = ServerDataHandler::Instance ? ServerDataHandler::Instance->BaseData.Promo.PromoCode : "";
+    const std::string configured =
+        ServerDataHandler::Instance ? ServerDataHandler::Instance->BaseData.Promo.PromoCode : "";
     // No configured code matches nothing: an empty entry must not redeem an empty code.
     if (configured.empty() || Lower(promocode) != Lower(configured)) {
       message = LocalizationKeys::kInvalidPromoCode;
@@ -292,7 +285,9 @@ void VantorLibHandler_Vantor::PromoCallback(const std::string& promocode) {
       if (data->GameData->isPromoCodeApplied) {
         message = LocalizationKeys::kPromoCodeValidForOneTime;
       } else {
-        if (PluginManager::Instance) NativeHooks::OnPromoCodeSuccess(*PluginManager::Instance, ServerDataHandler::Instance->BaseData.Promo.PromoCoins);
+        if (PluginManager::Instance)
+          NativeHooks::OnPromoCodeSuccess(*PluginManager::Instance,
+                                          ServerDataHandler::Instance->BaseData.Promo.PromoCoins);
         data->GameData->isPromoCodeApplied = true;
         message = LocalizationKeys::kPromoCodeAppliedSuccessfully;
       }
@@ -341,6 +336,7 @@ void VantorLibHandler_Vantor::OnApplicationQuit() { SaveGameDataLocally(); }
 
 void VantorLibHandler_Vantor::SaveGameDataLocally() {
   if (GameDataHandler::Instance) {
-    GameDataHandler::Instance->SetLocalData(GameConstants_Vantor::LocalGameDataPath(), GameDataHandler::Instance->GameData);
+    GameDataHandler::Instance->SetLocalData(GameConstants_Vantor::LocalGameDataPath(),
+                                            GameDataHandler::Instance->GameData);
   }
 }

@@ -17,7 +17,8 @@ void PluginManager::ShowRatePopUp(int levelNumber) {
 
 void PluginManager::ShowRatePopUp() {
   if (!ServerDataHandler::Instance || !VantorLibHandler_Vantor::Instance) return;
-  VantorLibHandler_Vantor::Instance->ShowAlertDialog("Please Rate this game", "Rate US", "Cancel", NativeDialogType::RATEPOPUP);
+  VantorLibHandler_Vantor::Instance->ShowAlertDialog("Please Rate this game", "Rate US", "Cancel",
+                                                     NativeDialogType::RATEPOPUP);
 }
 
 void PluginManager::ShowSharePopUp(int levelNumber) {

@@ -19,8 +19,10 @@ bool RatePopHandler::RateOfferedAt(int levelNumber) {
   if (!ServerDataHandler::Instance) return false;
   const RatePopUp& rate = ServerDataHandler::Instance->BaseData.RatePopUp;
   if (!rate.isEnabled) return false;
-  if (std::find(rate.levelNumbers.begin(), rate.levelNumbers.end(), levelNumber) == rate.levelNumbers.end()) return false;
-  return GameDataHandler::Instance && GameDataHandler::Instance->GameData && !GameDataHandler::Instance->GameData->isRated;
+  if (std::find(rate.levelNumbers.begin(), rate.levelNumbers.end(), levelNumber) == rate.levelNumbers.end())
+    return false;
+  return GameDataHandler::Instance && GameDataHandler::Instance->GameData &&
+         !GameDataHandler::Instance->GameData->isRated;
 }
 
 void RatePopHandler::ShowRatePopUp(int levelNumber) {

@@ -15,7 +15,8 @@ RatePopUp_Vantor* RatePopUp_Vantor::Instance = nullptr;
 namespace {
 
 void SetRated() {
-  if (GameDataHandler::Instance && GameDataHandler::Instance->GameData) GameDataHandler::Instance->GameData->isRated = true;
+  if (GameDataHandler::Instance && GameDataHandler::Instance->GameData)
+    GameDataHandler::Instance->GameData->isRated = true;
 }
 
 // The page-reached report of the analytics fan-out, in its string form.
@@ -93,7 +94,8 @@ void RatePopUp_Vantor::ThankYouButtonClicked(engine::GameObject& obj) {
   obj.SetActive(false);
   SetRated();
   if (PluginManager::Instance) {
-    PluginManager::Instance->ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kThankYouForYourFeedback));
+    PluginManager::Instance->ShowToast(
+        LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kThankYouForYourFeedback));
   }
   Reached("New_RatePop_Thankyou_Button_Clicked");
 }

@@ -29,7 +29,8 @@ void FacebookFriendsHandler::OnFacebookFriendsLoaded(const FacebookFriends& face
   if (!content || !ItemTemplate.valid()) return;
   for (std::size_t i = 0; i < facebookFriends.data.size(); ++i) {
     const User& user = facebookFriends.data[i];
-    engine::GameObject* row = ItemTemplate.Instantiate(engine::Vector3::zero(), engine::Quaternion::identity(), &content->transform());
+    engine::GameObject* row =
+        ItemTemplate.Instantiate(engine::Vector3::zero(), engine::Quaternion::identity(), &content->transform());
     if (!row) return;
     row->transform().SetLocalScale({1, 1, 1});
     UserItem* item = row->GetComponent<UserItem>();
@@ -41,6 +42,7 @@ void FacebookFriendsHandler::OnFacebookFriendsLoaded(const FacebookFriends& face
     auto entry = screen->AppRequestsByFriend.find(user.id);
     if (entry == screen->AppRequestsByFriend.end()) continue;
     if (engine::Button* send = item->SendButton.Get(); send && !entry->second.asks.empty()) send->SetInteractable(true);
-    if (engine::Button* receive = item->ReceiveButton.Get(); receive && !entry->second.gives.empty()) receive->SetInteractable(true);
+    if (engine::Button* receive = item->ReceiveButton.Get(); receive && !entry->second.gives.empty())
+      receive->SetInteractable(true);
   }
 }

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/ui/ImageConversion.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "engine/ui/ImageConversion.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
@@ -83,7 +83,8 @@ void FacebookHandler_Vantor::Login() {
     sdk->SetShareDialogMode(facebook::ShareDialogMode::WEB);
   }
   if (PluginManager::Instance && !PluginManager::Instance->isInternetAvailable) {
-    PluginManager::Instance->ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kInternetNotAvailable));
+    PluginManager::Instance->ShowToast(
+        LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kInternetNotAvailable));
     return;
   }
   if (sdk->IsLoggedIn()) {
@@ -177,15 +178,15 @@ engine::Routine FacebookHandler_Vantor::DownloadPicture(std::string url) {
   auto texture = std::make_shared<engine::Texture>();
   texture->name = "FacebookProfilePicture";
   const std::string& body = request->text();
-  if (!engine::ImageConversion::LoadImage(
-          *texture, body)) {
+  if (!engine::ImageConversion::LoadImage(*texture, body)) {
     co_return;
   }
   MyPictureCallback(std::move(texture));
 }
 
 void FacebookHandler_Vantor::MyPictureCallback(std::shared_ptr<engine::Texture> texture) {
-  if (texture) Log::Info("facebook: profile picture " + std::to_string(texture->width) + "x" + std::to_string(texture->height));
+  if (texture)
+    Log::Info("facebook: profile picture " + std::to_string(texture->width) + "x" + std::to_string(texture->height));
   FacebookLoadPicture.Invoke(ConvertToSprite(std::move(texture)));
 }
 

@@ -18,7 +18,8 @@ void FacebookRequestFriendsHandler::OnDestroy() {
 }
 
 void FacebookRequestFriendsHandler::Start() {
-  if (LoginHandler::Instance && LoginHandler::Instance->getAuthenticatedType() == static_cast<int>(LoginType::FACEBOOK)) {
+  if (LoginHandler::Instance &&
+      LoginHandler::Instance->getAuthenticatedType() == static_cast<int>(LoginType::FACEBOOK)) {
     LoginHandler::Instance->Login(LoginType::FACEBOOK);
   }
   if (engine::Toggle* all = SelectAll.Get()) {
@@ -64,13 +65,14 @@ void FacebookRequestFriendsHandler::OnLoadName(const std::string& name) { engine
 
 void FacebookRequestFriendsHandler::AskSelected() {
   if (selectedFriends.empty() && PluginManager::Instance) {
-    PluginManager::Instance->ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseSelectAtLeastOneFriend));
+    PluginManager::Instance->ShowToast(
+        LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kPleaseSelectAtLeastOneFriend));
   }
 }
 
 void FacebookRequestFriendsHandler::DivideAppRequestByFriend(const ::AppRequests& appRequests) {
   for (const AppRequest& request : appRequests.data) {
-    std::vector<AppRequest> AppRequestsAskGet::*list = nullptr;
+    std::vector<AppRequest> AppRequestsAskGet::* list = nullptr;
     if (request.data.empty()) {
       list = &AppRequestsAskGet::empty;
     } else if (request.data == "ask") {

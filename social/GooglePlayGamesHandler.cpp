@@ -24,16 +24,16 @@ auto Guarded(GooglePlayGamesHandler* self, F f) {
 
 }  // namespace
 
-void GooglePlayGamesHandler::Awake() {
-  Instance = this;
-}
+void GooglePlayGamesHandler::Awake() { Instance = this; }
 
 void GooglePlayGamesHandler::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
 }
 
-bool GooglePlayGamesHandler::Online() const { return PluginManager::Instance && PluginManager::Instance->isInternetAvailable; }
+bool GooglePlayGamesHandler::Online() const {
+  return PluginManager::Instance && PluginManager::Instance->isInternetAvailable;
+}
 
 void GooglePlayGamesHandler::Initialize(SignInType type) { SignIn(type); }
 
@@ -47,7 +47,8 @@ void GooglePlayGamesHandler::SignIn(SignInType type) {
     platform->SetDebugLogEnabled(true);
     platform->Authenticate(Guarded(this, &GooglePlayGamesHandler::ProcessAuthentication));
   } else if (type != SignInType::NONE && PluginManager::Instance) {
-    PluginManager::Instance->ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kInternetNotAvailable));
+    PluginManager::Instance->ShowToast(
+        LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kInternetNotAvailable));
   }
 }
 
@@ -61,18 +62,13 @@ void GooglePlayGamesHandler::OnAuthenticated(bool isSuccess, const std::string& 
   Log::Error(std::string("Authentication::::") + (isSuccess ? "True" : "False") + extra);
   if (!isSuccess || !platform) return;
   switch (signInType) {
-    case SignInType::LEADERBOARD:
-      platform->ShowLeaderboardUI(leaderboardID);
-      break;
-    case SignInType::ACHEIVMENTS:
-      platform->ShowAchievementsUI();
-      break;
+    case SignInType::LEADERBOARD: platform->ShowLeaderboardUI(leaderboardID); break;
+    case SignInType::ACHEIVMENTS: platform->ShowAchievementsUI(); break;
     case SignInType::CLOUD_DATA:
       OpenSavedGames(kCloudSlotName);
       Log::Error("Login Success");
       break;
-    case SignInType::NONE:
-      break;
+    case SignInType::NONE: break;
   }
 }
 
@@ -90,12 +86,13 @@ void GooglePlayGamesHandler::IncrementAchievement(const std::string& id, int ste
 
 void GooglePlayGamesHandler::OpenSavedGames(const std::string& filename) {
   if (!platform) return;
-  platform->SavedGame().OpenWithAutomaticConflictResolution(
-      filename, playgames::DataSource::ReadCacheOrNetwork, playgames::ConflictResolutionStrategy::UseMostRecentlySaved,
-      Guarded(this, &GooglePlayGamesHandler::OnSavedGameOpened));
+  platform->SavedGame().OpenWithAutomaticConflictResolution(filename, playgames::DataSource::ReadCacheOrNetwork,
+                                                            playgames::ConflictResolutionStrategy::UseMostRecentlySaved,
+                                                            Guarded(this, &GooglePlayGamesHandler::OnSavedGameOpened));
 }
 
-void GooglePlayGamesHandler::OnSavedGameOpened(SavedGameRequestStatus status, const playgames::SavedGameMetadata& opened) {
+void GooglePlayGamesHandler::OnSavedGameOpened(SavedGameRequestStatus status,
+                                               const playgames::SavedGameMetadata& opened) {
   if (status == SavedGameRequestStatus::Success && platform) {
     game = opened;
     savedGameClient = &platform->SavedGame();

@@ -28,11 +28,14 @@ void LoginHandler::ResetEvents() {
 
 void LoginHandler::OnEnable() {
   facebook_.clear();
-  facebook_.push_back(FacebookHandler_Vantor::FacebookAuthenticated.Connect([this](LoginType t) { OnFacebookAuthenticated(t); }));
-  facebook_.push_back(FacebookHandler_Vantor::FacebookAuthenticateFailed.Connect([this] { OnFacebookAuthenticationFailed(); }));
+  facebook_.push_back(
+      FacebookHandler_Vantor::FacebookAuthenticated.Connect([this](LoginType t) { OnFacebookAuthenticated(t); }));
+  facebook_.push_back(
+      FacebookHandler_Vantor::FacebookAuthenticateFailed.Connect([this] { OnFacebookAuthenticationFailed(); }));
   facebook_.push_back(FacebookHandler_Vantor::FacebookLoadPicture.Connect(
       [this](std::shared_ptr<engine::Sprite> image) { OnFacebookLoadPicture(std::move(image)); }));
-  facebook_.push_back(FacebookHandler_Vantor::FacebookLoadName.Connect([this](std::string name) { OnFacebookLoadName(name); }));
+  facebook_.push_back(
+      FacebookHandler_Vantor::FacebookLoadName.Connect([this](std::string name) { OnFacebookLoadName(name); }));
   facebook_.push_back(FacebookHandler_Vantor::FacebookShare.Connect([this] { FacebookShare(); }));
 }
 
@@ -50,11 +53,11 @@ void LoginHandler::Login(LoginType type) {
       if (PluginManager::Instance && PluginManager::Instance->isInternetAvailable) {
         if (FacebookHandler_Vantor::Instance) FacebookHandler_Vantor::Instance->Login();
       } else if (PluginManager::Instance) {
-        PluginManager::Instance->ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kNetworkNotAvailable));
+        PluginManager::Instance->ShowToast(
+            LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kNetworkNotAvailable));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -82,7 +85,9 @@ void LoginHandler::OnFacebookAuthenticated(LoginType) {
 
 void LoginHandler::OnFacebookAuthenticationFailed() { AuthenticateFailed.Invoke(); }
 void LoginHandler::OnFacebookLoadName(const std::string& name) { LoadName.Invoke(name); }
-void LoginHandler::OnFacebookLoadPicture(std::shared_ptr<engine::Sprite> image) { LoadPicture.Invoke(std::move(image)); }
+void LoginHandler::OnFacebookLoadPicture(std::shared_ptr<engine::Sprite> image) {
+  LoadPicture.Invoke(std::move(image));
+}
 void LoginHandler::FacebookShare() { Share.Invoke(); }
 
 void LoginHandler::OnTwitterAuthenticated(LoginType) {

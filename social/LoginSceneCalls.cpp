@@ -62,7 +62,8 @@ void LoginSceneCalls::OnAuthenticated() {
 
 void LoginSceneCalls::OnAuthentionFailed() {
   if (PluginManager::Instance) {
-    PluginManager::Instance->ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kAuthenticationFailed));
+    PluginManager::Instance->ShowToast(
+        LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kAuthenticationFailed));
   }
   LoadNextScene();
 }

@@ -2,10 +2,10 @@
 // leaderboard and achievement calls. Each does nothing when its handler is not there.
 
 #include "hub/PluginManager.h"
-#include "social/SocialHooks.h"
 #include "social/FacebookHandler_Vantor.h"
 #include "social/GooglePlayGamesHandler.h"
 #include "social/LoginHandler.h"
+#include "social/SocialHooks.h"
 
 using SignInType = GooglePlayGamesHandler::SignInType;
 
@@ -51,10 +51,6 @@ void PluginManager::GoogleSignInOnStart() {
   if (GooglePlayGamesHandler::Instance) GooglePlayGamesHandler::Instance->SignIn(SignInType::NONE);
 }
 
-void PluginManager::OnSignIn(bool isSignIn) {
-  SocialHooks::OnSignInEvent(isSignIn);
-}
+void PluginManager::OnSignIn(bool isSignIn) { SocialHooks::OnSignInEvent(isSignIn); }
 
-void PluginManager::OnSignOut(bool isSignIn) {
-  SocialHooks::OnSignInEvent(isSignIn);
-}
+void PluginManager::OnSignOut(bool isSignIn) { SocialHooks::OnSignInEvent(isSignIn); }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/ui/ImageConversion.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
+#include "engine/ui/ImageConversion.h"
 #include "social/FacebookRequestFriendsHandler.h"
 
 void UserItem::Start() {
-  if (engine::Toggle* box = checkBox.Get()) check_ = box->onValueChanged.Connect([this](bool on) { OnCheckChanged(on); });
+  if (engine::Toggle* box = checkBox.Get())
+    check_ = box->onValueChanged.Connect([this](bool on) { OnCheckChanged(on); });
 }
 
 void UserItem::OnCheckChanged(bool on) {
@@ -37,7 +38,8 @@ void UserItem::LoadProfilePicture() {}
 
 std::string UserItem::DeserializePictureUrl(const std::string&) { return ""; }
 
-engine::Routine UserItem::DownloadPicture(std::string url, std::function<void(std::shared_ptr<engine::Texture>)> callback) {
+engine::Routine UserItem::DownloadPicture(std::string url,
+                                          std::function<void(std::shared_ptr<engine::Texture>)> callback) {
   auto request = engine::WebRequest::Get(url);
   // A picture larger than the decoder would take is refused as it arrives.
   request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);

@@ -58,9 +58,7 @@ std::string FirstWord(const std::string& msg) {
 
 }  // namespace
 
-void BridgeManager_Vantor::Awake() {
-  Instance = this;
-}
+void BridgeManager_Vantor::Awake() { Instance = this; }
 
 void BridgeManager_Vantor::OnDestroy() {
   if (Instance != this) return;
@@ -229,10 +227,9 @@ std::string BridgeManager_Vantor::ComposeToast(const std::string& msg) {
     }
     return amount + " " + phrase;
   }
-  constexpr std::array others = {LocalizationKeys::kKeysAddedSuccessfully,
-                                 LocalizationKeys::kHoverboardsAddedSuccessfully,
-                                 LocalizationKeys::kWingsAddedSuccessfully,
-                                 LocalizationKeys::kScoreboosterAddedSuccessfully};
+  constexpr std::array others = {
+      LocalizationKeys::kKeysAddedSuccessfully, LocalizationKeys::kHoverboardsAddedSuccessfully,
+      LocalizationKeys::kWingsAddedSuccessfully, LocalizationKeys::kScoreboosterAddedSuccessfully};
   for (std::string_view phrase : others) {
     if (msg.find(phrase) != std::string::npos) {
       return FirstWord(msg) + " " + LanguageHandler::GetCurrentLanguageText(phrase);

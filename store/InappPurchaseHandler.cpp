@@ -55,9 +55,7 @@ const char* YesNo(Result r) { return r == Result::True ? "True" : "False"; }
 
 }  // namespace
 
-void InappPurchaseHandler::Awake() {
-  Instance = this;
-}
+void InappPurchaseHandler::Awake() { Instance = this; }
 
 void InappPurchaseHandler::OnDestroy() {
   if (Instance != this) return;
@@ -267,7 +265,8 @@ void InappPurchaseHandler::OnPurchaseFailed(std::shared_ptr<purchasing::Product>
 
 void InappPurchaseHandler::PurchaseProduct(const std::string& productID) {
   if (!PluginManager::Instance || !PluginManager::Instance->isInternetAvailable || !m_StoreController) {
-    if (PluginManager::Instance) PluginManager::Instance->ShowToast(std::string(LocalizationKeys::kInternetNotAvailable));
+    if (PluginManager::Instance)
+      PluginManager::Instance->ShowToast(std::string(LocalizationKeys::kInternetNotAvailable));
     return;
   }
   std::shared_ptr<purchasing::Product> product = m_StoreController->WithID(productID);

@@ -107,8 +107,7 @@ void PluginManager::PurchaseProduct(int NormalProductIndex, InAppPriceType inApp
         buy(1);
       }
       return;
-    case PriceType::Normal_Discount:
-      return;
+    case PriceType::Normal_Discount: return;
   }
 }
 

@@ -1,6 +1,5 @@
 #include "store/SubscriptionHandler.h"
 
-
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UIImage.h"
@@ -13,9 +12,7 @@
 
 SubscriptionHandler* SubscriptionHandler::Instance = nullptr;
 
-void SubscriptionHandler::Awake() {
-  Instance = this;
-}
+void SubscriptionHandler::Awake() { Instance = this; }
 
 // The offer the store made before any scene held this page opens with the first one.
 void SubscriptionHandler::Start() {
@@ -64,7 +61,8 @@ void SubscriptionHandler::SelectionFunction(int index) {
     engine::GameObject* option = subscriptions[i].Get();
     if (!option) continue;
     const bool selected = static_cast<int>(i) == index;
-    if (auto* image = option->GetComponent<engine::UIImage>()) image->SetSprite(selected ? SelectedSprite : NormalSprite);
+    if (auto* image = option->GetComponent<engine::UIImage>())
+      image->SetSprite(selected ? SelectedSprite : NormalSprite);
     if (engine::Transform* normal = option->transform().GetChild(0)) normal->gameObject().SetActive(!selected);
     if (engine::Transform* chosen = option->transform().GetChild(1)) chosen->gameObject().SetActive(selected);
     const float scale = selected ? kSelectedScale : 1.0f;

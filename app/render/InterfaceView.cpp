@@ -165,8 +165,10 @@ std::uint64_t InterfaceView::Signature(float screenHeight) {
       d.Add(object);
       bool clippedAway = false;
       if (auto clip = MaskClip(*object, scale, screenHeight, clippedAway)) {
-        d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip->x)) << 32 | static_cast<std::uint32_t>(clip->y));
-        d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip->w)) << 32 | static_cast<std::uint32_t>(clip->h));
+        d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip->x)) << 32 |
+              static_cast<std::uint32_t>(clip->y));
+        d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip->w)) << 32 |
+              static_cast<std::uint32_t>(clip->h));
       }
       d.Add(static_cast<std::uint64_t>(clippedAway));
       const engine::RectTransform::Frame placement = engine::RectTransform::FrameOf(*object);
@@ -209,7 +211,8 @@ std::uint64_t InterfaceView::Signature(float screenHeight) {
         }
       }
       if (const auto* dropdown = object->GetComponent<engine::Dropdown>()) d.Add(dropdown->shownText());
-      if (const auto* toggle = object->GetComponent<engine::Toggle>()) d.Add(static_cast<std::uint64_t>(toggle->isOn()));
+      if (const auto* toggle = object->GetComponent<engine::Toggle>())
+        d.Add(static_cast<std::uint64_t>(toggle->isOn()));
       d.Add(engine::CanvasGroup::EffectiveAlpha(*object));
     }
   }

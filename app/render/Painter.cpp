@@ -44,7 +44,9 @@ int FirstPixel(float from) {
 }  // namespace
 
 Painter::Painter(SurfaceTarget& target)
-    : renderer_(target.renderer()), surface_(target.surface()), textures_(target.renderer()),
+    : renderer_(target.renderer()),
+      surface_(target.surface()),
+      textures_(target.renderer()),
       texts_(target.renderer()) {
   width_ = target.width();
   height_ = target.height();
@@ -52,7 +54,8 @@ Painter::Painter(SurfaceTarget& target)
 }
 
 SDL_Color Painter::ToSdl(engine::Color c) {
-  return {engine::Color::ToByte(c.r), engine::Color::ToByte(c.g), engine::Color::ToByte(c.b), engine::Color::ToByte(c.a)};
+  return {engine::Color::ToByte(c.r), engine::Color::ToByte(c.g), engine::Color::ToByte(c.b),
+          engine::Color::ToByte(c.a)};
 }
 
 bool Painter::Visible(engine::Color c) const { return !clipEmpty_ && Opaque(c); }

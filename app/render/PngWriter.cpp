@@ -9,14 +9,16 @@
 namespace {
 
 void Append(void* context, void* data, int size) {
-  if (size > 0) static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  if (size > 0)
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 }  // namespace
 
 engine::Result<void> PngWriter::Write(const std::string& path, int width, int height,
-                                     const std::vector<std::uint8_t>& rgba) {
-  const std::size_t expected = static_cast<std::size_t>(width > 0 ? width : 0) * static_cast<std::size_t>(height > 0 ? height : 0) * 4;
+                                      const std::vector<std::uint8_t>& rgba) {
+  const std::size_t expected =
+      static_cast<std::size_t>(width > 0 ? width : 0) * static_cast<std::size_t>(height > 0 ? height : 0) * 4;
   if (width <= 0 || height <= 0 || rgba.size() != expected) {
     return engine::Error("no frame to write");
   }

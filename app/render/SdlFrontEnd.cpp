@@ -330,8 +330,14 @@ void SdlFrontEnd::AfterFrame() {
 void SdlFrontEnd::WriteReport(const std::string& path) {
   nlohmann::json elements = nlohmann::json::array();
   for (const auto& d : renderer_->interface().drawn()) {
-    elements.push_back({{"object", d.object}, {"kind", d.kind}, {"x", d.rect.x}, {"y", d.rect.y}, {"w", d.rect.w},
-                        {"h", d.rect.h}, {"text", d.text}, {"color", {d.color.r, d.color.g, d.color.b, d.color.a}}});
+    elements.push_back({{"object", d.object},
+                        {"kind", d.kind},
+                        {"x", d.rect.x},
+                        {"y", d.rect.y},
+                        {"w", d.rect.w},
+                        {"h", d.rect.h},
+                        {"text", d.text},
+                        {"color", {d.color.r, d.color.g, d.color.b, d.color.a}}});
   }
   nlohmann::json report = {{"width", frame_->width()},
                            {"height", frame_->height()},
@@ -355,6 +361,7 @@ void SdlFrontEnd::Finish() {
   if (!renderer_ || (options_.screenshot.empty() && options_.frameReport.empty())) return;
   // The state the last frame left, drawn again: the picture the player saw.
   DrawFrame();
-  if (!options_.screenshot.empty() && WriteShot(options_.screenshot)) Log::Info("screenshot written: " + options_.screenshot);
+  if (!options_.screenshot.empty() && WriteShot(options_.screenshot))
+    Log::Info("screenshot written: " + options_.screenshot);
   if (!options_.frameReport.empty()) WriteReport(options_.frameReport);
 }

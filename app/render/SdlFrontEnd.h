@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/render/WorldView.h"
 #include "app/runtime/AppOptions.h"
 #include "app/runtime/FrontEnd.h"
 #include "app/runtime/InputScript.h"
-#include "app/render/WorldView.h"
 
 class FrameRenderer;
 class SurfaceTarget;

@@ -58,12 +58,8 @@ bool SdlInput::Feed(const SDL_Event& e, const Geometry& g) {
       // Auto-repeat is no new press; Input ignores a second "down" anyway.
       Input::SetKey(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
       break;
-    case SDL_TEXTINPUT:
-      Input::AddInputText(e.text.text);
-      break;
-    case SDL_MOUSEMOTION:
-      Input::SetMousePosition(ScreenPoint(e.motion.x, e.motion.y, g));
-      break;
+    case SDL_TEXTINPUT: Input::AddInputText(e.text.text); break;
+    case SDL_MOUSEMOTION: Input::SetMousePosition(ScreenPoint(e.motion.x, e.motion.y, g)); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       Input::SetMousePosition(ScreenPoint(e.button.x, e.button.y, g));

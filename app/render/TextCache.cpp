@@ -39,8 +39,8 @@ int WrapAlign(engine::TextAlignment align) {
 
 std::string TextCache::FindFont() {
   if (const char* env = std::getenv("DEADLANE_FONT"); env && *env && std::filesystem::exists(env)) return env;
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                           "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"}) {
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                           "/usr/share/fonts/dejavu/DejaVuSans.ttf"}) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) return path;
   }

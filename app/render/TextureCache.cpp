@@ -70,7 +70,8 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<engine::Texture>& picture) 
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   flipped_.resize(row * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
-    std::memcpy(&flipped_[static_cast<std::size_t>(h - 1 - y) * row], &picture->pixels[static_cast<std::size_t>(y) * row], row);
+    std::memcpy(&flipped_[static_cast<std::size_t>(h - 1 - y) * row],
+                &picture->pixels[static_cast<std::size_t>(y) * row], row);
   }
   SDL_UpdateTexture(entry.texture, nullptr, flipped_.data(), static_cast<int>(row));
   entry.picture = picture;

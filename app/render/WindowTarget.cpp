@@ -4,8 +4,7 @@
 
 #include "app/render/SurfaceTarget.h"
 
-engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::string& title, int width,
-                                                                   int height) {
+engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::string& title, int width, int height) {
   std::unique_ptr<WindowTarget> target(new WindowTarget());
   target->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

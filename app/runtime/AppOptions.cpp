@@ -56,7 +56,8 @@ CLI::Validator Number(double min, double max, const std::string& expected) {
       [=](std::string& value) -> std::string {
         double x = 0;
         if (!ParseNumber(value, x)) {
-          return (TooLarge(value) ? value + " is out of range" : "\"" + value + "\" is not a number") + "; expected " + expected;
+          return (TooLarge(value) ? value + " is out of range" : "\"" + value + "\" is not a number") + "; expected " +
+                 expected;
         }
         if (x < min || x > max) return value + " is out of range; expected " + expected;
         return {};
@@ -94,9 +95,7 @@ CLI::Validator OneOf(const std::vector<std::string>& names, const std::string& w
       "");
 }
 
-CLI::Validator Scene() {
-  return OneOf(SceneContent::ScenesAfterStartup(), "a scene that start-up can lead to");
-}
+CLI::Validator Scene() { return OneOf(SceneContent::ScenesAfterStartup(), "a scene that start-up can lead to"); }
 
 std::string DefaultCloudDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/deadlane-cloud";
@@ -149,7 +148,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   app.add_flag("--print-default-config", out.printDefaultConfig,
                "log the two reference configuration documents and exit");
   // The last --seconds counts, so a script's default can be overridden by the arguments after it.
-  app.add_option("--seconds", out.seconds, "stop after this many seconds of the engine clock (game time, counting on while paused)")
+  app.add_option("--seconds", out.seconds,
+                 "stop after this many seconds of the engine clock (game time, counting on while paused)")
       ->check(Number(0, 1e9, "seconds of game time, 0 or more"))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--data-dir", out.dataDir, "persistent data folder");
@@ -175,20 +175,23 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
   std::string window = "1280x720";
   app.add_option("--window", window, "window (and off-screen picture) size WxH")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-      ->check(
-      [](const std::string& v) { return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each"; });
+      ->check([](const std::string& v) {
+        return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each";
+      });
   app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
   std::vector<std::string> every;
-  app.add_option("--screenshot-every", every, "write a numbered PNG every S seconds of the engine clock (game time, counting on while paused) into DIR")
+  app.add_option(
+         "--screenshot-every", every,
+         "write a numbered PNG every S seconds of the engine clock (game time, counting on while paused) into DIR")
       ->expected(2)
       ->type_name("S DIR");
-  app.add_option("--inject", out.inject, "timed input steps: 'T click X Y; T click-on NAME; T drag X0 Y0 X1 Y1; T key KEY; ...'")
-      ->check([](const std::string& v) {
-        return InputScript::Parse(v).error();
-      });
+  app.add_option("--inject", out.inject,
+                 "timed input steps: 'T click X Y; T click-on NAME; T drag X0 Y0 X1 Y1; T key KEY; ...'")
+      ->check([](const std::string& v) { return InputScript::Parse(v).error(); });
   app.add_option("--frame-report", out.frameReport, "write the interface elements of the last frame as JSON");
   std::string dialogAnswer;
-  app.add_option("--dialog-answer", dialogAnswer, "answer every native dialog so after a moment (default: leave it open)")
+  app.add_option("--dialog-answer", dialogAnswer,
+                 "answer every native dialog so after a moment (default: leave it open)")
       ->check(OneOf({"yes", "no"}, "an answer to a dialog"));
   app.add_option("--installed-app", out.installedApps, "package the native plug-in reports as installed (repeatable)");
   app.add_option("--press-back-at", out.pressBackAt, "press the back key at these seconds of game time (repeatable)")
@@ -212,10 +215,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
                      Joined(SceneContent::ScenesAfterStartup()))
       ->check(Scene());
   std::string facebookAnswer;
-  app.add_option("--facebook-answer", facebookAnswer, "answer the Facebook login screen so (default: headless accept, window waits)")
+  app.add_option("--facebook-answer", facebookAnswer,
+                 "answer the Facebook login screen so (default: headless accept, window waits)")
       ->check(OneOf({"accept", "cancel"}, "an answer to the Facebook login screen"));
   app.add_option("--cloud-dir", out.cloudDir, "the Play Games account's cloud folder (shared by every data folder)");
-  app.add_option("--cloud-sync-at", out.cloudSyncAt, "sign in to Play Games and reconcile the cloud save at these seconds of game time")
+  app.add_option("--cloud-sync-at", out.cloudSyncAt,
+                 "sign in to Play Games and reconcile the cloud save at these seconds of game time")
       ->check(Number(0, 1e9, "seconds of game time, 0 or more"));
   app.add_option("--creatives-url", out.creativesUrl,
                  "address of the build-time house-ad creatives (default: /creatives/ on the configuration's server)");
@@ -253,7 +258,9 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
     out.logLevel = *engine::Log::LevelFromName(logLevel);
     // The names were checked against their lists above.
     out.pilot = pilot == "crash" ? PilotMode::Crash : pilot == "steer" ? PilotMode::Steer : PilotMode::Drive;
-    out.dialogAnswer = dialogAnswer == "yes" ? DialogAnswer::Yes : dialogAnswer == "no" ? DialogAnswer::No : DialogAnswer::None;
+    out.dialogAnswer = dialogAnswer == "yes"  ? DialogAnswer::Yes
+                       : dialogAnswer == "no" ? DialogAnswer::No
+                                              : DialogAnswer::None;
     out.login = login == "guest" ? LoginChoice::Guest : login == "facebook" ? LoginChoice::Facebook : LoginChoice::None;
     out.facebookAnswer = facebookAnswer == "accept"   ? FacebookAnswer::Accept
                          : facebookAnswer == "cancel" ? FacebookAnswer::Cancel

@@ -23,10 +23,10 @@ struct AppOptions {
   bool headless = false;
   bool fast = false;
   bool printDefaultConfig = false;
-  bool autoplay = false;       // a pilot drives: starts the level, steers, restarts
+  bool autoplay = false;  // a pilot drives: starts the level, steers, restarts
   PilotMode pilot = PilotMode::Drive;
-  unsigned seed = 0;           // the random source's seed
-  int levels = 1;              // level results before an autoplay run ends (0: no limit)
+  unsigned seed = 0;              // the random source's seed
+  int levels = 1;                 // level results before an autoplay run ends (0: no limit)
   std::optional<double> seconds;  // stop after this much game time
   std::string dataDir;            // persistent data folder
   std::string assetRoot;          // the folder that holds assets/
@@ -41,11 +41,11 @@ struct AppOptions {
   // Pictures and the window.
   int windowWidth = 1280;
   int windowHeight = 720;
-  std::string screenshot;     // PNG of the last frame, written when the run ends
-  double screenshotEvery = 0; // seconds of the engine clock between numbered PNGs (0: none)
+  std::string screenshot;      // PNG of the last frame, written when the run ends
+  double screenshotEvery = 0;  // seconds of the engine clock between numbered PNGs (0: none)
   std::string screenshotDir;
-  std::string inject;         // timed input steps (see InputScript)
-  std::string frameReport;    // JSON list of the interface elements the last frame drew
+  std::string inject;       // timed input steps (see InputScript)
+  std::string frameReport;  // JSON list of the interface elements the last frame drew
 
   bool wantsPictures() const { return !screenshot.empty() || screenshotEvery > 0 || !frameReport.empty(); }
   DialogAnswer dialogAnswer = DialogAnswer::None;
@@ -66,10 +66,10 @@ struct AppOptions {
 
   // Social and sign-in.
   LoginChoice login = LoginChoice::None;
-  std::string scene;           // the first scene after start-up instead of nextScene
-  std::string quitAtScene;     // the run ends once this scene's first frame is drawn; empty: never
+  std::string scene;        // the first scene after start-up instead of nextScene
+  std::string quitAtScene;  // the run ends once this scene's first frame is drawn; empty: never
   FacebookAnswer facebookAnswer = FacebookAnswer::Default;
-  std::string cloudDir;        // the Play Games account's cloud folder, shared by "devices"
+  std::string cloudDir;               // the Play Games account's cloud folder, shared by "devices"
   std::optional<double> cloudSyncAt;  // seconds of game time at which the cloud save is reconciled
 
   StoreConfirm storeConfirm = StoreConfirm::Default;

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "app/scenes/GameScenes.h"
 #include "app/runtime/RunStats.h"
+#include "app/scenes/GameScenes.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRaycaster.h"
-#include "engine/SceneManager.h"
 #include "game/BulletsPooling.h"
 #include "game/CivilianPooling.h"
 #include "game/CollectableController.h"

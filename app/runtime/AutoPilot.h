@@ -21,10 +21,10 @@ class AutoPilot : public engine::Component {
   bool crash = false;
   bool steerOnly = false;  // drive, and press nothing: pages and ads are the player's
   int levels = 1;
-  float menuDelay = 0.5f;      // seconds in the menu before starting the level
-  float resultDelay = 2.0f;    // seconds after a result before going on
+  float menuDelay = 0.5f;    // seconds in the menu before starting the level
+  float resultDelay = 2.0f;  // seconds after a result before going on
   float lookAhead = 80.0f;
-  float adLookSeconds = 1.0f;  // real seconds an interstitial stays before the pilot closes it
+  float adLookSeconds = 1.0f;       // real seconds an interstitial stays before the pilot closes it
   float pageGiveUpSeconds = 40.0f;  // a result page that never answers: reload the level
 
   void Awake() override;
@@ -48,7 +48,7 @@ class AutoPilot : public engine::Component {
   static constexpr int kVideoPresses = 3;  // in a run, until one video has played
   static constexpr float kVideoPressGap = 1.5f;
   bool pressedVideo_ = false;  // this page's video offer was pressed
-  bool videoRun_ = false;  // a rewarded video came on screen in this scene
+  bool videoRun_ = false;      // a rewarded video came on screen in this scene
   float adShownFor_ = 0;
   float houseAdShownFor_ = 0;
   float sinceResult_ = 0;

@@ -2,8 +2,8 @@
 // Hands an address to the desktop's opener program (xdg-open) as its one argument, started
 // directly with an argument vector: no shell ever reads the address.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 class DesktopOpener {
  public:

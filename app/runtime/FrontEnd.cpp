@@ -34,8 +34,9 @@ engine::Result<const WindowModuleInfo*> LoadWindowModule() {
                          std::to_string(kWindowModuleAbi));
   }
   if (info->optionsSize != sizeof(AppOptions) || !info->create) {
-    return engine::Error(std::string(kWindowModuleFile) + " was built from other sources than this program (options of " +
-                         std::to_string(info->optionsSize) + " bytes, here " + std::to_string(sizeof(AppOptions)) + ")");
+    return engine::Error(
+        std::string(kWindowModuleFile) + " was built from other sources than this program (options of " +
+        std::to_string(info->optionsSize) + " bytes, here " + std::to_string(sizeof(AppOptions)) + ")");
   }
   return info;
 }

@@ -55,8 +55,9 @@ engine::Result<InputScript> InputScript::Parse(const std::string& text) {
     } else if (action == "drag" && words.size() == 6 && Number(words[2], x) && Number(words[3], y)) {
       double toX = 0, toY = 0;
       if (!Number(words[4], toX) || !Number(words[5], toY)) {
-        return engine::Error("input step '" + entry + "' is not 'T drag X0 Y0 X1 Y1', "
-              "'T type TEXT', 'T minimize', 'T restore'");
+        return engine::Error("input step '" + entry +
+                             "' is not 'T drag X0 Y0 X1 Y1', "
+                             "'T type TEXT', 'T minimize', 'T restore'");
       }
       step.action = Step::Action::Drag;
       step.x = static_cast<float>(x);
@@ -75,13 +76,15 @@ engine::Result<InputScript> InputScript::Parse(const std::string& text) {
     } else if ((action == "minimize" || action == "restore") && words.size() == 2) {
       step.action = action == "minimize" ? Step::Action::Minimize : Step::Action::Restore;
     } else {
-      return engine::Error("input step '" + entry + "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H', "
-              "'T drag X0 Y0 X1 Y1', "
-              "'T type TEXT', 'T minimize', 'T restore'");
+      return engine::Error("input step '" + entry +
+                           "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H', "
+                           "'T drag X0 Y0 X1 Y1', "
+                           "'T type TEXT', 'T minimize', 'T restore'");
     }
     script.steps_.push_back(step);
   }
-  std::stable_sort(script.steps_.begin(), script.steps_.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+  std::stable_sort(script.steps_.begin(), script.steps_.end(),
+                   [](const Step& a, const Step& b) { return a.at < b.at; });
   return script;
 }
 

@@ -20,7 +20,18 @@ class InputScript {
   static constexpr int kDragFrames = 12;
   struct Step {
     double at = 0;
-    enum class Action { Click, ClickOn, Key, Hold, Release, Resize, Drag, Type, Minimize, Restore } action = Action::Click;
+    enum class Action {
+      Click,
+      ClickOn,
+      Key,
+      Hold,
+      Release,
+      Resize,
+      Drag,
+      Type,
+      Minimize,
+      Restore
+    } action = Action::Click;
     float x = 0, y = 0;
     float toX = 0, toY = 0;  // where a drag ends
     std::string name;

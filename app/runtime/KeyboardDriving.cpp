@@ -42,8 +42,7 @@ void KeyboardDriving::Update() {
   const bool padsChanged = !(held == lastPads_);
   lastPads_ = held;
   if (!padsChanged && !Changed(kLeft) && !Changed(kRight) && !Changed(kBrake)) return;
-  const float steer =
-      std::clamp((Held(kRight) ? 1.0f : 0.0f) - (Held(kLeft) ? 1.0f : 0.0f) + held.steer, -1.0f, 1.0f);
+  const float steer = std::clamp((Held(kRight) ? 1.0f : 0.0f) - (Held(kLeft) ? 1.0f : 0.0f) + held.steer, -1.0f, 1.0f);
   const bool brake = Held(kBrake) || held.brake;
   CarInputs& keys = DrivingInput::Keyboard();
   keys.throttle = 1.0f;

@@ -6,9 +6,9 @@
 // change of the keys or the pads is written, so a pilot steering the same controls is not
 // overridden by keys nobody touches.
 
+#include "app/scenes/TouchPads.h"
 #include "engine/Component.h"
 #include "engine/Weak.h"
-#include "app/scenes/TouchPads.h"
 
 class TouchControls;
 

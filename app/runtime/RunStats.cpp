@@ -92,11 +92,8 @@ int RunStats::SaveErrors() { return FailedWritesSoFar() - failedWritesBefore; }
 
 std::string RunStats::MenuAd() {
   switch (MenuAdHandler_Vantor::shownAd) {
-    case ADS::VANTOR:
-      return "vantor";
-    case ADS::ADMOB:
-      return "admob";
-    default:
-      return "none";
+    case ADS::VANTOR: return "vantor";
+    case ADS::ADMOB: return "admob";
+    default: return "none";
   }
 }

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
-#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdmobHandler_Vantor.h"
 #include "app/runtime/DesktopOpener.h"
 #include "app/runtime/FrontEnd.h"
 #include "app/runtime/RunStats.h"
@@ -28,7 +29,6 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
-#include "ads/AdmobHandler_Vantor.h"
 #include "game/GameManager.h"
 #include "game/Shoot.h"
 #include "hub/PluginManager.h"
@@ -71,7 +71,8 @@ void Runner::Configure(const AppOptions& options) {
   DesktopNativePlugin::Register();
   auto& plugin = DesktopNativePlugin::Config();
   plugin.installedApps = {options.installedApps.begin(), options.installedApps.end()};
-  if (options.dialogAnswer != DialogAnswer::None) plugin.autoAnswer = options.dialogAnswer == DialogAnswer::Yes ? "yes" : "no";
+  if (options.dialogAnswer != DialogAnswer::None)
+    plugin.autoAnswer = options.dialogAnswer == DialogAnswer::Yes ? "yes" : "no";
   // Headless runs only record and log the addresses they open.
   if (!options.headless && DesktopOpener::DisplayAvailable()) {
     s.opener = [opener = DesktopOpener()](const std::string& url) { opener.Open(url); };
@@ -105,7 +106,8 @@ class Script {
     if (cloudSyncAt_ >= 0 && now >= cloudSyncAt_ - 1e-9) {
       cloudSyncAt_ = -1;
       Log::Info("script: cloud save sync");
-      if (GooglePlayGamesHandler::Instance) GooglePlayGamesHandler::Instance->SignIn(GooglePlayGamesHandler::SignInType::CLOUD_DATA);
+      if (GooglePlayGamesHandler::Instance)
+        GooglePlayGamesHandler::Instance->SignIn(GooglePlayGamesHandler::SignInType::CLOUD_DATA);
     }
   }
 

@@ -1,13 +1,13 @@
 #include "app/scenes/GameScenes.h"
 
 #include "app/runtime/AutoPilot.h"
+#include "app/runtime/KeyboardDriving.h"
 #include "app/scenes/GameTemplates.h"
 #include "app/scenes/GameVisuals.h"
 #include "app/scenes/HouseAdContent.h"
 #include "app/scenes/HudView.h"
-#include "app/runtime/KeyboardDriving.h"
-#include "app/scenes/MenuOptionPages.h"
 #include "app/scenes/LevelPages.h"
+#include "app/scenes/MenuOptionPages.h"
 #include "app/scenes/MenuPage.h"
 #include "app/scenes/TouchPads.h"
 #include "engine/Camera.h"
@@ -53,7 +53,8 @@ constexpr float kRoadWidth = 14.0f;
 GameObject& Segment(Scene& scene, int i) {
   GameObject& seg = scene.CreateObject("Road_" + std::to_string(i));
   seg.transform().SetPosition({0, 0, (i - 1) * GameScenes::kSegmentLength});
-  seg.AddComponent<BoxCollider>(Vector3{kRoadWidth, 1, GameScenes::kSegmentLength}, Vector3{0, -0.5f, GameScenes::kSegmentLength / 2});
+  seg.AddComponent<BoxCollider>(Vector3{kRoadWidth, 1, GameScenes::kSegmentLength},
+                                Vector3{0, -0.5f, GameScenes::kSegmentLength / 2});
   auto& theme = seg.AddComponent<EnableTheme>();
   GameVisuals::RoadSurface(seg, GameScenes::kSegmentLength, kRoadWidth, GameScenes::kLaneX, 3);
   int look = 0;
@@ -131,11 +132,13 @@ void GameScenes::BuildGamePlay(Scene& scene, const GameSceneOptions& options) {
 
   GameObject& lanes = scene.CreateObject("Lanes");
   std::vector<Weak<GameObject>> markers;
-  for (int i = 0; i < 3; ++i) markers.emplace_back(ChildObject(lanes, "Lane_" + std::to_string(i), {kLaneX[i], 0.05f, 0}));
+  for (int i = 0; i < 3; ++i)
+    markers.emplace_back(ChildObject(lanes, "Lane_" + std::to_string(i), {kLaneX[i], 0.05f, 0}));
 
   auto& zombies = scene.CreateObject("ZombiePooling").AddComponent<ZombiePooling>();
   zombies.lines = markers;
-  zombies.zombies = {{GameTemplates::Zombie(0), options.zombiesPerTemplate}, {GameTemplates::Zombie(1), options.zombiesPerTemplate}};
+  zombies.zombies = {{GameTemplates::Zombie(0), options.zombiesPerTemplate},
+                     {GameTemplates::Zombie(1), options.zombiesPerTemplate}};
   auto& civilians = scene.CreateObject("CivilianPooling").AddComponent<CivilianPooling>();
   civilians.lines = markers;
   civilians.civilians = {{GameTemplates::Civilian(), options.civilians}};

@@ -28,9 +28,7 @@ using engine::RigidbodyConstraints;
 using engine::Vector3;
 using engine::Weak;
 
-void GameTemplates::SetUpLayers() {
-  engine::Physics::IgnoreLayerCollision(DrivingLayers::Player, kDefaultLayer);
-}
+void GameTemplates::SetUpLayers() { engine::Physics::IgnoreLayerCollision(DrivingLayers::Player, kDefaultLayer); }
 
 Prefab GameTemplates::Projectile() {
   return Prefab("Projectile", [](GameObject& root) {

@@ -118,7 +118,8 @@ void GameVisuals::PickupEffect(GameObject& effect) {
 void GameVisuals::RoadSurface(GameObject& segment, float length, float width, const float* laneX, int lanes) {
   Ground(segment, kAsphalt, {width, 0, length}, {0, 0, length / 2}, -1);
   // Solid edge lines, and dashed dividers halfway between neighbouring lanes.
-  for (float side : {-1.0f, 1.0f}) Ground(segment, kPaint, {0.25f, 0, length}, {side * (width / 2 - 0.4f), 0.01f, length / 2}, 1);
+  for (float side : {-1.0f, 1.0f})
+    Ground(segment, kPaint, {0.25f, 0, length}, {side * (width / 2 - 0.4f), 0.01f, length / 2}, 1);
   for (int i = 0; i + 1 < lanes; ++i) {
     const float x = (laneX[i] + laneX[i + 1]) / 2;
     for (float z = 2.5f; z < length; z += 10) Ground(segment, kPaint, {0.2f, 0, 4}, {x, 0.01f, z}, 1);
@@ -137,9 +138,10 @@ void GameVisuals::ThemeVariant(GameObject& variant, Theme theme, float length, f
         for (int k = 0; k < 3; ++k) {
           const float h = 8 + 22 * Scatter(seed + k, side > 0 ? 1 : 2);
           const float w = 7 + 5 * Scatter(seed + k, 3);
-          Visual& b = Standing(variant, Visual::Shape::Box,
-                               Color(0.5f + 0.3f * Scatter(k, 4), 0.48f + 0.2f * Scatter(k, 5), 0.5f + 0.25f * Scatter(k, 6)),
-                               {w, h, 14}, {side * (edge + 6 + w / 2), 0, 10 + 20.0f * static_cast<float>(k)});
+          Visual& b =
+              Standing(variant, Visual::Shape::Box,
+                       Color(0.5f + 0.3f * Scatter(k, 4), 0.48f + 0.2f * Scatter(k, 5), 0.5f + 0.25f * Scatter(k, 6)),
+                       {w, h, 14}, {side * (edge + 6 + w / 2), 0, 10 + 20.0f * static_cast<float>(k)});
           (void)b;
         }
       }
@@ -181,14 +183,15 @@ void GameVisuals::EndPoint(GameObject& end, float roadWidth) {
   for (float side : {-1.0f, 1.0f}) {
     Standing(end, Visual::Shape::Box, Color(0.9f, 0.9f, 0.9f), {0.6f, 6, 0.6f}, {side * half, 0, 10});
   }
-  Visual& banner = Standing(end, Visual::Shape::Box, Color(0.85f, 0.1f, 0.1f), {roadWidth + 1.8f, 1.2f, 0.3f}, {0, 5.4f, 10});
+  Visual& banner =
+      Standing(end, Visual::Shape::Box, Color(0.85f, 0.1f, 0.1f), {roadWidth + 1.8f, 1.2f, 0.3f}, {0, 5.4f, 10});
   banner.label = "FINISH";
   // A chequered line across the road where the stop sequence begins.
   for (int i = 0; i < 14; ++i) {
     for (int row = 0; row < 2; ++row) {
       if ((i + row) % 2) continue;
-      Ground(end, Color::white(), {roadWidth / 14, 0, 1}, {-roadWidth / 2 + roadWidth / 14 * (static_cast<float>(i) + 0.5f), 0.02f,
-                                                         10 + static_cast<float>(row)},
+      Ground(end, Color::white(), {roadWidth / 14, 0, 1},
+             {-roadWidth / 2 + roadWidth / 14 * (static_cast<float>(i) + 0.5f), 0.02f, 10 + static_cast<float>(row)},
              2);
     }
   }

@@ -1,6 +1,6 @@
-#include "app/scenes/LocalizedText.h"
 #include "app/scenes/HouseAdContent.h"
 #include "app/scenes/InterfaceParts.h"
+#include "app/scenes/LocalizedText.h"
 #include "app/scenes/SceneContent.h"
 
 #include <memory>
@@ -219,7 +219,7 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   for (const char* side : {"Left", "Right"}) {
     const bool left = std::string(side) == "Left";
     GameObject& arrow = AnchoredChild(slider, std::string("SliderArrow") + side, {left ? 0.0f : 1.0f, 0.5f},
-                               {left ? 20.0f : -20.0f, 20}, {72, 120});
+                                      {left ? 20.0f : -20.0f, 20}, {72, 120});
     arrow.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.25f);
     GameObject& mark = AnchoredChild(arrow, std::string("SliderArrowLabel") + side, {0.5f, 0.5f}, {0, 0}, {72, 120});
     AddText(mark, 56, TextAnchor::MiddleCenter, Color::white()).SetText(left ? "<" : ">");
@@ -241,7 +241,9 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   }
   GameObject& close = AnchoredChild(slider, "SliderClose", {1, 1}, {-24, -24}, {72, 72});
   close.AddComponent<engine::UIImage>().color = Color(0.85f, 0.15f, 0.1f, 1);
-  AddText(AnchoredChild(close, "SliderCloseLabel", {0.5f, 0.5f}, {0, 0}, {72, 72}), 40, TextAnchor::MiddleCenter, Color::white()).SetText("X");
+  AddText(AnchoredChild(close, "SliderCloseLabel", {0.5f, 0.5f}, {0, 0}, {72, 72}), 40, TextAnchor::MiddleCenter,
+          Color::white())
+      .SetText("X");
   engine::Weak<SliderMenuAdHandler> handlerWeak(handler);
   close.AddComponent<engine::Button>().onClick.ConnectForever([handlerWeak] {
     if (auto* h = handlerWeak.Get()) h->OnSliderAdClose();

@@ -98,7 +98,8 @@ float FinishLookAhead() {
     }
   }
   const float length = pool->segmentLength;
-  return std::max(0.0f, static_cast<float>(pool->segments.size() - 1) * length + length / 2 - pool->behindMargin + line);
+  return std::max(0.0f,
+                  static_cast<float>(pool->segments.size() - 1) * length + length / 2 - pool->behindMargin + line);
 }
 
 // A text of the language resource in the player's language, the key itself when it has none.

@@ -23,20 +23,20 @@
 #include "game/LevelComplePage.h"
 #include "game/LevelFailPge.h"
 #include "game/PausePage.h"
+#include "game/Tween_UI.h"
+#include "game/UIitemanimation.h"
 #include "native/CallMethod.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
-#include "game/Tween_UI.h"
-#include "game/UIitemanimation.h"
 #include "popups/OnClickRate.h"
 #include "popups/RatePopHandler.h"
 #include "popups/RatePopUp_Vantor.h"
 
 using engine::AnchoredChild;
 using engine::Color;
-using engine::StretchedChild;
 using engine::GameObject;
 using engine::RectTransform;
+using engine::StretchedChild;
 using engine::TextAnchor;
 using engine::UIText;
 using engine::Vector2;
@@ -46,8 +46,8 @@ namespace {
 
 // A text of the level pages, on one line: words are shown in the player's language, numbers
 // stay as they are.
-UIText& PageText(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
-                 Color color, const std::string& text = "", TextAnchor alignment = TextAnchor::MiddleCenter) {
+UIText& PageText(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Color color,
+                 const std::string& text = "", TextAnchor alignment = TextAnchor::MiddleCenter) {
   auto& t = engine::AnchoredText(parent, name, {0.5f, 0.5f}, position, size, fontSize, alignment, color);
   t.SetText(text);
   t.wrap = false;
@@ -109,7 +109,8 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
   Grows(*panel, 0.05f);
   PageText(*panel, "CompleteTitle", {0, 185}, {600, 70}, 52, kGold, "LEVEL COMPLETE");
   PageText(*panel, "DistanceCaption", {-130, 110}, {300, 44}, 28, kText, "Distance (km)", TextAnchor::MiddleLeft);
-  page.totaldistance = &PageText(*panel, "CompleteDistance", {130, 110}, {300, 44}, 30, kText, "", TextAnchor::MiddleRight);
+  page.totaldistance =
+      &PageText(*panel, "CompleteDistance", {130, 110}, {300, 44}, 30, kText, "", TextAnchor::MiddleRight);
   page.totalScore = &PageText(*panel, "CompleteScore", {0, 60}, {560, 44}, 28, kText);
   LocalizedText::BindValue(*page.totalScore.Get(), LevelComplePage::kDistanceLabel);
   page.totalZobiesKill = &PageText(*panel, "CompleteKills", {0, 12}, {560, 44}, 28, kText);
@@ -259,10 +260,9 @@ PausePage& BuildPause(GameObject& canvas) {
     engine::Time::SetTimeScale(1);
   });
   resume.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
-  MakeButton(*panel, "PauseRetryButton", "Retry", {0, -45}, {320, 80}, kGrey, false)
-      .onClick.ConnectForever([self] {
-        if (auto* p = self.Get()) p->Retry();
-      });
+  MakeButton(*panel, "PauseRetryButton", "Retry", {0, -45}, {320, 80}, kGrey, false).onClick.ConnectForever([self] {
+    if (auto* p = self.Get()) p->Retry();
+  });
   MakeButton(*panel, "PauseMainMenuButton", "Main menu", {0, -145}, {320, 80}, kGrey, false)
       .onClick.ConnectForever([self] {
         if (auto* p = self.Get()) p->MainMenu();
@@ -279,6 +279,7 @@ void LevelPages::Build(engine::Scene& scene, GameManager& manager) {
   manager._levelcompletepage = Weak<engine::Component>(&BuildComplete(canvas));
   manager._levelfailpage = Weak<engine::Component>(&BuildFail(canvas));
   manager._pausePage = Weak<engine::Component>(&BuildPause(canvas));
-  if (auto* complete = manager._levelcompletepage.Get()) BuildRatePanel(scene, kSortingOrder + 1, complete->gameObject());
+  if (auto* complete = manager._levelcompletepage.Get())
+    BuildRatePanel(scene, kSortingOrder + 1, complete->gameObject());
   scene.CreateObject("Tween_UI").AddComponent<Tween_UI>();
 }

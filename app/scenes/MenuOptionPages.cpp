@@ -51,8 +51,8 @@ UIText& KeyLabel(GameObject& parent, const std::string& name, std::string_view k
 }
 
 template <typename F>
-GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                     Vector2 size, Color color, F onClick) {
+GameObject& ButtonAt(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                     Color color, F onClick) {
   GameObject& g = AnchoredChild(parent, name, anchor, position, size);
   g.AddComponent<UIImage>().color = color;
   g.AddComponent<engine::Button>().onClick.ConnectForever(std::move(onClick));
@@ -129,21 +129,22 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(GameObject& parent) {
   const Weak<LanguageSelection> page_ = Weak<LanguageSelection>(selection);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int index = static_cast<int>(i);
-    GameObject& button = ButtonAt(board, "Language_" + std::to_string(i), {0.5f, 1},
-                                  {0, -static_cast<float>(i) * (rowHeight + rowGap)}, {440, rowHeight}, Color::white(),
-                                  [page_, index] {
-                                    if (LanguageSelection* s = page_.Get()) s->OnLanguageSelect(index);
-                                  });
+    GameObject& button =
+        ButtonAt(board, "Language_" + std::to_string(i), {0.5f, 1}, {0, -static_cast<float>(i) * (rowHeight + rowGap)},
+                 {440, rowHeight}, Color::white(), [page_, index] {
+                   if (LanguageSelection* s = page_.Get()) s->OnLanguageSelect(index);
+                 });
     const int fontSize = std::min(30, static_cast<int>(rowHeight * 0.47f));
-    UIText& t = StretchedText(button, "Language_" + std::to_string(i) + "_Text", fontSize, TextAnchor::MiddleCenter, kInk);
+    UIText& t =
+        StretchedText(button, "Language_" + std::to_string(i) + "_Text", fontSize, TextAnchor::MiddleCenter, kInk);
     t.SetText(names[i]);
     // The name in the player's language.
     t.gameObject().AddComponent<UITextObserver>().SetKey(names[i]);
   }
-  GameObject& close = ButtonAt(*panel, "LanguageCloseButton", {0.5f, 0}, {0, 24}, {240, 64},
-                               Color(0.55f, 0.2f, 0.18f, 1), [page_] {
-                                 if (LanguageSelection* s = page_.Get()) s->OnCloseClick();
-                               });
+  GameObject& close =
+      ButtonAt(*panel, "LanguageCloseButton", {0.5f, 0}, {0, 24}, {240, 64}, Color(0.55f, 0.2f, 0.18f, 1), [page_] {
+        if (LanguageSelection* s = page_.Get()) s->OnCloseClick();
+      });
   KeyLabel(close, "LanguageCloseText", "Close", 30);
   page.SetActive(false);
   return selection;
@@ -158,15 +159,15 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   auto& pages = root.AddComponent<MenuOptionPages>();
   const Weak<MenuOptionPages> self(pages);
 
-  GameObject& language = ButtonAt(root, "LanguageButton", {0.5f, 0.5f}, {-150, -150}, {260, 64},
-                                  Color(0.2f, 0.35f, 0.6f, 1), [self] {
-                                    if (MenuOptionPages* p = self.Get()) p->ShowLanguagePage();
-                                  });
+  GameObject& language =
+      ButtonAt(root, "LanguageButton", {0.5f, 0.5f}, {-150, -150}, {260, 64}, Color(0.2f, 0.35f, 0.6f, 1), [self] {
+        if (MenuOptionPages* p = self.Get()) p->ShowLanguagePage();
+      });
   KeyLabel(language, "LanguageButtonText", "Language", 30);
-  GameObject& exit = ButtonAt(root, "ExitButton", {0.5f, 0.5f}, {150, -150}, {260, 64},
-                              Color(0.5f, 0.18f, 0.16f, 1), [self] {
-                                if (MenuOptionPages* p = self.Get()) p->ShowExitPage();
-                              });
+  GameObject& exit =
+      ButtonAt(root, "ExitButton", {0.5f, 0.5f}, {150, -150}, {260, 64}, Color(0.5f, 0.18f, 0.16f, 1), [self] {
+        if (MenuOptionPages* p = self.Get()) p->ShowExitPage();
+      });
   KeyLabel(exit, "ExitButtonText", "Exit", 30);
 
   // The drop-down form of the choice: a press opens the list of the languages.
@@ -195,24 +196,24 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   const Weak<ExitGamePage> exitRef(exitGame);
   GameObject& question = AnchoredChild(*panel, "ExitQuestion", {0.5f, 1}, {0, -20}, {680, 70});
   KeyLabel(question, "ExitQuestionText", "Do you want to exit", 38);
-  GameObject& picture = ButtonAt(*panel, "ExitPicture", {0.5f, 0.5f}, {0, 20}, {560, 240},
-                                 Color(0.3f, 0.3f, 0.32f, 1), [exitRef] {
-                                   if (ExitGamePage* e = exitRef.Get()) e->openExitgameURL();
-                                 });
+  GameObject& picture =
+      ButtonAt(*panel, "ExitPicture", {0.5f, 0.5f}, {0, 20}, {560, 240}, Color(0.3f, 0.3f, 0.32f, 1), [exitRef] {
+        if (ExitGamePage* e = exitRef.Get()) e->openExitgameURL();
+      });
   exitGame.exitTexture = Weak<UIImage>(*picture.GetComponent<UIImage>());
   GameObject& more = AnchoredChild(picture, "ExitPictureLabel", {0.5f, 0}, {0, 0}, {560, 48});
   more.AddComponent<UIImage>().color = Color(0, 0, 0, 0.55f);
   more.GetComponent<UIImage>()->raycastTarget = false;
   KeyLabel(more, "ExitPictureLabelText", "More Games", 26);
-  GameObject& yes = ButtonAt(*panel, "ExitYesButton", {0.5f, 0}, {-150, 28}, {240, 64},
-                             Color(0.55f, 0.2f, 0.18f, 1), [exitRef] {
-                               if (ExitGamePage* e = exitRef.Get()) e->onExitPage();
-                             });
+  GameObject& yes =
+      ButtonAt(*panel, "ExitYesButton", {0.5f, 0}, {-150, 28}, {240, 64}, Color(0.55f, 0.2f, 0.18f, 1), [exitRef] {
+        if (ExitGamePage* e = exitRef.Get()) e->onExitPage();
+      });
   KeyLabel(yes, "ExitYesText", "Yes", 30);
-  GameObject& no = ButtonAt(*panel, "ExitNoButton", {0.5f, 0}, {150, 28}, {240, 64},
-                            Color(0.2f, 0.5f, 0.28f, 1), [exitRef] {
-                              if (ExitGamePage* e = exitRef.Get()) e->cancleQuit();
-                            });
+  GameObject& no =
+      ButtonAt(*panel, "ExitNoButton", {0.5f, 0}, {150, 28}, {240, 64}, Color(0.2f, 0.5f, 0.28f, 1), [exitRef] {
+        if (ExitGamePage* e = exitRef.Get()) e->cancleQuit();
+      });
   KeyLabel(no, "ExitNoText", "No", 30);
   exitPage.SetActive(false);
   pages.exitPage_ = Weak<GameObject>(exitPage);

@@ -22,9 +22,12 @@ class LanguageSelection;
 class MenuOptionPages : public engine::Component {
  public:
   // The label keys these pages show; the shipped texts hold each of them in every language.
-  static constexpr std::array kLabels = {std::string_view("Language"), std::string_view("Exit"),
-                                         std::string_view("Close"),    std::string_view("More Games"),
-                                         std::string_view("Do you want to exit"), std::string_view("Yes"),
+  static constexpr std::array kLabels = {std::string_view("Language"),
+                                         std::string_view("Exit"),
+                                         std::string_view("Close"),
+                                         std::string_view("More Games"),
+                                         std::string_view("Do you want to exit"),
+                                         std::string_view("Yes"),
                                          std::string_view("No")};
 
   // Builds the buttons and both pages (hidden) into the scene.

@@ -4,12 +4,12 @@
 
 #include "app/runtime/AutoPilot.h"
 #include "app/scenes/GameScenes.h"
-#include "app/scenes/StoreContent.h"
-#include "app/scenes/SocialContent.h"
-#include "app/scenes/StartupSplash.h"
 #include "app/scenes/HouseAdContent.h"
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/ServiceWiring.h"
+#include "app/scenes/SocialContent.h"
+#include "app/scenes/StartupSplash.h"
+#include "app/scenes/StoreContent.h"
 
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
@@ -22,22 +22,22 @@
 #include "analytics/TrackInstallsHandler.h"
 #include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
-#include "game/GameDrivingHooks.h"
-#include "engine/ui/RectMask2D.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/GameDrivingHooks.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/InternetHandler.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/TextReader.h"
+#include "native/MainThread.h"
 #include "native/StackManager.h"
 #include "native/ToastPopupScript.h"
 #include "native/VantorLibHandler_Vantor.h"
-#include "native/MainThread.h"
 #include "platform/ads/DesktopAdNetwork.h"
 #include "platform/ads/DesktopAdScreen.h"
 #include "platform/analytics/DesktopGameAnalyticsClient.h"
@@ -120,7 +120,9 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   hubObject.AddComponent<VantorLibHandler_Vantor>();
   hubObject.AddComponent<StackManager>();
   hub.toastPopUp = &SceneContent::BuildToastPanel(scene);
-  auto service = [&](const char* name) -> engine::GameObject& { return SceneContent::AddHubService(scene, hubObject, name); };
+  auto service = [&](const char* name) -> engine::GameObject& {
+    return SceneContent::AddHubService(scene, hubObject, name);
+  };
   auto& data = service("ServerDataHandler").AddComponent<ServerDataHandler>();
   data.BaseDataFileName = "BaseData";
   service("GameDataHandler").AddComponent<GameDataHandler>();
@@ -183,7 +185,8 @@ std::vector<SceneDefinition> BuildOrder(const AppOptions& options) {
   scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) {
                       HouseAdContent::BuildBaseScene(s, options);
                       // The pilot closes the menu picture as a player would.
-                      if (options.autoplay && options.pilot != PilotMode::Steer) s.CreateObject("AutoPilot").AddComponent<AutoPilot>();
+                      if (options.autoplay && options.pilot != PilotMode::Steer)
+                        s.CreateObject("AutoPilot").AddComponent<AutoPilot>();
                     }});
   GameSceneOptions game;
   game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());

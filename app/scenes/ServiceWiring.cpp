@@ -33,7 +33,8 @@ void ConnectHub() {
   });
   HubHooks::StartHouseAdDownloads.Connect([](PluginManager& hub) { hub.StartHouseAdDownloads(); });
   HubHooks::ContinueAfterStartupChecks.Connect([](PluginManager& hub) { hub.ContinueAfterStartupChecks(); });
-  HubHooks::DownloadExitGameTexture.Connect([](PluginManager& hub) { hub.StartCoroutine(hub.DownloadExitGameTexture()); });
+  HubHooks::DownloadExitGameTexture.Connect(
+      [](PluginManager& hub) { hub.StartCoroutine(hub.DownloadExitGameTexture()); });
   HubHooks::ShowUpdateVersionDailog.Connect([](PluginManager& hub) {
     if (!VantorLibHandler_Vantor::Instance) return false;
     hub.ShowUpdateVersionDailog();
@@ -78,8 +79,12 @@ void ConnectAds() {
   AdHooks::SetReachedPage.Connect([](AdHooks::Page page) {
     if (!AnalyticsHandler_Vantor::Instance || !PluginManager::Instance) return;
     switch (page) {
-      case AdHooks::Page::LC_page: PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::LC_page); return;
-      case AdHooks::Page::LF_page: PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::LF_page); return;
+      case AdHooks::Page::LC_page:
+        PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::LC_page);
+        return;
+      case AdHooks::Page::LF_page:
+        PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::LF_page);
+        return;
       case AdHooks::Page::Pause_To_Home:
         PluginManager::Instance->SetReachedPage(AnalyticsHandler_Vantor::Page::Pause_To_Home);
         return;

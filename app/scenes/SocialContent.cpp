@@ -1,5 +1,5 @@
-#include "app/scenes/LocalizedText.h"
 #include "app/scenes/SocialContent.h"
+#include "app/scenes/LocalizedText.h"
 
 #include "app/runtime/DesktopOpener.h"
 #include "app/scenes/InterfaceParts.h"
@@ -89,8 +89,10 @@ class LoginScript : public engine::Component {
     GameObject* g = engine::SceneManager::Find(name);
     if (!g) return;
     engine::Log::Info(std::string("script: press ") + name);
-    if (auto* toggle = g->GetComponent<engine::Toggle>()) toggle->Click();
-    else if (auto* button = g->GetComponent<engine::Button>()) button->Click();
+    if (auto* toggle = g->GetComponent<engine::Toggle>())
+      toggle->Click();
+    else if (auto* button = g->GetComponent<engine::Button>())
+      button->Click();
   }
   engine::Routine Play() {
     co_await engine::WaitForSecondsRealtime(0.3f);
@@ -134,12 +136,19 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
   if ((probe.rfind("http://", 0) == 0 || probe.rfind("https://", 0) == 0) && !probe.empty() && probe.back() == '/') {
     fb.profile.pictureUrl = probe + "facebook/picture.png";
   }
-  fb.profile.friends = {{"100004217739311", "Avery Stone"}, {"100004217739312", "Jordan Vale"}, {"100004217739313", "Sam Reyes"}};
+  fb.profile.friends = {
+      {"100004217739311", "Avery Stone"}, {"100004217739312", "Jordan Vale"}, {"100004217739313", "Sam Reyes"}};
   fb.profile.appRequests = nlohmann::json::array({
-      {{"id", "5101"}, {"data", "give"}, {"message", "A box of bullets for you"},
-       {"from", {{"id", "100004217739311"}, {"name", "Avery Stone"}}}, {"created_time", "2026-12-20T18:02:11+0000"}},
-      {{"id", "5102"}, {"data", "ask"}, {"message", "Can you spare some coins?"},
-       {"from", {{"id", "100004217739312"}, {"name", "Jordan Vale"}}}, {"created_time", "2026-12-21T09:40:57+0000"}},
+      {{"id", "5101"},
+       {"data", "give"},
+       {"message", "A box of bullets for you"},
+       {"from", {{"id", "100004217739311"}, {"name", "Avery Stone"}}},
+       {"created_time", "2026-12-20T18:02:11+0000"}},
+      {{"id", "5102"},
+       {"data", "ask"},
+       {"message", "Can you spare some coins?"},
+       {"from", {{"id", "100004217739312"}, {"name", "Jordan Vale"}}},
+       {"created_time", "2026-12-21T09:40:57+0000"}},
   });
   auto sdk = std::make_shared<facebook::DesktopFacebookSdk>(fb);
   auto& facebookHandler = service("FacebookHandler_Vantor").AddComponent<FacebookHandler_Vantor>();
@@ -154,7 +163,6 @@ void SocialContent::AddServices(Scene& scene, GameObject& hubObject, const AppOp
   service("PlayGamesScreen").AddComponent<PlayGamesScreen>().platform = playGamesPlatform;
 
   service("LoginHandler").AddComponent<LoginHandler>();
-
 }
 
 void SocialContent::AddScenes(std::vector<engine::SceneDefinition>& scenes, const AppOptions& options) {
@@ -169,18 +177,21 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   if (PluginManager::Instance) PluginManager::Instance->NextScene = options.nextScene;
   GameObject& root = Root(scene, "LoginPage");
   auto& calls = root.AddComponent<LoginSceneCalls>();
-  StretchedText(AnchoredChild(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), "Label", 80, TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1)).SetText("DEADLANE");
+  StretchedText(AnchoredChild(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), "Label", 80,
+                TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1))
+      .SetText("DEADLANE");
 
   auto& privacy = CheckBox(root, "PrivacyPolicyCheckbox", {-300, 120});
   calls.privacyPolicyCheckbox = &privacy;
-  ButtonAt(root, "PrivacyPolicyButton", "I agree to the Privacy Policy", {20, 120}, {560, 48}, Color(0.2f, 0.24f, 0.3f, 1),
-           [&calls] { calls.PrivacyPolicy(); });
+  ButtonAt(root, "PrivacyPolicyButton", "I agree to the Privacy Policy", {20, 120}, {560, 48},
+           Color(0.2f, 0.24f, 0.3f, 1), [&calls] { calls.PrivacyPolicy(); });
   auto& agreement = CheckBox(root, "UserAgreementCheckbox", {-300, 55});
   calls.userAgreementCheckbox = &agreement;
-  ButtonAt(root, "UserAgreementButton", "I agree to the User Agreement", {20, 55}, {560, 48}, Color(0.2f, 0.24f, 0.3f, 1),
-           [&calls] { calls.UserAgreements(); });
+  ButtonAt(root, "UserAgreementButton", "I agree to the User Agreement", {20, 55}, {560, 48},
+           Color(0.2f, 0.24f, 0.3f, 1), [&calls] { calls.UserAgreements(); });
 
-  ButtonAt(root, "GuestButton", "Play as Guest", {0, -40}, {420, 70}, Color(0.2f, 0.65f, 0.25f, 1), [&calls] { calls.Guest(); });
+  ButtonAt(root, "GuestButton", "Play as Guest", {0, -40}, {420, 70}, Color(0.2f, 0.65f, 0.25f, 1),
+           [&calls] { calls.Guest(); });
   ButtonAt(root, "FacebookButton", "Log in with Facebook", {0, -125}, {420, 70}, Color(0.09f, 0.47f, 0.95f, 1),
            [&calls] { calls.Facebook(); });
   ButtonAt(root, "TwitterButton", "Log in with Twitter", {0, -210}, {420, 70}, Color(0.11f, 0.63f, 0.95f, 1),
@@ -205,7 +216,8 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   // The same language page as the menu's: its highlight, its translated labels.
   calls.LanguageSelection = &MenuOptionPages::BuildLanguagePage(root).gameObject();
 
-  if (options.login != LoginChoice::None) scene.CreateObject("LoginScript").AddComponent<LoginScript>().choice = options.login;
+  if (options.login != LoginChoice::None)
+    scene.CreateObject("LoginScript").AddComponent<LoginScript>().choice = options.login;
 }
 
 namespace {
@@ -264,11 +276,12 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   if (const char* token = std::getenv("DEADLANE_FACEBOOK_ACCESS_TOKEN")) screen.AccessToken = token;
   auto& loader = root.AddComponent<FriendsLoader>();
   loader.screen = &screen;
-  LocalizedText::Bind(StretchedText(AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), "Label", 48, TextAnchor::MiddleCenter, Color::white()),
+  LocalizedText::Bind(StretchedText(AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), "Label", 48,
+                                    TextAnchor::MiddleCenter, Color::white()),
                       "Friends");
 
-  auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-420, 200}, {340, 60}, Color(0.09f, 0.47f, 0.95f, 1),
-                         [&screen] { screen.LoginButton(); });
+  auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-420, 200}, {340, 60},
+                         Color(0.09f, 0.47f, 0.95f, 1), [&screen] { screen.LoginButton(); });
   screen.m_FacebookLoginButton = &login.gameObject();
   auto& request = ButtonAt(root, "FriendsLoad", "Load friends", {-420, 200}, {340, 60}, Color(0.2f, 0.55f, 0.35f, 1),
                            [&loader] { loader.Load(); });
@@ -276,9 +289,9 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   screen.m_FacebookRequestButton = &request.gameObject();
   auto& all = CheckBox(root, "FriendsSelectAll", {-560, 120});
   all.SetInteractable(false);
-  LocalizedText::Bind(
-      StretchedText(AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}), "Label", 24, TextAnchor::MiddleCenter, Color::white()),
-      "Select all");
+  LocalizedText::Bind(StretchedText(AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}),
+                                    "Label", 24, TextAnchor::MiddleCenter, Color::white()),
+                      "Select all");
   screen.SelectAll = &all;
   auto& ask = ButtonAt(root, "FriendsAsk", "Ask selected", {-420, 40}, {340, 60}, Color(0.5f, 0.35f, 0.6f, 1),
                        [&screen] { screen.AskSelected(); });
@@ -356,7 +369,8 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
 void SocialContent::BuildSampleMenu(Scene& scene) {
   GameObject& root = Root(scene, "SampleMenu");
   auto& menu = root.AddComponent<Dummy_MenuPageHandler>();
-  LocalizedText::Bind(StretchedText(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), "Label", 50, TextAnchor::MiddleCenter, Color::white()),
+  LocalizedText::Bind(StretchedText(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), "Label",
+                                    50, TextAnchor::MiddleCenter, Color::white()),
                       "Sample menu");
   struct Entry {
     const char* name;
@@ -372,8 +386,14 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
       {"SampleFacebookLogin", "Facebook login", [&menu] { menu.FacebookLogin(); }},
       {"SampleFacebookScore", "Facebook score", [&menu] { menu.FacebookScore(); }},
       // The Play Games screens, reached through the hub as a game's buttons would.
-      {"SampleLeaderboard", "Leaderboard", [] { if (PluginManager::Instance) PluginManager::Instance->ShowLeaderboard(); }},
-      {"SampleAchievements", "Achievements", [] { if (PluginManager::Instance) PluginManager::Instance->ShowAcheivments(); }},
+      {"SampleLeaderboard", "Leaderboard",
+       [] {
+         if (PluginManager::Instance) PluginManager::Instance->ShowLeaderboard();
+       }},
+      {"SampleAchievements", "Achievements",
+       [] {
+         if (PluginManager::Instance) PluginManager::Instance->ShowAcheivments();
+       }},
   };
   float y = 200;
   for (const auto& e : entries) {
@@ -384,7 +404,9 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
   auto& spinner = root.AddComponent<SampleSpinner>();
   const Entry native[] = {
       {"SamplePromoCode", "Promo code",
-       [] { if (PluginManager::Instance) PluginManager::Instance->ShowPromoPage("Enter PromoCode", "Apply", "Cancel"); }},
+       [] {
+         if (PluginManager::Instance) PluginManager::Instance->ShowPromoPage("Enter PromoCode", "Apply", "Cancel");
+       }},
       {"SampleLoading", "Loading", [&spinner] { spinner.Show(); }},
   };
   y = 200;
@@ -397,12 +419,16 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
 void SocialContent::BuildSampleGame(Scene& scene) {
   GameObject& root = Root(scene, "SampleGame");
   auto& game = root.AddComponent<Dummy_GameManagerHandler>();
-  game.text = &StretchedText(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), "Label", 40, TextAnchor::MiddleCenter, Color::white());
-  game.coins_text = &StretchedText(AnchoredChild(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), "Label", 32, TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f, 1));
+  game.text = &StretchedText(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), "Label", 40,
+                             TextAnchor::MiddleCenter, Color::white());
+  game.coins_text = &StretchedText(AnchoredChild(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), "Label", 32,
+                                   TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f, 1));
   // Below the sample menu's mini banner, which stays up in the upper left.
   // Wide enough for the longest of their labels in every language.
-  ButtonAt(root, "SamplePause", "Pause", {-490, 240}, {240, 56}, Color(0.4f, 0.4f, 0.45f, 1), [&game] { game.Pause(); });
-  ButtonAt(root, "SampleFail", "Fail", {-490, 170}, {240, 56}, Color(0.7f, 0.2f, 0.2f, 1), [&game] { game.GameFailed(); });
+  ButtonAt(root, "SamplePause", "Pause", {-490, 240}, {240, 56}, Color(0.4f, 0.4f, 0.45f, 1),
+           [&game] { game.Pause(); });
+  ButtonAt(root, "SampleFail", "Fail", {-490, 170}, {240, 56}, Color(0.7f, 0.2f, 0.2f, 1),
+           [&game] { game.GameFailed(); });
   ButtonAt(root, "SampleReward", "Watch video", {-490, 100}, {240, 56}, Color(0.2f, 0.5f, 0.3f, 1),
            [&game] { game.ShowRewardVideo(); });
   const std::pair<const char*, const char*> pages[] = {
@@ -410,9 +436,12 @@ void SocialContent::BuildSampleGame(Scene& scene) {
   for (const auto& [name, title] : pages) {
     GameObject& page = AnchoredChild(root, name, {0.5f, 0.5f}, {0, 0}, {620, 360});
     page.AddComponent<engine::UIImage>().color = Color(0.15f, 0.17f, 0.2f, 0.95f);
-    LocalizedText::Bind(StretchedText(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), "Label", 36, TextAnchor::MiddleCenter, Color::white()), title);
+    LocalizedText::Bind(StretchedText(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), "Label", 36,
+                                      TextAnchor::MiddleCenter, Color::white()),
+                        title);
     ButtonAt(page, "PageHome", "Home", {-140, -100}, {220, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
-    ButtonAt(page, "PageAgain", "Play again", {140, -100}, {220, 60}, Color(0.2f, 0.6f, 0.3f, 1), [&game] { game.playAgain(); });
+    ButtonAt(page, "PageAgain", "Play again", {140, -100}, {220, 60}, Color(0.2f, 0.6f, 0.3f, 1),
+             [&game] { game.playAgain(); });
     page.SetActive(false);
     game.UI.emplace_back(page);
   }

@@ -1,12 +1,13 @@
+#include "app/scenes/StoreContent.h"
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
 #include "app/scenes/SceneContent.h"
-#include "app/scenes/StoreContent.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "data/GameDataHandler.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -21,7 +22,6 @@
 #include "platform/store/DesktopStoreScreen.h"
 #include "store/BridgeManager_Vantor.h"
 #include "store/SubscriptionHandler.h"
-#include "data/GameDataHandler.h"
 
 using engine::AnchoredText;
 using engine::CenteredChild;
@@ -94,9 +94,8 @@ class FitCardToCanvas : public engine::Component {
 
 std::vector<std::string> StoreContent::InAppProducts() {
   std::vector<std::string> list(41);
-  const char* named[] = {"deadlane.coins.500",   "deadlane.coins.1200",  "deadlane.coins.3000",
-                         "deadlane.bullets.500", "deadlane.bullets.2000", "deadlane.coins.8000",
-                         "deadlane.coins.20000", "deadlane.starter"};
+  const char* named[] = {"deadlane.coins.500",    "deadlane.coins.1200", "deadlane.coins.3000",  "deadlane.bullets.500",
+                         "deadlane.bullets.2000", "deadlane.coins.8000", "deadlane.coins.20000", "deadlane.starter"};
   for (std::size_t i = 0; i < list.size(); ++i) {
     list[i] = i < std::size(named) ? named[i] : "deadlane.reserved." + std::to_string(i);
   }
@@ -128,9 +127,8 @@ std::vector<Group> StoreContent::DiscountProducts() {
 std::map<std::string, purchasing::DesktopStore::CatalogueEntry> StoreContent::DefaultCatalogue() {
   std::map<std::string, purchasing::DesktopStore::CatalogueEntry> c;
   auto price = [&](const std::string& id, const std::string& amount, const std::string& title,
-                   const std::string& period = "", const std::string& trial = "") {
-    c[id] = {"$" + amount, amount, "USD", title, period, trial};
-  };
+                   const std::string& period = "",
+                   const std::string& trial = "") { c[id] = {"$" + amount, amount, "USD", title, period, trial}; };
   price(kNoAds, "2.99", "Remove ads");
   price("deadlane.noads.sale", "1.49", "Remove ads (sale)");
   price("deadlane.noads.vip", "0.99", "Remove ads (VIP price)");
@@ -158,8 +156,8 @@ std::map<std::string, purchasing::DesktopStore::CatalogueEntry> StoreContent::De
 void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, const AppOptions& options) {
   auto service = [&](const char* name) -> GameObject& { return SceneContent::AddHubService(scene, hubObject, name); };
   purchasing::DesktopStore::Settings settings;
-  settings.path = options.storeFile.empty() ? engine::Application::persistentDataPath() + "/store.json"
-                                            : options.storeFile;
+  settings.path =
+      options.storeFile.empty() ? engine::Application::persistentDataPath() + "/store.json" : options.storeFile;
   // Headless there is nobody to answer the confirm dialog, unless a script is there to.
   const bool dialog =
       options.storeConfirm == StoreConfirm::Default ? !options.headless : options.storeConfirm == StoreConfirm::Dialog;
@@ -181,21 +179,21 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   GameObject& root = ScaledCanvas(scene, "StoreCanvas", 50);
 
   // The menu's buttons: the VIP offer and no-ads.
-  GameObject& vip = LabelledButton(root, "VIPButton", {1, 1}, {-110, -50}, {180, 64}, Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32,
-                             [] {
-                               if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
-                             }).gameObject();
-  GameObject& noAds = LabelledButton(root, "NoAdsButton", {1, 1}, {-110, -130}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1),
-                               "", 20, [] {
-                                 if (PluginManager::Instance) {
-                                   PluginManager::Instance->PurchaseProduct(
-                                       0, PluginManager::InAppPriceType::Normal_Subscription);
-                                 }
-                               }).gameObject();
+  GameObject& vip =
+      LabelledButton(root, "VIPButton", {1, 1}, {-110, -50}, {180, 64}, Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32, [] {
+        if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
+      }).gameObject();
+  GameObject& noAds =
+      LabelledButton(root, "NoAdsButton", {1, 1}, {-110, -130}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1), "", 20, [] {
+        if (PluginManager::Instance) {
+          PluginManager::Instance->PurchaseProduct(0, PluginManager::InAppPriceType::Normal_Subscription);
+        }
+      }).gameObject();
   // The label shows "NO ADS" above the price.
   LocalizedText::Bind(*noAds.GetComponentInChildren<UIText>(), "NO ADS");
   RectTransform::Of(noAds.transform().GetChild(0)->gameObject()).SetAnchoredPosition({0, 12});
-  auto& price = AnchoredText(noAds, "NoAdsPrice", {0.5f, 0.5f}, {0, -16}, {180, 28}, 18, TextAnchor::MiddleCenter, Color::white());
+  auto& price = AnchoredText(noAds, "NoAdsPrice", {0.5f, 0.5f}, {0, -16}, {180, 28}, 18, TextAnchor::MiddleCenter,
+                             Color::white());
   noAds.AddComponent<NoAdsButton>().price = &price;
 
   // The subscription page over the menu.
@@ -212,7 +210,9 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   auto& badgeImage = badge.AddComponent<engine::UIImage>();
   badgeImage.color = Color(0.2f, 0.16f, 0.05f, 0.9f);
   badgeImage.raycastTarget = false;
-  LocalizedText::Bind(AnchoredText(badge, "VIPActiveText", {0.5f, 0.5f}, {0, 0}, {176, 60}, 22, TextAnchor::MiddleCenter, Color(0.95f, 0.75f, 0.15f, 1)), "VIP active");
+  LocalizedText::Bind(AnchoredText(badge, "VIPActiveText", {0.5f, 0.5f}, {0, 0}, {176, 60}, 22,
+                                   TextAnchor::MiddleCenter, Color(0.95f, 0.75f, 0.15f, 1)),
+                      "VIP active");
   badge.SetActive(false);
   root.AddComponent<VipStatus>().badge = &badge;
 
@@ -222,8 +222,11 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   GameObject& card = CenteredChild(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
   card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
   card.AddComponent<FitCardToCanvas>().size = {980, 560};
-  AnchoredText(card, "SubscriptionTitle", {0.5f, 0.5f}, {0, 230}, {900, 60}, 44, TextAnchor::MiddleCenter, Color(0.95f, 0.75f, 0.15f, 1)).SetText("DEADLANE VIP");
-  LocalizedText::Bind(AnchoredText(card, "SubscriptionSubtitle", {0.5f, 0.5f}, {0, 180}, {900, 36}, 22, TextAnchor::MiddleCenter, Color(0.85f, 0.85f, 0.85f, 1)),
+  AnchoredText(card, "SubscriptionTitle", {0.5f, 0.5f}, {0, 230}, {900, 60}, 44, TextAnchor::MiddleCenter,
+               Color(0.95f, 0.75f, 0.15f, 1))
+      .SetText("DEADLANE VIP");
+  LocalizedText::Bind(AnchoredText(card, "SubscriptionSubtitle", {0.5f, 0.5f}, {0, 180}, {900, 36}, 22,
+                                   TextAnchor::MiddleCenter, Color(0.85f, 0.85f, 0.85f, 1)),
                       "No interstitial ads, a daily benefit, subscriber prices");
 
   // Option 0 buys the monthly group (10), option 1 the weekly (9), option 2 the yearly (11);
@@ -233,7 +236,8 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     const char* period;
     int priceTag;
     float x;
-  } options[] = {{"SubscriptionOption0", "Monthly", 1, -320}, {"SubscriptionOption1", "Weekly", 0, 0},
+  } options[] = {{"SubscriptionOption0", "Monthly", 1, -320},
+                 {"SubscriptionOption1", "Weekly", 0, 0},
                  {"SubscriptionOption2", "Yearly", 2, 320}};
   handler.PriceTags.resize(3);
   for (int i = 0; i < 3; ++i) {
@@ -244,7 +248,9 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     normal.AddComponent<engine::UIImage>().color = Color(0.22f, 0.22f, 0.27f, 1);
     GameObject& selected = CenteredChild(option, "Selected", {0.5f, 0.5f}, {0, 0}, {180, 160});
     selected.AddComponent<engine::UIImage>().color = Color(0.75f, 0.55f, 0.1f, 1);
-    LocalizedText::Bind(AnchoredText(option, "Period", {0.5f, 0.5f}, {0, 30}, {170, 36}, 24, TextAnchor::MiddleCenter, Color::white()), options[i].period);
+    LocalizedText::Bind(
+        AnchoredText(option, "Period", {0.5f, 0.5f}, {0, 30}, {170, 36}, 24, TextAnchor::MiddleCenter, Color::white()),
+        options[i].period);
     handler.PriceTags[static_cast<std::size_t>(options[i].priceTag)] =
         &AnchoredText(option, "Price", {0.5f, 0.5f}, {0, -25}, {170, 36}, 22, TextAnchor::MiddleCenter, Color::white());
     option.AddComponent<engine::Button>().onClick.ConnectForever([i] {
@@ -252,22 +258,23 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     });
     handler.subscriptions.emplace_back(&option);
   }
-  LabelledButton(card, "StartNowButton", {0.5f, 0.5f}, {0, -180}, {300, 70}, Color(0.2f, 0.65f, 0.25f, 1), "START NOW", 30,
-           [] {
-             if (SubscriptionHandler::Instance) {
-               SubscriptionHandler::Instance->StartNow(SubscriptionHandler::Instance->SelectedIndex);
-             }
-           });
+  LabelledButton(card, "StartNowButton", {0.5f, 0.5f}, {0, -180}, {300, 70}, Color(0.2f, 0.65f, 0.25f, 1), "START NOW",
+                 30, [] {
+                   if (SubscriptionHandler::Instance) {
+                     SubscriptionHandler::Instance->StartNow(SubscriptionHandler::Instance->SelectedIndex);
+                   }
+                 });
   LabelledButton(card, "SubscriptionClose", {1, 1}, {-40, -40}, {56, 56}, Color(0.6f, 0.2f, 0.2f, 1), "X", 28, [] {
     if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->Cancel();
   });
-  LabelledButton(card, "TermsButton", {0.5f, 0}, {-150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Terms of use", 18, [] {
-    if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->TermsAndConditions();
-  });
-  LabelledButton(card, "PrivacyButton", {0.5f, 0}, {150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Privacy policy", 18,
-           [] {
-             if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->PrivacyPolicy();
-           });
+  LabelledButton(card, "TermsButton", {0.5f, 0}, {-150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Terms of use",
+                 18, [] {
+                   if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->TermsAndConditions();
+                 });
+  LabelledButton(card, "PrivacyButton", {0.5f, 0}, {150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1),
+                 "Privacy policy", 18, [] {
+                   if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->PrivacyPolicy();
+                 });
   handler.SubscriptionPage = &page;
   handler.SelectionFunction(handler.SelectedIndex);
   page.SetActive(false);

@@ -39,7 +39,7 @@ void TouchPads::Awake() {
   GameObject& root = gameObject();
   // Under the HUD and every page of the level, whatever their order.
   MakeScaledCanvas(root, -100);
-  left_ = &Pad(root, "SteerLeftPad", {0, 0}, {kMargin, kMargin}, "\xE2\x97\x80");      // ◀
+  left_ = &Pad(root, "SteerLeftPad", {0, 0}, {kMargin, kMargin}, "\xE2\x97\x80");     // ◀
   right_ = &Pad(root, "SteerRightPad", {1, 0}, {-kMargin, kMargin}, "\xE2\x96\xB6");  // ▶
   brake_ = &Pad(root, "BrakePad", {1, 0}, {-kMargin * 2 - kSide, kMargin}, "BRAKE");
   auto* brakeLabel = brake_.Get()->GetComponentInChildren<engine::UIText>();

@@ -46,7 +46,8 @@ struct Runtime {
   std::mutex messagesLock;  // guards messages
   std::deque<Message> messages;
 
-  SystemHook hook{&Engine::OnBeforeUpdate, [] { JavaRuntime::DeliverMessages(); }, [this] {
+  SystemHook hook{&Engine::OnBeforeUpdate, [] { JavaRuntime::DeliverMessages(); },
+                  [this] {
                     std::lock_guard lock(messagesLock);
                     messages.clear();
                   }};

@@ -53,7 +53,7 @@ class Collider : public Component {
   bool registered_ = false;
   detail::PhysicsProxy* proxy_ = nullptr;  // standalone volumes only
   int ignoreCount_ = 0;                    // pairs this volume is in (Physics::IgnoreCollision)
-  int worldSlot_ = -1;  // in the world's list of registered ones
+  int worldSlot_ = -1;                     // in the world's list of registered ones
   int dirtySlot_ = -1;                     // waiting for the next sync
 };
 

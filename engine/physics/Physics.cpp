@@ -30,7 +30,9 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   PhysicsWorld::Get().SetLayerIgnore(layerA, layerB, ignore);
 }
 
-bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) { return !PhysicsWorld::Get().LayersCollide(layerA, layerB); }
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+  return !PhysicsWorld::Get().LayersCollide(layerA, layerB);
+}
 
 Vector3 Physics::gravity() { return PhysicsWorld::Get().gravity(); }
 void Physics::SetGravity(const Vector3& g) { PhysicsWorld::Get().SetGravity(g); }

@@ -21,8 +21,8 @@ class Physics {
 
   // The first volume along the ray within maxDistance whose layer is in layerMask. Volumes
   // the ray starts inside are not reported. Triggers are hit while queriesHitTriggers is on.
-  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance, std::int32_t layerMask = AllLayers);
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      std::int32_t layerMask = AllLayers);
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                       std::int32_t layerMask = AllLayers);
 

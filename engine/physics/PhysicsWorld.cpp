@@ -55,7 +55,8 @@ class PairFilter : public btOverlapFilterCallback {
 class Dispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
-  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info, btDispatcher* d) override {
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* d) override {
     btBroadphasePairArray& array = pairs->getOverlappingPairArray();
     for (int i = 0; i < array.size(); ++i) {
       Refresh(array[i].m_pProxy0);
@@ -174,9 +175,7 @@ void PhysicsWorld::TearDown() {
   stepHooked_ = false;
 }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const {
-  return (layerIgnore_[LayerBit(a)] & (1u << LayerBit(b))) == 0;
-}
+bool PhysicsWorld::LayersCollide(int a, int b) const { return (layerIgnore_[LayerBit(a)] & (1u << LayerBit(b))) == 0; }
 
 void PhysicsWorld::SetLayerIgnore(int a, int b, bool ignore) {
   a = LayerBit(a);
@@ -195,9 +194,7 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
   if (bt_) bt_->world.setGravity(ToBt(g));
 }
 
-bool PhysicsWorld::IsIgnored(std::uint64_t a, std::uint64_t b) const {
-  return ignoredPairs_.count(PairKey(a, b)) != 0;
-}
+bool PhysicsWorld::IsIgnored(std::uint64_t a, std::uint64_t b) const { return ignoredPairs_.count(PairKey(a, b)) != 0; }
 
 bool PhysicsWorld::PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) const {
   if (a.shapeless || b.shapeless) return false;
@@ -205,9 +202,7 @@ bool PhysicsWorld::PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) cons
   if (a.owner == b.owner) return false;
   if (!LayersCollide(a.layer, b.layer)) return false;
   if (a.hasIgnores && b.hasIgnores) {
-    auto volumes = [](const PhysicsProxy& p) {
-      return p.collider ? std::vector<Collider*>{p.collider} : p.parts;
-    };
+    auto volumes = [](const PhysicsProxy& p) { return p.collider ? std::vector<Collider*>{p.collider} : p.parts; };
     for (Collider* ca : volumes(a)) {
       for (Collider* cb : volumes(b)) {
         if (IsIgnored(ca->colliderId_, cb->colliderId_)) return false;
@@ -464,7 +459,8 @@ void PhysicsWorld::ProcessDirty() {
 }
 
 void PhysicsWorld::BodyDestroyed(Rigidbody& b) {
-  if (b.dirtySlot_ >= 0 && b.dirtySlot_ < static_cast<int>(dirtyBodies_.size())) dirtyBodies_[static_cast<std::size_t>(b.dirtySlot_)] = nullptr;
+  if (b.dirtySlot_ >= 0 && b.dirtySlot_ < static_cast<int>(dirtyBodies_.size()))
+    dirtyBodies_[static_cast<std::size_t>(b.dirtySlot_)] = nullptr;
   b.dirtySlot_ = -1;
   b.registered_ = false;
   Track(bodies_, b, false);
@@ -524,7 +520,7 @@ void PhysicsWorld::SetIgnore(Collider& a, Collider& b, bool ignore) {
   if (pb) pb->hasIgnores = ProxyHasIgnores(*pb);
   if (ignore && bt_ && pa && pb && pa->object->getBroadphaseHandle() && pb->object->getBroadphaseHandle()) {
     bt_->world.getPairCache()->removeOverlappingPair(pa->object->getBroadphaseHandle(),
-                                                    pb->object->getBroadphaseHandle(), &bt_->dispatcher);
+                                                     pb->object->getBroadphaseHandle(), &bt_->dispatcher);
   }
 }
 
@@ -682,10 +678,20 @@ void PhysicsWorld::GatherEvents() {
     Collider* cb = forA.front().otherCollider;
     if (trigger) {
       if (!fresh) continue;
-      events_.push_back({EventKind::TriggerEnter, Weak<GameObject>(a->owner), Weak<Collider>(cb), Weak<Rigidbody>(b->body),
-                         Weak<GameObject>(b->owner), {}, {}});
-      events_.push_back({EventKind::TriggerEnter, Weak<GameObject>(b->owner), Weak<Collider>(ca), Weak<Rigidbody>(a->body),
-                         Weak<GameObject>(a->owner), {}, {}});
+      events_.push_back({EventKind::TriggerEnter,
+                         Weak<GameObject>(a->owner),
+                         Weak<Collider>(cb),
+                         Weak<Rigidbody>(b->body),
+                         Weak<GameObject>(b->owner),
+                         {},
+                         {}});
+      events_.push_back({EventKind::TriggerEnter,
+                         Weak<GameObject>(b->owner),
+                         Weak<Collider>(ca),
+                         Weak<Rigidbody>(a->body),
+                         Weak<GameObject>(a->owner),
+                         {},
+                         {}});
       continue;
     }
     const EventKind kind = fresh ? EventKind::CollisionEnter : EventKind::CollisionStay;
@@ -702,10 +708,20 @@ void PhysicsWorld::GatherEvents() {
     PhysicsProxy* a = ia->second;
     PhysicsProxy* b = ib->second;
     const EventKind kind = state.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
-    events_.push_back({kind, Weak<GameObject>(a->owner), Weak<Collider>(b->Part(0)), Weak<Rigidbody>(b->body),
-                       Weak<GameObject>(b->owner), {}, {}});
-    events_.push_back({kind, Weak<GameObject>(b->owner), Weak<Collider>(a->Part(0)), Weak<Rigidbody>(a->body),
-                       Weak<GameObject>(a->owner), {}, {}});
+    events_.push_back({kind,
+                       Weak<GameObject>(a->owner),
+                       Weak<Collider>(b->Part(0)),
+                       Weak<Rigidbody>(b->body),
+                       Weak<GameObject>(b->owner),
+                       {},
+                       {}});
+    events_.push_back({kind,
+                       Weak<GameObject>(b->owner),
+                       Weak<Collider>(a->Part(0)),
+                       Weak<Rigidbody>(a->body),
+                       Weak<GameObject>(a->owner),
+                       {},
+                       {}});
   }
   pairs_ = std::move(now);
 }
@@ -719,8 +735,8 @@ void PhysicsWorld::DeliverEvents() {
     Collider* other = e.other.Get();
     GameObject* otherObject = e.otherObject.Get();
     if (!receiver || !other || !otherObject || !receiver->activeInHierarchy()) continue;
-    Collision collision{other, e.otherBody.Get(), otherObject, &otherObject->transform(), e.relativeVelocity,
-                        std::move(e.contacts)};
+    Collision collision{
+        other, e.otherBody.Get(), otherObject, &otherObject->transform(), e.relativeVelocity, std::move(e.contacts)};
     // Index loop: a hook may add components to its object.
     for (std::size_t i = 0; i < receiver->components().size(); ++i) {
       Component* c = receiver->components()[i].get();

@@ -27,11 +27,11 @@ class Rigidbody;
 namespace engine::detail {
 
 struct PhysicsProxy {
-  std::uint64_t id = 0;          // the body's or the standalone volume's id; stable over rebuilds
+  std::uint64_t id = 0;  // the body's or the standalone volume's id; stable over rebuilds
   GameObject* owner = nullptr;
-  Rigidbody* body = nullptr;     // body proxy
-  Collider* collider = nullptr;  // standalone proxy
-  std::vector<Collider*> parts;  // body proxy: its solid volumes, in compound child order
+  Rigidbody* body = nullptr;                              // body proxy
+  Collider* collider = nullptr;                           // standalone proxy
+  std::vector<Collider*> parts;                           // body proxy: its solid volumes, in compound child order
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // [0] is the object's shape
   std::unique_ptr<btCollisionObject> object;
   bool dynamic = false;
@@ -39,7 +39,7 @@ struct PhysicsProxy {
   bool hasIgnores = false;
   bool shapeless = false;  // a body with no solid volume: it moves but touches nothing
   int layer = 0;           // the owner's layer as last seen by a sync
-  std::size_t index = 0;  // in the world's proxy list
+  std::size_t index = 0;   // in the world's proxy list
   Vector3 lastPosition;
   Quaternion lastRotation;
   Vector3 lastScale;

@@ -9,9 +9,7 @@ Rigidbody::Rigidbody() : bodyId_(detail::PhysicsWorld::NextId()) {}
 
 Rigidbody::~Rigidbody() = default;
 
-bool Rigidbody::isSimulated() const {
-  return !isKinematic_ && constraints_ != RigidbodyConstraints::FreezeAll;
-}
+bool Rigidbody::isSimulated() const { return !isKinematic_ && constraints_ != RigidbodyConstraints::FreezeAll; }
 
 void Rigidbody::Changed() {
   if (registered_) detail::PhysicsWorld::Get().BodyChanged(*this);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -46,15 +46,9 @@ Values ValueAt(const TweenState& s, long loop, float p) {
   }
   float share = 0;
   switch (s.loopType) {
-    case LoopType::Restart:
-      share = EaseValue(s.ease, p);
-      break;
-    case LoopType::Yoyo:
-      share = loop % 2 == 0 ? EaseValue(s.ease, p) : EaseValue(s.ease, 1.0f - p);
-      break;
-    case LoopType::Incremental:
-      share = static_cast<float>(loop) + EaseValue(s.ease, p);
-      break;
+    case LoopType::Restart: share = EaseValue(s.ease, p); break;
+    case LoopType::Yoyo: share = loop % 2 == 0 ? EaseValue(s.ease, p) : EaseValue(s.ease, 1.0f - p); break;
+    case LoopType::Incremental: share = static_cast<float>(loop) + EaseValue(s.ease, p); break;
   }
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = s.from[i] + (s.to[i] - s.from[i]) * share;
   return v;
@@ -336,7 +330,8 @@ Tween Tweens::Counter(UIText& target, int from, int to, float duration, bool tho
   const bool up = to >= from;
   s->set = [text, thousandsSeparators, up](const Values& v) {
     const double x = static_cast<double>(v[0]);
-    text->SetText(FormatCount(static_cast<long long>(up ? std::floor(x + 1e-4) : std::ceil(x - 1e-4)), thousandsSeparators));
+    text->SetText(
+        FormatCount(static_cast<long long>(up ? std::floor(x + 1e-4) : std::ceil(x - 1e-4)), thousandsSeparators));
   };
   return Tween(s);
 }

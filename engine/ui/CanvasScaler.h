@@ -12,9 +12,9 @@ class CanvasScaler : public Component {
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-  float scaleFactor = 1.0f;                 // ConstantPixelSize
-  Vector2 referenceResolution{800, 600};    // ScaleWithScreenSize
-  float matchWidthOrHeight = 0.0f;          // 0 = match the width, 1 = match the height
+  float scaleFactor = 1.0f;               // ConstantPixelSize
+  Vector2 referenceResolution{800, 600};  // ScaleWithScreenSize
+  float matchWidthOrHeight = 0.0f;        // 0 = match the width, 1 = match the height
 
   // Screen pixels per canvas unit on a screen of this size; never zero or negative.
   float ScaleFactorFor(Vector2 screenSize) const;

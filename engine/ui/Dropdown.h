@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "engine/Weak.h"
 #include "engine/GameObject.h"
+#include "engine/Weak.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIText.h"

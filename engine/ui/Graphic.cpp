@@ -5,8 +5,6 @@
 
 namespace engine {
 
-Color Graphic::EffectiveColor() const {
-  return color.WithAlpha(color.a * CanvasGroup::EffectiveAlpha(gameObject()));
-}
+Color Graphic::EffectiveColor() const { return color.WithAlpha(color.a * CanvasGroup::EffectiveAlpha(gameObject())); }
 
 }  // namespace engine

@@ -12,8 +12,8 @@ namespace engine {
 ImageConversion::Format ImageConversion::Sniff(std::string_view bytes) {
   static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return Format::Png;
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff && static_cast<unsigned char>(bytes[1]) == 0xd8 &&
-      static_cast<unsigned char>(bytes[2]) == 0xff) {
+  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff &&
+      static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff) {
     return Format::Jpeg;
   }
   return Format::Unknown;
@@ -141,8 +141,7 @@ std::optional<std::string> ImageConversion::WithoutEmptyPngData(std::string_view
   return out;
 }
 
-Result<ImageConversion::Pixels> ImageConversion::Decode(std::string_view bytes, int channels, int& width,
-                                                       int& height) {
+Result<ImageConversion::Pixels> ImageConversion::Decode(std::string_view bytes, int channels, int& width, int& height) {
   if (bytes.empty()) return Error("empty picture file");
   if (bytes.size() > kMaxEncodedBytes) return Error("picture file too large");
   // stb reads many formats; only the two a creative may be are let through to it.

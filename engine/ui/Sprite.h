@@ -15,8 +15,8 @@ namespace engine {
 class Sprite {
  public:
   // The part `rect` (in texture pixels) of the texture, clipped to it; pivot in 0..1 of the rect.
-  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,
-                                        Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                                        float pixelsPerUnit = 100.0f);
   // The whole texture.
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Vector2 pivot = {0.5f, 0.5f});
   // A picture known only by name, of a nominal size (scene content without pixels).

@@ -18,8 +18,8 @@ class TextMesh : public Component {
   void SetText(std::string text) { text_ = std::move(text); }
 
   Color color = Color::white();
-  int fontSize = 0;             // 0 = the font's own size
-  float characterSize = 1.0f;   // world units per font unit
+  int fontSize = 0;            // 0 = the font's own size
+  float characterSize = 1.0f;  // world units per font unit
   TextAnchor anchor = TextAnchor::UpperLeft;
   TextAlignment alignment = TextAlignment::Left;
 

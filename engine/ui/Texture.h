@@ -19,7 +19,8 @@ struct Texture {
   Texture() = default;
   // A picture of that size filled with one colour; negative sizes are taken as empty.
   Texture(int w, int h, Color fill = Color::clear())
-      : width(w > 0 ? w : 0), height(h > 0 ? h : 0),
+      : width(w > 0 ? w : 0),
+        height(h > 0 ? h : 0),
         pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
       pixels[i] = Color::ToByte(fill.r);

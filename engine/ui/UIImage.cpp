@@ -5,9 +5,7 @@
 
 namespace engine {
 
-void UIImage::SetFillAmount(float amount) {
-  fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
-}
+void UIImage::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
 
 void UIImage::SetNativeSize() {
   if (!sprite_) return;

@@ -117,8 +117,7 @@ bool ReadTables(View stbl, Tables& t, std::string& why) {
     why = text;
     return false;
   };
-  std::optional<View> stsz = Child(stbl, Tag("stsz")), stsc = Child(stbl, Tag("stsc")),
-                      stts = Child(stbl, Tag("stts"));
+  std::optional<View> stsz = Child(stbl, Tag("stsz")), stsc = Child(stbl, Tag("stsc")), stts = Child(stbl, Tag("stts"));
   std::optional<View> stco = Child(stbl, Tag("stco")), co64 = Child(stbl, Tag("co64"));
   if (!stsz || !stsc || !stts || (!stco && !co64)) return fail("sample tables missing");
 
@@ -306,8 +305,8 @@ bool ReadTrack(View trak, int maxSide, Mp4VideoTrack& track, std::string& why) {
     ++usual[step];
   }
   for (auto& s : track.samples) s.time -= first;
-  const auto most = std::max_element(usual.begin(), usual.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto most =
+      std::max_element(usual.begin(), usual.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   if (most->first > 0) track.frameDuration = static_cast<double>(most->first) / track.timescale;
   return true;
 }

@@ -44,7 +44,7 @@ struct Mp4VideoTrack {
   int width = 0;
   int height = 0;
   std::uint32_t timescale = 0;
-  int nalLengthSize = 4;  // bytes of the length before each unit of a sample
+  int nalLengthSize = 4;                                 // bytes of the length before each unit of a sample
   std::vector<std::vector<std::uint8_t>> parameterSets;  // sequence sets, then picture sets
   std::vector<Mp4Sample> samples;                        // in decoding order
   double frameDuration = 0;                              // seconds, the usual sample duration

@@ -18,19 +18,17 @@ namespace adsdk {
 
 class AdNetwork {
  public:
-  using AppOpenLoadCallback =
-      std::function<void(std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error)>;
+  using AppOpenLoadCallback = std::function<void(std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error)>;
 
   virtual ~AdNetwork() = default;
 
   virtual void Initialize(std::function<void()> onComplete) = 0;
   virtual std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
   virtual std::shared_ptr<RewardedAd> CreateRewarded(const std::string& adUnitId) = 0;
-  virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
-                                                   AdPosition position) = 0;
+  virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
   // Exactly one of ad and error is set when the callback runs.
-  virtual void LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation orientation,
-                             const AdRequest& request, AppOpenLoadCallback callback) = 0;
+  virtual void LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest& request,
+                             AppOpenLoadCallback callback) = 0;
 
   // The app moved to the foreground or the background.
   SdkEvent<AppState> AppStateChanged;

@@ -20,9 +20,7 @@ enum class ScreenOrientation { Portrait, Landscape };
 
 enum class AppState { Background, Foreground };
 
-inline const char* ToString(AppState state) {
-  return state == AppState::Foreground ? "Foreground" : "Background";
-}
+inline const char* ToString(AppState state) { return state == AppState::Foreground ? "Foreground" : "Background"; }
 
 struct AdSize {
   enum class Kind { Fixed, AnchoredAdaptive };

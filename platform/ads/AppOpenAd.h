@@ -12,9 +12,9 @@ class AppOpenAd {
 
   virtual void Show() = 0;
 
-  SdkEvent<> OnAdFullScreenContentOpened;          // presented
-  SdkEvent<AdError> OnAdFullScreenContentFailed;   // failed to present
-  SdkEvent<> OnAdFullScreenContentClosed;          // dismissed
+  SdkEvent<> OnAdFullScreenContentOpened;         // presented
+  SdkEvent<AdError> OnAdFullScreenContentFailed;  // failed to present
+  SdkEvent<> OnAdFullScreenContentClosed;         // dismissed
   SdkEvent<> OnAdImpressionRecorded;
   SdkEvent<AdValue> OnAdPaid;
 };

@@ -53,12 +53,10 @@ struct DesktopAdNetwork::Core {
   std::mt19937 fillSource{0};
   int throttleAfter = 0;
   double throttleSeconds = 0;
-  std::function<double()> now = [] {
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-  };
+  std::function<double()> now = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
   Stats stats;
 
-  std::deque<std::function<void()>> pending;                 // Manual
+  std::deque<std::function<void()>> pending;                      // Manual
   std::multimap<Clock::time_point, std::function<void()>> tasks;  // Worker, by due time
   bool stopping = false;
   bool busy = false;
@@ -141,8 +139,7 @@ using BannerRecord = DesktopAdNetwork::BannerRecord;
 
 class DesktopInterstitial : public InterstitialAd, public std::enable_shared_from_this<DesktopInterstitial> {
  public:
-  DesktopInterstitial(std::shared_ptr<Core> core, std::string unit)
-      : core_(std::move(core)), unit_(std::move(unit)) {}
+  DesktopInterstitial(std::shared_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
 
   const std::string& adUnitId() const override { return unit_; }
 
@@ -194,8 +191,7 @@ class DesktopInterstitial : public InterstitialAd, public std::enable_shared_fro
 
 class DesktopRewarded : public RewardedAd, public std::enable_shared_from_this<DesktopRewarded> {
  public:
-  DesktopRewarded(std::shared_ptr<Core> core, std::string unit)
-      : core_(std::move(core)), unit_(std::move(unit)) {}
+  DesktopRewarded(std::shared_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
 
   const std::string& adUnitId() const override { return unit_; }
 
@@ -248,8 +244,7 @@ class DesktopRewarded : public RewardedAd, public std::enable_shared_from_this<D
 
 class DesktopBanner : public BannerView {
  public:
-  DesktopBanner(std::shared_ptr<Core> core, std::size_t index, std::string unit, AdSize size,
-                AdPosition position)
+  DesktopBanner(std::shared_ptr<Core> core, std::size_t index, std::string unit, AdSize size, AdPosition position)
       : core_(std::move(core)), index_(index), unit_(std::move(unit)), size_(size), position_(position) {}
 
   const std::string& adUnitId() const override { return unit_; }
@@ -301,8 +296,7 @@ class DesktopBanner : public BannerView {
 
 class DesktopAppOpen : public AppOpenAd, public std::enable_shared_from_this<DesktopAppOpen> {
  public:
-  DesktopAppOpen(std::shared_ptr<Core> core, std::string unit)
-      : core_(std::move(core)), unit_(std::move(unit)) {}
+  DesktopAppOpen(std::shared_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
 
   void Show() override {
     std::weak_ptr<DesktopAppOpen> weak = shared_from_this();
@@ -403,8 +397,8 @@ std::shared_ptr<BannerView> DesktopAdNetwork::CreateBanner(const std::string& ad
   return std::make_shared<DesktopBanner>(core_, index, adUnitId, size, position);
 }
 
-void DesktopAdNetwork::LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation,
-                                     const AdRequest&, AppOpenLoadCallback callback) {
+void DesktopAdNetwork::LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation, const AdRequest&,
+                                     AppOpenLoadCallback callback) {
   std::weak_ptr<Core> weak = core_;
   std::lock_guard lock(core_->mutex);
   auto decision = core_->Decide(adUnitId);

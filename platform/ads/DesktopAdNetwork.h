@@ -47,10 +47,9 @@ class DesktopAdNetwork : public AdNetwork {
   void Initialize(std::function<void()> onComplete) override;
   std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
   std::shared_ptr<RewardedAd> CreateRewarded(const std::string& adUnitId) override;
-  std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
-                                           AdPosition position) override;
-  void LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation orientation,
-                     const AdRequest& request, AppOpenLoadCallback callback) override;
+  std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
+  void LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest& request,
+                     AppOpenLoadCallback callback) override;
 
   // ---- scripting: what each ad unit does (every unit fills unless told otherwise)
   void SetFill(const std::string& adUnitId, bool fill, std::string error = "No fill");

@@ -62,7 +62,8 @@ Color CardColor(DesktopAdNetwork::FullScreenAd::Kind kind) {
   }
 }
 
-bool SameAd(const std::optional<DesktopAdNetwork::FullScreenAd>& a, const std::optional<DesktopAdNetwork::FullScreenAd>& b) {
+bool SameAd(const std::optional<DesktopAdNetwork::FullScreenAd>& a,
+            const std::optional<DesktopAdNetwork::FullScreenAd>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || (a->kind == b->kind && a->adUnitId == b->adUnitId);
 }
@@ -87,7 +88,8 @@ void DesktopAdScreen::Build() {
   card_ = &card.AddComponent<engine::UIImage>();
   title_ = &AnchoredText(card, "AdTitle", {0.5f, 1}, {0, -30}, {600, 60}, 36, TextAnchor::MiddleCenter, Color::white());
   unit_ = &AnchoredText(card, "AdUnit", {0.5f, 1}, {0, -95}, {600, 30}, 18, TextAnchor::MiddleCenter, Color::white());
-  status_ = &AnchoredText(card, "AdStatus", {0.5f, 0}, {0, 120}, {600, 40}, 22, TextAnchor::MiddleCenter, Color::white());
+  status_ =
+      &AnchoredText(card, "AdStatus", {0.5f, 0}, {0, 120}, {600, 40}, 22, TextAnchor::MiddleCenter, Color::white());
 
   GameObject& bar = AnchoredChild(card, "AdProgress", {0.5f, 0}, {0, 80}, {520, 18});
   bar.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.25f);
@@ -102,7 +104,8 @@ void DesktopAdScreen::Build() {
 
   GameObject& close = AnchoredChild(full, "AdCloseButton", {1, 1}, {-24, -24}, {64, 64});
   close.AddComponent<engine::UIImage>().color = Color(0.9f, 0.9f, 0.9f, 1);
-  AnchoredText(close, "AdCloseLabel", {0.5f, 0.5f}, {0, 0}, {64, 64}, 34, TextAnchor::MiddleCenter, kDarkInk).SetText("X");
+  AnchoredText(close, "AdCloseLabel", {0.5f, 0.5f}, {0, 0}, {64, 64}, 34, TextAnchor::MiddleCenter, kDarkInk)
+      .SetText("X");
   auto& closeButton = close.AddComponent<engine::Button>();
   closeButton.onClick.ConnectForever([this] {
     if (network) network->CloseShownAd();

@@ -21,9 +21,7 @@ std::atomic<std::int64_t> nextSequence{1};
 
 AnalyticsEventFile::AnalyticsEventFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
-std::string AnalyticsEventFile::Path() const {
-  return engine::Application::persistentDataPath() + "/" + fileName_;
-}
+std::string AnalyticsEventFile::Path() const { return engine::Application::persistentDataPath() + "/" + fileName_; }
 
 std::string AnalyticsEventFile::TimestampNow() {
   using namespace std::chrono;
@@ -33,8 +31,8 @@ std::string AnalyticsEventFile::TimestampNow() {
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
   return text;
 }
 
@@ -48,8 +46,7 @@ void AnalyticsEventFile::Append(const nlohmann::ordered_json& record) {
     line["record"] = record;
   }
   // Escaped JSON never holds a raw line break, so one record stays one line.
-  const std::string text =
-      line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
   std::lock_guard lock(mutex_);
   const std::string path = Path();

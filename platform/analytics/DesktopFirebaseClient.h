@@ -78,8 +78,7 @@ class DesktopFirebaseClient : public FirebaseClient {
   DependencyStatus status_ = DependencyStatus::Available;
 
   std::shared_ptr<ListenerList<TokenListener>> tokenListeners_ = std::make_shared<ListenerList<TokenListener>>();
-  std::shared_ptr<ListenerList<MessageListener>> messageListeners_ =
-      std::make_shared<ListenerList<MessageListener>>();
+  std::shared_ptr<ListenerList<MessageListener>> messageListeners_ = std::make_shared<ListenerList<MessageListener>>();
 };
 
 }  // namespace platform

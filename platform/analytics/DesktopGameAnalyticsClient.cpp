@@ -34,10 +34,8 @@ void DesktopGameAnalyticsClient::AddDesignEvent(const std::string& eventId, floa
 }
 
 void DesktopGameAnalyticsClient::AddBusinessEventGooglePlay(const std::string& currency, int amount,
-                                                            const std::string& itemType,
-                                                            const std::string& itemId,
-                                                            const std::string& cartType,
-                                                            const std::string& receipt,
+                                                            const std::string& itemType, const std::string& itemId,
+                                                            const std::string& cartType, const std::string& receipt,
                                                             const std::string& signature) {
   nlohmann::ordered_json record;
   record["category"] = "business";

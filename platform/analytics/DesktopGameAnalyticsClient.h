@@ -32,8 +32,8 @@ class DesktopGameAnalyticsClient : public GameAnalyticsClient {
   // {"category": "business", "store": "google_play", "currency", "amount" (integer), "item_type",
   //  "item_id", "cart_type", "receipt", "signature_length"}
   void AddBusinessEventGooglePlay(const std::string& currency, int amount, const std::string& itemType,
-                                  const std::string& itemId, const std::string& cartType,
-                                  const std::string& receipt, const std::string& signature) override;
+                                  const std::string& itemId, const std::string& cartType, const std::string& receipt,
+                                  const std::string& signature) override;
   // {"category": "progression", "status", "progression"}
   void AddProgressionEvent(ProgressionStatus status, const std::string& progression) override;
 

@@ -20,23 +20,23 @@ class Rigidbody;
 class CarController : public engine::Component {
  public:
   // ---- tuning
-  float maxSpeed = 30.0f;    // units per second
+  float maxSpeed = 30.0f;  // units per second
   float boostSpeed = 40.0f;
   float acceleration = 12.0f;
   float brakeDeceleration = 25.0f;
   float handbrakeDeceleration = 35.0f;
   float coastDeceleration = 2.0f;
-  float steerSpeed = 10.0f;       // sideways units per second at full lock
-  float roadHalfWidth = 6.5f;     // the car stays within |x| <= this
+  float steerSpeed = 10.0f;    // sideways units per second at full lock
+  float roadHalfWidth = 6.5f;  // the car stays within |x| <= this
   float forwardRayLength = 35.0f;
   std::int32_t forwardRayMask = ~(1 << DrivingLayers::Player);
   std::int32_t crashLayerMask = 1 << DrivingLayers::Traffic;
 
   // ---- state
-  bool canControl = false;   // set when the start delay is over
+  bool canControl = false;  // set when the start delay is over
   bool engineRunning = true;
   bool isDead = false;
-  CarInputs inputs;          // the last reading, after the game's changes
+  CarInputs inputs;  // the last reading, after the game's changes
 
   float speed() const { return speed_; }
   // World units travelled along the car's path.

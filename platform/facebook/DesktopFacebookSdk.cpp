@@ -22,7 +22,7 @@ std::string NewTokenString() {
 }
 
 struct Query {
-  std::string path;                          // without leading or trailing '/'
+  std::string path;                           // without leading or trailing '/'
   std::map<std::string, std::string> params;  // a bare name maps to ""
 };
 
@@ -101,7 +101,9 @@ void DesktopFacebookSdk::Init(InitDelegate onInitComplete, HideUnityDelegate onH
   if (onInitComplete) Later(std::move(onInitComplete));
 }
 
-void DesktopFacebookSdk::ActivateApp() { LogAppEvent("fb_mobile_activate_app", std::nullopt, nlohmann::ordered_json::object()); }
+void DesktopFacebookSdk::ActivateApp() {
+  LogAppEvent("fb_mobile_activate_app", std::nullopt, nlohmann::ordered_json::object());
+}
 
 bool DesktopFacebookSdk::IsLoggedIn() const {
   return token_ && engine::Time::realtimeSinceStartup() < token_->ExpirationTime;
@@ -191,10 +193,14 @@ GraphResult DesktopFacebookSdk::Answer(const std::string& text, HttpMethod metho
       std::size_t end = fields.find(',', start);
       if (end == std::string::npos) end = fields.size();
       const std::string field = fields.substr(start, end - start);
-      if (field == "id") body["id"] = p.id;
-      else if (field == "name") body["name"] = p.name;
-      else if (field == "email") body["email"] = p.email;
-      else if (!field.empty()) return Error("(#100) Tried accessing nonexisting field (" + field + ")");
+      if (field == "id")
+        body["id"] = p.id;
+      else if (field == "name")
+        body["name"] = p.name;
+      else if (field == "email")
+        body["email"] = p.email;
+      else if (!field.empty())
+        return Error("(#100) Tried accessing nonexisting field (" + field + ")");
       start = end + 1;
     }
     if (!body.contains("id")) body["id"] = p.id;
@@ -234,8 +240,9 @@ GraphResult DesktopFacebookSdk::Answer(const std::string& text, HttpMethod metho
 void DesktopFacebookSdk::API(const std::string& query, HttpMethod method, GraphCallback callback,
                              const std::map<std::string, std::string>& formData) {
   graphQueries_.push_back(query);
-  GraphResult result = IsLoggedIn() ? Answer(query, method, formData)
-                                    : Error("An active access token must be used to query information about the current user.");
+  GraphResult result = IsLoggedIn()
+                           ? Answer(query, method, formData)
+                           : Error("An active access token must be used to query information about the current user.");
   if (method == HttpMethod::DELETE && result.Error.empty()) {
     // The request is gone from the profile once deleted.
     const std::string id = Split(query).path;
@@ -287,10 +294,8 @@ void DesktopFacebookSdk::LogAppEvent(const std::string& logEvent, std::optional<
 
 void DesktopFacebookSdk::LogPurchase(float logPurchase, const std::string& currency,
                                      const nlohmann::ordered_json& parameters) {
-  events_.Append({{"event", "fb_mobile_purchase"},
-                  {"amount", logPurchase},
-                  {"currency", currency},
-                  {"parameters", parameters}});
+  events_.Append(
+      {{"event", "fb_mobile_purchase"}, {"amount", logPurchase}, {"currency", currency}, {"parameters", parameters}});
 }
 
 }  // namespace facebook

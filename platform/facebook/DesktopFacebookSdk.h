@@ -86,7 +86,8 @@ class DesktopFacebookSdk : public FacebookSdk {
   const std::vector<std::string>& sharedLinks() const { return sharedLinks_; }
   // The Graph answer for a request, as API() would deliver it (no token check); tests and the
   // fuzz target use it directly.
-  GraphResult Answer(const std::string& query, HttpMethod method, const std::map<std::string, std::string>& formData) const;
+  GraphResult Answer(const std::string& query, HttpMethod method,
+                     const std::map<std::string, std::string>& formData) const;
 
   // Delivers the callbacks that are due; the engine's frame calls it, tests may too.
   void Tick();

@@ -22,16 +22,18 @@ using engine::Vector2;
 
 namespace {
 
-
 const Color kFacebookBlue{0.09f, 0.47f, 0.95f, 1};
 const Color kInk{0.11f, 0.12f, 0.14f, 1};
 
 std::string PermissionsText(const std::vector<std::string>& permissions) {
   std::string text = "It will receive:";
   for (const auto& p : permissions) {
-    if (p == "public_profile") text += " your name and profile picture;";
-    else if (p == "email") text += " your email address;";
-    else text += " " + p + ";";
+    if (p == "public_profile")
+      text += " your name and profile picture;";
+    else if (p == "email")
+      text += " your email address;";
+    else
+      text += " " + p + ";";
   }
   if (!text.empty() && text.back() == ';') text.back() = '.';
   return text;
@@ -52,9 +54,10 @@ void FacebookLoginScreen::Awake() {
   StretchedText(bar, "Text", 30, TextAnchor::MiddleCenter, Color::white()).SetText("facebook");
   GameObject& card = AnchoredChild(screen, "FacebookLoginCard", {0.5f, 0.5f}, {0, -20}, {640, 360});
   card.AddComponent<engine::UIImage>().color = Color::white();
-  heading_ = &StretchedText(AnchoredChild(card, "FacebookLoginHeading", {0.5f, 1}, {0, -24}, {580, 60}), "Text", 28, TextAnchor::MiddleCenter, kInk);
-  permissions_ = &StretchedText(AnchoredChild(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}), "Text", 20,
-                         TextAnchor::UpperCenter, Color(0.3f, 0.32f, 0.36f, 1));
+  heading_ = &StretchedText(AnchoredChild(card, "FacebookLoginHeading", {0.5f, 1}, {0, -24}, {580, 60}), "Text", 28,
+                            TextAnchor::MiddleCenter, kInk);
+  permissions_ = &StretchedText(AnchoredChild(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}),
+                                "Text", 20, TextAnchor::UpperCenter, Color(0.3f, 0.32f, 0.36f, 1));
   GameObject& accept = AnchoredChild(card, "FacebookLoginContinue", {0.5f, 0}, {0, 100}, {560, 64});
   accept.AddComponent<engine::UIImage>().color = kFacebookBlue;
   continueLabel_ = &StretchedText(accept, "Text", 26, TextAnchor::MiddleCenter, Color::white());
@@ -77,7 +80,8 @@ void FacebookLoginScreen::Update() {
   const bool shown = sdk && sdk->loginScreenShown();
   if (shown != screen->activeSelf()) screen->SetActive(shown);
   if (!shown) return;
-  if (UIText* t = heading_.Get()) t->SetText(engine::Application::productName() + " is requesting access to your account");
+  if (UIText* t = heading_.Get())
+    t->SetText(engine::Application::productName() + " is requesting access to your account");
   if (UIText* t = permissions_.Get()) t->SetText(PermissionsText(sdk->requestedPermissions()));
   if (UIText* t = continueLabel_.Get()) t->SetText("Continue as " + sdk->settings().profile.name);
 }

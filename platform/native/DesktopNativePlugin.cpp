@@ -44,10 +44,12 @@ bool Shape(const std::vector<JavaValue>& args, std::size_t strings) {
 DesktopNativePlugin::Settings& DesktopNativePlugin::Config() { return P().settings; }
 
 void DesktopNativePlugin::Register() {
-  engine::JavaRuntime::RegisterClass(kClassName, [](const std::vector<JavaValue>& args) -> std::shared_ptr<engine::JavaNative> {
-    if (!args.empty()) return nullptr;  // the activity has only its no-argument constructor
-    return std::make_shared<DesktopNativePlugin>();
-  });
+  engine::JavaRuntime::RegisterClass(kClassName,
+                                     [](const std::vector<JavaValue>& args) -> std::shared_ptr<engine::JavaNative> {
+                                       if (!args.empty())
+                                         return nullptr;  // the activity has only its no-argument constructor
+                                       return std::make_shared<DesktopNativePlugin>();
+                                     });
 }
 
 DesktopNativePlugin* DesktopNativePlugin::Active() { return P().live.empty() ? nullptr : P().live.back(); }

@@ -16,10 +16,10 @@
 #include "platform/native/DesktopNativePlugin.h"
 
 using engine::AnchoredChild;
-using engine::StretchedText;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
+using engine::StretchedText;
 using engine::TextAnchor;
 using engine::UIImage;
 using engine::UIText;
@@ -76,8 +76,8 @@ void DesktopNativeScreen::Build() {
   RectTransform::Of(webBar).SetAnchors({0, 1}, {1, 1});
   Panel(webBar, Color(0.2f, 0.22f, 0.26f, 1));
   webViewUrl_ = &StretchedText(webBar, "NativeWebViewUrl", 20, TextAnchor::MiddleCenter, Color::white());
-  auto& heading = StretchedText(AnchoredChild(web, "NativeWebViewHeading", {0.5f, 0.5f}, {0, 80}, {900, 80}), "Text", 40,
-                         TextAnchor::MiddleCenter, kInk);
+  auto& heading = StretchedText(AnchoredChild(web, "NativeWebViewHeading", {0.5f, 0.5f}, {0, 80}, {900, 80}), "Text",
+                                40, TextAnchor::MiddleCenter, kInk);
   heading.SetText("Do you want to exit?");
   const struct {
     const char* name;
@@ -108,9 +108,9 @@ void DesktopNativeScreen::Build() {
   GameObject& card = AnchoredChild(dialog, "NativeDialogCard", {0.5f, 0.5f}, {0, 0}, {620, 300});
   Panel(card, Color(0.98f, 0.98f, 0.98f, 1));
   dialogTitle_ = &StretchedText(AnchoredChild(card, "NativeDialogTitle", {0.5f, 1}, {0, -18}, {560, 44}), "Text", 28,
-                         TextAnchor::MiddleLeft, kInk);
-  dialogMessage_ = &StretchedText(AnchoredChild(card, "NativeDialogMessage", {0.5f, 1}, {0, -70}, {560, 90}), "Text", 22,
-                           TextAnchor::UpperLeft, Color(0.25f, 0.25f, 0.28f, 1));
+                                TextAnchor::MiddleLeft, kInk);
+  dialogMessage_ = &StretchedText(AnchoredChild(card, "NativeDialogMessage", {0.5f, 1}, {0, -70}, {560, 90}), "Text",
+                                  22, TextAnchor::UpperLeft, Color(0.25f, 0.25f, 0.28f, 1));
   GameObject& field = AnchoredChild(card, "NativeDialogField", {0.5f, 0}, {0, 96}, {560, 48});
   Panel(field, Color(0.9f, 0.92f, 0.96f, 1));
   fieldText_ = &StretchedText(field, "NativeDialogFieldText", 24, TextAnchor::MiddleLeft, kInk);
@@ -135,11 +135,12 @@ void DesktopNativeScreen::Build() {
   Panel(box, Color(0.98f, 0.98f, 0.98f, 1));
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 6.2831853f / 8;
-    GameObject& dot = AnchoredChild(box, "NativeSpinnerDot", {0, 0.5f}, {60 + 26 * std::sin(a) - 7, 26 * std::cos(a)}, {14, 14});
+    GameObject& dot =
+        AnchoredChild(box, "NativeSpinnerDot", {0, 0.5f}, {60 + 26 * std::sin(a) - 7, 26 * std::cos(a)}, {14, 14});
     dots_.push_back(&Panel(dot, Color(0.16f, 0.45f, 0.85f, 1)));
   }
   spinnerText_ = &StretchedText(AnchoredChild(box, "NativeSpinnerText", {1, 0.5f}, {-16, 0}, {220, 100}), "Text", 22,
-                         TextAnchor::MiddleLeft, kInk);
+                                TextAnchor::MiddleLeft, kInk);
   spinner_ = &spinner;
 
   // Toasts: the newest lowest, the older ones stacked above it. They take no presses.

@@ -133,9 +133,9 @@ bool DesktopPlayGames::UpdateState(const std::function<void(nlohmann::json&)>& c
 
 void DesktopPlayGames::ReportScore(std::int64_t score, const std::string& leaderboardId, ReportCallback callback) {
   bool ok = authenticated_ && !leaderboardId.empty() && UpdateState([&](nlohmann::json& state) {
-    auto& entry = state["leaderboards"][leaderboardId];
-    if (!entry.is_number_integer() || entry.get<std::int64_t>() < score) entry = score;
-  });
+              auto& entry = state["leaderboards"][leaderboardId];
+              if (!entry.is_number_integer() || entry.get<std::int64_t>() < score) entry = score;
+            });
   Later([callback, ok] {
     if (callback) callback(ok);
   });
@@ -144,9 +144,9 @@ void DesktopPlayGames::ReportScore(std::int64_t score, const std::string& leader
 void DesktopPlayGames::ReportProgress(const std::string& achievementId, double progress, ReportCallback callback) {
   const double clamped = std::isfinite(progress) ? std::clamp(progress, 0.0, 100.0) : 0.0;
   bool ok = authenticated_ && !achievementId.empty() && UpdateState([&](nlohmann::json& state) {
-    auto& entry = state["achievements"][achievementId];
-    if (!entry.is_number() || entry.get<double>() < clamped) entry = clamped;
-  });
+              auto& entry = state["achievements"][achievementId];
+              if (!entry.is_number() || entry.get<double>() < clamped) entry = clamped;
+            });
   Later([callback, ok] {
     if (callback) callback(ok);
   });
@@ -154,10 +154,10 @@ void DesktopPlayGames::ReportProgress(const std::string& achievementId, double p
 
 void DesktopPlayGames::IncrementAchievement(const std::string& achievementId, int steps, ReportCallback callback) {
   bool ok = authenticated_ && !achievementId.empty() && steps > 0 && UpdateState([&](nlohmann::json& state) {
-    auto& entry = state["achievements"][achievementId];
-    const double before = entry.is_number() ? entry.get<double>() : 0.0;
-    entry = std::min(100.0, before + steps);
-  });
+              auto& entry = state["achievements"][achievementId];
+              const double before = entry.is_number() ? entry.get<double>() : 0.0;
+              entry = std::min(100.0, before + steps);
+            });
   Later([callback, ok] {
     if (callback) callback(ok);
   });
@@ -254,7 +254,8 @@ std::int64_t After(std::int64_t value) { return value < INT64_MAX ? value + 1 : 
 
 }  // namespace
 
-std::optional<DesktopPlayGames::Stored> DesktopPlayGames::ParseStored(const std::string& text, const std::string& path) {
+std::optional<DesktopPlayGames::Stored> DesktopPlayGames::ParseStored(const std::string& text,
+                                                                      const std::string& path) {
   const Json j = Json::parse(text, nullptr, false);
   if (!j.is_object()) return std::nullopt;
   auto found = j.find("data");
@@ -339,8 +340,12 @@ void DesktopPlayGames::OpenWithAutomaticConflictResolution(const std::string& fi
   for (std::size_t i = 1; i < candidates.size(); ++i) {
     const auto& a = candidates[i].meta;
     const auto& b = candidates[pick].meta;
-    if (strategy == ConflictResolutionStrategy::UseMostRecentlySaved && a.LastModifiedTimestamp > b.LastModifiedTimestamp) pick = i;
-    if (strategy == ConflictResolutionStrategy::UseLongestPlaytime && a.TotalTimePlayedSeconds > b.TotalTimePlayedSeconds) pick = i;
+    if (strategy == ConflictResolutionStrategy::UseMostRecentlySaved &&
+        a.LastModifiedTimestamp > b.LastModifiedTimestamp)
+      pick = i;
+    if (strategy == ConflictResolutionStrategy::UseLongestPlaytime &&
+        a.TotalTimePlayedSeconds > b.TotalTimePlayedSeconds)
+      pick = i;
   }
   Stored chosen = candidates[pick];
   if (!conflictPaths.empty()) {

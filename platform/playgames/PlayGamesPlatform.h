@@ -13,7 +13,13 @@
 namespace playgames {
 
 enum class SignInStatus { Success, InternalError, Canceled };
-enum class SavedGameRequestStatus { Success = 1, TimeoutError = -1, InternalError = -2, AuthenticationError = -3, BadInputError = -4 };
+enum class SavedGameRequestStatus {
+  Success = 1,
+  TimeoutError = -1,
+  InternalError = -2,
+  AuthenticationError = -3,
+  BadInputError = -4
+};
 enum class DataSource { ReadCacheOrNetwork, ReadNetworkOnly };
 enum class ConflictResolutionStrategy { UseLongestPlaytime, UseOriginal, UseMostRecentlySaved };
 

@@ -21,10 +21,7 @@ using engine::TextAnchor;
 using engine::UIText;
 using engine::Vector2;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void PlayGamesScreen::Awake() {
   GameObject& root = gameObject().scene()->CreateObject("PlayGamesCanvas");
@@ -33,10 +30,10 @@ void PlayGamesScreen::Awake() {
   GameObject& screen = AnchoredChild(root, "PlayGamesScreen", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(screen).Stretch();
   screen.AddComponent<engine::UIImage>().color = Color(0.13f, 0.14f, 0.16f, 1);
-  title_ = &StretchedText(AnchoredChild(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), "Text", 36, TextAnchor::MiddleCenter,
-                   Color(0.2f, 0.8f, 0.45f, 1));
-  body_ = &StretchedText(AnchoredChild(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), "Text", 24, TextAnchor::UpperCenter,
-                  Color::white());
+  title_ = &StretchedText(AnchoredChild(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), "Text", 36,
+                          TextAnchor::MiddleCenter, Color(0.2f, 0.8f, 0.45f, 1));
+  body_ = &StretchedText(AnchoredChild(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), "Text", 24,
+                         TextAnchor::UpperCenter, Color::white());
   GameObject& close = AnchoredChild(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60});
   close.AddComponent<engine::UIImage>().color = Color(0.3f, 0.32f, 0.36f, 1);
   StretchedText(close, "Text", 26, TextAnchor::MiddleCenter, Color::white()).SetText("Close");

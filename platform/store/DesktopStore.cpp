@@ -67,9 +67,7 @@ DesktopStore::DesktopStore(Settings settings) : settings_(std::move(settings)) {
 
 DesktopStore::~DesktopStore() = default;
 
-engine::DateTime DesktopStore::Now() const {
-  return settings_.clock ? settings_.clock() : engine::DateTime::UtcNow();
-}
+engine::DateTime DesktopStore::Now() const { return settings_.clock ? settings_.clock() : engine::DateTime::UtcNow(); }
 
 void DesktopStore::Initialize(std::shared_ptr<StoreListener> listener, const ConfigurationBuilder& config) {
   listener_ = std::move(listener);
@@ -124,8 +122,8 @@ void DesktopStore::Load() {
   if (auto it = doc.find("products"); it != doc.end() && it->is_object()) {
     for (const auto& [id, p] : it->items()) {
       if (!p.is_object()) continue;
-      catalogue_[id] = {Text(p, "price"), Text(p, "amount"), Text(p, "currency", "USD"), Text(p, "title"),
-                        Text(p, "period"), Text(p, "trial")};
+      catalogue_[id] = {Text(p, "price"), Text(p, "amount"), Text(p, "currency", "USD"),
+                        Text(p, "title"), Text(p, "period"), Text(p, "trial")};
     }
   }
   products_.clear();
@@ -270,8 +268,8 @@ void DesktopStore::Settle(bool confirm, PurchaseFailureReason refusal) {
   }
   const engine::DateTime now = Now();
   GooglePlayPurchase purchase;
-  purchase.orderId = "GPA.desktop-" + std::to_string(GooglePlayReceipt::ToUnixMillis(now)) + "-" +
-                     std::to_string(++purchaseCount_);
+  purchase.orderId =
+      "GPA.desktop-" + std::to_string(GooglePlayReceipt::ToUnixMillis(now)) + "-" + std::to_string(++purchaseCount_);
   purchase.packageName = settings_.packageName;
   purchase.productId = product->definition.storeSpecificId;
   purchase.purchaseToken = "token-" + purchase.orderId;

@@ -48,12 +48,12 @@ class DesktopStore : public Store,
                      public std::enable_shared_from_this<DesktopStore> {
  public:
   struct CatalogueEntry {
-    std::string price;     // "$1.49"
-    std::string amount;    // "1.49"
+    std::string price;   // "$1.49"
+    std::string amount;  // "1.49"
     std::string currency = "USD";
     std::string title;
-    std::string period;    // subscriptions: ISO 8601 length of one period
-    std::string trial;     // subscriptions: ISO 8601 length of the free trial, if any
+    std::string period;  // subscriptions: ISO 8601 length of one period
+    std::string trial;   // subscriptions: ISO 8601 length of the free trial, if any
   };
   enum class Confirm { Dialog, AtOnce };
   // What the player answers the next purchase (scripting for tests); nothing: the standing

@@ -12,10 +12,10 @@
 #include "platform/store/DesktopStore.h"
 
 using engine::AnchoredChild;
-using engine::StretchedText;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
+using engine::StretchedText;
 using engine::TextAnchor;
 using engine::UIText;
 using engine::Vector2;
@@ -36,13 +36,13 @@ void DesktopStoreScreen::Awake() {
   dialog.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.55f);
   GameObject& card = AnchoredChild(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, {600, 280});
   card.AddComponent<engine::UIImage>().color = Color(0.98f, 0.98f, 0.98f, 1);
-  StretchedText(AnchoredChild(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}), "Text", 20, TextAnchor::MiddleLeft,
-         Color(0.1f, 0.5f, 0.3f, 1))
+  StretchedText(AnchoredChild(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}), "Text", 20,
+                TextAnchor::MiddleLeft, Color(0.1f, 0.5f, 0.3f, 1))
       .SetText("Google Play");
   title_ = &StretchedText(AnchoredChild(card, "StoreConfirmTitle", {0.5f, 1}, {0, -60}, {540, 48}), "Text", 28,
-                   TextAnchor::MiddleLeft, kInk);
+                          TextAnchor::MiddleLeft, kInk);
   price_ = &StretchedText(AnchoredChild(card, "StoreConfirmPrice", {0.5f, 1}, {0, -112}, {540, 40}), "Text", 24,
-                   TextAnchor::MiddleLeft, Color(0.25f, 0.25f, 0.28f, 1));
+                          TextAnchor::MiddleLeft, Color(0.25f, 0.25f, 0.28f, 1));
   GameObject& cancel = AnchoredChild(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56});
   cancel.AddComponent<engine::UIImage>().color = Color(0.88f, 0.88f, 0.9f, 1);
   StretchedText(cancel, "Label", 22, TextAnchor::MiddleCenter, kInk).SetText("Cancel");

@@ -131,8 +131,7 @@ struct SubscriptionInfo {
   // Reads a Google Play receipt at `now` (UTC). A receipt it cannot read answers
   // Unsupported everywhere; it never fails. The introductory-price text is Apple's and is not
   // needed for Google Play receipts.
-  static SubscriptionInfo FromReceipt(const std::string& receipt, const std::string& introJson,
-                                      engine::DateTime now);
+  static SubscriptionInfo FromReceipt(const std::string& receipt, const std::string& introJson, engine::DateTime now);
 };
 
 // The purchasing service: initialised once with the catalogue and a listener.

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "ads/AdHooks.h"
-#include "app/scenes/ServiceWiring.h"
-#include "engine/Hook.h"
-#include "data/GameDataHandler.h"
 #include "ads/AdmobHandler_Vantor.h"
 #include "ads/AppOpenAdManager.h"
+#include "app/scenes/ServiceWiring.h"
+#include "data/GameDataHandler.h"
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Hook.h"
 #include "engine/SceneManager.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"

@@ -83,14 +83,15 @@ TEST_F(AdmobHandlerTest, AnInterstitialThatIsNoLongerLoadedFreesTheSlot) {
 struct BannerCase {
   BannerType type;
   adsdk::AdSize size;
-  bool BaseData::*available;
+  bool BaseData::* available;
 };
 
 TEST_F(AdmobHandlerTest, BannersAreReshownAtTheSamePositionAndReplacedAtAnother) {
   const std::vector<BannerCase> cases = {
       {BannerType::Banner, adsdk::AdSize::MediumRectangle(), &BaseData::isBannerAdAvailable},
       {BannerType::MiniBanner, adsdk::AdSize::Banner(), &BaseData::isMiniBannerAdAvailable},
-      {BannerType::AdaptiveBanner, {adsdk::AdSize::Kind::AnchoredAdaptive, 1280, 0, adsdk::ScreenOrientation::Landscape},
+      {BannerType::AdaptiveBanner,
+       {adsdk::AdSize::Kind::AnchoredAdaptive, 1280, 0, adsdk::ScreenOrientation::Landscape},
        &BaseData::isAdaptiveBannerAdAvailable},
   };
   for (const BannerCase& c : cases) {
@@ -195,7 +196,7 @@ TEST_F(SdkThreadTest, EventsFromTheSdkThreadReachTheGameOnlyThroughTheDispatcher
   hub_->RequestInterstitial();
   engine::Engine::Frame(kDt);  // the adapter asks the network
   ASSERT_EQ(network_->LoadCount(admob_->InterstitialAdID), 1);
-  network_->WaitUntilIdle();   // the worker has raised the result
+  network_->WaitUntilIdle();  // the worker has raised the result
   EXPECT_EQ(hub_->LoadedAd, ADS::LOADING) << "the worker thread did not touch the slot";
   EXPECT_GE(MainThread::PendingCount(), 1u);
   engine::Engine::Frame(kDt);

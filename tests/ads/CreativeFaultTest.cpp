@@ -44,10 +44,10 @@ TEST_F(HouseAdTest, CreativeFaultsKeepTheCreativesOnDiskAndTheirStamps) {
       {"100 MB body", Mode::HugeBody, "", ""},
       {"100 MB body of no stated length", Mode::HugeBodyUnannounced, "", ""},
       {"truncated picture", Mode::Truncated, Creative("menu_ad_L.jpg"), "image/jpeg"},
-      {"an HTML page labelled as a picture", Mode::WrongContentType, "<html>Sign in to the Wi-Fi</html>",
-       "image/jpeg"},
+      {"an HTML page labelled as a picture", Mode::WrongContentType, "<html>Sign in to the Wi-Fi</html>", "image/jpeg"},
       // Whole as far as HTTP can tell (all the stated length arrived), yet only part of a picture.
-      {"half a picture", Mode::Text, Creative("menu_ad_L.jpg").substr(0, Creative("menu_ad_L.jpg").size() / 2), "image/jpeg"},
+      {"half a picture", Mode::Text, Creative("menu_ad_L.jpg").substr(0, Creative("menu_ad_L.jpg").size() / 2),
+       "image/jpeg"},
   };
   const double savedTimeout = HouseAdFiles::downloadTimeoutSeconds;
   HouseAdFiles::downloadTimeoutSeconds = 0.5;
@@ -141,9 +141,9 @@ TEST(HouseAdFiles, FinishedDownloadCountsByTheKindItsTargetNames) {
 TEST_F(HouseAdTest, StaleTemporariesOfTheCreativesAreRemoved) {
   const std::vector<std::string> stale = {"vantor_ad.jpg.part-Ab12Cd", "vantor_gif_ad.mp4.part-000000",
                                           "AD0.jpg.part-zzzzzz", "AD12_I.png.part-A1b2C3"};
-  const std::vector<std::string> kept = {"vantor_ad.jpg",         "AD0.jpg.part-zzzzz",     "AD0.jpg.part-zzzzzzz",
-                                         "ADx.jpg.part-zzzzzz",   "secret.txt.part-Ab12Cd", "AD0.png.part-Ab12Cd",
-                                         ".GameData.dat.Ab12Cd", "AD3_I.png"};
+  const std::vector<std::string> kept = {
+      "vantor_ad.jpg",          "AD0.jpg.part-zzzzz",  "AD0.jpg.part-zzzzzzz", "ADx.jpg.part-zzzzzz",
+      "secret.txt.part-Ab12Cd", "AD0.png.part-Ab12Cd", ".GameData.dat.Ab12Cd", "AD3_I.png"};
   for (const auto& name : stale) Write((dataDir_ / name).string(), "part");
   for (const auto& name : kept) Write((dataDir_ / name).string(), "keep");
   fs::create_directory(dataDir_ / "AD1.jpg.part-folder");

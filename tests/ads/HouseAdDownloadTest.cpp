@@ -10,11 +10,11 @@ namespace {
 
 struct FreshnessCase {
   const char* name;
-  bool storePackage;   // a stamp exists at all
-  bool samePackage;    // the stored package is the configured one
-  std::string stamp;   // the stored date text
+  bool storePackage;  // a stamp exists at all
+  bool samePackage;   // the stored package is the configured one
+  std::string stamp;  // the stored date text
   bool downloads;
-  bool finished;       // the step ends (kept or downloaded) in this run
+  bool finished;  // the step ends (kept or downloaded) in this run
 };
 
 }  // namespace
@@ -42,7 +42,8 @@ TEST_F(HouseAdTest, MenuCreativeFreshnessByStoredPackageAndDate) {
     AwaitMenuAd();
     const int before = host_.Count("/menu_L.jpg");
     if (c.storePackage) {
-      PlayerPrefs::SetString(GameConstants_Vantor::PreviousAdPkg, c.samePackage ? "com.deadlane.skyraiders" : "com.other");
+      PlayerPrefs::SetString(GameConstants_Vantor::PreviousAdPkg,
+                             c.samePackage ? "com.deadlane.skyraiders" : "com.other");
       PlayerPrefs::SetString(GameConstants_Vantor::MENUAD_DOWNLOADED, c.stamp);
     }
     menu_->StartCoroutine(menu_->Initialize());
@@ -213,7 +214,8 @@ TEST_F(HouseAdTest, GifCreativeKeptTheSameDayDownloadedTheNextOrForANewPackage) 
     Settle();
     EXPECT_EQ(host_.Count("/gif.mp4") - before, c.downloads ? 1 : 0);
     EXPECT_TRUE(gif_->isDownloaded);
-    EXPECT_EQ(PlayerPrefs::GetString(GameConstants_Vantor::PreviousGifAdPkg), c.downloads ? "com.deadlane.skyraiders" : c.package);
+    EXPECT_EQ(PlayerPrefs::GetString(GameConstants_Vantor::PreviousGifAdPkg),
+              c.downloads ? "com.deadlane.skyraiders" : c.package);
     if (c.downloads) {
       EXPECT_EQ(ReadAll(HouseAdFiles::GifAdPath()), Creative("gif_ad.mp4"));
     }
@@ -234,11 +236,21 @@ struct MiniCase {
 
 TEST_F(HouseAdTest, MiniGamesListAdoptedOnlyWhenEveryIconArrived) {
   const std::vector<MiniCase> cases = {
-      {"all arrive", {"com.a.one", "com.b.two", "com.c.three"}, {}, {"/mini/one_L.jpg", "/mini/two_L.jpg", "/mini/three_L.jpg"}, true},
-      {"second icon fails", {"com.a.one", "com.b.two", "com.c.three"}, {"/mini/two_I.png"},
-       {"/mini/one_L.jpg", "/mini/two_L.jpg", "/mini/three_L.jpg"}, false},
-      {"a banner fails, its icon is never asked for", {"com.a.one", "com.b.two"}, {"/mini/one_L.jpg"},
-       {"/mini/one_L.jpg", "/mini/two_L.jpg"}, false},
+      {"all arrive",
+       {"com.a.one", "com.b.two", "com.c.three"},
+       {},
+       {"/mini/one_L.jpg", "/mini/two_L.jpg", "/mini/three_L.jpg"},
+       true},
+      {"second icon fails",
+       {"com.a.one", "com.b.two", "com.c.three"},
+       {"/mini/two_I.png"},
+       {"/mini/one_L.jpg", "/mini/two_L.jpg", "/mini/three_L.jpg"},
+       false},
+      {"a banner fails, its icon is never asked for",
+       {"com.a.one", "com.b.two"},
+       {"/mini/one_L.jpg"},
+       {"/mini/one_L.jpg", "/mini/two_L.jpg"},
+       false},
       {"a package without a dot", {"solo"}, {}, {"/mini/solo_L.jpg"}, true},
   };
   // One file host for all cases (each in a folder of its own): two loopback servers at once
@@ -294,8 +306,8 @@ TEST_F(HouseAdTest, MiniGamesListAdoptedOnlyWhenEveryIconArrived) {
 TEST_F(HouseAdTest, UnparsableOrLocalLinkFailsOnlyThatDownload) {
   const std::string secret = (dataDir_ / "secret.txt").string();
   { std::ofstream(secret) << "private"; }
-  for (const std::string& link : {std::string("file://") + secret, std::string("ftp://127.0.0.1/x.jpg"), std::string("http://"),
-                                  std::string("http://host/a b.jpg")}) {
+  for (const std::string& link : {std::string("file://") + secret, std::string("ftp://127.0.0.1/x.jpg"),
+                                  std::string("http://"), std::string("http://host/a b.jpg")}) {
     SCOPED_TRACE(link);
     EXPECT_FALSE(HouseAdFiles::IsDownloadable(link));
   }
@@ -334,7 +346,9 @@ TEST(HouseAdDates, ParsingRules) {
     std::optional<DateTime> exact;
     std::optional<DateTime> general;
   };
-  const auto d = [](int y, int m, int day, int h = 0, int mi = 0, int s = 0) { return DateTime::FromParts(y, m, day, h, mi, s); };
+  const auto d = [](int y, int m, int day, int h = 0, int mi = 0, int s = 0) {
+    return DateTime::FromParts(y, m, day, h, mi, s);
+  };
   const std::vector<Case> cases = {
       {"01/02/2026 00:00:00", d(2026, 1, 2), d(2026, 1, 2)},
       {"01/02/2026 11:59:58", d(2026, 1, 2, 11, 59, 58), d(2026, 1, 2, 11, 59, 58)},

@@ -24,9 +24,10 @@ class MenuAdPageTest : public HouseAdTest {
     engine::Application::Settings().identifier = "com.deadlane.highway";
     data_->CommonData.MenuAd.excludeMenuAds = {"com.deadlane.nightrunner"};
     data_->BaseData.MenuAds = {ADS::VANTOR};
-    SceneManager::SetBuildOrder({{"Splash", nullptr},
-                                 {"BaseScene", [this](engine::Scene& s) { HouseAdContent::BuildBaseScene(s, options_); }},
-                                 {"Next", nullptr}});
+    SceneManager::SetBuildOrder(
+        {{"Splash", nullptr},
+         {"BaseScene", [this](engine::Scene& s) { HouseAdContent::BuildBaseScene(s, options_); }},
+         {"Next", nullptr}});
   }
 
   void PutCreative(const std::string& bytes) { std::ofstream(HouseAdFiles::MenuAdPath(), std::ios::binary) << bytes; }
@@ -61,7 +62,11 @@ TEST_F(MenuAdPageTest, GoesStraightOnWhenThereIsNothingToShow) {
   };
   const std::string picture = Creative("menu_ad_L.jpg");
   const std::vector<Case> cases = {
-      {"[ADMOB, VANTOR] tries only ADMOB, with no interstitial loaded", {ADS::ADMOB, ADS::VANTOR}, false, picture, false},
+      {"[ADMOB, VANTOR] tries only ADMOB, with no interstitial loaded",
+       {ADS::ADMOB, ADS::VANTOR},
+       false,
+       picture,
+       false},
       {"excluded package, VANTOR first", {ADS::VANTOR}, true, picture, false},
       {"no creative on disk", {ADS::VANTOR}, false, std::nullopt, false},
       {"the creative is not a picture", {ADS::VANTOR}, false, std::string("<html>oops</html>"), false},
@@ -286,7 +291,8 @@ TEST_F(SliderTest, SnapSpeedIsTheLastMoveBoundedBetweenFiftyAndAHundred) {
     float lastMove;
     float speed;
   };
-  for (const Case& c : {Case{10, 50}, Case{-29, 50}, Case{30, 30}, Case{-75, -75}, Case{100, 100}, Case{101, 100}, Case{-400, 100}}) {
+  for (const Case& c :
+       {Case{10, 50}, Case{-29, 50}, Case{30, 30}, Case{-75, -75}, Case{100, 100}, Case{101, 100}, Case{-400, 100}}) {
     SCOPED_TRACE(c.lastMove);
     Drag(640, {c.lastMove});
     EXPECT_EQ(view.delta.x, c.speed);
@@ -298,11 +304,10 @@ TEST_F(SliderTest, SnapSpeedIsTheLastMoveBoundedBetweenFiftyAndAHundred) {
 // In the menu as the game builds it (the promotions and the store's subscription page), the
 // corner icon stays hidden while the subscription page is shown.
 TEST_F(SliderTest, TheIconStaysHiddenWhileTheSubscriptionPageIsShown) {
-  SceneManager::SetBuildOrder({{"Splash", nullptr},
-                               {"MainMenu", [](engine::Scene& s) {
-                                  HouseAdContent::BuildMenuPromotions(s, 3);
-                                  StoreContent::BuildMenuStore(s);
-                                }}});
+  SceneManager::SetBuildOrder({{"Splash", nullptr}, {"MainMenu", [](engine::Scene& s) {
+                                                       HouseAdContent::BuildMenuPromotions(s, 3);
+                                                       StoreContent::BuildMenuStore(s);
+                                                     }}});
   OpenMenu({});
   ASSERT_TRUE(SubscriptionHandler::Instance);
   for (bool pageShown : {true, false, true}) {

@@ -101,7 +101,8 @@ TEST_F(LevelInterstitialTest, WithAlternatingAdsEveryOtherFailureGetsAnInterstit
       logs_.clear();
       hub_->ShowLevelFailedInterstitialAd();
       served.push_back(pages_ == std::vector<Page>{Page::LF_page});
-      EXPECT_EQ(Logged("Level Failed Ad Called", engine::LogLevel::Error), c.isalterAds && c.configHolder && served.back());
+      EXPECT_EQ(Logged("Level Failed Ad Called", engine::LogLevel::Error),
+                c.isalterAds && c.configHolder && served.back());
     }
     ServerDataHandler::Instance = saved;
     EXPECT_EQ(served, c.served);

@@ -29,8 +29,7 @@ std::vector<Side> Sides() {
          b.BackupRotationalInterstitialAdsCount = c;
          b.InterstitialAds = std::move(list);
        },
-       [](PluginManager& h) { h.RequestInterstitial(); },
-       [](PluginManager& h) { h.InterstitialFallbackStep(); },
+       [](PluginManager& h) { h.RequestInterstitial(); }, [](PluginManager& h) { h.InterstitialFallbackStep(); },
        [](const PluginManager& h) { return h.RequestInterstitialIndex; },
        PluginManager::RotationInterstitialAdsPreference},
       {"rewarded",
@@ -39,10 +38,8 @@ std::vector<Side> Sides() {
          b.BackupRotationalRewardedAdsCount = c;
          b.RewardVideoAds = std::move(list);
        },
-       [](PluginManager& h) { h.RequestRewardedVideoAd(); },
-       [](PluginManager& h) { h.RewardedFallbackStep(); },
-       [](const PluginManager& h) { return h.RewardedVideoAdIndex; },
-       PluginManager::RotationRewardedAdsPreference},
+       [](PluginManager& h) { h.RequestRewardedVideoAd(); }, [](PluginManager& h) { h.RewardedFallbackStep(); },
+       [](const PluginManager& h) { return h.RewardedVideoAdIndex; }, PluginManager::RotationRewardedAdsPreference},
   };
 }
 
@@ -53,8 +50,8 @@ struct WalkCase {
   Kind kind;
   int backupCount;
   int networks;
-  int cursorBefore;             // the rotation cursor before the request
-  std::vector<int> positions;   // the request, then one attempt per failure
+  int cursorBefore;            // the rotation cursor before the request
+  std::vector<int> positions;  // the request, then one attempt per failure
 };
 
 TEST_F(MediationWalkTest, PositionsTriedAfterConsecutiveFailures) {

@@ -43,8 +43,8 @@ class AnalyticsTest : public EngineTest {
       std::lock_guard lock(linesMutex_);
       lines_.push_back({level, message, std::this_thread::get_id()});
     });
-    time_ = std::make_unique<testsupport::FaultServer>(testsupport::FaultServer::Mode::Text,
-                                                       "05-11-2024#17:03:09", "text/plain");
+    time_ = std::make_unique<testsupport::FaultServer>(testsupport::FaultServer::Mode::Text, "05-11-2024#17:03:09",
+                                                       "text/plain");
     options_.dataDir = dataDir_.string();
     options_.assetRoot = DEADLANE_SOURCE_DIR;
     options_.timeUrl = time_->url("/time.php");
@@ -124,7 +124,8 @@ class AnalyticsTest : public EngineTest {
   std::vector<Json> BusinessEvents() const { return Where(Records(kGameAnalytics), "category", {"business"}); }
   std::vector<Json> AppsFlyerEvents() const { return Where(Records(kAppsFlyer), "type", {"event"}); }
   std::size_t EventCount() const {
-    return FirebaseEvents().size() + Where(Records(kGameAnalytics), "category", {"design", "business", "progression"}).size() +
+    return FirebaseEvents().size() +
+           Where(Records(kGameAnalytics), "category", {"design", "business", "progression"}).size() +
            AppsFlyerEvents().size();
   }
 
@@ -138,7 +139,7 @@ class AnalyticsTest : public EngineTest {
   }
 
   static std::vector<Json> Where(const std::vector<Json>& records, const std::string& key,
-                                           const std::vector<std::string>& values) {
+                                 const std::vector<std::string>& values) {
     std::vector<Json> out;
     for (const auto& r : records) {
       for (const auto& v : values) {

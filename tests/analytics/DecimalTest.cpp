@@ -35,8 +35,8 @@ TEST(DecimalTest, StorePricesKeepTheirDigitsAndTruncateTowardsZero) {
 }
 
 TEST(DecimalTest, AnythingButPlainDecimalTextIsNoNumber) {
-  for (const char* text : {"", "-", ".", "1.2.3", "4,99", "1e3", " 4.99", "4.99 ", "€4.99", "0x10", "nan",
-                           "1234567890123456789"}) {
+  for (const char* text :
+       {"", "-", ".", "1.2.3", "4,99", "1e3", " 4.99", "4.99 ", "€4.99", "0x10", "nan", "1234567890123456789"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(Decimal::Parse(text), std::nullopt);
   }

@@ -34,9 +34,7 @@ double ParseStamp(const std::string& text) {
   return static_cast<double>(timegm(&utc)) + ms / 1000.0;
 }
 
-double WallNow() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double WallNow() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -87,8 +85,7 @@ TEST_F(AnalyticsTest, AnUnwritableDataFolderDropsRecordsWithOneWarning) {
   // The data folder becomes a plain file: nothing can be created in it.
   // A creative download of the start-up may be creating its temporary file meanwhile.
   std::error_code ec;
-  for (int i = 0; i < 1000 && (std::filesystem::remove_all(dataDir_, ec), std::filesystem::exists(dataDir_)); ++i) {
-  }
+  for (int i = 0; i < 1000 && (std::filesystem::remove_all(dataDir_, ec), std::filesystem::exists(dataDir_)); ++i) {}
   ASSERT_FALSE(std::filesystem::exists(dataDir_));
   { std::ofstream(dataDir_.string()) << "not a folder"; }
   for (int i = 0; i < 3; ++i) PluginManager::Instance->SetReachedPage("Level_Failed", i);

@@ -26,8 +26,8 @@
 #include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
-using testsupport::ControlAt;
 using adsdk::DesktopAdNetwork;
+using testsupport::ControlAt;
 
 namespace {
 
@@ -92,9 +92,9 @@ TEST_F(AdScreenLayoutTest, AFullScreenAdCoversTheGameAndClosesFromItsCorner) {
   };
   const Case cases[] = {
       {{1224, 664}, "AdCloseButton", "AdCloseButton"},  // the top-right corner, 24 in
-      {{640, 360}, "", "AdCard"},                     // the card, over the game's button
-      {{100, 100}, "", "AdFullScreen"},               // the dimmed rest of the screen
-      {{640, 90}, "", "AdFullScreen"},                // no way back on an interstitial
+      {{640, 360}, "", "AdCard"},                       // the card, over the game's button
+      {{100, 100}, "", "AdFullScreen"},                 // the dimmed rest of the screen
+      {{640, 90}, "", "AdFullScreen"},                  // no way back on an interstitial
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ControlAt(c.at), c.control) << c.at.x << "," << c.at.y;
@@ -213,7 +213,7 @@ TEST_F(AdScreenLayoutTest, HeadlessFullScreenAdsCloseThemselvesAfterTheirRealSec
   rewarded->LoadAd({});
   Step();
   interstitial->Show();
-  Time::SetTimeScale(0);  // the game stands still behind an ad: the ad's clock is real time
+  Time::SetTimeScale(0);                 // the game stands still behind an ad: the ad's clock is real time
   for (int i = 0; i < 170; ++i) Step();  // 2.83 s
   EXPECT_TRUE(network_->ShownAd().has_value());
   for (int i = 0; i < 12; ++i) Step();

@@ -101,7 +101,8 @@ TEST_F(AutoplayTest, LevelReloadsLeaveNothingBehind) {
   auto frames = engine::Engine::OnEndOfFrame().Connect([&] {
     if (framesSinceLoad < 0 || ++framesSinceLoad != 3) return;
     atStart.push_back({engine::SceneManager::GetActiveScene().objects().size(),
-                       engine::SceneManager::PersistentScene().objects().size(), engine::Physics::SimulatedObjectCount()});
+                       engine::SceneManager::PersistentScene().objects().size(),
+                       engine::Physics::SimulatedObjectCount()});
   });
   nlohmann::json s = Run(Options(PilotMode::Crash, 3));
   EXPECT_EQ(s["levels_failed"], 3);

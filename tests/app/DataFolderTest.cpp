@@ -34,8 +34,15 @@ class DataFolderTest : public ::testing::Test {
 
   // A headless run that gives up quickly if nothing stops it.
   static std::vector<std::string> Args(const std::filesystem::path& folder, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--headless", "--data-dir", folder.string(), "--probe-url", "http://127.0.0.1:9/",
-                                     "--base-data-url", "http://127.0.0.1:9/c.json", "--time-url", "http://127.0.0.1:9/t"};
+    std::vector<std::string> args = {"--headless",
+                                     "--data-dir",
+                                     folder.string(),
+                                     "--probe-url",
+                                     "http://127.0.0.1:9/",
+                                     "--base-data-url",
+                                     "http://127.0.0.1:9/c.json",
+                                     "--time-url",
+                                     "http://127.0.0.1:9/t"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -114,7 +121,8 @@ TEST_F(DataFolderTest, AFolderThatCannotBeWrittenEndsTheStartWithItsOwnMessage) 
     EXPECT_TRUE(r.Contains("the data folder " + c.folder.string() + " cannot be used: " + c.says)) << r.output;
     EXPECT_FALSE(r.Contains("scene loaded")) << "a run that can save nothing was played";
   }
-  for (const char* name : {"readonly", "readonly-used"}) std::filesystem::permissions(root_ / name, std::filesystem::perms::owner_all);
+  for (const char* name : {"readonly", "readonly-used"})
+    std::filesystem::permissions(root_ / name, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

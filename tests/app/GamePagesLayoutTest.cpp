@@ -79,12 +79,12 @@ class GamePagesLayoutTest : public EngineTest {
 TEST_F(GamePagesLayoutTest, TheMenuKeepsItsPlayButtonInTheMiddleAtEveryWindowSize) {
   struct Case {
     int width, height;
-    Vector2 play;            // the button's middle, 40 below the screen's middle at 1280 × 720
-    Vector2 beside;          // just left of the button
+    Vector2 play;    // the button's middle, 40 below the screen's middle at 1280 × 720
+    Vector2 beside;  // just left of the button
   };
   const Case cases[] = {
       {1280, 720, {640, 320}, {490, 320}},
-      {1920, 1080, {960, 480}, {735, 480}},  // scaled by 1.5
+      {1920, 1080, {960, 480}, {735, 480}},               // scaled by 1.5
       {800, 600, {400, 300 - 40 * 0.7217f}, {290, 271}},  // scaled by sqrt(800/1280 * 600/720)
   };
   LoadMenu();
@@ -197,7 +197,8 @@ TEST_F(GamePagesLayoutTest, OnANarrowScreenTheHudMovesKillsAndDistanceUnderItsBa
     int width, height;
     bool underBar;
   };
-  const Case cases[] = {{1280, 720, false}, {540, 960, true}, {1920, 1080, false}, {720, 1280, true}, {1280, 720, false}};
+  const Case cases[] = {
+      {1280, 720, false}, {540, 960, true}, {1920, 1080, false}, {720, 1280, true}, {1280, 720, false}};
   for (const Case& c : cases) {
     Screen::SetSize(c.width, c.height);
     Step();

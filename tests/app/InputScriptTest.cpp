@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/runtime/AppOptions.h"
 #include "app/render/SdlFrontEnd.h"
+#include "app/runtime/AppOptions.h"
 #include "app/runtime/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

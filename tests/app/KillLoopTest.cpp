@@ -46,7 +46,8 @@ class KillLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device rd;
-    dataDir_ = std::filesystem::temp_directory_path() / ("deadlane-kill-" + std::to_string(rd()) + std::to_string(rd()));
+    dataDir_ =
+        std::filesystem::temp_directory_path() / ("deadlane-kill-" + std::to_string(rd()) + std::to_string(rd()));
   }
   void TearDown() override {
     std::error_code ec;
@@ -107,8 +108,8 @@ TEST_F(KillLoopTest, AKilledGameLosesNoLevelCompletedASecondBeforeTheKill) {
   }
   EXPECT_GT(levelsSeen, 0) << "no round completed a level: the loop checked nothing";
   std::cout << "[          ] " << rounds << " rounds, " << checkedRounds << " checked, " << levelsSeen
-            << " levels completed; rounds that lost a shown level: " << roundsWithLoss << ", most levels lost: "
-            << worstLoss << "\n";
+            << " levels completed; rounds that lost a shown level: " << roundsWithLoss
+            << ", most levels lost: " << worstLoss << "\n";
 }
 
 }  // namespace

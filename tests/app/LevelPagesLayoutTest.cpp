@@ -7,6 +7,7 @@
 
 #include "app/scenes/HudView.h"
 #include "app/scenes/LevelPages.h"
+#include "data/GameDataHandler.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UIText.h"
-#include "data/GameDataHandler.h"
 #include "game/GameManager.h"
 #include "hub/ConfigJson.h"
 #include "hub/ServerDataHandler.h"

@@ -8,17 +8,17 @@
 
 #include <string>
 
-#include "app/scenes/GameScenes.h"
 #include "ads/GifAdShowingHandler.h"
+#include "app/scenes/GameScenes.h"
 #include "app/scenes/StoreContent.h"
+#include "data/GameDataHandler.h"
 #include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UIText.h"
-#include "data/GameDataHandler.h"
 #include "tests/native/NativeFixture.h"
 #include "tests/support/InterfaceQueries.h"
 

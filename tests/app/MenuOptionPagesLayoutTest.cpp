@@ -14,8 +14,10 @@
 #include "app/scenes/MenuOptionPages.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRaycaster.h"
@@ -23,8 +25,6 @@
 #include "l10n/Language.h"
 #include "l10n/LanguageSelection.h"
 #include "l10n/TextReader.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "tests/native/NativeFixture.h"
 #include "tests/support/InterfaceQueries.h"
 
@@ -301,12 +301,12 @@ TEST_F(LanguagePageTest, EveryLanguageGetsAButtonOnTheScreen) {
       previousTop = r.yMin();
       EXPECT_EQ(button.GetComponentInChildren<UIText>()->text(), "Lang" + std::to_string(i));
     }
-    EXPECT_EQ(UIRaycaster::Raycast(RectTransform::FrameOf(board->transform().GetChild(languages - 1)->gameObject())
-                                       .CanvasRect()
-                                       .center())
-                  ->gameObject()
-                  .name(),
-              "Language_" + std::to_string(languages - 1));
+    EXPECT_EQ(
+        UIRaycaster::Raycast(
+            RectTransform::FrameOf(board->transform().GetChild(languages - 1)->gameObject()).CanvasRect().center())
+            ->gameObject()
+            .name(),
+        "Language_" + std::to_string(languages - 1));
   }
 }
 

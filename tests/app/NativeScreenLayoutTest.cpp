@@ -10,9 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "engine/java/JavaRuntime.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/java/JavaRuntime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -35,7 +35,8 @@ class Receiver : public Component {
   std::vector<std::string> heard;
   void Awake() override {
     for (const char* method : {"AlertCallback", "PromoCallback", "WebViewCallback"}) {
-      RegisterMessage(method, [this, method](const std::string& arg) { heard.push_back(std::string(method) + ":" + arg); });
+      RegisterMessage(method,
+                      [this, method](const std::string& arg) { heard.push_back(std::string(method) + ":" + arg); });
     }
   }
 };

@@ -19,7 +19,8 @@ TEST(DesktopOpener, HostileAddressesReachTheProgramAsOneUntouchedArgument) {
   std::filesystem::create_directories(dir);
   auto script = dir / "opener";
   // Writes how many arguments it got and the first one, quoted so it expands nothing.
-  std::ofstream(script) << "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$#\" > \"$d/out\"\nprintf '%s' \"$1\" >> \"$d/out\"\n";
+  std::ofstream(script)
+      << "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$#\" > \"$d/out\"\nprintf '%s' \"$1\" >> \"$d/out\"\n";
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   const std::string hostile = "market://details?id=a b\"; touch " + (dir / "pwned").string() + "; $(touch " +
                               (dir / "pwned2").string() + ") `touch " + (dir / "pwned3").string() + "` 'q\n|cat";

@@ -30,9 +30,9 @@ class PicturesTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   testsupport::ProgramResult Run(std::vector<std::string> extra, std::vector<std::string> env = {}) {
-    std::vector<std::string> args = {"--fast", "--data-dir", (dir_ / "data").string(), "--probe-url",
-                                     refused_.url("/"), "--base-data-url", refused_.url("/c"), "--time-url",
-                                     refused_.url("/t")};
+    std::vector<std::string> args = {"--fast",           "--data-dir",      (dir_ / "data").string(),
+                                     "--probe-url",      refused_.url("/"), "--base-data-url",
+                                     refused_.url("/c"), "--time-url",      refused_.url("/t")};
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args, env);
   }
@@ -58,9 +58,9 @@ TEST_F(PicturesTest, HeadlessRunsWriteTheLastFrameAndNumberedFramesByGameTime) {
 
 TEST_F(PicturesTest, NumberedFramesGoOnWhileTheGameIsPaused) {
   // The pilot plays; at 5 s the pause control stops game time, and the pictures go on.
-  auto result = Run({"--headless", "--seconds", "7.5", "--window", "320x180", "--autoplay", "--inject", "5 key P",
-                     "--screenshot-every", "1", (dir_ / "every").string(), "--frame-report",
-                     (dir_ / "report.json").string()});
+  auto result =
+      Run({"--headless", "--seconds", "7.5", "--window", "320x180", "--autoplay", "--inject", "5 key P",
+           "--screenshot-every", "1", (dir_ / "every").string(), "--frame-report", (dir_ / "report.json").string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "every" / "shot-0007.png")) << result.output;
   std::ifstream in(dir_ / "report.json");
@@ -82,9 +82,14 @@ TEST_F(PicturesTest, AWindowedRunWithoutADisplayFallsBackToHeadless) {
 
 TEST_F(PicturesTest, BadPictureOptionsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--window", "10x10"},        {"--window", "1280"},         {"--window", "99999x720"},
-      {"--screenshot-every", "0", "dir"}, {"--screenshot-every", "x", "dir"}, {"--inject", "soon click 1 2"},
-      {"--inject", "1 click 1"},    {"--inject", "1 teleport"},
+      {"--window", "10x10"},
+      {"--window", "1280"},
+      {"--window", "99999x720"},
+      {"--screenshot-every", "0", "dir"},
+      {"--screenshot-every", "x", "dir"},
+      {"--inject", "soon click 1 2"},
+      {"--inject", "1 click 1"},
+      {"--inject", "1 teleport"},
   };
   for (const auto& args : bad) {
     std::vector<std::string> full = {"--headless", "--seconds", "0"};

@@ -26,7 +26,8 @@ class PlayGamesScreenLayoutTest : public EngineTest {
     EngineTest::SetUp();
     Screen::SetSize(1280, 720);
     SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
-    pg_ = std::make_shared<playgames::DesktopPlayGames>(playgames::DesktopPlayGames::Settings{(dataDir_ / "cloud").string()});
+    pg_ = std::make_shared<playgames::DesktopPlayGames>(
+        playgames::DesktopPlayGames::Settings{(dataDir_ / "cloud").string()});
     SceneManager::CreateObject("PlayGamesScreen").AddComponent<PlayGamesScreen>().platform = pg_;
     pg_->Authenticate(nullptr);
     Step();

@@ -23,16 +23,29 @@ namespace {
 class ProgramLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir_ = std::filesystem::temp_directory_path() / ("deadlane-log-program-" + std::to_string(std::random_device{}()));
+    dataDir_ =
+        std::filesystem::temp_directory_path() / ("deadlane-log-program-" + std::to_string(std::random_device{}()));
   }
   void TearDown() override { std::filesystem::remove_all(dataDir_); }
 
   // One autoplayed level from a fresh data folder, offline.
   testsupport::ProgramResult Play(std::vector<std::string> extra) {
     std::filesystem::remove_all(dataDir_);
-    std::vector<std::string> args = {"--headless", "--fast", "--autoplay", "--levels", "1", "--seconds", "120",
-                                     "--data-dir", dataDir_.string(), "--probe-url", refused_.url("/"),
-                                     "--base-data-url", refused_.url("/config"), "--time-url", refused_.url("/time.php")};
+    std::vector<std::string> args = {"--headless",
+                                     "--fast",
+                                     "--autoplay",
+                                     "--levels",
+                                     "1",
+                                     "--seconds",
+                                     "120",
+                                     "--data-dir",
+                                     dataDir_.string(),
+                                     "--probe-url",
+                                     refused_.url("/"),
+                                     "--base-data-url",
+                                     refused_.url("/config"),
+                                     "--time-url",
+                                     refused_.url("/time.php")};
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args);
   }
@@ -91,9 +104,12 @@ TEST_F(ProgramLogTest, ALevelShowsAsPlainLinesAndTheChosenLevelDecidesTheRest) {
 
 TEST_F(ProgramLogTest, ALogFileThatCannotBeOpenedLeavesTheConsoleAndTheGameRuns) {
   // The data folder is writable, but its log file's place is taken by a folder.
-  std::vector<std::string> args = {"--headless", "--fast", "--seconds", "2", "--data-dir", dataDir_.string(),
-                                   "--probe-url", refused_.url("/"), "--base-data-url", refused_.url("/config"),
-                                   "--time-url", refused_.url("/time.php")};
+  std::vector<std::string> args = {"--headless",      "--fast",
+                                   "--seconds",       "2",
+                                   "--data-dir",      dataDir_.string(),
+                                   "--probe-url",     refused_.url("/"),
+                                   "--base-data-url", refused_.url("/config"),
+                                   "--time-url",      refused_.url("/time.php")};
   std::filesystem::create_directories(dataDir_ / "deadlane.log");
   auto result = testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args);
   EXPECT_EQ(result.exitCode, 0) << result.output;

@@ -31,8 +31,8 @@ class ProgramTest : public ::testing::Test {
 
   testsupport::ProgramResult Run(const std::string& probe, const std::string& config, const std::string& time,
                                  std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--headless", "--fast", "--data-dir", dataDir_.string(),
-                                     "--probe-url", probe, "--base-data-url", config, "--time-url", time};
+    std::vector<std::string> args = {"--headless", "--fast",          "--data-dir", dataDir_.string(), "--probe-url",
+                                     probe,        "--base-data-url", config,       "--time-url",      time};
     if (std::find(extra.begin(), extra.end(), "--seconds") == extra.end()) args.insert(args.end(), {"--seconds", "20"});
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args);
@@ -199,7 +199,8 @@ TEST_F(ProgramTest, AStoreFileThatOwnsAPurchaseIsRestoredIntoTheRecordAndTheSumm
   for (const Case& c : {Case{"deadlane.vip.weekly", false, 1, true}, Case{"deadlane.noads", true, 0, false}}) {
     SCOPED_TRACE(c.product);
     std::filesystem::remove_all(dataDir_);
-    const auto storeFile = std::filesystem::temp_directory_path() / ("deadlane-store-" + std::to_string(std::random_device{}()) + ".json");
+    const auto storeFile =
+        std::filesystem::temp_directory_path() / ("deadlane-store-" + std::to_string(std::random_device{}()) + ".json");
     nlohmann::json store = {
         {"products",
          {{"deadlane.vip.weekly", {{"price", "$1.49"}, {"amount", "1.49"}, {"period", "P1W"}}},
@@ -229,10 +230,22 @@ TEST_F(ProgramTest, AStoreFileThatOwnsAPurchaseIsRestoredIntoTheRecordAndTheSumm
 // only makes the limit's signal ignored so that a write fails instead of killing the game).
 // A run whose saves fail says so in its summary, and its stored values are what the disk holds.
 TEST_F(ProgramTest, AFullDiskShowsInTheSummaryAndTheStoredLevelIsWhatTheDiskHolds) {
-  const std::vector<std::string> run = {DEADLANE_BINARY_DIR "/app/deadlane", "--headless", "--fast", "--autoplay",
-                                        "--levels", "2", "--seconds", "120", "--data-dir", dataDir_.string(),
-                                        "--probe-url", "http://127.0.0.1:9/", "--base-data-url", "http://127.0.0.1:9/",
-                                        "--time-url", "http://127.0.0.1:9/"};
+  const std::vector<std::string> run = {DEADLANE_BINARY_DIR "/app/deadlane",
+                                        "--headless",
+                                        "--fast",
+                                        "--autoplay",
+                                        "--levels",
+                                        "2",
+                                        "--seconds",
+                                        "120",
+                                        "--data-dir",
+                                        dataDir_.string(),
+                                        "--probe-url",
+                                        "http://127.0.0.1:9/",
+                                        "--base-data-url",
+                                        "http://127.0.0.1:9/",
+                                        "--time-url",
+                                        "http://127.0.0.1:9/"};
   auto first = testsupport::RunProgram(run[0], std::vector<std::string>(run.begin() + 1, run.end()));
   ASSERT_EQ(first.exitCode, 0) << first.output;
   const nlohmann::json before = Summary(first);

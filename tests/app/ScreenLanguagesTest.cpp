@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "app/render/SurfaceTarget.h"
+#include "app/render/TextCache.h"
 #include "app/runtime/AppOptions.h"
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/HudView.h"
@@ -20,13 +22,11 @@
 #include "app/scenes/SocialContent.h"
 #include "app/scenes/StoreContent.h"
 #include "app/scenes/TouchPads.h"
-#include "app/render/SurfaceTarget.h"
-#include "app/render/TextCache.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIText.h"
 #include "game/GameManager.h"
 #include "l10n/LanguageHandler.h"
@@ -43,7 +43,6 @@ using screentest::BuildMenu;
 using screentest::ShowHidden;
 
 namespace {
-
 
 struct Screen_ {
   const char* name;
@@ -85,7 +84,7 @@ const Screen_ kScreens[] = {
 const std::set<std::string> kNames = {"DEADLANE", "DEADLANE VIP", "II"};
 // Words that are the same in a language as in English, as that language writes them.
 const std::set<std::pair<std::string, std::string>> kSameWord = {
-    {"VIP", "FRENCH"}, {"VIP", "GERMAN"},   {"VIP", "SPANISH"},           {"Pause", "FRENCH"},
+    {"VIP", "FRENCH"},   {"VIP", "GERMAN"},   {"VIP", "SPANISH"},          {"Pause", "FRENCH"},
     {"Pause", "GERMAN"}, {"Level", "GERMAN"}, {"Distance (km)", "FRENCH"}, {"No", "SPANISH"},
 };
 
@@ -139,8 +138,8 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
       const auto placement = RectTransform::FrameOf(*object);
       const float scale = canvas ? canvas->scaleFactor() : 1.0f;
       const Rect box = placement.CanvasRect();
-      const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale *
-                                                              placement.scale.y)));
+      const int px =
+          std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale * placement.scale.y)));
       const auto* line = fonts.Get(shown, px, 0, TextAlignment::Left);
       const float width = box.width * scale, height = box.height * scale;
       bool fits = line && line->width <= width + 1;
@@ -153,8 +152,8 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
     }
     if (!LocalizedText::IsWords(shown) || kNames.count(shown)) continue;
     ++checked;
-    const std::string where = std::string(screen.name) + " in " + current.name + ": " + object->name() + " \"" +
-                              shown + "\"";
+    const std::string where =
+        std::string(screen.name) + " in " + current.name + ": " + object->name() + " \"" + shown + "\"";
     const Observer* observer = ObserverOf(*object);
     EXPECT_NE(observer, nullptr) << where << " is bound to no language text";
     // A caption with a number: the caption is the language's, the number the game's.

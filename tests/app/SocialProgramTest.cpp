@@ -27,17 +27,23 @@ class SocialProgramTest : public ::testing::Test {
   // Online through a local probe file, with the asset configuration and device time.
   testsupport::ProgramResult Run(const std::string& device, std::vector<std::string> extra) {
     const std::string publisher = std::string("file://") + DEADLANE_SOURCE_DIR + "/assets/publisher";
-    std::vector<std::string> args = {"--headless", "--fast", "--seconds", "12",
-                                     "--data-dir", (root_ / device).string(), "--cloud-dir", (root_ / "cloud").string(),
-                                     "--probe-url", publisher + "/index.html", "--base-data-url", publisher + "/config/deadlane.json",
-                                     "--time-url", "file:///nonexistent/time"};
+    std::vector<std::string> args = {"--headless",      "--fast",
+                                     "--seconds",       "12",
+                                     "--data-dir",      (root_ / device).string(),
+                                     "--cloud-dir",     (root_ / "cloud").string(),
+                                     "--probe-url",     publisher + "/index.html",
+                                     "--base-data-url", publisher + "/config/deadlane.json",
+                                     "--time-url",      "file:///nonexistent/time"};
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args);
   }
-  static nlohmann::json Summary(const testsupport::ProgramResult& r) { return nlohmann::json::parse(r.LastLine(), nullptr, false); }
+  static nlohmann::json Summary(const testsupport::ProgramResult& r) {
+    return nlohmann::json::parse(r.LastLine(), nullptr, false);
+  }
 
   std::string SaveFileJson(const std::string& device) {
-    auto r = testsupport::RunProgram(DEADLANE_BINARY_DIR "/tools/deadlane-gamedata", {"read", (root_ / device / "GameData.dat").string()});
+    auto r = testsupport::RunProgram(DEADLANE_BINARY_DIR "/tools/deadlane-gamedata",
+                                     {"read", (root_ / device / "GameData.dat").string()});
     return r.LastLine();
   }
   std::string CloudJson() {
@@ -95,8 +101,9 @@ TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLoc
   // Device A holds a redeemed promo code and uploads it: only the local copy exists, so it is committed.
   fs::create_directories(root_ / "a");
   std::ofstream(root_ / "record.json") << R"({"isPromoCodeApplied":true,"isRated":true})";
-  auto write = testsupport::RunProgram(DEADLANE_BINARY_DIR "/tools/deadlane-gamedata",
-                                       {"write", (root_ / "record.json").string(), (root_ / "a" / "GameData.dat").string()});
+  auto write =
+      testsupport::RunProgram(DEADLANE_BINARY_DIR "/tools/deadlane-gamedata",
+                              {"write", (root_ / "record.json").string(), (root_ / "a" / "GameData.dat").string()});
   ASSERT_EQ(write.exitCode, 0) << write.output;
   auto a = Run("a", {"--cloud-sync-at", "8"});
   EXPECT_TRUE(a.Contains("Local Data::::{\"NoadsPurchased\":false,\"isPromoCodeApplied\":true")) << a.output;
@@ -117,4 +124,3 @@ TEST_F(SocialProgramTest, ACloudSaveFromOneDeviceIsReconciledOnAnotherWithTheLoc
 }
 
 }  // namespace
-

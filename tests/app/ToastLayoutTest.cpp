@@ -49,7 +49,6 @@ struct Screen_ {
   std::function<void()> open;
 };
 
-
 const Screen_ kScreens[] = {
     {"menu", BuildMenu, [] {}},
     {"menu_language_page", BuildMenu, [] { ShowHidden("LanguagePage"); }},
@@ -133,8 +132,8 @@ TEST_P(ToastLayoutTest, TheRaisedToastIsOnTheScreenAndClearOfEveryControl) {
       const auto* control = object->GetComponent<Selectable>();
       if (!control || !object->activeInHierarchy() || !control->interactable()) continue;
       ++controls;
-      EXPECT_FALSE(Overlap(visible, OnScreen(*object))) << screen.name << " " << window.width << "x" << window.height
-                                                        << ": the toast covers " << object->name();
+      EXPECT_FALSE(Overlap(visible, OnScreen(*object)))
+          << screen.name << " " << window.width << "x" << window.height << ": the toast covers " << object->name();
     }
   }
   EXPECT_GT(controls, 0) << "the page's controls were found";

@@ -66,7 +66,7 @@ TEST_F(TouchPadsTest, APadHeldSteersOrBrakesUntilReleased) {
       {kLeft, -1, false},
       {kRight, 1, false},
       {kBrake, 0, true},
-      {{640, 99}, 0, false},               // between the pads
+      {{640, 99}, 0, false},                // between the pads
       {{24 + 75, 24 + 150 + 5}, 0, false},  // just above the left pad
   };
   for (const Case& c : cases) {

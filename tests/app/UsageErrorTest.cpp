@@ -48,10 +48,12 @@ TEST_F(UsageErrorTest, AWrongValueIsNamedInPlainWordsAndEndsWithTheUsageCode) {
       {{"--language", "Klingon"},
        {"--language: \"Klingon\" is not a device language; choose one of: ", "English", "French", "German", "Spanish"}},
       {{"--scene", "NoSuchScene"},
-       {"--scene: \"NoSuchScene\" is not a scene that start-up can lead to; choose one of: MainMenu, GamePlay, LoginScene"}},
+       {"--scene: \"NoSuchScene\" is not a scene that start-up can lead to; choose one of: MainMenu, GamePlay, "
+        "LoginScene"}},
       {{"--next-scene", "Splash"}, {"--next-scene: \"Splash\" is not a scene that start-up can lead to"}},
       {{"--pilot", "fly"}, {"--pilot: \"fly\" is not a way the pilot drives; choose one of: drive, crash, steer"}},
-      {{"--log-level", "loud"}, {"--log-level: \"loud\" is not a log level; choose one of: trace, debug, info, warn, error, off"}},
+      {{"--log-level", "loud"},
+       {"--log-level: \"loud\" is not a log level; choose one of: trace, debug, info, warn, error, off"}},
       {{"--window", "10x10"}, {"--window: expected WxH, 64 to 8192 each"}},
       {{"--no-such-option"}, {"--no-such-option"}},
   };

@@ -35,9 +35,19 @@ class WindowModuleTest : public ::testing::Test {
 
   testsupport::ProgramResult Run(const std::string& program, std::vector<std::string> extra,
                                  std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    std::vector<std::string> args = {"--fast", "--seconds", "1", "--window", "320x180", "--data-dir",
-                                     (dir_ / "data").string(), "--probe-url", refused_.url("/"), "--base-data-url",
-                                     refused_.url("/c"), "--time-url", refused_.url("/t")};
+    std::vector<std::string> args = {"--fast",
+                                     "--seconds",
+                                     "1",
+                                     "--window",
+                                     "320x180",
+                                     "--data-dir",
+                                     (dir_ / "data").string(),
+                                     "--probe-url",
+                                     refused_.url("/"),
+                                     "--base-data-url",
+                                     refused_.url("/c"),
+                                     "--time-url",
+                                     refused_.url("/t")};
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(program, args, env);
   }
@@ -120,7 +130,8 @@ TEST_F(WindowModuleTest, AModuleThatCannotBeLoadedStopsAPictureRunAndSendsAWindo
   const auto shot = (dir_ / "never.png").string();
   auto pictures = Run(program, {"--headless", "--screenshot", shot});
   EXPECT_NE(pictures.exitCode, 0) << pictures.output;
-  EXPECT_TRUE(pictures.Contains("cannot load the window module: " + (dir_ / "modules" / "libdeadlane_window.so").string()))
+  EXPECT_TRUE(
+      pictures.Contains("cannot load the window module: " + (dir_ / "modules" / "libdeadlane_window.so").string()))
       << pictures.output;
   EXPECT_TRUE(pictures.Contains("no pictures can be drawn")) << pictures.output;
   EXPECT_FALSE(std::filesystem::exists(shot));
@@ -151,7 +162,8 @@ TEST_F(WindowModuleTest, AModuleFromAnotherBuildIsRefusedBeforeAnythingInItIsCal
     auto result = Run(program, {"--headless", "--screenshot", (dir_ / "never.png").string()});
     EXPECT_EQ(result.exitCode, 1) << c.module << "\n" << result.output;
     EXPECT_TRUE(result.Contains("cannot load the window module: libdeadlane_window.so " + std::string(c.reason)))
-        << c.module << "\n" << result.output;
+        << c.module << "\n"
+        << result.output;
   }
 }
 

@@ -45,8 +45,14 @@ class WindowSmokeTest : public ::testing::Test {
 
   // The publisher refuses every connection unless `probeUrl` names another probe.
   testsupport::ProgramResult Run(std::vector<std::string> extra, const std::string& probeUrl = "") {
-    std::vector<std::string> args = {"--fast", "--data-dir", (dir_ / "data").string(), "--probe-url",
-                                     probeUrl.empty() ? refused_.url("/") : probeUrl, "--base-data-url", refused_.url("/c"), "--time-url",
+    std::vector<std::string> args = {"--fast",
+                                     "--data-dir",
+                                     (dir_ / "data").string(),
+                                     "--probe-url",
+                                     probeUrl.empty() ? refused_.url("/") : probeUrl,
+                                     "--base-data-url",
+                                     refused_.url("/c"),
+                                     "--time-url",
                                      refused_.url("/t")};
     args.insert(args.end(), extra.begin(), extra.end());
     // The display's client libraries (D-Bus, the GL driver) keep allocations for the life of
@@ -54,9 +60,9 @@ class WindowSmokeTest : public ::testing::Test {
     // leak-checked (every headless program test still is).
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args,
-                                   {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                    "ASAN_OPTIONS=" + asanOptions});
+    return testsupport::RunProgram(
+        DEADLANE_BINARY_DIR "/app/deadlane", args,
+        {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS=" + asanOptions});
   }
 
   static nlohmann::json ReadJson(const std::filesystem::path& path) {
@@ -83,8 +89,9 @@ TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotSho
   auto shot = dir_ / "window.png";
   auto report = dir_ / "frame.json";
   WithoutStore();
-  auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject", "0.2 click-on PlayButton; 6 resize 800 450",
-                     "--screenshot", shot.string(), "--frame-report", report.string()});
+  auto result = Run({"--autoplay", "--seconds", "10", "--window", "960x540", "--inject",
+                     "0.2 click-on PlayButton; 6 resize 800 450", "--screenshot", shot.string(), "--frame-report",
+                     report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(result.Contains("window open (x11")) << result.output;
   EXPECT_TRUE(result.Contains("input step: click on PlayButton")) << result.output;
@@ -113,7 +120,8 @@ TEST_F(WindowSmokeTest, PlayPressedWithTheMouseStartsTheLevelAndTheScreenshotSho
   auto rowsBrightness = [&](int y0, int y1) {
     double sum = 0;
     for (int y = y0; y < y1; ++y) {
-      for (int x = 0; x < picture->width; x += 3) sum += picture->At(x, y, 0) + picture->At(x, y, 1) + picture->At(x, y, 2);
+      for (int x = 0; x < picture->width; x += 3)
+        sum += picture->At(x, y, 0) + picture->At(x, y, 1) + picture->At(x, y, 2);
     }
     return sum / ((y1 - y0) * (picture->width / 3.0));
   };
@@ -126,9 +134,9 @@ TEST_F(WindowSmokeTest, TheLanguagePageIsWorkedWithTheMouse) {
   auto shot = dir_ / "language.png";
   auto report = dir_ / "frame.json";
   WithoutStore();
-  auto result = Run({"--seconds", "2", "--window", "960x540", "--inject",
-                     "0.3 click-on LanguageButton; 0.8 click-on Language_2", "--screenshot", shot.string(),
-                     "--frame-report", report.string()});
+  auto result =
+      Run({"--seconds", "2", "--window", "960x540", "--inject", "0.3 click-on LanguageButton; 0.8 click-on Language_2",
+           "--screenshot", shot.string(), "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(result.Contains("input step: click on Language_2")) << result.output;
   auto frame = ReadJson(report);
@@ -212,9 +220,9 @@ TEST_F(WindowSmokeTest, AStalledStartUpShowsTheTitleAndTheSpinnerFromItsFirstFra
     SCOPED_TRACE(seconds);
     auto shot = dir_ / "splash.png";
     auto report = dir_ / "splash.json";
-    auto result = Run({"--seconds", seconds, "--window", "960x540", "--screenshot", shot.string(), "--frame-report",
-                       report.string()},
-                      stalled.url("/"));
+    auto result = Run(
+        {"--seconds", seconds, "--window", "960x540", "--screenshot", shot.string(), "--frame-report", report.string()},
+        stalled.url("/"));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     auto frame = ReadJson(report);
     ASSERT_TRUE(frame.is_object());

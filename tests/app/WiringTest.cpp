@@ -23,8 +23,8 @@
 #include "analytics/GameAnalytics_Handler_Vantor.h"
 #include "analytics/TrackInstallsHandler.h"
 #include "app/runtime/AppOptions.h"
-#include "app/scenes/HouseAdContent.h"
 #include "app/runtime/Runner.h"
+#include "app/scenes/HouseAdContent.h"
 #include "app/scenes/SocialContent.h"
 #include "data/GameDataHandler.h"
 #include "engine/Engine.h"
@@ -55,7 +55,6 @@
 #include "tests/support/EngineFixture.h"
 
 namespace {
-
 
 struct Service {
   const char* name;
@@ -132,7 +131,8 @@ TEST_F(WiringTest, EverySceneOfTheGameFindsItsServicesAndEveryHookConnected) {
         {"ZombiePooling", [] { return ZombiePooling::Instance() != nullptr; }},
         {"CivilianPooling", [] { return CivilianPooling::Instance() != nullptr; }},
         {"BulletsPooling", [] { return BulletsPooling::Instance() != nullptr; }},
-        Live("Tween_UI", Tween_UI::Instance), Live("RatePopHandler", RatePopHandler::Instance)}},
+        Live("Tween_UI", Tween_UI::Instance),
+        Live("RatePopHandler", RatePopHandler::Instance)}},
       {SocialContent::kLoginScene, {}},
       {SocialContent::kSampleMenuScene, {}},
       {SocialContent::kSampleGameScene, {}},
@@ -163,7 +163,8 @@ TEST_F(WiringTest, AHookLeftUnconnectedIsReportedByTheRegistryAndOnItsFirstCall)
   EXPECT_TRUE(Logged("hook AdHooks::SubscriptionPageShown is not connected", engine::LogLevel::Warning));
   int warnings = 0;
   for (const auto& [level, message] : logs_) {
-    if (level == engine::LogLevel::Warning && message.find("AdHooks::SubscriptionPageShown") != std::string::npos) ++warnings;
+    if (level == engine::LogLevel::Warning && message.find("AdHooks::SubscriptionPageShown") != std::string::npos)
+      ++warnings;
   }
   EXPECT_EQ(warnings, 1);
   // Assembling again connects it.

@@ -17,9 +17,9 @@ inline void PrintTo(const GameData& data, std::ostream* out) { *out << data.ToJs
 namespace savetest {
 
 struct ProcessResult {
-    int exitCode = -1;  // -1 when the program could not be started or did not exit normally
-    std::string out;
-    std::string err;
+  int exitCode = -1;  // -1 when the program could not be started or did not exit normally
+  std::string out;
+  std::string err;
 };
 
 // Runs a program without a shell, in a UTF-8 locale (the peer prints texts in the locale's
@@ -45,24 +45,24 @@ void WriteText(const std::filesystem::path& path, const std::string& text);
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 }  // namespace savetest
 
-#define REQUIRE_PEER()                                                                       \
-    do {                                                                                     \
-        const std::string skip = ::savetest::PeerSkipReason();                               \
-        if (!skip.empty()) GTEST_SKIP() << skip;                                             \
-        const std::string problem = ::savetest::PeerProblem();                               \
-        ASSERT_TRUE(problem.empty()) << "the formatter peer cannot run: " << problem;        \
-    } while (false)
+#define REQUIRE_PEER()                                                            \
+  do {                                                                            \
+    const std::string skip = ::savetest::PeerSkipReason();                        \
+    if (!skip.empty()) GTEST_SKIP() << skip;                                      \
+    const std::string problem = ::savetest::PeerProblem();                        \
+    ASSERT_TRUE(problem.empty()) << "the formatter peer cannot run: " << problem; \
+  } while (false)

@@ -179,7 +179,8 @@ class ScrollDragTest : public EventSystemTest {
     scroll_->vertical = false;
     row_ = &Element("Row", *view_, {0, 0, 1200, 200});
     scroll_->content = row_->GetComponent<RectTransform>();
-    for (int i = 0; i < 3; ++i) ButtonAt("Banner" + std::to_string(i), *row_, {400.0f * static_cast<float>(i), 0, 400, 200});
+    for (int i = 0; i < 3; ++i)
+      ButtonAt("Banner" + std::to_string(i), *row_, {400.0f * static_cast<float>(i), 0, 400, 200});
   }
 
   float RowX() const { return row_->GetComponent<RectTransform>()->canvasRect().xMin(); }
@@ -240,12 +241,12 @@ TEST_F(ScrollDragTest, TheWheelScrollsTheRowUnderThePointerOnly) {
     float rowX;  // after the turn, starting at 200
   };
   const Case cases[] = {
-      {{400, 300}, {0, -1}, 150},   // a plain turn towards the player: on to the right
-      {{400, 300}, {0, -3}, 0},     // three notches at once
-      {{400, 300}, {0, 2}, 100},    // back
-      {{400, 300}, {1, 0}, 50},     // a sideways turn to the right
-      {{700, 300}, {0, -1}, 50},    // outside the viewport: nothing under the pointer scrolls
-      {{400, 300}, {0, -40}, -600}, // stops at its limit
+      {{400, 300}, {0, -1}, 150},    // a plain turn towards the player: on to the right
+      {{400, 300}, {0, -3}, 0},      // three notches at once
+      {{400, 300}, {0, 2}, 100},     // back
+      {{400, 300}, {1, 0}, 50},      // a sideways turn to the right
+      {{700, 300}, {0, -1}, 50},     // outside the viewport: nothing under the pointer scrolls
+      {{400, 300}, {0, -40}, -600},  // stops at its limit
   };
   for (const Case& c : cases) {
     Input::SetMousePosition(c.at);

@@ -125,8 +125,13 @@ TEST_F(InputFieldTest, TheLimitAPressElsewhereAnotherFieldAndHidingEndTheEditing
   field_->SetText("");
   EXPECT_TRUE(HintShown());
   Tap({200, 425});
-  Type("\xE2\x82\xAC\xE2\x82\xAC" "12");  // €€12
-  EXPECT_EQ(field_->text(), "\xE2\x82\xAC\xE2\x82\xAC" "1") << "the limit counts characters, not bytes";
+  Type(
+      "\xE2\x82\xAC\xE2\x82\xAC"
+      "12");  // €€12
+  EXPECT_EQ(field_->text(),
+            "\xE2\x82\xAC\xE2\x82\xAC"
+            "1")
+      << "the limit counts characters, not bytes";
 
   Tap({600, 300});  // empty canvas
   EXPECT_FALSE(field_->isFocused());
@@ -141,7 +146,9 @@ TEST_F(InputFieldTest, TheLimitAPressElsewhereAnotherFieldAndHidingEndTheEditing
   EXPECT_EQ(ends_.size(), 2u);
   Type("x");
   EXPECT_EQ(other.text(), "x");
-  EXPECT_EQ(field_->text(), "\xE2\x82\xAC\xE2\x82\xAC" "1");
+  EXPECT_EQ(field_->text(),
+            "\xE2\x82\xAC\xE2\x82\xAC"
+            "1");
 
   other.gameObject().SetActive(false);
   EXPECT_EQ(InputField::focused(), nullptr) << "a hidden field holds no keys";

@@ -20,7 +20,8 @@ class Echo : public JavaNative {
   std::vector<std::string> calls;
   std::optional<JavaValue> Call(const std::string& method, const std::vector<JavaValue>& args) override {
     calls.push_back(method);
-    if (method == "twice" && args.size() == 1 && args[0].Get<std::int32_t>()) return JavaValue(*args[0].Get<std::int32_t>() * 2);
+    if (method == "twice" && args.size() == 1 && args[0].Get<std::int32_t>())
+      return JavaValue(*args[0].Get<std::int32_t>() * 2);
     if (method == "greet" && args.size() == 2 && args[0].Get<std::string>() && args[1].Get<bool>()) {
       return JavaValue(*args[0].Get<std::string>() + (*args[1].Get<bool>() ? "!" : "."));
     }
@@ -45,10 +46,11 @@ class JavaBridgeTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    JavaRuntime::RegisterClass("com.example.Echo", [](const std::vector<JavaValue>& args) -> std::shared_ptr<JavaNative> {
-      if (!args.empty()) return nullptr;
-      return std::make_shared<Echo>();
-    });
+    JavaRuntime::RegisterClass("com.example.Echo",
+                               [](const std::vector<JavaValue>& args) -> std::shared_ptr<JavaNative> {
+                                 if (!args.empty()) return nullptr;
+                                 return std::make_shared<Echo>();
+                               });
   }
 };
 

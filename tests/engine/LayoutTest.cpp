@@ -74,9 +74,9 @@ TEST_F(LayoutTest, PlacedTextsCarryTheirStyle) {
     int fontSize;
     TextAnchor alignment;
   };
-  for (const Case& c : {Case{&stretched, "Stretched", 22, TextAnchor::MiddleLeft},
-                        Case{&anchored, "Anchored", 18, TextAnchor::UpperRight},
-                        Case{&own, "Holder", 30, TextAnchor::LowerCenter}}) {
+  for (const Case& c :
+       {Case{&stretched, "Stretched", 22, TextAnchor::MiddleLeft},
+        Case{&anchored, "Anchored", 18, TextAnchor::UpperRight}, Case{&own, "Holder", 30, TextAnchor::LowerCenter}}) {
     EXPECT_EQ(c.text->gameObject().name(), c.name);
     EXPECT_EQ(c.text->fontSize, c.fontSize) << c.name;
     EXPECT_EQ(c.text->alignment, c.alignment) << c.name;

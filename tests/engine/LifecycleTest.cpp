@@ -50,8 +50,8 @@ TEST_F(LifecycleTest, SceneWakesEveryObjectBeforeAnyStartsAndRunsTheFramePhasesI
   EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
   journal.clear();
   Engine::Frame(0.02f);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
-                                               "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update",
+                                               "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
@@ -261,7 +261,8 @@ TEST_F(LifecycleTest, OnlyTheHooksAClassOverridesAreCalledButEveryLiveComponentH
 namespace {
 
 TEST_F(LifecycleTest, UnloadingASceneDestroysItsWholeHierarchyAndFreesSurvivorsAttachedToIt) {
-  SceneManager::SetBuildOrder({{"Level", [](Scene& scene) {
+  SceneManager::SetBuildOrder({{"Level",
+                                [](Scene& scene) {
                                   auto& root = scene.CreateObject("root");
                                   root.AddComponent<Recorder>("root");
                                   for (int i = 0; i < 50; ++i) {

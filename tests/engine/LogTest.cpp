@@ -93,17 +93,27 @@ TEST_F(LogTest, TheConsoleFoldsRunsOfIdenticalMessagesAndShowsTheChosenLevels) {
   };
   const auto I = LogLevel::Info, E = LogLevel::Error, D = LogLevel::Debug, W = LogLevel::Warning;
   const Case cases[] = {
-      {"a run is one line and a count line when it ends", I,
+      {"a run is one line and a count line when it ends",
+       I,
        {{I, "a"}, {I, "hit"}, {I, "hit"}, {I, "hit"}, {I, "hit"}, {I, "b"}},
        {"INFO  a", "INFO  hit", "INFO  hit (repeated 3 times)", "INFO  b"}},
       {"a single repeat is shown as itself", I, {{E, "x"}, {E, "x"}, {I, "y"}}, {"ERROR x", "ERROR x", "INFO  y"}},
-      {"the run still open is closed by a flush", I, {{W, "held"}, {W, "held"}, {W, "held"}},
+      {"the run still open is closed by a flush",
+       I,
+       {{W, "held"}, {W, "held"}, {W, "held"}},
        {"WARN  held", "WARN  held (repeated 2 times)"}},
-      {"the same text at another level is another message", I, {{I, "same"}, {E, "same"}, {E, "same"}},
+      {"the same text at another level is another message",
+       I,
+       {{I, "same"}, {E, "same"}, {E, "same"}},
        {"INFO  same", "ERROR same", "ERROR same"}},
-      {"hidden messages do not break a run", I, {{E, "walk"}, {D, "Did Hit"}, {E, "walk"}, {D, "Did Hit"}, {E, "walk"}},
+      {"hidden messages do not break a run",
+       I,
+       {{E, "walk"}, {D, "Did Hit"}, {E, "walk"}, {D, "Did Hit"}, {E, "walk"}},
        {"ERROR walk", "ERROR walk (repeated 2 times)"}},
-      {"debug shows what info hides", D, {{LogLevel::Trace, "t"}, {D, "Did Hit"}, {I, "i"}}, {"DEBUG Did Hit", "INFO  i"}},
+      {"debug shows what info hides",
+       D,
+       {{LogLevel::Trace, "t"}, {D, "Did Hit"}, {I, "i"}},
+       {"DEBUG Did Hit", "INFO  i"}},
       {"error shows errors only", E, {{I, "i"}, {W, "w"}, {E, "e"}}, {"ERROR e"}},
       {"off shows nothing", LogLevel::Off, {{E, "e"}, {I, "i"}}, {}},
   };
@@ -121,9 +131,9 @@ TEST_F(LogTest, TheConsoleFoldsRunsOfIdenticalMessagesAndShowsTheChosenLevels) {
 
 TEST_F(LogTest, LevelNamesAreReadWhateverTheirCase) {
   const std::pair<const char*, std::optional<LogLevel>> cases[] = {
-      {"trace", LogLevel::Trace}, {"DEBUG", LogLevel::Debug}, {"Info", LogLevel::Info}, {"warn", LogLevel::Warning},
-      {"warning", LogLevel::Warning}, {"error", LogLevel::Error}, {"off", LogLevel::Off}, {"loud", std::nullopt},
-      {"", std::nullopt},
+      {"trace", LogLevel::Trace},  {"DEBUG", LogLevel::Debug},     {"Info", LogLevel::Info},
+      {"warn", LogLevel::Warning}, {"warning", LogLevel::Warning}, {"error", LogLevel::Error},
+      {"off", LogLevel::Off},      {"loud", std::nullopt},         {"", std::nullopt},
   };
   for (const auto& [name, level] : cases) EXPECT_EQ(Log::LevelFromName(name), level) << name;
   for (const auto& name : Log::LevelNames()) EXPECT_TRUE(Log::LevelFromName(name)) << name;

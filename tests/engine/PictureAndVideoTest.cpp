@@ -33,7 +33,9 @@ std::string Creative(const std::string& name) {
 std::string Png(int w, int h, const std::vector<std::uint8_t>& rgba) {
   std::string out;
   stbi_write_png_to_func(
-      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), static_cast<std::size_t>(size)); },
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), static_cast<std::size_t>(size));
+      },
       &out, w, h, 4, rgba.data(), w * 4);
   return out;
 }
@@ -156,7 +158,8 @@ TEST(ImageConversion, RefusedPicturesLeaveTheTextureAsItWas) {
       // The decoder would first grow its buffer to the claimed 1.2 GB.
       {"a PNG data chunk claiming more than the file holds", claimsMore},
       {"a JPEG scan naming undefined Huffman tables", undefinedTables},
-      {"a PNG ending in a chunk head that claims 1 GB", png.substr(0, png.size() - 12) + std::string("\x40\0\0\0IDAT", 8)},
+      {"a PNG ending in a chunk head that claims 1 GB",
+       png.substr(0, png.size() - 12) + std::string("\x40\0\0\0IDAT", 8)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,7 +202,7 @@ TEST_F(VideoPlayerTest, PreparedVideoPlaysItsFramesByGameTimeAndLoops) {
   EXPECT_NEAR(player.time(), 1.0, 0.15);
   EXPECT_NE(texture->pixels, firstFrame);
   EXPECT_EQ(player.texture(), texture);  // frames are written into the same picture
-  engine::Engine::RunFrames(75, 0.02f);   // past the end: it started over
+  engine::Engine::RunFrames(75, 0.02f);  // past the end: it started over
   EXPECT_TRUE(player.isPlaying());
   EXPECT_LT(player.time(), 1.0);
   player.isLooping = false;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -11,8 +13,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/PlayerPrefs.h"
 #include "tests/engine/PrefsRounds.h"
@@ -58,7 +58,8 @@ TEST_F(PlayerPrefsCrashTest, KilledSaverLeavesThePreviousOrTheNextStore) {
     PlayerPrefs::Unload();
     const int found = PlayerPrefs::GetInt("Round", -1);
     ASSERT_FALSE(Logged("preference store unreadable")) << "round " << round;
-    ASSERT_TRUE(found == reported || found == reported + 1) << "round " << round << ": " << found << " after " << reported;
+    ASSERT_TRUE(found == reported || found == reported + 1)
+        << "round " << round << ": " << found << " after " << reported;
     ASSERT_TRUE(Holds(found)) << "round " << round;
     current = found;
     // Each saver clears the temporaries of the runs before it, so they are counted as they come.
@@ -74,7 +75,8 @@ TEST_F(PlayerPrefsCrashTest, KilledSaverLeavesThePreviousOrTheNextStore) {
   const std::filesystem::path store = PlayerPrefs::FilePath();
   for (const auto& entry : std::filesystem::directory_iterator(dataDir_))
     if (entry.path() != store)
-      std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+      std::filesystem::last_write_time(entry.path(),
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   const std::filesystem::path fresh = dataDir_ / ".playerprefs.json.AbC123", other = dataDir_ / ".playerprefs.json.bak";
   { std::ofstream(fresh) << "{"; }
   { std::ofstream(other) << "{"; }

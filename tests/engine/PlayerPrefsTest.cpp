@@ -59,16 +59,23 @@ TEST_F(PlayerPrefsTest, NumbersOutOfTheirTypesRangeAreDroppedWithALogLine) {
     const char* type;
     bool kept;
   } cases[] = {
-      {"18446744073709551615", "int", false}, {"4294967295", "int", false}, {"2147483648", "int", false},
-      {"-2147483649", "int", false},          {"2147483647", "int", true},  {"-2147483648", "int", true},
-      {"1e39", "float", false},               {"-1e300", "float", false},   {"3.4e38", "float", true},
+      {"18446744073709551615", "int", false},
+      {"4294967295", "int", false},
+      {"2147483648", "int", false},
+      {"-2147483649", "int", false},
+      {"2147483647", "int", true},
+      {"-2147483648", "int", true},
+      {"1e39", "float", false},
+      {"-1e300", "float", false},
+      {"3.4e38", "float", true},
       {"12", "float", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.value);
     PlayerPrefs::Unload();
     logs_.clear();
-    std::ofstream(PlayerPrefs::FilePath()) << R"({"CurrentLevel":{"type":")" << c.type << R"(","value":)" << c.value << "}}";
+    std::ofstream(PlayerPrefs::FilePath())
+        << R"({"CurrentLevel":{"type":")" << c.type << R"(","value":)" << c.value << "}}";
     EXPECT_EQ(PlayerPrefs::HasKey("CurrentLevel"), c.kept);
     EXPECT_EQ(Logged("\"CurrentLevel\" dropped as unreadable", LogLevel::Error), !c.kept);
     if (std::string(c.type) == "int") {

@@ -84,7 +84,8 @@ TEST_F(PlayerPrefsWriteBehindTest, AFailedWriteIsSaidOnceAndTriedAgainUntilItLan
   };
   play(3.5f);
   int errors = 0;
-  for (const auto& [level, message] : logs_) errors += level == LogLevel::Error && message.find("preference store not saved") == 0;
+  for (const auto& [level, message] : logs_)
+    errors += level == LogLevel::Error && message.find("preference store not saved") == 0;
   EXPECT_EQ(errors, 1) << "the same failure every second is said once";
   EXPECT_TRUE(PlayerPrefs::SavePending());
 

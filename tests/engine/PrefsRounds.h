@@ -16,7 +16,8 @@ using engine::PlayerPrefs;
 inline void Fill(int k) {
   PlayerPrefs::SetInt("Round", k);
   PlayerPrefs::SetFloat("Half", static_cast<float>(k) / 2.0f);
-  PlayerPrefs::SetString("Pad", std::string(static_cast<std::size_t>((k * 7919) % 3000), static_cast<char>('a' + k % 26)));
+  PlayerPrefs::SetString("Pad",
+                         std::string(static_cast<std::size_t>((k * 7919) % 3000), static_cast<char>('a' + k % 26)));
   PlayerPrefs::SetInt("Currency", 1000);  // a value every store holds
 }
 

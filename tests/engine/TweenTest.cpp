@@ -10,12 +10,12 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenState.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIText.h"
-#include "engine/tween/TweenState.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -48,9 +48,9 @@ TEST_F(TweenTest, DelayThenEasedRunReadingTheStartWhenTheDelayEnds) {
   rt.SetAnchoredPosition({5, -100});
   int completed = 0;
   Tweens::AnchorPosY(rt, 100, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
-  Engine::RunFrames(4, 0.1f);  // 0.4 s: still waiting
+  Engine::RunFrames(4, 0.1f);      // 0.4 s: still waiting
   rt.SetAnchoredPosition({5, 0});  // moved meanwhile: the tween starts from here
-  Engine::RunFrames(6, 0.1f);  // 0.5 s into the run
+  Engine::RunFrames(6, 0.1f);      // 0.5 s into the run
   EXPECT_NEAR(rt.anchoredPosition().y, 50.0f, 1e-3);
   EXPECT_FLOAT_EQ(rt.anchoredPosition().x, 5.0f);
   Engine::RunFrames(5, 0.1f);
@@ -70,9 +70,8 @@ TEST_F(TweenTest, ATweenMadeDuringAFrameStartsCountingInTheNextAndDelaysHandOnTh
   EXPECT_NEAR(seen[0], 0.05f, 1e-5);
   // Made by a completion call inside the tween step: nothing of this frame counts for it.
   float chained = -1;
-  Tweens::DelayedCall(0.05f, [&] {
-    Tweens::Value(0, 10, 1.0f, [&](float v) { chained = v; }).SetEase(Ease::Linear).SetLink(g);
-  });
+  Tweens::DelayedCall(
+      0.05f, [&] { Tweens::Value(0, 10, 1.0f, [&](float v) { chained = v; }).SetEase(Ease::Linear).SetLink(g); });
   Engine::Frame(0.1f);
   EXPECT_FLOAT_EQ(chained, -1);
   Engine::Frame(0.1f);
@@ -168,10 +167,14 @@ TEST(TweenCounter, WholeNumbersWithOrWithoutSeparators) {
     bool separators;
     const char* text;
   } cases[] = {
-      {0, true, "0"},          {5, true, "5"},
-      {999, true, "999"},      {1000, true, "1,000"},
-      {1234567, true, "1,234,567"}, {-1234, true, "-1,234"},
-      {1234567, false, "1234567"},  {-9223372036854775807LL - 1, true, "-9,223,372,036,854,775,808"},
+      {0, true, "0"},
+      {5, true, "5"},
+      {999, true, "999"},
+      {1000, true, "1,000"},
+      {1234567, true, "1,234,567"},
+      {-1234, true, "-1,234"},
+      {1234567, false, "1234567"},
+      {-9223372036854775807LL - 1, true, "-9,223,372,036,854,775,808"},
   };
   for (const auto& c : cases) EXPECT_EQ(Tweens::FormatCount(c.value, c.separators), c.text) << c.value;
 }
@@ -181,7 +184,7 @@ TEST_F(TweenTest, ACounterWritesWholeNumbersIntoItsTextAndStopsWithIt) {
   auto& text = g.AddComponent<UIText>();
   int done = 0;
   Tweens::Counter(text, 5, 0, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++done; });
-  Engine::RunFrames(3, 0.1f);  // 0.3 s of 1 s
+  Engine::RunFrames(3, 0.1f);   // 0.3 s of 1 s
   EXPECT_EQ(text.text(), "4");  // 3.5: not yet down to 3
   Engine::RunFrames(8, 0.1f);
   EXPECT_EQ(text.text(), "0");
@@ -265,7 +268,7 @@ TEST_F(TweenTest, StepCallsAfterEveryLoopAndADelayBeforeEachLoop) {
       });
   Engine::RunFrames(4, 0.1f);
   EXPECT_FLOAT_EQ(g.transform().localPosition().x, 0.0f);  // still waiting
-  Engine::RunFrames(6, 0.1f);                               // 1.0 s: half way
+  Engine::RunFrames(6, 0.1f);                              // 1.0 s: half way
   EXPECT_NEAR(g.transform().localPosition().x, 5.0f, 1e-3);
   Engine::RunFrames(6, 0.1f);  // 1.6 s: the first sweep ended, waiting again at the start
   EXPECT_EQ(steps, 1);

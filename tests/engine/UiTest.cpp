@@ -233,9 +233,8 @@ TEST_F(UiTest, HitTestingFindsTheTopMostControlUnderThePoint) {
     const char* expected;  // nullptr: nothing pressed
   };
   const Probe probes[] = {
-      {{50, 50}, "high.button"}, {{150, 50}, "low.first"}, {{250, 50}, "low.second"},
-      {{250, 150}, "low.first"}, {{410, 10}, "low.child"}, {{500, 150}, "low.parent"},
-      {{700, 500}, nullptr},
+      {{50, 50}, "high.button"}, {{150, 50}, "low.first"},   {{250, 50}, "low.second"}, {{250, 150}, "low.first"},
+      {{410, 10}, "low.child"},  {{500, 150}, "low.parent"}, {{700, 500}, nullptr},
   };
   for (const Probe& p : probes) {
     presses.clear();

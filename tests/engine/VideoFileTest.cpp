@@ -100,7 +100,8 @@ TEST(Mp4File, RefusesBrokenOrHostileFiles) {
       {"too many samples", [](auto& b) { Put32(b, Find(b, "stsz") + 12, 1u << 20); }, "too many samples"},
       {"sizes cut short", [](auto& b) { Put32(b, Find(b, "stsz") + 12, 100000); }, "cut short"},
       {"chunk past the end", [](auto& b) { Put32(b, Find(b, "stco") + 12, 0x00ffffff); }, "outside the file"},
-      {"another codec", [](auto& b) { std::memcpy(b.data() + Find(b, "avc1", Find(b, "stsd")), "hvc1", 4); }, "is not H.264"},
+      {"another codec", [](auto& b) { std::memcpy(b.data() + Find(b, "avc1", Find(b, "stsd")), "hvc1", 4); },
+       "is not H.264"},
       {"no chunk runs", [](auto& b) { Put32(b, Find(b, "stsc") + 8, 0); }, "sample-to-chunk"},
       {"huge picture in the description",
        [](auto& b) {
@@ -129,15 +130,31 @@ TEST(Mp4File, SequenceSetsStatingHugePicturesAreRefusedBeforeTheDecoderSeesThem)
   ASSERT_TRUE(track);
   const auto& sps = track->parameterSets[0];
   // A baseline sequence set of 4096x4096 (256x256 macroblocks), built bit by bit.
-  std::string bits = "01100111";                          // unit header: sequence set
-  bits += "01000010" "00000000" "00011110";               // profile 66, flags, level 30
-  bits += "1" "1" "1" "1";                                // id 0, frame bits 0, order type 0, lsb 0
-  bits += "1" "0";                                        // one reference frame, no gaps
-  bits += "00000000100000000" "00000000100000000";        // 255, 255 (width and height - 1)
-  bits += "1" "1" "0" "1";                                // frames only, 8x8 inference, no crop, stop bit
+  std::string bits = "01100111";  // unit header: sequence set
+  bits +=
+      "01000010"
+      "00000000"
+      "00011110";  // profile 66, flags, level 30
+  bits +=
+      "1"
+      "1"
+      "1"
+      "1";  // id 0, frame bits 0, order type 0, lsb 0
+  bits +=
+      "1"
+      "0";  // one reference frame, no gaps
+  bits +=
+      "00000000100000000"
+      "00000000100000000";  // 255, 255 (width and height - 1)
+  bits +=
+      "1"
+      "1"
+      "0"
+      "1";  // frames only, 8x8 inference, no crop, stop bit
   while (bits.size() % 8) bits += '0';
   std::vector<std::uint8_t> huge;
-  for (std::size_t i = 0; i < bits.size(); i += 8) huge.push_back(static_cast<std::uint8_t>(std::stoi(bits.substr(i, 8), nullptr, 2)));
+  for (std::size_t i = 0; i < bits.size(); i += 8)
+    huge.push_back(static_cast<std::uint8_t>(std::stoi(bits.substr(i, 8), nullptr, 2)));
   int w = 0, h = 0;
   ASSERT_TRUE(SequencePictureSize(huge.data(), huge.size(), w, h));
   EXPECT_EQ(w, 4096);
@@ -164,8 +181,8 @@ TEST(Mp4File, SequenceSetsStatingHugePicturesAreRefusedBeforeTheDecoderSeesThem)
 
   // The same set in the file's description refuses the file.
   auto bytes = good;
-  const std::size_t at = static_cast<std::size_t>(
-      std::search(bytes.begin(), bytes.end(), sps.begin(), sps.end()) - bytes.begin());
+  const std::size_t at =
+      static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), sps.begin(), sps.end()) - bytes.begin());
   ASSERT_LT(at, bytes.size());
   ASSERT_LE(huge.size(), sps.size());
   std::copy(huge.begin(), huge.end(), bytes.begin() + static_cast<long>(at));

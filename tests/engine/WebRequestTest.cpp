@@ -89,9 +89,8 @@ class LocalServer {
     });
     server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
     server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-    server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("file:///etc/hostname");
-    });
+    server_.Get("/to-file",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     server_.Get("/header", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("X-Deadlane"), "text/plain");
     });
@@ -162,8 +161,7 @@ class WebRequestTest : public ::testing::Test {
 
   void SetUp() override {
     static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("deadlane-web-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    dir_ = fs::temp_directory_path() / ("deadlane-web-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -265,7 +263,8 @@ TEST_F(WebRequestTest, BodyCapHoldsWithAndWithoutAnnouncedLength) {
     std::string path;
     bool fits;
   };
-  for (const Case& c : std::vector<Case>{{"/sized/10", true}, {"/sized/11", false}, {"/chunked/10", true}, {"/chunked/11", false}}) {
+  for (const Case& c :
+       std::vector<Case>{{"/sized/10", true}, {"/sized/11", false}, {"/chunked/10", true}, {"/chunked/11", false}}) {
     SCOPED_TRACE(c.path);
     const auto request = Fetch(Url(c.path), 0, 10);
     if (c.fits) {
@@ -434,8 +433,8 @@ TEST_F(WebRequestTest, FailedDownloadsLeaveThePreviousFileUntouched) {
   FaultServer truncated(Mode::Truncated);
   FaultServer huge(Mode::HugeBody);
   const fs::path target = dir_ / "AD0.jpg";
-  const std::vector<std::string> urls = {Url("/status/404"), refuse.url(), reset.url(), truncated.url(), huge.url(),
-                                         "file://" + (dir_ / "missing.jpg").string()};
+  const std::vector<std::string> urls = {Url("/status/404"), refuse.url(), reset.url(),
+                                         truncated.url(),    huge.url(),   "file://" + (dir_ / "missing.jpg").string()};
   // Network and server faults are no failed writes; only the folder that cannot take the file is.
   const int writeFailures = WebRequest::FileWriteFailures();
   for (const std::string& url : urls) {
@@ -469,12 +468,12 @@ TEST_F(WebRequestTest, DownloadRefusedByItsCheckLeavesThePreviousFile) {
     WriteFile(target, "good old creative");
     std::string seen;
     const auto completion = std::make_shared<Completion>();
-    const auto request = WebRequest::Download(
-        Url("/binary"), target.string(), Completion::Into(completion), 5, WebRequest::kDefaultMaxBodyBytes,
-        [&seen, accepted](const std::string& file) {
-          seen = ReadFile(file);
-          return accepted;
-        });
+    const auto request =
+        WebRequest::Download(Url("/binary"), target.string(), Completion::Into(completion), 5,
+                             WebRequest::kDefaultMaxBodyBytes, [&seen, accepted](const std::string& file) {
+                               seen = ReadFile(file);
+                               return accepted;
+                             });
     ASSERT_TRUE(completion->Wait());
     EXPECT_EQ(seen, BinaryBody());
     EXPECT_EQ(completion->ok, accepted);

@@ -25,11 +25,11 @@ TEST(LaneClipIndexTest, OffersTheObjectsWhoseBoxesMeetTheQueryOnly) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   LaneClipIndex index;
   index.Clear(6);
-  index.Insert(0, {{0.5f, 0, 0.5f}, {1, 1, 1}});     // same cell as the query, overlapping
+  index.Insert(0, {{0.5f, 0, 0.5f}, {1, 1, 1}});        // same cell as the query, overlapping
   index.Insert(1, {{3.5f, 0, 3.5f}, {0.2f, 1, 0.2f}});  // same 4-unit cell, apart
   index.Insert(2, {{1.0f, 0, 0.5f}, {0.5f, 1, 0.5f}});  // touching the query's face
-  index.Insert(3, {{0, 0, 0}, {100, 1, 100}});        // oversize, around everything
-  index.Insert(4, {{nan, 0, 0.5f}, {1, 1, 1}});       // broken: left to the exact test
+  index.Insert(3, {{0, 0, 0}, {100, 1, 100}});          // oversize, around everything
+  index.Insert(4, {{nan, 0, 0.5f}, {1, 1, 1}});         // broken: left to the exact test
   index.Insert(5, {{0.5f, 0, 0.5f}, {1, 1, 1}});
   index.Remove(5);
 

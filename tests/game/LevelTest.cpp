@@ -50,10 +50,8 @@ struct LevelCase {
 TEST_F(LevelTest, LevelSelectionReadsClampsAndStoresTheLevel) {
   const std::vector<float> targets{10, 11, 12, 13, 14};
   const LevelCase cases[] = {
-      {"first launch", std::nullopt, 1, 1},
-      {"stored 2", 2, 2, 2},
-      {"stored 7 of five targets", 7, 4, 7},
-      {"stored 0", 0, 0, 0},
+      {"first launch", std::nullopt, 1, 1},  {"stored 2", 2, 2, 2},
+      {"stored 7 of five targets", 7, 4, 7}, {"stored 0", 0, 0, 0},
       {"damaged store", -3, 0, -3},
   };
   for (const auto& c : cases) {
@@ -319,8 +317,11 @@ TEST_F(LevelTest, DisablecarsClearsTrafficAndWakesTheZombieGroup) {
     EXPECT_FALSE(zc->iswalk);
     EXPECT_FALSE(zc->isTarget);
     EXPECT_EQ(zc->TargetObject.Get(), h.playerCar());
-    EXPECT_NEAR(Vector3::Distance(z.transform().position(), points[static_cast<std::size_t>(i)]->transform().position()), 0, 0.05f);
-    EXPECT_NEAR(Vector3::Dot(z.transform().forward(), points[static_cast<std::size_t>(i)]->transform().forward()), 1, 1e-4f);
+    EXPECT_NEAR(
+        Vector3::Distance(z.transform().position(), points[static_cast<std::size_t>(i)]->transform().position()), 0,
+        0.05f);
+    EXPECT_NEAR(Vector3::Dot(z.transform().forward(), points[static_cast<std::size_t>(i)]->transform().forward()), 1,
+                1e-4f);
   }
 }
 

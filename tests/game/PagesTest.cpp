@@ -250,7 +250,8 @@ TEST_F(PagesTest, NextLevelStoresTheFollowingLevelOnceAndReloads) {
     EXPECT_EQ(PlayerPrefs::GetInt(GameManager::CurrentLevel, 0), c.storedAfter);
     EXPECT_EQ(OnDisk(GameManager::CurrentLevel), c.storedAfter) << "the level is written before the reload";
     EXPECT_EQ(GameManager::LevelNo, c.storedAfter);
-    ASSERT_TRUE(Logged("level " + std::to_string(c.stored) + " completed, stored level " + std::to_string(c.storedAfter)));
+    ASSERT_TRUE(
+        Logged("level " + std::to_string(c.stored) + " completed, stored level " + std::to_string(c.storedAfter)));
     ASSERT_TRUE(Reloaded());
     WiredManager({10, 11, 12, 13, 14}, nullptr, nullptr, nullptr);
     EXPECT_EQ(GameManager::LevelNo, c.playedAfter);

@@ -67,8 +67,10 @@ TEST_F(PoolTest, NothingMovesBeforePlayThenEveryPoolPlacesAllOnceTheCameraPasses
   auto& zombies = MakePool<ZombiePooling>([](ZombiePooling& p) {
     p.zombies = {{GameTemplates::Zombie(0), 5}, {GameTemplates::Zombie(1), 0}, {GameTemplates::Zombie(1), 3}};
   });
-  auto& civilians = MakePool<CivilianPooling>([](CivilianPooling& p) { p.civilians = {{GameTemplates::Civilian(), 4}}; });
-  auto& pickups = MakePool<BulletsPooling>([](BulletsPooling& p) { p.Allcollectables = {{GameTemplates::BulletPickup(), 6}}; });
+  auto& civilians =
+      MakePool<CivilianPooling>([](CivilianPooling& p) { p.civilians = {{GameTemplates::Civilian(), 4}}; });
+  auto& pickups =
+      MakePool<BulletsPooling>([](BulletsPooling& p) { p.Allcollectables = {{GameTemplates::BulletPickup(), 6}}; });
   EXPECT_TRUE(zombies.pooled().empty());  // created when the pools start
   Engine::Frame(0.02f);
   ASSERT_EQ(zombies.pooled().size(), 8u);
@@ -101,7 +103,8 @@ TEST_F(PoolTest, NothingMovesBeforePlayThenEveryPoolPlacesAllOnceTheCameraPasses
 }
 
 TEST_F(PoolTest, RecyclingBoundariesAreStrict) {
-  auto& pickups = MakePool<BulletsPooling>([](BulletsPooling& p) { p.Allcollectables = {{GameTemplates::BulletPickup(), 1}}; });
+  auto& pickups =
+      MakePool<BulletsPooling>([](BulletsPooling& p) { p.Allcollectables = {{GameTemplates::BulletPickup(), 1}}; });
   StartPlay();
   SetCamera(20);
   Engine::Frame(0.02f);
@@ -123,7 +126,8 @@ TEST_F(PoolTest, RecyclingBoundariesAreStrict) {
 }
 
 TEST_F(PoolTest, PlacementIsAWholeUnit100To299AheadInARandomLaneFacingTheCamera) {
-  auto& pickups = MakePool<BulletsPooling>([](BulletsPooling& p) { p.Allcollectables = {{GameTemplates::BulletPickup(), 50}}; });
+  auto& pickups =
+      MakePool<BulletsPooling>([](BulletsPooling& p) { p.Allcollectables = {{GameTemplates::BulletPickup(), 50}}; });
   StartPlay();
   std::map<int, int> offsets;
   std::map<int, int> lanes;
@@ -223,7 +227,8 @@ TEST(LaneClipIndexTest, CandidatesGiveTheSameAnswerAsAFullPass) {
     std::vector<Bounds> boxes;
     for (int i = 0; i < n; ++i) {
       const bool huge = rng() % 10 == 0;
-      boxes.push_back(Bounds({pos(rng), pos(rng) * 0.1f, pos(rng)}, {size(rng), size(rng), huge ? big(rng) : size(rng)}));
+      boxes.push_back(
+          Bounds({pos(rng), pos(rng) * 0.1f, pos(rng)}, {size(rng), size(rng), huge ? big(rng) : size(rng)}));
     }
     LaneClipIndex index(4.0f);
     index.Clear(boxes.size());

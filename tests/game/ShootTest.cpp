@@ -40,7 +40,8 @@ class ShootTest : public GameTest {
   }
   // A standing zombie whose near face is at the given distance from the muzzle.
   ZombieController& ZombieAt(float distance, float x = 0) {
-    GameObject* g = GameTemplates::Zombie(0).Instantiate({x, 0.05f, 2.5f + distance + 0.4f}, Quaternion::Euler(0, 180, 0));
+    GameObject* g =
+        GameTemplates::Zombie(0).Instantiate({x, 0.05f, 2.5f + distance + 0.4f}, Quaternion::Euler(0, 180, 0));
     auto* z = g->GetComponent<ZombieController>();
     z->speed = 0;
     return *z;

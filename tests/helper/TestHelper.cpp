@@ -203,10 +203,11 @@ int main(int argc, char** argv) {
   } else if (mode == "creative-full-disk" && want(1)) {
     code = InFolder<CreativeFullDisk>(args[1]).Run();
   } else {
-    std::fprintf(stderr,
-                 "usage: deadlane-test-helper prefs-save-loop DIR FIRST | prefs-full-disk DIR | "
-                 "gamedata-save-loop PATH FIRST | gamedata-full-disk PATH | gamedata-other-account DIR writable|read-only | "
-                 "creative-download-loop DIR FIRST URL... | creative-full-disk DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: deadlane-test-helper prefs-save-loop DIR FIRST | prefs-full-disk DIR | "
+        "gamedata-save-loop PATH FIRST | gamedata-full-disk PATH | gamedata-other-account DIR writable|read-only | "
+        "creative-download-loop DIR FIRST URL... | creative-full-disk DIR\n");
   }
   // Out at once, as a killed game would be: no tear-down that saves or deletes on the way.
   std::fflush(nullptr);

@@ -61,7 +61,10 @@ TEST(ConfigJson, TextThatIsNotOneObjectIsRejected) {
 
 TEST(ConfigJson, ReferenceDocumentsHaveTheAgreedFormAndReadBackUnchanged) {
   std::string base = ConfigJson::ToJson(ReferenceConfig::DefaultBaseData());
-  EXPECT_EQ(base.rfind(R"({"InterstitialAdsShowingType":1,"RewardedAdsShowingType":1,"BackupRotationalInterstitialAdsCount":0,)", 0), 0u);
+  EXPECT_EQ(
+      base.rfind(
+          R"({"InterstitialAdsShowingType":1,"RewardedAdsShowingType":1,"BackupRotationalInterstitialAdsCount":0,)", 0),
+      0u);
   EXPECT_NE(base.find(R"("MenuAds":[2,0])"), std::string::npos);
   EXPECT_NE(base.find(R"(Game &#10;  Please Rate us!)"), std::string::npos);
   auto again = ConfigJson::ParseBaseData(base);

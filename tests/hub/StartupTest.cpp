@@ -8,11 +8,11 @@
 
 #include "app/runtime/Runner.h"
 #include "app/scenes/SceneContent.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "engine/Application.h"
 #include "engine/WebRequest.h"
 #include "engine/ui/Texture.h"
 #include "hub/InternetHandler.h"
@@ -95,8 +95,9 @@ class StartupTest : public EngineTest {
 };
 
 TEST_F(StartupTest, RemoteDocumentIsUsedWithTheForcedAdSettingsAndTheNextSceneLoadsOnce) {
-  Serve(FaultServer::Mode::Text,
-        R"({"InterstitialAdsShowingType":0,"InterstitialAds":[3,1,2],"MenuAds":[1],"version":{"armv7":"9.9.9"},"AdsDelay":{"AdToAdDelay":7}})");
+  Serve(
+      FaultServer::Mode::Text,
+      R"({"InterstitialAdsShowingType":0,"InterstitialAds":[3,1,2],"MenuAds":[1],"version":{"armv7":"9.9.9"},"AdsDelay":{"AdToAdDelay":7}})");
   Boot();
   ASSERT_TRUE(PumpUntil([&] { return InNextScene(); }));
   EXPECT_TRUE(PluginManager::Instance->isInternetAvailable);
@@ -390,7 +391,8 @@ TEST_F(StartupTest, UpdateDialogNoOrComingBackToTheAppContinuesStartUp) {
 // The exit page's picture: downloaded once the configuration is loaded, from the link the
 // served document names; a failure leaves the page without one and is logged.
 TEST_F(StartupTest, TheExitPagesPictureIsDownloadedFromTheServedLink) {
-  std::ifstream in(std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/creatives/minigames/ghostkart_I.png", std::ios::binary);
+  std::ifstream in(std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/creatives/minigames/ghostkart_I.png",
+                   std::ios::binary);
   const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(png.empty());
   struct Case {
@@ -413,7 +415,8 @@ TEST_F(StartupTest, TheExitPagesPictureIsDownloadedFromTheServedLink) {
       pictures = std::make_unique<FaultServer>(*c.mode, c.body, "image/png");
       link = pictures->url("/creatives/exit_game.png");
     }
-    Serve(FaultServer::Mode::Text, R"({"version":{"armv7":"1.0.3"},"ExitGame":{"gameLink":")" + link + R"(","gamePackage":"com.deadlane.ghostkart"}})");
+    Serve(FaultServer::Mode::Text, R"({"version":{"armv7":"1.0.3"},"ExitGame":{"gameLink":")" + link +
+                                       R"(","gamePackage":"com.deadlane.ghostkart"}})");
     logs_.clear();
     Boot();
     ASSERT_TRUE(PumpUntil([&] { return InNextScene(); }));

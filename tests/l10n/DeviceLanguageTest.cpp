@@ -21,7 +21,7 @@ TEST(DeviceLanguageTest, LocaleSettingsNameTheDeviceLanguage) {
       {nullptr, nullptr, nullptr, "English"},
       {"", "", "", "English"},
       {"de_DE.UTF-8", "fr_FR", "es_ES", "German"},  // LC_ALL first
-      {"", "fr_FR", "es_ES", "French"},            // then LC_MESSAGES
+      {"", "fr_FR", "es_ES", "French"},             // then LC_MESSAGES
       {nullptr, nullptr, "PT_br", "Portuguese"},
       {nullptr, nullptr, "nb_NO", "Norwegian"},
       {nullptr, nullptr, "zh_TW.UTF-8", "ChineseTraditional"},

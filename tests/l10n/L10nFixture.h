@@ -52,14 +52,13 @@ class L10nTest : public EngineTest {
   // Builds the two scenes, loads the start-up scene and runs its first frame (the handler
   // chooses the language when it starts).
   void Boot(std::function<void(engine::Scene&)> menu = nullptr) {
-    engine::SceneManager::SetBuildOrder(
-        {{"Start",
-          [](engine::Scene& s) {
-            auto& g = s.CreateObject("Localization");
-            g.AddComponent<Localization::TextReader>();
-            g.AddComponent<LanguageHandler>();
-          }},
-         {"Menu", std::move(menu)}});
+    engine::SceneManager::SetBuildOrder({{"Start",
+                                          [](engine::Scene& s) {
+                                            auto& g = s.CreateObject("Localization");
+                                            g.AddComponent<Localization::TextReader>();
+                                            g.AddComponent<LanguageHandler>();
+                                          }},
+                                         {"Menu", std::move(menu)}});
     engine::SceneManager::LoadSceneNow(0);
     engine::Engine::Frame(0.02f);
   }

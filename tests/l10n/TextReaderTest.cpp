@@ -54,14 +54,22 @@ TEST_F(TextReaderTest, AShortLineEndsTheLoadingAfterFillingTheLanguagesItHasCell
     bool warned;
   };
   const Case cases[] = {
-      {"a line missing the last cell", "K\tEN\tFR\tDE\na\t1\t2\t3\nb\t4\t5\nc\t6\t7\t8\n",
-       {{"a=1", "b=4", "c="}, {"a=2", "b=5", "c="}, {"a=3", "b=", "c="}}, true},
-      {"a blank line in the middle", "K\tEN\tFR\tDE\na\t1\t2\t3\n\nc\t6\t7\t8\n",
-       {{"a=1", "b=", "c="}, {"a=2", "b=", "c="}, {"a=3", "b=", "c="}}, true},
-      {"no final line feed", "K\tEN\tFR\tDE\na\t1\t2\t3\nc\t6\t7\t8",
-       {{"a=1", "b=", "c=6"}, {"a=2", "b=", "c=7"}, {"a=3", "b=", "c=8"}}, false},
-      {"extra cells are ignored", "K\tEN\tFR\tDE\na\t1\t2\t3\t4\t5\n",
-       {{"a=1", "b=", "c="}, {"a=2", "b=", "c="}, {"a=3", "b=", "c="}}, false},
+      {"a line missing the last cell",
+       "K\tEN\tFR\tDE\na\t1\t2\t3\nb\t4\t5\nc\t6\t7\t8\n",
+       {{"a=1", "b=4", "c="}, {"a=2", "b=5", "c="}, {"a=3", "b=", "c="}},
+       true},
+      {"a blank line in the middle",
+       "K\tEN\tFR\tDE\na\t1\t2\t3\n\nc\t6\t7\t8\n",
+       {{"a=1", "b=", "c="}, {"a=2", "b=", "c="}, {"a=3", "b=", "c="}},
+       true},
+      {"no final line feed",
+       "K\tEN\tFR\tDE\na\t1\t2\t3\nc\t6\t7\t8",
+       {{"a=1", "b=", "c=6"}, {"a=2", "b=", "c=7"}, {"a=3", "b=", "c=8"}},
+       false},
+      {"extra cells are ignored",
+       "K\tEN\tFR\tDE\na\t1\t2\t3\t4\t5\n",
+       {{"a=1", "b=", "c="}, {"a=2", "b=", "c="}, {"a=3", "b=", "c="}},
+       false},
   };
   for (const Case& c : cases) {
     logs_.clear();
@@ -70,7 +78,8 @@ TEST_F(TextReaderTest, AShortLineEndsTheLoadingAfterFillingTheLanguagesItHasCell
     ASSERT_EQ(reader.allLanguages.size(), 3u) << c.what;
     for (std::size_t k = 0; k < 3; ++k) {
       std::vector<std::string> got;
-      for (const char* key : {"a", "b", "c"}) got.push_back(std::string(key) + "=" + reader.allLanguages[k].ValueOfKey(key));
+      for (const char* key : {"a", "b", "c"})
+        got.push_back(std::string(key) + "=" + reader.allLanguages[k].ValueOfKey(key));
       EXPECT_EQ(got, c.expected[k]) << c.what << ", language " << k;
     }
     EXPECT_EQ(Logged("cells", engine::LogLevel::Warning), c.warned) << c.what;
@@ -91,10 +100,9 @@ TEST_F(TextReaderTest, AResourceWithoutLanguagesLeavesNoneAndSaysSo) {
 
 TEST_F(TextReaderTest, TheReaderLoadsItsResourceWhenItWakesAndSurvivesSceneLoads) {
   WriteTexts(kEnglishFrench, "OtherTexts");
-  engine::SceneManager::SetBuildOrder({{"Start", [](engine::Scene& s) {
-                                          s.CreateObject("Reader").AddComponent<TextReader>("OtherTexts");
-                                        }},
-                                       {"Menu", nullptr}});
+  engine::SceneManager::SetBuildOrder(
+      {{"Start", [](engine::Scene& s) { s.CreateObject("Reader").AddComponent<TextReader>("OtherTexts"); }},
+       {"Menu", nullptr}});
   engine::SceneManager::LoadSceneNow(0);
   ASSERT_NE(TextReader::Instance, nullptr);
   EXPECT_EQ(TextReader::Instance->allLanguages.size(), 2u);

@@ -255,9 +255,9 @@ TEST_F(BridgeTest, WebViewActions) {
   Bridge().WebViewCallback("com.vantor.zombiecity");
   // Whatever the page sends is one store address, and nothing beyond the store opens.
   Bridge().WebViewCallback("x; rm -rf ~ $(reboot)");
-  EXPECT_EQ(Application::OpenedURLs(),
-            (std::vector<std::string>{"market://details?id=com.deadlane.highway", "market://details?id=com.vantor.zombiecity",
-                                      "market://details?id=x; rm -rf ~ $(reboot)"}));
+  EXPECT_EQ(Application::OpenedURLs(), (std::vector<std::string>{"market://details?id=com.deadlane.highway",
+                                                                 "market://details?id=com.vantor.zombiecity",
+                                                                 "market://details?id=x; rm -rf ~ $(reboot)"}));
   EXPECT_FALSE(Application::quitRequested());
   Bridge().WebViewCallback("close");
   EXPECT_TRUE(Application::quitRequested());
@@ -265,7 +265,8 @@ TEST_F(BridgeTest, WebViewActions) {
 
 TEST_F(BridgeTest, CallsWithoutACallerReachThePlugInWithTheirArguments) {
   Boot();
-  ServerDataHandler::Instance->CommonData.ExitPage = {"https://vantor.example/exit-landscape", "https://vantor.example/exit-portrait"};
+  ServerDataHandler::Instance->CommonData.ExitPage = {"https://vantor.example/exit-landscape",
+                                                      "https://vantor.example/exit-portrait"};
   Hub().isPotraitGame = true;
   Bridge().LoadWebView();
   EXPECT_EQ(Plugin().webViewUrl(), "https://vantor.example/exit-portrait");

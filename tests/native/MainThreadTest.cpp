@@ -29,8 +29,8 @@ struct PassCase {
 
 TEST_F(MainThreadTest, PassesRunAtFrameBoundariesAtLeastAHundredthOfASecondApart) {
   const std::vector<PassCase> cases = {
-      {0.004f, {3, 6, 9}},                  // three short frames make up the interval
-      {0.02f, {2, 3, 4, 5, 6, 7, 8, 9}},    // one pass per frame, never two
+      {0.004f, {3, 6, 9}},                // three short frames make up the interval
+      {0.02f, {2, 3, 4, 5, 6, 7, 8, 9}},  // one pass per frame, never two
       {0.006f, {2, 4, 6, 8}},
   };
   for (const auto& c : cases) {
@@ -133,10 +133,12 @@ TEST_F(MainThreadTest, WorkFromOtherThreadsRunsOnTheMainThreadInArrivalOrder) {
             seen[t].push_back(i);
           });
         } else {
-          MainThread::Call([&, t](std::any p) {
-            if (std::this_thread::get_id() != mainId) ++offMain;
-            seen[t].push_back(std::any_cast<int>(p));
-          }, i);
+          MainThread::Call(
+              [&, t](std::any p) {
+                if (std::this_thread::get_id() != mainId) ++offMain;
+                seen[t].push_back(std::any_cast<int>(p));
+              },
+              i);
         }
       }
     });

@@ -6,17 +6,17 @@
 #include <functional>
 #include <string>
 
+#include "app/scenes/ServiceWiring.h"
+#include "data/GameDataHandler.h"
 #include "engine/Engine.h"
+#include "engine/Hook.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
-#include "data/GameDataHandler.h"
 #include "l10n/TextReader.h"
-#include "app/scenes/ServiceWiring.h"
-#include "engine/Hook.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"

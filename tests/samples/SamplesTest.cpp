@@ -2,8 +2,8 @@
 
 #include "ads/AdHooks.h"
 #include "app/scenes/ServiceWiring.h"
-#include "engine/Hook.h"
 #include "engine/GameObject.h"
+#include "engine/Hook.h"
 #include "engine/Time.h"
 #include "engine/ui/UIText.h"
 #include "samples/CrashlyticsTester.h"

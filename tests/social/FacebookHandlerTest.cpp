@@ -17,12 +17,15 @@ class FacebookHandlerTest : public SocialTest {
   void Record() {
     connections_.push_back(FacebookHandler_Vantor::FacebookAuthenticated.Connect(
         [this](LoginType t) { events_.push_back("authenticated " + std::to_string(static_cast<int>(t))); }));
-    connections_.push_back(FacebookHandler_Vantor::FacebookAuthenticateFailed.Connect([this] { events_.push_back("failed"); }));
-    connections_.push_back(FacebookHandler_Vantor::FacebookLoadName.Connect([this](std::string n) { events_.push_back("name " + n); }));
-    connections_.push_back(FacebookHandler_Vantor::FacebookLoadPicture.Connect([this](std::shared_ptr<engine::Sprite> s) {
-      picture_ = s;
-      events_.push_back("picture");
-    }));
+    connections_.push_back(
+        FacebookHandler_Vantor::FacebookAuthenticateFailed.Connect([this] { events_.push_back("failed"); }));
+    connections_.push_back(
+        FacebookHandler_Vantor::FacebookLoadName.Connect([this](std::string n) { events_.push_back("name " + n); }));
+    connections_.push_back(
+        FacebookHandler_Vantor::FacebookLoadPicture.Connect([this](std::shared_ptr<engine::Sprite> s) {
+          picture_ = s;
+          events_.push_back("picture");
+        }));
     connections_.push_back(FacebookHandler_Vantor::FacebookShare.Connect([this] { events_.push_back("share"); }));
   }
   void LogIn() {
@@ -60,7 +63,8 @@ TEST_F(FacebookHandlerTest, AFailedInitialisationIsOnlyLogged) {
 }
 
 TEST_F(FacebookHandlerTest, AcceptedLoginRaisesAuthenticatedThenNameAndPicture) {
-  fbSettings_.profile.pictureUrl = "file://" + std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/facebook/picture.png";
+  fbSettings_.profile.pictureUrl =
+      "file://" + std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/facebook/picture.png";
   BootSocial();
   Record();
   Facebook().Login();

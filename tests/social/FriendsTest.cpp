@@ -83,7 +83,7 @@ TEST_F(FriendsTest, RequestsAreFiledByKindAndSenderAndUnknownKindsAreNot) {
   BootScreen();
   AppRequests requests;
   requests.data = {Request("a1", "1", "ask"), Request("g1", "1", "give"), Request("e1", "2", ""),
-                   Request("x1", "2", "Ask"), Request("a2", "3", "ask"), Request("g2", "1", "give")};
+                   Request("x1", "2", "Ask"), Request("a2", "3", "ask"),  Request("g2", "1", "give")};
   screen_->DivideAppRequestByFriend(requests);
   auto& by = screen_->AppRequestsByFriend;
   ASSERT_EQ(by.size(), 3u);

@@ -34,8 +34,8 @@ TEST(GraphRecordsTest, AppRequestsKeepWellShapedFieldsAndSkipTheRest) {
 }
 
 TEST(GraphRecordsTest, AnswersThatAreNotObjectsOrTooLargeAreRefused) {
-  const std::string refused[] = {"", "[]", "\"text\"", "{\"data\":[", "null", "{}garbage",
-                                 std::string(GraphRecords::kMaxAnswerBytes + 1, ' ')};
+  const std::string refused[] = {
+      "", "[]", "\"text\"", "{\"data\":[", "null", "{}garbage", std::string(GraphRecords::kMaxAnswerBytes + 1, ' ')};
   for (const auto& text : refused) {
     EXPECT_FALSE(GraphRecords::ParseAppRequests(text)) << text.substr(0, 20);
     EXPECT_FALSE(GraphRecords::ParseFacebookFriends(text));
@@ -72,7 +72,8 @@ TEST(GraphRecordsTest, NameIsReadAsText) {
 
 TEST(GraphRecordsTest, LongListsAreCut) {
   std::string answer = R"({"data":[)";
-  for (std::size_t i = 0; i < GraphRecords::kMaxListEntries + 10; ++i) answer += (i ? "," : "") + std::string(R"({"id":"x"})");
+  for (std::size_t i = 0; i < GraphRecords::kMaxListEntries + 10; ++i)
+    answer += (i ? "," : "") + std::string(R"({"id":"x"})");
   answer += "]}";
   auto friends = GraphRecords::ParseFacebookFriends(answer);
   ASSERT_TRUE(friends);

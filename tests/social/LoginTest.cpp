@@ -35,9 +35,8 @@ class LoginTest : public SocialTest {
   }
   void Record() {
     connections_.push_back(LoginHandler::LoadName.Connect([this](std::string n) { names_.push_back(n); }));
-    connections_.push_back(LoginHandler::LoadPicture.Connect([this](std::shared_ptr<engine::Sprite> p) {
-      pictures_.push_back(p != nullptr);
-    }));
+    connections_.push_back(LoginHandler::LoadPicture.Connect(
+        [this](std::shared_ptr<engine::Sprite> p) { pictures_.push_back(p != nullptr); }));
   }
   LoginSceneCalls* calls_ = nullptr;
   engine::GameObject* loading_ = nullptr;

@@ -27,7 +27,8 @@ std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin()
 // Another device of the same account: its own platform object on the same cloud folder.
 class Device {
  public:
-  explicit Device(const std::string& cloudDir, std::string name = "other") : pg_({cloudDir, playgames::SignInStatus::Success, name}) {
+  explicit Device(const std::string& cloudDir, std::string name = "other")
+      : pg_({cloudDir, playgames::SignInStatus::Success, name}) {
     pg_.Authenticate(nullptr);
     pg_.Tick();
   }
@@ -45,7 +46,8 @@ class Device {
   void Commit(const SavedGameMetadata& meta, const std::string& text, std::optional<std::string> description = {}) {
     playgames::SavedGameMetadataUpdate update;
     update.Description = description;
-    pg_.CommitUpdate(meta, update, Bytes(text), [&](SavedGameRequestStatus s, const SavedGameMetadata&) { status = s; });
+    pg_.CommitUpdate(meta, update, Bytes(text),
+                     [&](SavedGameRequestStatus s, const SavedGameMetadata&) { status = s; });
     pg_.Tick();
   }
   DesktopPlayGames& platform() { return pg_; }
@@ -128,7 +130,8 @@ TEST_F(PlayGamesTest, ASignInPurposeShowsItsScreenOnlyOnSuccess) {
   Frames(1);
   Hub().ShowAcheivments();
   Frames(1);
-  EXPECT_EQ(pg_->screensShown(), (std::vector<std::string>{"leaderboard:" + PlayGames().leaderboardID, "achievements"}));
+  EXPECT_EQ(pg_->screensShown(),
+            (std::vector<std::string>{"leaderboard:" + PlayGames().leaderboardID, "achievements"}));
   pg_->settings().signInStatus = playgames::SignInStatus::Canceled;
   Hub().ShowLeaderboard();
   Frames(1);
@@ -167,7 +170,7 @@ TEST_F(PlayGamesTest, ReconcileChoosesByWhichCopyExistsAndTheLocalOneWins) {
   const struct {
     const char* name;
     bool cloud, local;
-    bool noads, rated;      // the record that ends up in memory and in the local file
+    bool noads, rated;  // the record that ends up in memory and in the local file
     bool slotRewritten;
     std::vector<std::string> lines;
   } cases[] = {
@@ -288,12 +291,14 @@ TEST_F(PlayGamesTest, SlotFieldsOfTheWrongTypeAreTakenAsAbsentAndTheSyncGoesOn) 
       EXPECT_TRUE(PlayGames().isInitialized);
     }
     int warnings = 0;
-    for (const auto& [level, message] : logs_) warnings += message.find("\"" + std::string(c.field) + "\" is not") != std::string::npos;
+    for (const auto& [level, message] : logs_)
+      warnings += message.find("\"" + std::string(c.field) + "\" is not") != std::string::npos;
     EXPECT_EQ(warnings, c.wrongType ? 1 : 0) << "said once, at the first sync; the rewritten slot is whole";
     // The local record wins and is committed over the slot, whose other fields stay.
     ASSERT_TRUE(Data().GameData);
     EXPECT_EQ(Text(*pg_->SlotBytes("GameName")), Data().GameData->ToJson(true));
-    const nlohmann::json rewritten = nlohmann::json::parse(std::ifstream(cloudDir_ + "/GameName.slot.json"), nullptr, false);
+    const nlohmann::json rewritten =
+        nlohmann::json::parse(std::ifstream(cloudDir_ + "/GameName.slot.json"), nullptr, false);
     ASSERT_TRUE(rewritten.is_object());
     EXPECT_TRUE(rewritten["lastModified"].is_number_integer());
     EXPECT_TRUE(rewritten["version"].is_number_integer());

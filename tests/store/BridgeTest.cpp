@@ -22,9 +22,7 @@ class BridgeTest : public StoreTest {
     ClearLogs();
   }
   static engine::DateTime At(int y, int mo, int d, int h = 0) { return *engine::DateTime::FromParts(y, mo, d, h); }
-  std::string PanelText() const {
-    return Hub().toastPopUp.Get()->GetComponentInChildren<engine::UIText>(true)->text();
-  }
+  std::string PanelText() const { return Hub().toastPopUp.Get()->GetComponentInChildren<engine::UIText>(true)->text(); }
   engine::DateTime today_;
 };
 

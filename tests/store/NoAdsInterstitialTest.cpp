@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenes/StoreContent.h"
+#include "engine/Object.h"
 #include "platform/store/DesktopStore.h"
 #include "store/BridgeManager_Vantor.h"
 #include "store/InappPurchaseHandler.h"
-#include "engine/Object.h"
 #include "tests/ads/AdFixture.h"
 
 namespace {
@@ -26,7 +26,8 @@ class NoAdsInterstitialTest : public AdTest {
     if (ownsNoAds) owned.push_back({{"product", "deadlane.noads"}, {"purchased", "2026-01-02T03:04:05Z"}});
     const std::string path = (dataDir_ / "store.json").string();
     nlohmann::json products = nlohmann::json::object();
-    for (const auto& [id, e] : StoreContent::DefaultCatalogue()) products[id] = {{"price", e.price}, {"period", e.period}};
+    for (const auto& [id, e] : StoreContent::DefaultCatalogue())
+      products[id] = {{"price", e.price}, {"period", e.period}};
     std::ofstream(path) << nlohmann::json{{"products", products}, {"owned", owned}}.dump();
     purchasing::DesktopStore::Settings settings;
     settings.path = path;

@@ -194,7 +194,8 @@ TEST_F(PriceTypeTest, APurchaseReachesTheEntitlementsOncePerGroupHoldingIt) {
   Hub().OnProductPurchased(*weekly);
   // Group S1 restores position 38 (weekly); the added group restores 39 (monthly).
   EXPECT_EQ(record.SubscriptionType, BridgeManager_Vantor::Monthly);
-  EXPECT_EQ(Toasts(), (std::vector<std::string>{"Subscription Benefits Given Successfully", "Benefits Added Successfully"}));
+  EXPECT_EQ(Toasts(),
+            (std::vector<std::string>{"Subscription Benefits Given Successfully", "Benefits Added Successfully"}));
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST(ReceiptCheckTest, AnswersEveryShapeOfReceiptWithoutFailing) {
        "the 'json' field is missing"},
       {"purchase data that is not JSON", R"({"Store":"GooglePlay","Payload":"{\"json\":\"[1\"}"})", false,
        "the 'developerPayload' field is missing"},
-      {"purchase data without a developer payload", R"({"Store":"GooglePlay","Payload":"{\"json\":\"{}\"}"})",
-       false, "the 'developerPayload' field is missing"},
+      {"purchase data without a developer payload", R"({"Store":"GooglePlay","Payload":"{\"json\":\"{}\"}"})", false,
+       "the 'developerPayload' field is missing"},
       {"an old service's developer payload", Google({{"is_free_trial", false}}), false, "1.19 or later"},
       {"a developer payload that is a number", Google(7), false, "1.19 or later"},
       {"a receipt that is an array", "[1,2]", false, "not readable"},
@@ -149,10 +149,10 @@ TEST(SubscriptionInfoTest, PeriodsAddCalendarUnits) {
     std::optional<engine::DateTime> result;
   };
   const Case cases[] = {
-      {"P1D", 1, At(2024, 2, 1, 6)},   {"P1W", 2, At(2024, 2, 14, 6)}, {"P1M", 1, At(2024, 2, 29, 6)},
-      {"P1M", 2, At(2024, 3, 31, 6)},  {"P1Y", 1, At(2025, 1, 31, 6)}, {"P1Y2M", 1, At(2025, 3, 31, 6)},
-      {"P3D", 0, At(2024, 1, 31, 6)},  {"P", 1, std::nullopt},         {"1W", 1, std::nullopt},
-      {"P1X", 1, std::nullopt},        {"P0D", 1, std::nullopt},       {"P9999Y", 1, std::nullopt},
+      {"P1D", 1, At(2024, 2, 1, 6)},  {"P1W", 2, At(2024, 2, 14, 6)}, {"P1M", 1, At(2024, 2, 29, 6)},
+      {"P1M", 2, At(2024, 3, 31, 6)}, {"P1Y", 1, At(2025, 1, 31, 6)}, {"P1Y2M", 1, At(2025, 3, 31, 6)},
+      {"P3D", 0, At(2024, 1, 31, 6)}, {"P", 1, std::nullopt},         {"1W", 1, std::nullopt},
+      {"P1X", 1, std::nullopt},       {"P0D", 1, std::nullopt},       {"P9999Y", 1, std::nullopt},
       {"PW", 1, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -71,10 +71,10 @@ TEST_F(StoreClientTest, TheSubscriptionStateFollowsTheReceiptsInTheStoresOrder) 
     bool pageShown;
   };
   const Case cases[] = {
-      {"weekly ended, monthly running", nlohmann::json::array({Owned(kWeekly, kLongAgo, false), Owned(kMonthly, kLastWeek)}),
-       true, true, 2, false},
-      {"weekly running, monthly ended", nlohmann::json::array({Owned(kWeekly, kLastWeek), Owned(kMonthly, kLongAgo, false)}),
-       false, true, 1, false},
+      {"weekly ended, monthly running",
+       nlohmann::json::array({Owned(kWeekly, kLongAgo, false), Owned(kMonthly, kLastWeek)}), true, true, 2, false},
+      {"weekly running, monthly ended",
+       nlohmann::json::array({Owned(kWeekly, kLastWeek), Owned(kMonthly, kLongAgo, false)}), false, true, 1, false},
       {"only an ended one", nlohmann::json::array({Owned(kYearly, kLongAgo, false)}), true, false, 0, true},
       {"none at all", nlohmann::json::array(), true, false, 0, true},
   };
@@ -107,7 +107,8 @@ TEST_F(StoreClientTest, ARunningWeeklySubscriptionIsRecordedWithItsExpiryAndToda
   auto stamp = FromStored(Record().lastBenfitGivenDate);
   ASSERT_TRUE(stamp);
   EXPECT_EQ(stamp->Day(), Hub().CurrentDateTime().Day());
-  EXPECT_EQ(Toasts(), (std::vector<std::string>{"Subscription Benefits Given Successfully", "Benefits Added Successfully"}));
+  EXPECT_EQ(Toasts(),
+            (std::vector<std::string>{"Subscription Benefits Given Successfully", "Benefits Added Successfully"}));
   EXPECT_TRUE(Logged("isSubscribed:::True"));
   EXPECT_TRUE(Logged("isExpired::::::False"));
   // Saved at quitting, and read back by the next run.

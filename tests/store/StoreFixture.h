@@ -15,10 +15,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenes/SceneContent.h"
+#include "app/scenes/ServiceWiring.h"
 #include "app/scenes/StoreContent.h"
 #include "data/GameDataFile.h"
 #include "data/GameDataHandler.h"
 #include "engine/Engine.h"
+#include "engine/Hook.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
@@ -29,8 +31,6 @@
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/TextReader.h"
-#include "app/scenes/ServiceWiring.h"
-#include "engine/Hook.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"

@@ -18,8 +18,8 @@ class EngineTest : public ::testing::Test {
     engine::Engine::Reset();
     if (dataDir_.empty()) {
       std::random_device rd;
-      dataDir_ = std::filesystem::temp_directory_path() /
-                 ("deadlane-test-" + std::to_string(rd()) + std::to_string(rd()));
+      dataDir_ =
+          std::filesystem::temp_directory_path() / ("deadlane-test-" + std::to_string(rd()) + std::to_string(rd()));
       ownsDataDir_ = true;
     }
     std::filesystem::create_directories(dataDir_);
@@ -28,9 +28,8 @@ class EngineTest : public ::testing::Test {
     s.persistentDataPath = dataDir_.string();
     s.dataPath = DEADLANE_SOURCE_DIR;
     engine::Log::SetConsole(false);
-    sink_ = engine::Log::AddSink([this](engine::LogLevel level, const std::string& msg) {
-      logs_.push_back({level, msg});
-    });
+    sink_ =
+        engine::Log::AddSink([this](engine::LogLevel level, const std::string& msg) { logs_.push_back({level, msg}); });
   }
 
   void TearDown() override {

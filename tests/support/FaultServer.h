@@ -27,15 +27,15 @@ namespace testsupport {
 class FaultServer {
  public:
   enum class Mode {
-    Refuse,            // the port is bound but nobody listens: connecting is refused
-    Stall,             // accepts and reads the request, never answers
-    Trickle,           // answers, then sends the body one byte per second
-    ResetMidBody,      // sends the head and part of the body, then resets the connection
-    ServerError,       // 500 with an HTML page
-    HugeBody,          // 200 with a 100 MB body, generated as it is sent
-    Truncated,         // announces more bytes than it sends, then closes in order
-    WrongContentType,  // 200 whose content type does not match the body (HTML as image/jpeg)
-    Text,              // 200 with the given body and content type
+    Refuse,               // the port is bound but nobody listens: connecting is refused
+    Stall,                // accepts and reads the request, never answers
+    Trickle,              // answers, then sends the body one byte per second
+    ResetMidBody,         // sends the head and part of the body, then resets the connection
+    ServerError,          // 500 with an HTML page
+    HugeBody,             // 200 with a 100 MB body, generated as it is sent
+    Truncated,            // announces more bytes than it sends, then closes in order
+    WrongContentType,     // 200 whose content type does not match the body (HTML as image/jpeg)
+    Text,                 // 200 with the given body and content type
     HugeBodyUnannounced,  // 200 with a 100 MB body and no length: only the reader can stop it
   };
 
@@ -91,9 +91,7 @@ class FaultServer {
   FaultServer& operator=(const FaultServer&) = delete;
 
   int port() const { return port_; }
-  std::string url(const std::string& path = "/") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::size_t connections() const { return connections_.load(); }
   std::size_t requests() const { return requests_.load(); }
   // Bytes written to clients so far (heads and bodies).
@@ -133,17 +131,16 @@ class FaultServer {
       }
     };
     switch (mode_) {
-      case Mode::Trickle:
-        orDefault(body_, "0123456789");
-        break;
+      case Mode::Trickle: orDefault(body_, "0123456789"); break;
       case Mode::ResetMidBody:
         if (body_.empty()) {
           body_.assign(4096, 'r');
         }
         break;
       case Mode::ServerError:
-        orDefault(body_, "<html><head><title>500 Internal Server Error</title></head>"
-                         "<body><h1>Internal Server Error</h1></body></html>");
+        orDefault(body_,
+                  "<html><head><title>500 Internal Server Error</title></head>"
+                  "<body><h1>Internal Server Error</h1></body></html>");
         orDefault(contentType_, "text/html");
         break;
       case Mode::Truncated:
@@ -154,8 +151,7 @@ class FaultServer {
         orDefault(body_, "<html><body>Not an image</body></html>");
         orDefault(contentType_, "image/jpeg");
         break;
-      default:
-        break;
+      default: break;
     }
     orDefault(contentType_, "text/plain");
   }
@@ -168,8 +164,7 @@ class FaultServer {
   void Answer(Client& client) {
     switch (mode_) {
       case Mode::Refuse:
-      case Mode::Stall:
-        return;
+      case Mode::Stall: return;
       case Mode::Trickle:
         client.out = Head("200 OK", contentType_, body_.size());
         client.trickling = true;
@@ -179,9 +174,7 @@ class FaultServer {
         client.out = Head("200 OK", contentType_, body_.size() * 16) + body_;
         client.resetWhenSent = true;
         return;
-      case Mode::ServerError:
-        client.out = Head("500 Internal Server Error", contentType_, body_.size()) + body_;
-        break;
+      case Mode::ServerError: client.out = Head("500 Internal Server Error", contentType_, body_.size()) + body_; break;
       case Mode::HugeBody:
         client.out = Head("200 OK", "application/octet-stream", kHugeBodyBytes);
         client.toGenerate = kHugeBodyBytes;
@@ -194,9 +187,7 @@ class FaultServer {
         client.out = Head("200 OK", contentType_, body_.size() + kTruncatedMissingBytes) + body_;
         break;
       case Mode::WrongContentType:
-      case Mode::Text:
-        client.out = Head("200 OK", contentType_, body_.size()) + body_;
-        break;
+      case Mode::Text: client.out = Head("200 OK", contentType_, body_.size()) + body_; break;
     }
     client.closeWhenSent = true;
   }

@@ -53,7 +53,8 @@ struct Picture {
   std::size_t DistinctColours() const {
     std::vector<std::uint32_t> seen;
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4 * 7) {
-      seen.push_back(static_cast<std::uint32_t>(rgba[i]) << 16 | static_cast<std::uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2]);
+      seen.push_back(static_cast<std::uint32_t>(rgba[i]) << 16 | static_cast<std::uint32_t>(rgba[i + 1]) << 8 |
+                     rgba[i + 2]);
     }
     std::sort(seen.begin(), seen.end());
     return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());

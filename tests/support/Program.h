@@ -71,8 +71,7 @@ inline ProgramResult RunProgram(const std::string& path, const std::vector<std::
   }
   ::close(spawned.output);
   int status = 0;
-  while (::waitpid(spawned.pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(spawned.pid, &status, 0) < 0 && errno == EINTR) {}
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

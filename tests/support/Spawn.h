@@ -15,7 +15,7 @@ extern char** environ;
 namespace testsupport {
 
 struct Spawned {
-  pid_t pid = -1;  // -1: the program could not be started
+  pid_t pid = -1;   // -1: the program could not be started
   int output = -1;  // the pipe's reading end, the caller's to close
 };
 

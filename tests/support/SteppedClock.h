@@ -10,7 +10,7 @@ namespace testsupport {
 
 class SteppedClock final : public engine::DeviceClock {
  public:
-  double seconds = 0;          // real seconds since start-up
+  double seconds = 0;           // real seconds since start-up
   engine::DateTime utcAtStart;  // the UTC reading when seconds was 0
   double offsetSeconds = 0;
 

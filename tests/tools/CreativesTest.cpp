@@ -49,12 +49,18 @@ TEST_F(CreativesTest, TheShippedPicturesAreTheToolsAndDecodeAtTheirSizes) {
     int width, height;
   };
   const std::vector<Case> cases = {
-      {"menu_ad_L.jpg", 600, 372},           {"menu_ad_P.jpg", 338, 600},
-      {"exit_game.jpg", 560, 240},           {"minigames/nightrunner.jpg", 300, 480},
-      {"minigames/nightrunner_L.jpg", 600, 300}, {"minigames/nightrunner_I.png", 96, 96},
-      {"minigames/ghostkart.jpg", 300, 480}, {"minigames/ghostkart_L.jpg", 600, 300},
-      {"minigames/ghostkart_I.png", 96, 96}, {"minigames/bonebridge.jpg", 300, 480},
-      {"minigames/bonebridge_L.jpg", 600, 300}, {"minigames/bonebridge_I.png", 96, 96},
+      {"menu_ad_L.jpg", 600, 372},
+      {"menu_ad_P.jpg", 338, 600},
+      {"exit_game.jpg", 560, 240},
+      {"minigames/nightrunner.jpg", 300, 480},
+      {"minigames/nightrunner_L.jpg", 600, 300},
+      {"minigames/nightrunner_I.png", 96, 96},
+      {"minigames/ghostkart.jpg", 300, 480},
+      {"minigames/ghostkart_L.jpg", 600, 300},
+      {"minigames/ghostkart_I.png", 96, 96},
+      {"minigames/bonebridge.jpg", 300, 480},
+      {"minigames/bonebridge_L.jpg", 600, 300},
+      {"minigames/bonebridge_I.png", 96, 96},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -68,7 +74,8 @@ TEST_F(CreativesTest, TheShippedPicturesAreTheToolsAndDecodeAtTheirSizes) {
     // A drawn advert, not a flat box: many distinct colours.
     std::vector<std::uint32_t> colours;
     for (std::size_t i = 0; i + 3 < picture.pixels.size(); i += 4 * 5) {
-      colours.push_back(static_cast<std::uint32_t>(picture.pixels[i]) << 16 | picture.pixels[i + 1] << 8 | picture.pixels[i + 2]);
+      colours.push_back(static_cast<std::uint32_t>(picture.pixels[i]) << 16 | picture.pixels[i + 1] << 8 |
+                        picture.pixels[i + 2]);
     }
     std::sort(colours.begin(), colours.end());
     EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100);

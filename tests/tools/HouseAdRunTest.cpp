@@ -16,8 +16,8 @@
 
 #include "app/scenes/HouseAdContent.h"
 #include "tests/support/Program.h"
-#include "tools/publisher/PublisherHttpServer.h"
 #include "tests/support/Xvfb.h"
+#include "tools/publisher/PublisherHttpServer.h"
 #include "tools/publisher/PublisherServer.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +48,8 @@ TEST(HouseAdCreatives, EveryLinkOfTheBuildTimeRecordIsAShippedCreative) {
                                {c.GifAd.gameGifLink, "video/mp4"}};
   for (const auto& pkg : c.MiniMoreGames.miniGamesPkg) {
     const std::string name = pkg.substr(pkg.rfind('.') + 1);
-    for (const char* suffix : {".jpg", "_L.jpg"}) links.push_back({c.MiniMoreGames.folderLocation + name + suffix, "image/jpeg"});
+    for (const char* suffix : {".jpg", "_L.jpg"})
+      links.push_back({c.MiniMoreGames.folderLocation + name + suffix, "image/jpeg"});
     links.push_back({c.MiniMoreGames.folderLocation + name + "_I.png", "image/png"});
   }
   for (const auto& link : links) {
@@ -97,9 +98,9 @@ class HouseAdRunTest : public ::testing::Test {
   testsupport::ProgramResult Run(std::vector<std::string> extra = {"--headless", "--seconds", "8"},
                                  std::vector<std::string> environment = {}) {
     const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-    std::vector<std::string> args = {"--fast", "--data-dir", dataDir_.string(), "--base-data-url",
-                                     base + "/config/deadlane.json", "--time-url", base + "/time.php", "--probe-url",
-                                     base + "/"};
+    std::vector<std::string> args = {
+        "--fast",     "--data-dir",       dataDir_.string(), "--base-data-url", base + "/config/deadlane.json",
+        "--time-url", base + "/time.php", "--probe-url",     base + "/"};
     args.insert(args.end(), extra.begin(), extra.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args, environment);
   }
@@ -131,10 +132,10 @@ TEST_F(HouseAdRunTest, FreshRunDownloadsEveryCreativeAndTheSecondRunTheSameDayNo
   // Menu picture, video, 3 banners, 3 icons, and the exit page's picture, which is kept in memory.
   EXPECT_EQ(TakeCreativeRequests().size(), 9u);
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"vantor_ad.jpg", "creatives/menu_ad_L.jpg"},          {"vantor_gif_ad.mp4", "creatives/gif_ad.mp4"},
-      {"AD0.jpg", "creatives/minigames/nightrunner_L.jpg"},  {"AD0_I.png", "creatives/minigames/nightrunner_I.png"},
-      {"AD1.jpg", "creatives/minigames/ghostkart_L.jpg"},    {"AD1_I.png", "creatives/minigames/ghostkart_I.png"},
-      {"AD2.jpg", "creatives/minigames/bonebridge_L.jpg"},   {"AD2_I.png", "creatives/minigames/bonebridge_I.png"},
+      {"vantor_ad.jpg", "creatives/menu_ad_L.jpg"},         {"vantor_gif_ad.mp4", "creatives/gif_ad.mp4"},
+      {"AD0.jpg", "creatives/minigames/nightrunner_L.jpg"}, {"AD0_I.png", "creatives/minigames/nightrunner_I.png"},
+      {"AD1.jpg", "creatives/minigames/ghostkart_L.jpg"},   {"AD1_I.png", "creatives/minigames/ghostkart_I.png"},
+      {"AD2.jpg", "creatives/minigames/bonebridge_L.jpg"},  {"AD2_I.png", "creatives/minigames/bonebridge_I.png"},
   };
   for (const auto& [name, shipped] : files) {
     SCOPED_TRACE(name);
@@ -164,8 +165,9 @@ TEST_F(HouseAdRunTest, InAWindowTheAutoplayPilotClosesTheMenuPictureAndPlays) {
   // The display's client libraries keep allocations for the life of the process: not leak-checked.
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-  const auto run = Run({"--autoplay", "--seconds", "9", "--window", "960x540"},
-                       {"DISPLAY=" + xvfb.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS=" + asanOptions});
+  const auto run =
+      Run({"--autoplay", "--seconds", "9", "--window", "960x540"},
+          {"DISPLAY=" + xvfb.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS=" + asanOptions});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Contains("window open (x11")) << run.output;
   const auto summary = nlohmann::json::parse(run.LastLine(), nullptr, false);

@@ -213,9 +213,10 @@ TEST_F(PublisherLoadTest, KeptAliveConnectionsAreReusedAndPipelinedRequestsAnswe
   ASSERT_TRUE(SendAll(fd, kTimeRequest));
   EXPECT_TRUE(IsTimeAnswer(Receive(fd, milliseconds(3000), true)));
   // Three requests in one write; the last asks to close.
-  ASSERT_TRUE(SendAll(fd, "HEAD /config/deadlane.json HTTP/1.1\r\nHost: h\r\n\r\n"
-                          "DELETE /config/deadlane.json HTTP/1.1\r\nHost: h\r\n\r\n" +
-                              kTimeRequestThenClose));
+  ASSERT_TRUE(SendAll(fd,
+                      "HEAD /config/deadlane.json HTTP/1.1\r\nHost: h\r\n\r\n"
+                      "DELETE /config/deadlane.json HTTP/1.1\r\nHost: h\r\n\r\n" +
+                          kTimeRequestThenClose));
   const std::string answers = Receive(fd, milliseconds(3000), false);
   const std::size_t head = answers.find("HTTP/1.1 200 OK");
   const std::size_t refused = answers.find("HTTP/1.1 405 Method Not Allowed");

@@ -75,8 +75,7 @@ class PublisherProcess {
     }
   }
   std::string ReadAll() {
-    while (ReadMore()) {
-    }
+    while (ReadMore()) {}
     return std::exchange(buffer_, std::string());
   }
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ui/ImageConversion.h"
 #include "engine/WebRequest.h"
+#include "engine/ui/ImageConversion.h"
 #include "hub/ConfigJson.h"
 #include "hub/ReferenceConfig.h"
 #include "tests/tools/PublisherProcess.h"

@@ -28,11 +28,13 @@ const Font& LoadFont(bool bold) {
   Font& f = fonts[bold ? 1 : 0];
   if (f.ok || !f.data.empty()) return f;
   const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-  for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/"}) {
+  for (const char* folder :
+       {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/"}) {
     std::ifstream in(std::string(folder) + name, std::ios::binary);
     if (!in) continue;
     f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    f.ok = !f.data.empty() && stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
+    f.ok =
+        !f.data.empty() && stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
     if (f.ok) break;
   }
   if (f.data.empty()) f.data.push_back(0);  // looked for once
@@ -73,7 +75,8 @@ Canvas::Canvas(int width, int height)
 void Canvas::Blend(int x, int y, Rgb c, float alpha) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha <= 0) return;
   alpha = std::min(alpha, 1.0f);
-  std::uint8_t* p = &rgb_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3];
+  std::uint8_t* p =
+      &rgb_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3];
   const float v[3] = {c.r, c.g, c.b};
   for (int k = 0; k < 3; ++k) {
     const float now = static_cast<float>(p[k]) / 255.0f;
@@ -90,7 +93,8 @@ void Canvas::VerticalGradient(Rgb top, Rgb bottom) {
 
 void Canvas::FillRect(float x, float y, float w, float h, Rgb c, float alpha) {
   for (int py = static_cast<int>(std::floor(y)); py < static_cast<int>(std::ceil(y + h)); ++py) {
-    for (int px = static_cast<int>(std::floor(x)); px < static_cast<int>(std::ceil(x + w)); ++px) Blend(px, py, c, alpha);
+    for (int px = static_cast<int>(std::floor(x)); px < static_cast<int>(std::ceil(x + w)); ++px)
+      Blend(px, py, c, alpha);
   }
 }
 
@@ -149,7 +153,8 @@ float Canvas::Text(const std::string& text, float cx, float cy, float pixelHeigh
     stbtt_GetCodepointHMetrics(&f.info, cp, &advance, &bearing);
     pen += static_cast<float>(advance) * scale;
     if (i + 1 < text.size()) {
-      pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, cp, static_cast<unsigned char>(text[i + 1]))) * scale;
+      pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, cp, static_cast<unsigned char>(text[i + 1]))) *
+             scale;
     }
   }
   return pixelHeight;
@@ -166,14 +171,15 @@ Canvas Advert(const Game& game, int width, int height, Layout layout, const std:
   c.FillRect(0, horizon, w, h - horizon, game.ground);
   c.FillRect(0, horizon, w, std::max(1.0f, h * 0.01f), Darker(game.ground, 0.7f));
   const float mid = w / 2;
-  c.FillTrapezoid(horizon, h, mid - w * 0.02f, mid + w * 0.02f, mid - w * 0.42f, mid + w * 0.42f, {0.17f, 0.17f, 0.19f});
+  c.FillTrapezoid(horizon, h, mid - w * 0.02f, mid + w * 0.02f, mid - w * 0.42f, mid + w * 0.42f,
+                  {0.17f, 0.17f, 0.19f});
   for (int i = -1; i < 6; ++i) {  // the centre line's dashes, longer as they come nearer
     const float t0 = std::pow(std::clamp((static_cast<float>(i) + phase) / 6, 0.0f, 1.0f), 1.6f);
     const float t1 = std::pow(std::clamp((i + 0.5f + phase) / 6, 0.0f, 1.0f), 1.6f);
     if (t1 <= t0) continue;
     const float y0 = horizon + (h - horizon) * t0, y1 = horizon + (h - horizon) * t1;
-    c.FillTrapezoid(y0, y1, mid - w * (0.002f + 0.01f * t0), mid + w * (0.002f + 0.01f * t0), mid - w * (0.002f + 0.01f * t1),
-                    mid + w * (0.002f + 0.01f * t1), {0.95f, 0.85f, 0.3f});
+    c.FillTrapezoid(y0, y1, mid - w * (0.002f + 0.01f * t0), mid + w * (0.002f + 0.01f * t0),
+                    mid - w * (0.002f + 0.01f * t1), mid + w * (0.002f + 0.01f * t1), {0.95f, 0.85f, 0.3f});
   }
   // A shade under the texts, so they read on any picture.
   const float titleY = h * (tall ? 0.2f : 0.24f);
@@ -194,7 +200,8 @@ Canvas Advert(const Game& game, int width, int height, Layout layout, const std:
   const float pulse = 1 + 0.06f * std::sin(phase * 6.2831853f);
   const float buttonW = std::min(w * 0.62f, unit * 1.05f) * pulse, buttonH = unit * (tall ? 0.15f : 0.17f) * pulse;
   const float buttonY = h * (layout == Layout::ExitCard ? 0.6f : 0.74f) - buttonH / 2;
-  c.FillRoundRect(mid - buttonW / 2 + unit * 0.012f, buttonY + unit * 0.016f, buttonW, buttonH, buttonH * 0.35f, kInk, 0.5f);
+  c.FillRoundRect(mid - buttonW / 2 + unit * 0.012f, buttonY + unit * 0.016f, buttonW, buttonH, buttonH * 0.35f, kInk,
+                  0.5f);
   c.FillRoundRect(mid - buttonW / 2, buttonY, buttonW, buttonH, buttonH * 0.35f, game.accent);
   c.Text(callToAction, mid, buttonY + buttonH / 2, buttonH * 0.5f, buttonW * 0.86f, kInk, true);
 
@@ -221,7 +228,8 @@ std::vector<std::uint8_t> IconRgba(const Game& game, int size) {
       const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x);
       const float cx = std::clamp(x + 0.5f, radius, s - radius), cy = std::clamp(y + 0.5f, radius, s - radius);
       const float inside = std::clamp(radius - std::hypot(x + 0.5f - cx, y + 0.5f - cy) + 0.5f, 0.0f, 1.0f);
-      for (int k = 0; k < 3; ++k) rgba[i * 4 + static_cast<std::size_t>(k)] = face.rgb()[i * 3 + static_cast<std::size_t>(k)];
+      for (int k = 0; k < 3; ++k)
+        rgba[i * 4 + static_cast<std::size_t>(k)] = face.rgb()[i * 3 + static_cast<std::size_t>(k)];
       rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(inside * 255));
     }
   }
@@ -230,14 +238,14 @@ std::vector<std::uint8_t> IconRgba(const Game& game, int size) {
 
 namespace {
 
-const Game kSkyRaiders{"Sky Raiders", "Fly low. Shoot first.", "SR", {0.25f, 0.5f, 0.85f}, {0.35f, 0.45f, 0.3f},
-                       {1.0f, 0.62f, 0.15f}};
-const Game kNightRunner{"Night Runner", "Outrun the dark", "NR", {0.3f, 0.18f, 0.5f}, {0.12f, 0.1f, 0.16f},
-                        {0.4f, 0.9f, 1.0f}};
-const Game kGhostKart{"Ghost Kart", "Race the haunted track", "GK", {0.15f, 0.42f, 0.35f}, {0.2f, 0.28f, 0.18f},
-                      {0.7f, 1.0f, 0.45f}};
-const Game kBoneBridge{"Bone Bridge", "Cross it if you dare", "BB", {0.55f, 0.35f, 0.25f}, {0.4f, 0.33f, 0.25f},
-                       {0.98f, 0.92f, 0.75f}};
+const Game kSkyRaiders{"Sky Raiders",        "Fly low. Shoot first.", "SR",
+                       {0.25f, 0.5f, 0.85f}, {0.35f, 0.45f, 0.3f},    {1.0f, 0.62f, 0.15f}};
+const Game kNightRunner{"Night Runner",      "Outrun the dark",    "NR",
+                        {0.3f, 0.18f, 0.5f}, {0.12f, 0.1f, 0.16f}, {0.4f, 0.9f, 1.0f}};
+const Game kGhostKart{"Ghost Kart",          "Race the haunted track", "GK",
+                      {0.15f, 0.42f, 0.35f}, {0.2f, 0.28f, 0.18f},     {0.7f, 1.0f, 0.45f}};
+const Game kBoneBridge{"Bone Bridge",         "Cross it if you dare", "BB",
+                       {0.55f, 0.35f, 0.25f}, {0.4f, 0.33f, 0.25f},   {0.98f, 0.92f, 0.75f}};
 
 engine::Result<void> WriteJpeg(const std::filesystem::path& path, const Canvas& c) {
   if (stbi_write_jpg(path.string().c_str(), c.width(), c.height(), 3, c.rgb().data(), 85) == 0) {

@@ -18,9 +18,9 @@ struct Rgb {
 };
 
 struct Game {
-  std::string name;     // "Sky Raiders"
-  std::string tagline;  // a line about the game
-  std::string initials; // on the icon
+  std::string name;      // "Sky Raiders"
+  std::string tagline;   // a line about the game
+  std::string initials;  // on the icon
   Rgb sky, ground, accent;
 };
 

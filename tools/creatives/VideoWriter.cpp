@@ -45,7 +45,7 @@ void Matrix(Bytes& b) {
 
 struct Encoded {
   Bytes sps, pps;
-  std::vector<Bytes> samples;      // units with 4-byte lengths
+  std::vector<Bytes> samples;        // units with 4-byte lengths
   std::vector<std::uint32_t> ticks;  // each sample's duration in frames
 };
 
@@ -54,7 +54,8 @@ std::vector<Bytes> Units(const std::uint8_t* data, std::size_t size) {
   std::vector<Bytes> out;
   std::size_t i = 0;
   auto startAt = [&](std::size_t k) {
-    return k + 3 <= size && data[k] == 0 && data[k + 1] == 0 && (data[k + 2] == 1 || (k + 4 <= size && data[k + 2] == 0 && data[k + 3] == 1));
+    return k + 3 <= size && data[k] == 0 && data[k + 1] == 0 &&
+           (data[k + 2] == 1 || (k + 4 <= size && data[k + 2] == 0 && data[k + 3] == 1));
   };
   while (i < size && !startAt(i)) ++i;
   while (i < size) {
@@ -109,8 +110,10 @@ engine::Result<Encoded> Encode(int width, int height, int fps, const std::vector
         const int r = px[0], g = px[1], b = px[2];
         Y[y * w + x] = static_cast<std::uint8_t>(std::clamp(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16, 0, 255));
         if (y % 2 == 0 && x % 2 == 0) {
-          U[(y / 2) * (w / 2) + x / 2] = static_cast<std::uint8_t>(std::clamp(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128, 0, 255));
-          V[(y / 2) * (w / 2) + x / 2] = static_cast<std::uint8_t>(std::clamp(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128, 0, 255));
+          U[(y / 2) * (w / 2) + x / 2] =
+              static_cast<std::uint8_t>(std::clamp(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128, 0, 255));
+          V[(y / 2) * (w / 2) + x / 2] =
+              static_cast<std::uint8_t>(std::clamp(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128, 0, 255));
         }
       }
     }
@@ -277,7 +280,8 @@ engine::Result<void> WriteMp4(const std::filesystem::path& path, int width, int 
   const Bytes moov = Movie(width, height, framesPerSecond, e, static_cast<std::uint32_t>(ftyp.size() + moovSize + 8));
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   const Bytes mdat = Box("mdat", data);
-  for (const Bytes* part : {&ftyp, &moov, &mdat}) file.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
+  for (const Bytes* part : {&ftyp, &moov, &mdat})
+    file.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
   // Closed before it is judged, so that a write the buffer held back and then failed counts.
   file.close();
   if (!file) return engine::Error("cannot write " + path.string());

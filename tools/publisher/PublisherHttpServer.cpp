@@ -175,8 +175,8 @@ class PublisherHttpServer::Session : public std::enable_shared_from_this<Session
       response->body() = std::move(answer.body);
       response->prepare_payload();
     }
-    owner_.log_(Printable(remote_ + " \"" + method + " " + target + "\" ") +
-                std::to_string(answer.status) + " " + std::to_string(size));
+    owner_.log_(Printable(remote_ + " \"" + method + " " + target + "\" ") + std::to_string(answer.status) + " " +
+                std::to_string(size));
     Send(std::move(response));
   }
 
@@ -194,16 +194,15 @@ class PublisherHttpServer::Session : public std::enable_shared_from_this<Session
 
   void Send(std::shared_ptr<http::response<http::string_body>> response) {
     stream_.expires_after(owner_.limits_.writeTimeout);
-    http::async_write(stream_, *response,
-                      [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
-                        if (ec) {
-                          return self->Close();
-                        }
-                        if (response->need_eof()) {
-                          return self->Linger();
-                        }
-                        self->ReadRequest();
-                      });
+    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+      if (ec) {
+        return self->Close();
+      }
+      if (response->need_eof()) {
+        return self->Linger();
+      }
+      self->ReadRequest();
+    });
   }
 
   // Closes after an answer without losing it: closing a socket that still holds unread input
@@ -255,8 +254,8 @@ engine::Result<int> PublisherHttpServer::Start(const std::string& host, int port
   Impl& impl = *impl_;
   beast::error_code ec;
   tcp::resolver resolver(impl.ioc);
-  const auto endpoints = resolver.resolve(host, std::to_string(port),
-                                          tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+  const auto endpoints =
+      resolver.resolve(host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
   if (ec || endpoints.empty()) {
     impl_.reset();
     return engine::Error("cannot resolve " + host + (ec ? ": " + ec.message() : std::string()));

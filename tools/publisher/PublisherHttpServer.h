@@ -54,8 +54,7 @@ class PublisherHttpServer {
 
   // Splits a request target into its decoded path and decoded query parameters ("%XX" in
   // both, '+' as a space in the query only); malformed escapes stay as they are.
-  static void DecodeTarget(std::string_view target, std::string* path,
-                           std::multimap<std::string, std::string>* query);
+  static void DecodeTarget(std::string_view target, std::string* path, std::multimap<std::string, std::string>* query);
 
  private:
   class Impl;

@@ -25,10 +25,9 @@ std::string ContentType(const fs::path& file) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   static const std::map<std::string, std::string> kTypes = {
-      {".json", "application/json"}, {".txt", "text/plain"},  {".html", "text/html"},
-      {".htm", "text/html"},         {".jpg", "image/jpeg"},  {".jpeg", "image/jpeg"},
-      {".png", "image/png"},         {".gif", "image/gif"},   {".mp4", "video/mp4"},
-      {".css", "text/css"},          {".js", "text/javascript"},
+      {".json", "application/json"}, {".txt", "text/plain"},  {".html", "text/html"},     {".htm", "text/html"},
+      {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"}, {".png", "image/png"},      {".gif", "image/gif"},
+      {".mp4", "video/mp4"},         {".css", "text/css"},    {".js", "text/javascript"},
   };
   const auto it = kTypes.find(ext);
   return it == kTypes.end() ? "application/octet-stream" : it->second;
@@ -61,8 +60,8 @@ std::tm PublisherServer::MachineLocalTime() {
 
 std::string PublisherServer::FormatTime(const std::tm& time) {
   char text[64];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d#%02d:%02d:%02d", time.tm_mday, time.tm_mon + 1,
-                time.tm_year + 1900, time.tm_hour, time.tm_min, time.tm_sec);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d#%02d:%02d:%02d", time.tm_mday, time.tm_mon + 1, time.tm_year + 1900,
+                time.tm_hour, time.tm_min, time.tm_sec);
   return text;
 }
 
