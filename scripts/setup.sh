@@ -7,7 +7,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libboost-dev libcli11-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   libbullet-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-19
   mono-mcs mono-runtime
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev xvfb
   libopenh264-dev

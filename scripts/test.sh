@@ -16,6 +16,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 echo "== includes within the libraries' declared links"
 python3 scripts/check-includes.py
 
+echo "== format"
+bash scripts/check-format.sh
+
 echo "== plain build"
 bash scripts/build.sh build-test none Check -DDEADLANE_REQUIRE_PEER=ON
 ctest --test-dir build-test -j "$jobs" --timeout 600
