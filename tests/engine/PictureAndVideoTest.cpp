@@ -361,3 +361,36 @@ TEST_F(VideoPlayerTest, FilesThatCannotBeOpenedOrDecodedNeverBecomePrepared) {
   player.Prepare();
   EXPECT_FALSE(player.isPrepared());
 }
+
+// A sound index over pictures that do not decode: nobody watching cannot tell, so the video
+// plays; the moment someone watches, it closes as it would have at once, and says why.
+TEST_F(VideoPlayerTest, PicturesThatDoNotDecodeCloseTheVideoOnceSomeoneWatches) {
+  std::string bytes = ReadFile(kVideos[0]);
+  const std::size_t mdat = bytes.find("mdat");
+  ASSERT_NE(mdat, std::string::npos);
+  const std::size_t end = mdat - 4 + (std::size_t(std::uint8_t(bytes[mdat - 4])) << 24 | std::size_t(std::uint8_t(bytes[mdat - 3])) << 16 |
+                                      std::size_t(std::uint8_t(bytes[mdat - 2])) << 8 | std::size_t(std::uint8_t(bytes[mdat - 1])));
+  ASSERT_LE(end, bytes.size());
+  std::fill(bytes.begin() + static_cast<long>(mdat + 4), bytes.begin() + static_cast<long>(end), '\xff');
+  const std::string path = (std::filesystem::path(dataDir_) / "garbled.mp4").string();
+  { std::ofstream(path, std::ios::binary) << bytes; }
+
+  auto& player = Player();
+  player.url = path;
+  player.Prepare();
+  EXPECT_FALSE(player.isPrepared());
+  EXPECT_TRUE(Logged("the first frame cannot be decoded", engine::LogLevel::Warning));
+  logs_.clear();
+
+  engine::Screen::SetWatched(false);
+  player.Play();
+  engine::Engine::RunFrames(10, 0.02f);
+  EXPECT_TRUE(player.isPlaying());
+  EXPECT_FALSE(Logged("cannot be decoded"));
+  engine::Screen::SetWatched(true);
+  engine::Engine::RunFrames(1, 0.02f);
+  EXPECT_FALSE(player.isPrepared());
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_FALSE(player.decoding());
+  EXPECT_TRUE(Logged("the first frame cannot be decoded", engine::LogLevel::Warning));
+}
