@@ -58,7 +58,8 @@ inline constexpr std::uint32_t kMaxSampleSize = 8u << 20;
 Result<Mp4VideoTrack> ReadMp4VideoTrack(ByteSource& source, int maxSide);
 
 // When each picture of the track is shown, in seconds and in showing order: the samples' times
-// sorted, each at least one usual frame after the one before (as a decoder hands them out).
+// sorted, a time that does not come after the one before taken as one usual frame after it
+// (the times a decoder hands the pictures out with).
 std::vector<double> ShownFrameTimes(const Mp4VideoTrack& track);
 
 // The coded picture size a sequence parameter set (one unit, header byte first) states; false
