@@ -10,6 +10,7 @@ namespace {
 struct ScreenState {
   int width = Screen::kDefaultWidth;
   int height = Screen::kDefaultHeight;
+  bool watched = true;
 };
 
 ScreenState& S() {
@@ -32,5 +33,8 @@ void Screen::SetSize(int width, int height) {
   S().width = std::max(1, width);
   S().height = std::max(1, height);
 }
+
+bool Screen::watched() { return S().watched; }
+void Screen::SetWatched(bool watched) { S().watched = watched; }
 
 }  // namespace engine

@@ -248,6 +248,8 @@ int Runner::Main(const AppOptions& options) {
     engine::Engine::Reset();
     return kExitFailed;
   }
+  // Without a front end nothing draws: videos keep their time without decoding.
+  engine::Screen::SetWatched(front != nullptr);
   engine::SceneManager::LoadSceneNow(0);
   Loop(options, front.get());
   if (front) front->Finish();

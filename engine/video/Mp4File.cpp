@@ -501,4 +501,20 @@ bool AppendAnnexB(const std::uint8_t* data, std::size_t size, int nalLengthSize,
   return true;
 }
 
+std::vector<double> ShownFrameTimes(const Mp4VideoTrack& track) {
+  std::vector<std::int64_t> stamps;
+  stamps.reserve(track.samples.size());
+  for (const Mp4Sample& s : track.samples) stamps.push_back(s.time);
+  std::sort(stamps.begin(), stamps.end());
+  const double step = track.frameDuration > 0 ? track.frameDuration : 1.0 / 25.0;
+  std::vector<double> times;
+  times.reserve(stamps.size());
+  for (const std::int64_t stamp : stamps) {
+    double t = static_cast<double>(static_cast<unsigned long long>(stamp)) / track.timescale;
+    if (!times.empty() && t <= times.back()) t = times.back() + step;
+    times.push_back(t);
+  }
+  return times;
+}
+
 }  // namespace engine::video

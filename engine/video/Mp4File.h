@@ -57,6 +57,11 @@ inline constexpr std::uint32_t kMaxSampleSize = 8u << 20;
 // The first H.264 video track, or the reason when the file is not an MP4 with one.
 Result<Mp4VideoTrack> ReadMp4VideoTrack(ByteSource& source, int maxSide);
 
+// When each picture of the track is shown, in seconds and in showing order: the samples' times
+// sorted, a time that does not come after the one before taken as one usual frame after it
+// (the times a decoder hands the pictures out with).
+std::vector<double> ShownFrameTimes(const Mp4VideoTrack& track);
+
 // The coded picture size a sequence parameter set (one unit, header byte first) states; false
 // when it cannot be read.
 bool SequencePictureSize(const std::uint8_t* unit, std::size_t size, int& width, int& height);

@@ -65,11 +65,18 @@ bool VideoDecoder::Start() {
 
 Result<void> VideoDecoder::Open(std::unique_ptr<ByteSource> source, int maxSide) {
   Stop();
+  if (!source) return Error("cannot open");
+  auto found = ReadMp4VideoTrack(*source, maxSide);
+  if (!found) return Error(found.error());
+  return Open(std::move(source), std::move(found).value(), maxSide);
+}
+
+Result<void> VideoDecoder::Open(std::unique_ptr<ByteSource> source, Mp4VideoTrack track, int maxSide) {
+  Stop();
+  if (!source) return Error("cannot open");
   source_ = std::move(source);
   maxSide_ = maxSide;
-  auto found = ReadMp4VideoTrack(*source_, maxSide);
-  if (!found) return Error(found.error());
-  track_ = std::move(found).value();
+  track_ = std::move(track);
   if (!Start()) return Error("cannot start the decoder");
   return {};
 }

@@ -40,6 +40,8 @@ class VideoDecoder {
   // Reads the track and starts the decoder; the reason instead when the file has no H.264
   // track of at most `maxSide` pixels a side.
   Result<void> Open(std::unique_ptr<ByteSource> source, int maxSide);
+  // Starts the decoder on a track read from the same source before.
+  Result<void> Open(std::unique_ptr<ByteSource> source, Mp4VideoTrack track, int maxSide);
   // The next picture; false at the end of the file or when the decoder fails. Samples that
   // do not decode are passed over, as a player does.
   bool Receive();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,7 +10,9 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/VideoPlayer.h"
 #include "engine/ui/ImageConversion.h"
 #include "tests/support/EngineFixture.h"
@@ -184,7 +187,135 @@ class VideoPlayerTest : public EngineTest {
     engine::SceneManager::LoadSceneNow(0);
     return engine::SceneManager::CreateObject("Video").AddComponent<engine::VideoPlayer>();
   }
+
+  // What game code sees of a player after a frame.
+  struct Seen {
+    double time;
+    bool playing, prepared;
+    int width, height;
+    bool operator==(const Seen&) const = default;
+  };
+  struct Run {
+    std::vector<Seen> frames;
+    std::vector<std::vector<std::uint8_t>> pictures;  // the texture's pixels after each step
+    std::vector<bool> decoding;                       // and whether the decoder was open
+    std::vector<long> decoded;
+  };
+
+  // A scripted play over the stepped clock: frames that skip frames, a pause, loops, the end
+  // of a video that stops looping, a stop and a new start. Someone watches from step `watchFrom`.
+  Run Play(const std::string& url, std::size_t watchFrom) {
+    struct Step {
+      void (*act)(engine::VideoPlayer&);
+      int frames;
+      float dt;
+    };
+    const Step steps[] = {
+        {[](engine::VideoPlayer& p) { p.Prepare(); }, 3, 0.02f},
+        {[](engine::VideoPlayer& p) { p.Play(); }, 30, 0.02f},
+        {nullptr, 1, 0.35f},
+        {[](engine::VideoPlayer& p) { p.Pause(); }, 10, 0.02f},
+        {[](engine::VideoPlayer& p) { p.Play(); }, 130, 0.03f},
+        {nullptr, 2, 0.9f},
+        {[](engine::VideoPlayer& p) { p.isLooping = false; }, 500, 0.03f},
+        {[](engine::VideoPlayer& p) { p.Play(); }, 5, 0.03f},
+        {[](engine::VideoPlayer& p) { p.Stop(); }, 5, 0.03f},
+        {[](engine::VideoPlayer& p) { p.Play(); }, 40, 0.03f},
+    };
+    engine::Screen::SetWatched(watchFrom == 0);
+    auto& player = Player();
+    player.url = url;
+    Run run;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      if (i == watchFrom) engine::Screen::SetWatched(true);
+      if (steps[i].act) steps[i].act(player);
+      for (int f = 0; f < steps[i].frames; ++f) {
+        engine::Engine::RunFrames(1, steps[i].dt);
+        run.frames.push_back({player.time(), player.isPlaying(), player.isPrepared(), player.width(), player.height()});
+      }
+      run.pictures.push_back(player.texture()->pixels);
+      run.decoding.push_back(player.decoding());
+      run.decoded.push_back(player.framesDecoded());
+    }
+    return run;
+  }
 };
+
+const std::string kVideos[] = {DEADLANE_SOURCE_DIR "/tests/engine/data/reordered_160x96.mp4",
+                               DEADLANE_SOURCE_DIR "/assets/publisher/creatives/gif_ad.mp4"};
+
+TEST_F(VideoPlayerTest, NobodyWatchingTheVideoKeepsItsTimeLoopsAndEndWithoutDecoding) {
+  for (const std::string& url : kVideos) {
+    SCOPED_TRACE(url);
+    const Run watched = Play(url, 0);
+    const Run unwatched = Play(url, std::size_t(-1));
+    ASSERT_EQ(unwatched.frames.size(), watched.frames.size());
+    for (std::size_t i = 0; i < watched.frames.size(); ++i) {
+      const Seen& a = watched.frames[i];
+      const Seen& b = unwatched.frames[i];
+      ASSERT_EQ(b, a) << "frame " << i << ": time " << b.time << " against " << a.time;
+    }
+    // The script shows what it means to: the frame size, a loop, the end, and a stop.
+    const auto& f = watched.frames;
+    EXPECT_GT(f.front().width, 0);
+    EXPECT_EQ(watched.pictures.front().size(), static_cast<std::size_t>(f.front().width) * f.front().height * 4);
+    EXPECT_TRUE(std::adjacent_find(f.begin(), f.end(), [](const Seen& x, const Seen& y) {
+                  return x.playing && y.playing && y.time < x.time;
+                }) != f.end());
+    EXPECT_TRUE(std::any_of(f.begin(), f.end(), [](const Seen& x) { return x.prepared && !x.playing && x.time > 1; }));
+    EXPECT_TRUE(std::any_of(f.begin(), f.end(), [](const Seen& x) { return !x.prepared; }));
+    EXPECT_TRUE(f.back().playing);
+    for (std::size_t s = 0; s < unwatched.pictures.size(); ++s) {
+      EXPECT_TRUE(unwatched.pictures[s].empty()) << "step " << s;
+      EXPECT_FALSE(unwatched.decoding[s]) << "step " << s;
+      EXPECT_EQ(unwatched.decoded[s], 0) << "step " << s;
+    }
+  }
+}
+
+TEST_F(VideoPlayerTest, TheDecoderOpensWhenSomeoneWatchesAndShowsTheFrameOfThatTime) {
+  for (const std::string& url : kVideos) {
+    SCOPED_TRACE(url);
+    const Run always = Play(url, 0);
+    for (const std::size_t from : {1u, 3u, 5u, 9u}) {
+      SCOPED_TRACE("watched from step " + std::to_string(from));
+      const Run late = Play(url, from);
+      EXPECT_EQ(late.frames, always.frames);
+      EXPECT_TRUE(late.decoding[from]);
+      for (std::size_t s = 0; s < late.pictures.size(); ++s) {
+        SCOPED_TRACE("step " + std::to_string(s));
+        if (s < from) {
+          EXPECT_FALSE(late.decoding[s]);
+          EXPECT_TRUE(late.pictures[s].empty());
+          continue;
+        }
+        ASSERT_FALSE(always.pictures[s].empty());
+        EXPECT_TRUE(late.pictures[s] == always.pictures[s]);
+        EXPECT_EQ(late.decoding[s], always.decoding[s]);  // a stopped video holds none
+        // Catching up decodes no more pictures than playing along did.
+        EXPECT_LE(late.decoded[s], always.decoded[s]);
+      }
+    }
+  }
+}
+
+TEST_F(VideoPlayerTest, ClosingOrDestroyingThePlayerReleasesItsDecoder) {
+  auto& player = Player();
+  player.url = kVideos[1];
+  player.Play();
+  engine::Engine::RunFrames(5, 0.02f);
+  ASSERT_TRUE(player.decoding());
+  player.Stop();
+  EXPECT_FALSE(player.decoding());
+  EXPECT_FALSE(player.isPrepared());
+  player.Play();
+  engine::Engine::RunFrames(2, 0.02f);
+  ASSERT_TRUE(player.decoding());
+  const std::weak_ptr<Texture> picture = player.texture();
+  engine::Object::Destroy(player.gameObject());
+  engine::Engine::RunFrames(1, 0.02f);
+  EXPECT_TRUE(picture.expired());
+}
 
 TEST_F(VideoPlayerTest, PreparedVideoPlaysItsFramesByGameTimeAndLoops) {
   auto& player = Player();
@@ -232,4 +363,39 @@ TEST_F(VideoPlayerTest, FilesThatCannotBeOpenedOrDecodedNeverBecomePrepared) {
   player.url = (dir / "missing.mp4").string();
   player.Prepare();
   EXPECT_FALSE(player.isPrepared());
+}
+
+// A sound index over pictures that do not decode: nobody watching cannot tell, so the video
+// plays; the moment someone watches, it closes as it would have at once, and says why.
+TEST_F(VideoPlayerTest, PicturesThatDoNotDecodeCloseTheVideoOnceSomeoneWatches) {
+  std::string bytes = ReadFile(kVideos[0]);
+  const std::size_t mdat = bytes.find("mdat");
+  ASSERT_NE(mdat, std::string::npos);
+  const std::size_t end =
+      mdat - 4 +
+      (std::size_t(std::uint8_t(bytes[mdat - 4])) << 24 | std::size_t(std::uint8_t(bytes[mdat - 3])) << 16 |
+       std::size_t(std::uint8_t(bytes[mdat - 2])) << 8 | std::size_t(std::uint8_t(bytes[mdat - 1])));
+  ASSERT_LE(end, bytes.size());
+  std::fill(bytes.begin() + static_cast<long>(mdat + 4), bytes.begin() + static_cast<long>(end), '\xff');
+  const std::string path = (std::filesystem::path(dataDir_) / "garbled.mp4").string();
+  { std::ofstream(path, std::ios::binary) << bytes; }
+
+  auto& player = Player();
+  player.url = path;
+  player.Prepare();
+  EXPECT_FALSE(player.isPrepared());
+  EXPECT_TRUE(Logged("the first frame cannot be decoded", engine::LogLevel::Warning));
+  logs_.clear();
+
+  engine::Screen::SetWatched(false);
+  player.Play();
+  engine::Engine::RunFrames(10, 0.02f);
+  EXPECT_TRUE(player.isPlaying());
+  EXPECT_FALSE(Logged("cannot be decoded"));
+  engine::Screen::SetWatched(true);
+  engine::Engine::RunFrames(1, 0.02f);
+  EXPECT_FALSE(player.isPrepared());
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_FALSE(player.decoding());
+  EXPECT_TRUE(Logged("the first frame cannot be decoded", engine::LogLevel::Warning));
 }

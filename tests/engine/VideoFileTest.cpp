@@ -86,6 +86,30 @@ TEST(Mp4File, ReadsTheSampleTableAndDecodesEveryPictureInShowingOrder) {
   EXPECT_NEAR(decoder.FrameTime(), 0.0, 1e-9);
 }
 
+// A player times its frames by the container alone, so the times must be the ones the decoder
+// hands its pictures out with, one for one.
+TEST(Mp4File, ShownFrameTimesAreTheDecodersPictureTimes) {
+  const std::filesystem::path source = DEADLANE_SOURCE_DIR;
+  for (const auto& file :
+       {source / "tests/engine/data/reordered_160x96.mp4", source / "assets/publisher/creatives/gif_ad.mp4"}) {
+    SCOPED_TRACE(file.string());
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto track = Read(bytes);
+    ASSERT_TRUE(track) << track.error();
+    const std::vector<double> shown = ShownFrameTimes(*track);
+    ASSERT_EQ(shown.size(), track->samples.size());
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(std::make_unique<MemorySource>(bytes.data(), bytes.size()), *track, 2048));
+    for (int round = 0; round < 2; ++round) {
+      std::vector<double> decoded;
+      while (decoder.Receive()) decoded.push_back(decoder.FrameTime());
+      EXPECT_EQ(decoded, shown) << "round " << round;
+      ASSERT_TRUE(decoder.Rewind());
+    }
+  }
+}
+
 TEST(Mp4File, RefusesBrokenOrHostileFiles) {
   const auto good = Creative();
   struct Case {
