@@ -49,14 +49,8 @@ TEST_F(HouseAdTest, KilledDownloadLeavesThePreviousOrTheNextCreative) {
   for (int round = 0; round < kRounds; ++round) {
     testsupport::HelperProcess downloader(
         {"creative-download-loop", dataDir_.string(), std::to_string(current), url(0), url(1), url(2)});
-    ASSERT_TRUE(downloader.started());
-    int reported = current, k = 0;
-    ASSERT_TRUE(downloader.Next(k)) << "the downloader did not start";
-    ::usleep(static_cast<useconds_t>(delayMicros(random)));
-    downloader.Kill();
-    const int status = downloader.Wait();
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the downloader stopped by itself: " << WEXITSTATUS(status);
-    while (downloader.Next(k)) reported = k;
+    int reported = current;
+    ASSERT_TRUE(downloader.KillAfterFirstReport(delayMicros(random), reported, "downloader"));
     // Each run clears the temporaries of the runs before it, so they are counted as they come.
     for (const auto& entry : fs::directory_iterator(dataDir_)) {
       const std::string name = entry.path().filename().string();

@@ -252,14 +252,8 @@ TEST(GameDataFileCrash, KilledSaverLeavesThePreviousOrTheNextRecord) {
   constexpr int kRounds = 400;
   for (int round = 0; round < kRounds; ++round) {
     testsupport::HelperProcess saver({"gamedata-save-loop", path, std::to_string(current)});
-    ASSERT_TRUE(saver.started());
-    int reported = current, k = 0;
-    ASSERT_TRUE(saver.Next(k)) << "the saver did not start";
-    ::usleep(static_cast<useconds_t>(delayMicros(random)));
-    saver.Kill();
-    const int status = saver.Wait();
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << WEXITSTATUS(status);
-    while (saver.Next(k)) reported = k;
+    int reported = current;
+    ASSERT_TRUE(saver.KillAfterFirstReport(delayMicros(random), reported, "saver"));
 
     const auto read = GameDataFile::Read(path);
     ASSERT_TRUE(read.record) << "round " << round << ": " << read.message;

@@ -45,14 +45,8 @@ TEST_F(PlayerPrefsCrashTest, KilledSaverLeavesThePreviousOrTheNextStore) {
   constexpr int kRounds = 300;
   for (int round = 0; round < kRounds; ++round) {
     testsupport::HelperProcess saver({"prefs-save-loop", dataDir_.string(), std::to_string(current)});
-    ASSERT_TRUE(saver.started());
-    int reported = current, k = 0;
-    ASSERT_TRUE(saver.Next(k)) << "the saver did not start";
-    ::usleep(static_cast<useconds_t>(delayMicros(random)));
-    saver.Kill();
-    const int status = saver.Wait();
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << WEXITSTATUS(status);
-    while (saver.Next(k)) reported = k;
+    int reported = current;
+    ASSERT_TRUE(saver.KillAfterFirstReport(delayMicros(random), reported, "saver"));
 
     logs_.clear();
     PlayerPrefs::Unload();

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -62,6 +64,24 @@ class HelperProcess {
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
     return status;
+  }
+
+  // One round of a kill loop: waits for the helper's first report (it is at work), lets it
+  // work for delayMicros, kills it and reads what it reported before it died: `reported` takes
+  // the last number after the first report, and keeps its value when none came. A failure when
+  // the helper did not start or stopped by itself.
+  ::testing::AssertionResult KillAfterFirstReport(int delayMicros, int& reported, const char* what) {
+    if (!started()) return ::testing::AssertionFailure() << "the " << what << " did not start";
+    int k = 0;
+    if (!Next(k)) return ::testing::AssertionFailure() << "the " << what << " did not start";
+    ::usleep(static_cast<useconds_t>(delayMicros));
+    Kill();
+    const int status = Wait();
+    if (!WIFSIGNALED(status)) {
+      return ::testing::AssertionFailure() << "the " << what << " stopped by itself: " << WEXITSTATUS(status);
+    }
+    while (Next(k)) reported = k;
+    return ::testing::AssertionSuccess();
   }
 
   // Waits for the end; the exit code, or -1 when it did not exit by itself.
