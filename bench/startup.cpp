@@ -66,9 +66,11 @@ bool StartUp(const AppOptions& options) {
   Runner::Configure(options);
   engine::SceneManager::LoadSceneNow(0);
   const auto start = std::chrono::steady_clock::now();
-  while (engine::SceneManager::GetActiveScene().name() != HouseAdContent::kBaseScene) {
+  for (;;) {
     if (engine::Time::realtimeSinceStartup() > 60.0) return false;
     engine::Engine::Frame(Runner::kFrameSeconds);
+    // Reached with the frame that loaded it: what is still in flight then is not start-up.
+    if (engine::SceneManager::GetActiveScene().name() == HouseAdContent::kBaseScene) break;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double ahead = engine::Time::realtimeSinceStartup() - wall;
     if (ahead > 0 && engine::WebRequest::InFlightCount() > 0) engine::WebRequest::WaitForAnyCompletion(ahead);

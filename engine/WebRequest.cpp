@@ -139,4 +139,6 @@ bool WebRequest::WaitForAnyCompletion(double maxSeconds) {
 
 void WebRequest::ShutdownAll() { WebRequestWorker::Instance().Shutdown(); }
 
+void WebRequest::Prestart() { WebRequestWorker::Instance().Prestart(); }
+
 }  // namespace engine

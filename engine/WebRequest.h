@@ -68,6 +68,9 @@ class WebRequest {
   static bool WaitForAnyCompletion(double maxSeconds);
   // Aborts every request, joins the worker; the next Send starts a fresh worker.
   static void ShutdownAll();
+  // Starts the worker now when it is not running, so that a request sent soon after does not
+  // wait for a thread to start; the first Send does it otherwise. Does nothing during a shutdown.
+  static void Prestart();
 
  private:
   explicit WebRequest(std::shared_ptr<WebTransfer> transfer);

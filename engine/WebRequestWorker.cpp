@@ -33,6 +33,7 @@ using Outcome = WebTransfer::Outcome;
 
 constexpr long kMaxRedirects = 10;
 constexpr int kIdlePollMs = 1000;
+constexpr const char* kCannotStart = "Cannot start the web worker";
 
 Outcome Failure(Result result, std::string error, long code = 0) {
   Outcome outcome;
@@ -253,29 +254,40 @@ void WebRequestWorker::Submit(std::shared_ptr<WebTransfer> transfer) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!stopping_) {
-      if (!running_) {
-        multi_ = curl_multi_init();
-        if (multi_ != nullptr) {
-          try {
-            thread_ = std::thread(&WebRequestWorker::Run, this);
-            workerId_ = thread_.get_id();
-            running_ = true;
-          } catch (const std::system_error&) {
-            curl_multi_cleanup(multi_);
-            multi_ = nullptr;
-          }
-        }
-      }
-      if (running_) {
+      if (StartLocked() && !startFailed_) {
         queue_.push_back(std::move(transfer));
-        curl_multi_wakeup(multi_);
+        // Before the loop has its multi handle it has not polled yet: it takes the queue first.
+        if (multi_ != nullptr) {
+          curl_multi_wakeup(multi_);
+        }
         return;
       }
-      failure = "Cannot start the web worker";
+      failure = kCannotStart;
     }
   }
   transfer->Finish(Failure(Result::ConnectionError, failure));
   Release(*transfer);
+}
+
+bool WebRequestWorker::StartLocked() {
+  if (running_) {
+    return true;
+  }
+  try {
+    thread_ = std::thread(&WebRequestWorker::Run, this);
+    workerId_ = thread_.get_id();
+    running_ = true;
+  } catch (const std::system_error&) {
+    // No thread: running_ stays false and the caller reports it.
+  }
+  return running_;
+}
+
+void WebRequestWorker::Prestart() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!stopping_) {
+    StartLocked();
+  }
 }
 
 void WebRequestWorker::Wake() {
@@ -313,6 +325,7 @@ void WebRequestWorker::Shutdown() {
   std::lock_guard<std::mutex> lock(mutex_);
   running_ = false;
   stopping_ = false;
+  startFailed_ = false;
   workerId_ = std::thread::id();
 }
 
@@ -358,10 +371,25 @@ void WebRequestWorker::Run() {
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-  CURLM* multi = nullptr;
+  // The multi handle is made here rather than by whoever starts the thread: setting it up
+  // costs that thread tens of microseconds.
+  CURLM* multi = curl_multi_init();
+  if (multi == nullptr) {
+    std::vector<std::shared_ptr<WebTransfer>> queued;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      startFailed_ = true;
+      queued.swap(queue_);
+    }
+    for (const auto& transfer : queued) {
+      transfer->Finish(Failure(Result::ConnectionError, kCannotStart));
+      Release(*transfer);
+    }
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    multi = multi_;
+    multi_ = multi;
   }
   for (;;) {
     std::vector<std::shared_ptr<WebTransfer>> fresh;

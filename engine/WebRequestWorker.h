@@ -27,6 +27,8 @@ class WebRequestWorker {
   void Submit(std::shared_ptr<WebTransfer> transfer);
   // Any thread: makes the loop look at its transfers again (after an Abort).
   void Wake();
+  // Any thread: starts the loop's thread unless it runs or is shutting down.
+  void Prestart();
   // Aborts everything and joins the thread. From a download callback it only asks the thread
   // to stop, since a thread cannot join itself.
   void Shutdown();
@@ -41,6 +43,7 @@ class WebRequestWorker {
   WebRequestWorker();
   ~WebRequestWorker();
 
+  bool StartLocked();  // with mutex_ held: the thread runs afterwards unless it could not start
   void Run();
   void Begin(const std::shared_ptr<WebTransfer>& transfer);
   bool Configure(WebTransfer& transfer);
@@ -52,11 +55,12 @@ class WebRequestWorker {
 
   std::mutex mutex_;  // guards the fields up to active_
   std::vector<std::shared_ptr<WebTransfer>> queue_;
-  CURLM* multi_ = nullptr;
+  CURLM* multi_ = nullptr;  // made and cleaned up by the loop's thread
   std::thread thread_;
   std::thread::id workerId_;
   bool running_ = false;
   bool stopping_ = false;
+  bool startFailed_ = false;  // the running thread could not make its multi handle
 
   std::mutex shutdownMutex_;  // one shutdown at a time
 

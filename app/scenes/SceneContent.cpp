@@ -22,6 +22,7 @@
 #include "analytics/TrackInstallsHandler.h"
 #include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
+#include "engine/WebRequest.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -108,6 +109,9 @@ constexpr float kHeadlessAdSeconds = 3.0f;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
 void BuildStartup(Scene& scene, const AppOptions& options) {
+  // The hub's connectivity probe goes out in the first frame: the web worker's thread starts
+  // now, while the scene is built and wakes, rather than in front of the probe.
+  engine::WebRequest::Prestart();
   // Not a service: it goes with the scene.
   scene.CreateObject("StartupSplash").AddComponent<StartupSplash>();
   auto& hubObject = scene.CreateObject("PluginManager");

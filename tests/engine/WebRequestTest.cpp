@@ -514,4 +514,28 @@ TEST_F(WebRequestTest, AbortAndShutdownEndDownloadsWithOneCallbackAndNoFile) {
   EXPECT_EQ(Fetch(Url("/ok"))->text(), "hello");
 }
 
+// A worker started ahead of its first request may be shut down before its loop has set
+// itself up, or be sent requests in that moment: neither hangs, and every request ends once.
+TEST_F(WebRequestTest, AWorkerStartedAheadServesRequestsSentAtOnceAndShutsDownIdle) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    WebRequest::Prestart();
+    WebRequest::ShutdownAll();
+    WebRequest::Prestart();
+    WebRequest::Prestart();  // a second start of a running worker changes nothing
+    const auto served = Fetch(Url("/ok"));
+    EXPECT_EQ(served->result(), Result::Success);
+    EXPECT_EQ(served->text(), "hello");
+
+    WebRequest::ShutdownAll();
+    WebRequest::Prestart();
+    auto cut = WebRequest::Get(Url("/ok"));
+    cut->Send();
+    WebRequest::ShutdownAll();
+    EXPECT_TRUE(cut->isDone());
+    EXPECT_TRUE(cut->result() == Result::Success || cut->error() == "Request aborted") << cut->error();
+    EXPECT_EQ(WebRequest::InFlightCount(), 0u);
+  }
+}
+
 }  // namespace
