@@ -1,6 +1,5 @@
 #include "data/GameDataHandler.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -33,8 +32,8 @@ void GameDataHandler::OnApplicationQuit() { SetLocalData(GameConstants_Vantor::L
 
 void GameDataHandler::NoInternetLoadGameData() {
   const std::string& path = GameConstants_Vantor::LocalGameDataPath();
-  RemoveStaleTemporaries(path);
-  const std::string json = getLocalGameData(path);
+  RemoveStaleTemporaries(path);  // takes the older leftovers too
+  const std::string json = ReadLocalGameData(path);
   std::optional<::GameData> stored = json.empty() ? std::nullopt : ::GameData::FromJson(json);
   if (!stored) {
     InitGameData();
@@ -47,6 +46,10 @@ void GameDataHandler::NoInternetLoadGameData() {
 
 std::string GameDataHandler::getLocalGameData(const std::string& filepath) {
   engine::AtomicFile::RemoveLeftovers(filepath);
+  return ReadLocalGameData(filepath);
+}
+
+std::string GameDataHandler::ReadLocalGameData(const std::string& filepath) {
   const GameDataFile::ReadResult read = GameDataFile::Read(filepath);
   if (isHeld(filepath)) heldPath_.clear();
   if (unusablePath_ == filepath) unusablePath_.clear();
@@ -149,25 +152,9 @@ GameDataHandler::CloudSync GameDataHandler::ReconcileCloudData(std::span<const s
 }
 
 void GameDataHandler::RemoveStaleTemporaries(const std::string& filePath) {
-  // The engine's crash-safe write names its temporary "." + file name + "." + six letters or
-  // digits; saves are synchronous, so at a load none of them belongs to a write in progress.
-  namespace fs = std::filesystem;
-  const fs::path target(filePath);
-  const std::string prefix = "." + target.filename().string() + ".";
-  std::error_code ec;
-  fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    bool generated = true;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-      generated &= std::isalnum(static_cast<unsigned char>(name[i])) != 0;
-    }
-    std::error_code kindError;
-    if (!generated || !it->is_regular_file(kindError)) continue;
-    std::error_code removeError;
-    fs::remove(it->path(), removeError);
-  }
+  // Saves are synchronous, so at a load no temporary of this process belongs to a write in
+  // progress either.
+  engine::AtomicFile::RemoveLeftovers(filePath, engine::AtomicFile::Leftovers::AlsoThisProcess);
 }
 
 std::string GameDataHandler::CloudText(std::span<const std::uint8_t> slotBytes) {

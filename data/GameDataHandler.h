@@ -73,6 +73,8 @@ class GameDataHandler : public engine::Component {
   static std::vector<std::uint8_t> CloudBytes(const ::GameData& data);
 
  private:
+  // The same without the look for leftovers, for a caller that has just removed them.
+  std::string ReadLocalGameData(const std::string& filepath);
   // Moves the unusable file noted at `filePath` aside; false (and the file held) when it stays.
   bool MoveUnusableAside(const std::string& filePath);
 

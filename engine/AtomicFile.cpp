@@ -1,12 +1,17 @@
 #include "engine/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -107,22 +112,33 @@ bool AtomicFile::EnsureDirectory(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-int AtomicFile::RemoveLeftovers(const std::string& path) {
+int AtomicFile::RemoveLeftovers(const std::string& path, Leftovers which) {
+  // Read with the plain directory calls: this runs at every load of a save file, and the
+  // folder's other entries need no more than a look at their names.
   const std::filesystem::path target(path);
   const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
   const std::string prefix = "." + target.filename().string() + ".";
   constexpr std::size_t kSuffix = 6;  // mkstemp's XXXXXX
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return 0;
+  const int folderFd = ::dirfd(folder);
   int removed = 0;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name(entry->d_name);
     if (name.size() != prefix.size() + kSuffix || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::error_code entryEc;
-    if (!entry.is_regular_file(entryEc) || entryEc) continue;
-    const auto written = entry.last_write_time(entryEc);
-    if (entryEc || written >= kProcessStart) continue;
-    if (std::filesystem::remove(entry.path(), entryEc)) ++removed;
+    struct stat st{};
+    if (::fstatat(folderFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    const auto written =
+        std::filesystem::file_time_type::clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(
+            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    bool ours = written < kProcessStart;
+    if (!ours && which == Leftovers::AlsoThisProcess) {
+      ours = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    }
+    if (ours && ::unlinkat(folderFd, entry->d_name, 0) == 0) ++removed;
   }
+  ::closedir(folder);
   return removed;
 }
 

@@ -21,8 +21,12 @@ class AtomicFile {
   static Result<void> WriteIfChanged(const std::string& path, const std::string& content);
   // Removes the temporary files a write into `path` left behind when the process was killed in
   // it (".NAME.XXXXXX" beside the file). Only those older than this process are taken, so a
-  // write under way is never disturbed. Returns how many went.
-  static int RemoveLeftovers(const std::string& path);
+  // write under way is never disturbed; with `Leftovers::AlsoThisProcess`, for a file whose
+  // writes are all made on the caller's thread and so never under way at the call, also those
+  // of this process whose six letters are what the temporary's name is made of. Returns how
+  // many went.
+  enum class Leftovers { BeforeThisProcess, AlsoThisProcess };
+  static int RemoveLeftovers(const std::string& path, Leftovers which = Leftovers::BeforeThisProcess);
   // Creates the folder and its parents.
   static bool EnsureDirectory(const std::string& path);
 };

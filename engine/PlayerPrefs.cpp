@@ -121,46 +121,159 @@ void Set(const std::string& key, Value v) {
 
 namespace {
 
+// One entry of a store file as the parse left it: its type's text and its value, each the
+// last of its name in the entry.
+struct Field {
+  enum class Kind { Absent, String, Signed, Unsigned, Floating, Other } kind = Kind::Absent;
+  std::string text;
+  std::int64_t signedValue = 0;
+  std::uint64_t unsignedValue = 0;
+  double floating = 0;
+
+  bool isNumber() const { return kind == Kind::Signed || kind == Kind::Unsigned || kind == Kind::Floating; }
+  double AsDouble() const {
+    return kind == Kind::Signed     ? static_cast<double>(signedValue)
+           : kind == Kind::Unsigned ? static_cast<double>(unsignedValue)
+                                    : floating;
+  }
+  std::string Dump() const {
+    return kind == Kind::Signed     ? nlohmann::json(signedValue).dump()
+           : kind == Kind::Unsigned ? nlohmann::json(unsignedValue).dump()
+                                    : nlohmann::json(floating).dump();
+  }
+};
+struct Entry {
+  bool isObject = false;
+  Field type;
+  Field value;
+};
+
+// Collects the entries of a store file as the parser reads it, with no document built in
+// between: the file is read at every start, before the first frame. A name repeated at the top
+// level or inside an entry keeps its last occurrence, as a parsed document would.
+class EntryReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::map<std::string, Entry> entries;
+  bool rootIsObject = false;
+
+  bool null() override { return Scalar(Field{}); }
+  bool boolean(bool) override { return Scalar(Field{}); }
+  bool number_integer(number_integer_t v) override {
+    Field f;
+    f.kind = Field::Kind::Signed;
+    f.signedValue = v;
+    return Scalar(f);
+  }
+  bool number_unsigned(number_unsigned_t v) override {
+    Field f;
+    f.kind = Field::Kind::Unsigned;
+    f.unsignedValue = v;
+    return Scalar(f);
+  }
+  bool number_float(number_float_t v, const string_t&) override {
+    Field f;
+    f.kind = Field::Kind::Floating;
+    f.floating = v;
+    return Scalar(f);
+  }
+  bool string(string_t& v) override {
+    Field f;
+    f.kind = Field::Kind::String;
+    f.text = std::move(v);
+    return Scalar(f);
+  }
+  bool binary(binary_t&) override { return Scalar(Field{}); }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) {
+      rootIsObject = true;
+    } else if (depth_ == 1) {
+      Entry& e = entries[key_] = Entry{};
+      e.isObject = true;
+      entry_ = &e;
+    } else if (depth_ == 2) {
+      Other();
+    }
+    ++depth_;
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (depth_ == 1) key_ = std::move(k);
+    if (depth_ == 2) field_ = k == "type" ? &entry_->type : k == "value" ? &entry_->value : nullptr;
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (depth_ == 1) entries[key_] = Entry{};
+    if (depth_ == 2) Other();
+    ++depth_;
+    return true;
+  }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool Scalar(const Field& f) {
+    if (depth_ == 1) entries[key_] = Entry{};  // a bare value where an entry belongs
+    if (depth_ == 2 && field_ != nullptr) *field_ = f;
+    return true;
+  }
+  void Other() {
+    if (field_ != nullptr) *field_ = Field{Field::Kind::Other};
+  }
+
+  int depth_ = 0;
+  std::string key_;
+  Entry* entry_ = nullptr;
+  Field* field_ = nullptr;
+};
+
 // Reads a store file's entries into `values`. An entry that is not of the store's form, or a
 // number its type cannot hold, is dropped; with `report` each dropped entry is logged.
 bool ParseValues(const std::string& text, std::map<std::string, Value>& values, bool report) {
   values.clear();
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return false;
-  for (auto& [key, entry] : doc.items()) {
+  EntryReader reader;
+  if (!nlohmann::json::sax_parse(text, &reader) || !reader.rootIsObject) return false;
+  for (auto& [key, entry] : reader.entries) {
     auto drop = [&, &key = key](const std::string& why) {
       if (report) Log::Error("preference store: \"" + key + "\" dropped as unreadable: " + why);
     };
-    if (!entry.is_object()) {
+    if (!entry.isObject) {
       drop("not an entry of the store");
       continue;
     }
-    auto type = entry.find("type");
-    auto value = entry.find("value");
-    if (type == entry.end() || value == entry.end() || !type->is_string()) {
+    const Field& type = entry.type;
+    const Field& value = entry.value;
+    if (type.kind == Field::Kind::Absent || value.kind == Field::Kind::Absent || type.kind != Field::Kind::String) {
       drop("no type or value");
       continue;
     }
-    const std::string& t = type->get_ref<const std::string&>();
-    if (t == "int" && value->is_number_integer()) {
+    const std::string& t = type.text;
+    if (t == "int" && (value.kind == Field::Kind::Signed || value.kind == Field::Kind::Unsigned)) {
       // A large unsigned number must not wrap into a small signed one.
-      const bool fits = value->is_number_unsigned()
-                            ? value->get<std::uint64_t>() <= INT32_MAX
-                            : value->get<std::int64_t>() >= INT32_MIN && value->get<std::int64_t>() <= INT32_MAX;
+      const bool fits = value.kind == Field::Kind::Unsigned
+                            ? value.unsignedValue <= INT32_MAX
+                            : value.signedValue >= INT32_MIN && value.signedValue <= INT32_MAX;
       if (fits) {
-        values[key] = static_cast<int>(value->get<std::int64_t>());
+        values[key] = static_cast<int>(
+            value.kind == Field::Kind::Unsigned ? static_cast<std::int64_t>(value.unsignedValue) : value.signedValue);
       } else {
-        drop(value->dump() + " is out of range for an int");
+        drop(value.Dump() + " is out of range for an int");
       }
-    } else if (t == "float" && value->is_number()) {
-      const double d = value->get<double>();
+    } else if (t == "float" && value.isNumber()) {
+      const double d = value.AsDouble();
       if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
         values[key] = static_cast<float>(d);
       } else {
-        drop(value->dump() + " is out of range for a float");
+        drop(value.Dump() + " is out of range for a float");
       }
-    } else if (t == "string" && value->is_string()) {
-      values[key] = value->get<std::string>();
+    } else if (t == "string" && value.kind == Field::Kind::String) {
+      values[key] = std::move(entry.value.text);
     } else {
       drop("a value that is not of type " + t);
     }

@@ -98,8 +98,8 @@ void TextReader::LoadFromText(std::string text) {
     const std::size_t present = std::min(cells.size() - 1, n);
     for (std::size_t k = 0; k < present; ++k) {
       // The first line of a key wins: a repeated key leaves the table as it is.
-      auto& table = allLanguages[k].keyValuePair;
-      if (table.find(key) == table.end()) table.emplace(key, cells[k + 1]);
+      // One hash per cell: emplace keeps the entry already there.
+      allLanguages[k].keyValuePair.emplace(key, cells[k + 1]);
     }
     if (cells.size() < n + 1) {
       const bool trailingBlank = line + 1 == splitTextsIntoLines.size() && splitTextsIntoLines[line].empty();

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -205,12 +206,17 @@ TEST_F(GameDataHandlerTest, LoadRemovesTheTemporariesOfAnEarlierCutShortSave) {
   Store(Loaded(NewRecord()));
   const fs::path dir = fs::path(path_).parent_path();
   for (const char* name : {".GameData.dat.a1B2c3", ".GameData.dat.ZZZZZZ"}) savetest::WriteBytes(dir / name, {1, 2});
-  const char* kept[] = {".GameData.dat.a1B2c", ".GameData.dat.a1B2c3d", ".Other.dat.a1B2c3", "GameData.dat.a1B2c3"};
+  // Any six characters, once older than this run; of this run, only a temporary's letters.
+  savetest::WriteBytes(dir / ".GameData.dat.a-b_c!", {1, 2});
+  fs::last_write_time(dir / ".GameData.dat.a-b_c!", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const char* kept[] = {".GameData.dat.a1B2c", ".GameData.dat.a1B2c3d", ".Other.dat.a1B2c3", "GameData.dat.a1B2c3",
+                        ".GameData.dat.d-e_f!"};
   for (const char* name : kept) savetest::WriteBytes(dir / name, {1, 2});
   fs::create_directory(dir / ".GameData.dat.folder");
   CreateAndStart();
   EXPECT_FALSE(fs::exists(dir / ".GameData.dat.a1B2c3"));
   EXPECT_FALSE(fs::exists(dir / ".GameData.dat.ZZZZZZ"));
+  EXPECT_FALSE(fs::exists(dir / ".GameData.dat.a-b_c!"));
   for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
   EXPECT_TRUE(fs::is_directory(dir / ".GameData.dat.folder"));
   EXPECT_TRUE(Stored());

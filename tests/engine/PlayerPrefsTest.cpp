@@ -51,6 +51,50 @@ TEST_F(PlayerPrefsTest, AnUnreadableFileStartsAnEmptyStoreWithAnError) {
   EXPECT_FALSE(PlayerPrefs::HasKey("d"));
 }
 
+// The store file read as a document would read it: a repeated name keeps its last
+// occurrence, whatever nests inside an entry is passed over, and a file that is not whole
+// JSON gives an empty store with no entry reported.
+TEST_F(PlayerPrefsTest, StoreFilesReadAsWholeDocumentsWithTheLastOfARepeatedName) {
+  const struct {
+    const char* file;
+    int a;  // GetInt("a", -1)
+    bool readable;
+    bool aDropped;
+  } cases[] = {
+      {R"({"a":{"type":"int","value":1},"a":{"type":"int","value":2}})", 2, true, false},
+      {R"({"a":{"type":"int","value":1},"a":5})", -1, true, true},
+      {R"({"a":{"type":"int","value":1,"value":3}})", 3, true, false},
+      {R"({"a":{"type":"int","x":[1,{"value":7}],"y":{"type":"string","value":8},"value":4}})", 4, true, false},
+      {R"({"a":{"type":"int","value":{"type":"int","value":5}}})", -1, true, true},
+      {R"({"a":{"type":"int","value":[6]}})", -1, true, true},
+      {R"({"a":{"type":1,"value":2}})", -1, true, true},
+      {R"({"a":{"type":"int"}})", -1, true, true},
+      {R"({"a":[{"type":"int","value":2}]})", -1, true, true},
+      {R"([{"a":{"type":"int","value":2}}])", -1, false, false},
+      {R"("a")", -1, false, false},
+      {R"({"b":{"type":"int","value":"x"},"a":{"type":"int","value":1},"c":)", -1, false, false},
+      {R"({"a":{"type":"int","value":1}} trailing)", -1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    PlayerPrefs::Unload();
+    logs_.clear();
+    std::ofstream(PlayerPrefs::FilePath()) << c.file;
+    EXPECT_EQ(PlayerPrefs::GetInt("a", -1), c.a);
+    EXPECT_EQ(Logged("preference store unreadable", LogLevel::Error), !c.readable);
+    EXPECT_EQ(Logged("\"a\" dropped as unreadable", LogLevel::Error), c.aDropped);
+    EXPECT_FALSE(Logged("\"b\" dropped", LogLevel::Error) && !c.readable);
+  }
+  // Values of each type, a float's out-of-range text as the document writes it.
+  PlayerPrefs::Unload();
+  logs_.clear();
+  std::ofstream(PlayerPrefs::FilePath())
+      << R"({"f":{"type":"float","value":2},"g":{"type":"float","value":1.5e300},"s":{"type":"string","value":"\u00e9"}})";
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("f"), 2.0f);
+  EXPECT_EQ(PlayerPrefs::GetString("s"), "\xc3\xa9");
+  EXPECT_TRUE(Logged("\"g\" dropped as unreadable: 1.5e+300 is out of range for a float", LogLevel::Error));
+}
+
 // A number its type cannot hold is dropped as unreadable with a line naming the key, never
 // wrapped or rounded into another value; what is in range stays, down to each type's bounds.
 TEST_F(PlayerPrefsTest, NumbersOutOfTheirTypesRangeAreDroppedWithALogLine) {
