@@ -92,23 +92,28 @@ class FitCardToCanvas : public engine::Component {
 
 }  // namespace
 
-std::vector<std::string> StoreContent::InAppProducts() {
-  std::vector<std::string> list(41);
-  const char* named[] = {"deadlane.coins.500",    "deadlane.coins.1200", "deadlane.coins.3000",  "deadlane.bullets.500",
-                         "deadlane.bullets.2000", "deadlane.coins.8000", "deadlane.coins.20000", "deadlane.starter"};
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    list[i] = i < std::size(named) ? named[i] : "deadlane.reserved." + std::to_string(i);
-  }
-  list[34] = kNoAds;
-  list[38] = kWeekly;
-  list[39] = kMonthly;
-  list[40] = kYearly;
-  return list;
+// The three tables are the same in every start-up: made once, on first use.
+const std::vector<std::string>& StoreContent::InAppProducts() {
+  static const std::vector<std::string> products = [] {
+    std::vector<std::string> list(41);
+    const char* named[] = {"deadlane.coins.500",   "deadlane.coins.1200",   "deadlane.coins.3000",
+                           "deadlane.bullets.500", "deadlane.bullets.2000", "deadlane.coins.8000",
+                           "deadlane.coins.20000", "deadlane.starter"};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      list[i] = i < std::size(named) ? named[i] : "deadlane.reserved." + std::to_string(i);
+    }
+    list[34] = kNoAds;
+    list[38] = kWeekly;
+    list[39] = kMonthly;
+    list[40] = kYearly;
+    return list;
+  }();
+  return products;
 }
 
-std::vector<Group> StoreContent::DiscountProducts() {
+const std::vector<Group>& StoreContent::DiscountProducts() {
   using T = InAppProductType;
-  return {
+  static const std::vector<Group> groups = {
       {{kNoAds, "deadlane.noads.vip", "deadlane.noads.sale"}, T::NonConsumable},
       {{"deadlane.coins.500", "deadlane.coins.500.vip"}, T::Consumable},
       {{"deadlane.coins.1200", "deadlane.coins.1200.vip", "deadlane.coins.1200.sale"}, T::Consumable},
@@ -122,35 +127,39 @@ std::vector<Group> StoreContent::DiscountProducts() {
       {{kMonthly}, T::Subscription},
       {{kYearly}, T::Subscription},
   };
+  return groups;
 }
 
-std::map<std::string, purchasing::DesktopStore::CatalogueEntry> StoreContent::DefaultCatalogue() {
-  std::map<std::string, purchasing::DesktopStore::CatalogueEntry> c;
-  auto price = [&](const std::string& id, const std::string& amount, const std::string& title,
-                   const std::string& period = "",
-                   const std::string& trial = "") { c[id] = {"$" + amount, amount, "USD", title, period, trial}; };
-  price(kNoAds, "2.99", "Remove ads");
-  price("deadlane.noads.sale", "1.49", "Remove ads (sale)");
-  price("deadlane.noads.vip", "0.99", "Remove ads (VIP price)");
-  price("deadlane.coins.500", "0.99", "500 coins");
-  price("deadlane.coins.500.vip", "0.49", "500 coins (VIP price)");
-  price("deadlane.coins.1200", "1.99", "1200 coins");
-  price("deadlane.coins.1200.vip", "0.99", "1200 coins (VIP price)");
-  price("deadlane.coins.1200.sale", "1.49", "1200 coins (sale)");
-  price("deadlane.coins.3000", "3.99", "3000 coins");
-  price("deadlane.coins.3000.vip", "1.99", "3000 coins (VIP price)");
-  price("deadlane.bullets.500", "0.99", "500 bullets");
-  price("deadlane.bullets.500.vip", "0.49", "500 bullets (VIP price)");
-  price("deadlane.bullets.2000", "2.99", "2000 bullets");
-  price("deadlane.bullets.2000.vip", "1.49", "2000 bullets (VIP price)");
-  price("deadlane.coins.8000", "7.99", "8000 coins");
-  price("deadlane.coins.20000", "14.99", "20000 coins");
-  price("deadlane.starter", "4.99", "Starter pack");
-  price("deadlane.starter.sale", "2.49", "Starter pack (sale)");
-  price(kWeekly, "1.49", "VIP weekly", "P1W", "P3D");
-  price(kMonthly, "4.99", "VIP monthly", "P1M");
-  price(kYearly, "29.99", "VIP yearly", "P1Y");
-  return c;
+const std::map<std::string, purchasing::DesktopStore::CatalogueEntry>& StoreContent::DefaultCatalogue() {
+  static const std::map<std::string, purchasing::DesktopStore::CatalogueEntry> catalogue = [] {
+    std::map<std::string, purchasing::DesktopStore::CatalogueEntry> c;
+    auto price = [&](const std::string& id, const std::string& amount, const std::string& title,
+                     const std::string& period = "",
+                     const std::string& trial = "") { c[id] = {"$" + amount, amount, "USD", title, period, trial}; };
+    price(kNoAds, "2.99", "Remove ads");
+    price("deadlane.noads.sale", "1.49", "Remove ads (sale)");
+    price("deadlane.noads.vip", "0.99", "Remove ads (VIP price)");
+    price("deadlane.coins.500", "0.99", "500 coins");
+    price("deadlane.coins.500.vip", "0.49", "500 coins (VIP price)");
+    price("deadlane.coins.1200", "1.99", "1200 coins");
+    price("deadlane.coins.1200.vip", "0.99", "1200 coins (VIP price)");
+    price("deadlane.coins.1200.sale", "1.49", "1200 coins (sale)");
+    price("deadlane.coins.3000", "3.99", "3000 coins");
+    price("deadlane.coins.3000.vip", "1.99", "3000 coins (VIP price)");
+    price("deadlane.bullets.500", "0.99", "500 bullets");
+    price("deadlane.bullets.500.vip", "0.49", "500 bullets (VIP price)");
+    price("deadlane.bullets.2000", "2.99", "2000 bullets");
+    price("deadlane.bullets.2000.vip", "1.49", "2000 bullets (VIP price)");
+    price("deadlane.coins.8000", "7.99", "8000 coins");
+    price("deadlane.coins.20000", "14.99", "20000 coins");
+    price("deadlane.starter", "4.99", "Starter pack");
+    price("deadlane.starter.sale", "2.49", "Starter pack (sale)");
+    price(kWeekly, "1.49", "VIP weekly", "P1W", "P3D");
+    price(kMonthly, "4.99", "VIP monthly", "P1M");
+    price(kYearly, "29.99", "VIP yearly", "P1Y");
+    return c;
+  }();
+  return catalogue;
 }
 
 void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, const AppOptions& options) {

@@ -18,10 +18,10 @@ class Scene;
 
 class StoreContent {
  public:
-  static std::vector<std::string> InAppProducts();
-  static std::vector<InappPurchaseHandler::InAppWithDiscountProduct> DiscountProducts();
+  static const std::vector<std::string>& InAppProducts();
+  static const std::vector<InappPurchaseHandler::InAppWithDiscountProduct>& DiscountProducts();
   // What a missing store file is written with.
-  static std::map<std::string, purchasing::DesktopStore::CatalogueEntry> DefaultCatalogue();
+  static const std::map<std::string, purchasing::DesktopStore::CatalogueEntry>& DefaultCatalogue();
   // Adds the store's services under the hub's object (they survive scene loads with it).
   static void AddServices(engine::Scene& scene, engine::GameObject& hubObject, const AppOptions& options);
   // The subscription page and the menu's store buttons.
