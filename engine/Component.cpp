@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+  if (owner_) Engine::ComponentDetached(*this);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 

@@ -93,17 +93,10 @@ class Component : public Lifetime {
   friend class Engine;
   friend class Object;
 
+  // What waking, starting, messages and the live lists read of a component fits in its first
+  // 64 bytes (the flags are bits), so that a pool waking thousands of objects in one frame
+  // reads no more of each component than it must.
   GameObject* owner_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool live_ = false;  // OnEnable delivered, not yet disabled
-  bool destroyRequested_ = false;
-  bool componentsChanged_ = true;
-  std::uint8_t hooks_ = 0xff;  // which per-frame hooks the class overrides
-  std::uint32_t liveIndex_[4] = {0, 0, 0, 0};
-  static constexpr std::uint32_t kNoStartSlot = 0xffffffffu;
-  std::uint32_t startSlot_ = kNoStartSlot;  // its entry in the engine's list of pending starts
   // Few components take messages, and those take two or three: the table is made on first
   // registration and searched in order, one block of memory where a tree spread its nodes
   // over the heap (a pool placing every object asks each for its message).
@@ -113,6 +106,16 @@ class Component : public Lifetime {
   };
   std::unique_ptr<std::vector<MessageEntry>> messages_;
   MessageEntry* FindMessage(const std::string& method) const;
+  std::uint32_t liveIndex_[4] = {0, 0, 0, 0};
+  static constexpr std::uint32_t kNoStartSlot = 0xffffffffu;
+  std::uint32_t startSlot_ = kNoStartSlot;  // its entry in the engine's list of pending starts
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool live_ : 1 = false;  // OnEnable delivered, not yet disabled
+  bool destroyRequested_ : 1 = false;
+  bool componentsChanged_ : 1 = true;
+  std::uint8_t hooks_ = 0xff;  // which per-frame hooks the class overrides
 };
 
 }  // namespace engine

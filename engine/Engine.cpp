@@ -147,12 +147,41 @@ std::size_t Engine::LiveComponentCount() {
   return n;
 }
 
+namespace {
+
+// Components that exist, per live list they may join (trivially destructible, so components
+// that go while the program's statics do still find it).
+std::size_t attachedCount[4] = {0, 0, 0, 0};
+
+template <class T>
+void ReserveFor(std::vector<T>& list, std::size_t n) {
+  if (list.capacity() < n) list.reserve(std::max(n, list.capacity() * 2));
+}
+
+}  // namespace
+
+bool Engine::JoinsList(const Component& c, int hook) { return hook == kHookAll || (c.hooks_ & (1u << hook)) != 0; }
+
+void Engine::ComponentAttached(const Component& c) {
+  auto& w = W();
+  for (int hook = 0; hook < 4; ++hook) {
+    if (JoinsList(c, hook)) ReserveFor(w.live[hook].items, ++attachedCount[hook]);
+  }
+  ReserveFor(w.pendingStart, attachedCount[kHookAll]);
+}
+
+void Engine::ComponentDetached(const Component& c) {
+  for (int hook = 0; hook < 4; ++hook) {
+    if (JoinsList(c, hook) && attachedCount[hook] > 0) --attachedCount[hook];
+  }
+}
+
 void Engine::MakeLive(Component& c) {
   auto& w = W();
   if (c.live_) return;
   c.live_ = true;
   for (int hook = 0; hook < 4; ++hook) {
-    if (hook != kHookAll && !(c.hooks_ & (1u << hook))) continue;
+    if (!JoinsList(c, hook)) continue;
     c.liveIndex_[hook] = static_cast<std::uint32_t>(w.live[hook].items.size());
     w.live[hook].items.push_back(&c);
   }
@@ -205,6 +234,10 @@ void ForEachChildNow(const Transform& transform, F&& f) {
 void Engine::ActivateHierarchy(GameObject& object) {
   if (!object.activeSelf_ || object.destroyRequested_) return;
   object.awake_ = true;
+  // The components and children lie apart in memory: asking for all of them first lets their
+  // fetches overlap instead of each waiting for the one before.
+  for (const auto& c : object.components_) __builtin_prefetch(c.get());
+  for (const Transform* child : object.transform_.children()) child->gameObject().Prefetch();
   // Index loop: Awake may add components, which wake on their own.
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];

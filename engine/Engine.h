@@ -42,6 +42,12 @@ class Engine {
   friend class Object;
   friend class Scene;
 
+  // A component joins or leaves its object: the live lists keep room for every component
+  // that exists, so a frame that wakes a whole pool adds to them without moving them.
+  static void ComponentAttached(const Component& c);
+  static void ComponentDetached(const Component& c);
+  // Whether the component belongs in the live list of the hook.
+  static bool JoinsList(const Component& c, int hook);
   static void ActivateHierarchy(GameObject& object);
   static void DeactivateHierarchy(GameObject& object);
   static void MakeLive(Component& c);

@@ -36,6 +36,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
+  Engine::ComponentAttached(*component);
   Component& c = *component;
   components_.push_back(std::move(component));
   ComponentsChanged();

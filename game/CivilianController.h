@@ -29,8 +29,8 @@ class CivilianController : public engine::Component {
   AnimState CurrentAnim = AnimState::walk;
   bool isRandom = true;
   bool isTarget = false;
-  engine::Weak<engine::GameObject> TargetObject;
   std::vector<engine::Weak<engine::Collider>> AllCollider;
+  engine::Weak<engine::GameObject> TargetObject;
 
   void Awake() override;
   void Start() override;

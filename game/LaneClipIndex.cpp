@@ -8,6 +8,8 @@ void LaneClipIndex::Clear(std::size_t idCount) {
   while (buckets < idCount * 4) buckets <<= 1;
   heads_.assign(buckets, -1);
   entries_.clear();
+  // Room for as many entries as the index takes before it asks for a rebuild.
+  entries_.reserve(4 * idCount + 256);
   live_.assign(idCount, 0);
   seen_.assign(idCount, 0);
   boxes_.assign(idCount, engine::Bounds{});

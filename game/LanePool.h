@@ -41,6 +41,9 @@ class LanePool : public engine::Component {
       engine::Log::Error(gameObject().name() + ": no main camera; the pool stays idle");
     }
     CreateAll();
+    // The clipping index and the poses it was built from are laid out once the pool is made,
+    // so that the frame placing the whole pool does not also grow them.
+    if (ClipsOnPlacement()) PrepareIndex();
   }
 
   void Update() override {
@@ -53,7 +56,13 @@ class LanePool : public engine::Component {
     if (!camera || lines.empty()) return;
     const float c = camera->transform().position().z;
     bool indexed = false;
-    for (std::size_t i = 0; i < _trafficCars.size(); ++i) {
+    const std::size_t n = _trafficCars.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      // The objects lie apart in memory: the one a few places on is asked for now, so that
+      // its fetch overlaps the work on this one when a pass places many.
+      if (i + kReadAhead < n) {
+        if (Pooled* next = _trafficCars[i + kReadAhead].Get()) next->gameObject().Prefetch();
+      }
       Pooled* p = _trafficCars[i].Get();
       if (!p) continue;
       const float o = p->transform().position().z;
@@ -94,6 +103,7 @@ class LanePool : public engine::Component {
   // has moved more than kPad (or turned, or changed its volume) since; the exact test then runs
   // on the candidates with their current boxes, so the answer is that of a pass over the pool.
   static constexpr float kPad = 1.0f;
+  static constexpr std::size_t kReadAhead = 4;
 
   struct IndexedPose {
     engine::Vector3 position;
@@ -145,12 +155,14 @@ class LanePool : public engine::Component {
     if (poses_[i].shown) index_.Insert(static_cast<int>(i), Padded(*p.triggerCollider));
   }
 
+  void PrepareIndex() {
+    index_.Clear(_trafficCars.size());
+    poses_.assign(_trafficCars.size(), IndexedPose{});
+  }
+
   void RefreshIndex() {
     const std::size_t n = _trafficCars.size();
-    if (poses_.size() != n || index_.NeedsCompaction()) {
-      index_.Clear(n);
-      poses_.assign(n, IndexedPose{});
-    }
+    if (poses_.size() != n || index_.NeedsCompaction()) PrepareIndex();
     for (std::size_t i = 0; i < n; ++i) {
       if (Pooled* p = _trafficCars[i].Get()) Refresh(i, *p);
     }

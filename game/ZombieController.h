@@ -22,7 +22,6 @@ class ZombieController : public engine::Component {
   engine::Weak<engine::Animator> anim;
   bool iswalk = true;
   float speed = 1.0f;
-  engine::Prefab blood;
   int RandomPosi = 0;
   int currentLine = 0;
   engine::BoxCollider* triggerCollider = nullptr;
@@ -31,9 +30,11 @@ class ZombieController : public engine::Component {
   AnimState CurrentAnim = AnimState::idle;
   bool isRandom = true;
   bool isTarget = false;
-  engine::Weak<engine::GameObject> TargetObject;
   std::vector<engine::Weak<engine::Collider>> AllCollider;
+  engine::Weak<engine::GameObject> TargetObject;
   bool isjump = false;
+  // Read only when it dies, so kept after what placing it reads.
+  engine::Prefab blood;
 
   void Awake() override;
   void Update() override;

@@ -52,19 +52,20 @@ class Rigidbody : public Component {
   friend class detail::PhysicsWorld;
   void Changed();
 
-  float mass_ = 1.0f;
+  // What switching the body on and off reads comes first, then the motion.
+  std::uint64_t bodyId_;
+  detail::PhysicsProxy* proxy_ = nullptr;
+  int worldSlot_ = -1;  // in the world's list of registered ones
+  int dirtySlot_ = -1;
+  bool registered_ = false;
   bool useGravity_ = true;
   bool isKinematic_ = false;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+  float mass_ = 1.0f;
   Vector3 velocity_;
   Vector3 angularVelocity_;
   // Gathered until the next step.
   Vector3 force_, torque_, impulse_, angularImpulse_;
-  std::uint64_t bodyId_;
-  bool registered_ = false;
-  detail::PhysicsProxy* proxy_ = nullptr;
-  int worldSlot_ = -1;  // in the world's list of registered ones
-  int dirtySlot_ = -1;
 };
 
 }  // namespace engine

@@ -21,6 +21,19 @@ class Animator;
 class ParticleSystem;
 
 class Visual : public Component {
+  // What showing a visual and following its animator and effect read lie together, ahead of
+  // what only drawing reads: a pool shows thousands of visuals in one frame.
+  const Animator* animator_ = nullptr;
+  const ParticleSystem* effect_ = nullptr;
+  double shownAt_ = 0;
+  double stateAt_ = 0;
+  std::size_t liveAt_ = 0;  // the slot in the list of shown visuals while listed_
+  std::size_t seenTriggers_ = 0;
+  int seenPlays_ = 0;
+  bool listed_ = false;
+  bool effectPlaying_ = false;
+  std::string state_;
+
  public:
   enum class Shape {
     Box,     // a solid box, size along the object's local x, y and z
@@ -55,6 +68,7 @@ class Visual : public Component {
 
   Shape shape = Shape::Box;
   Show show = Show::Always;
+  std::vector<Pose> poses;
   Color color = Color::white();
   Color accent = Color::gray();
   Vector3 size{1, 1, 1};
@@ -70,7 +84,6 @@ class Visual : public Component {
   float groundHeight = 0.0f;
   // Optional text drawn over the shape (end-point banners, signs).
   std::string label;
-  std::vector<Pose> poses;
 
   // The pose of an animation trigger; nullptr when none is given for it.
   const Pose* PoseFor(const std::string& trigger) const;
@@ -105,18 +118,6 @@ class Visual : public Component {
   // components change.
   void LookUpSources();
   void Unlist();
-
-  const Animator* animator_ = nullptr;
-  const ParticleSystem* effect_ = nullptr;
-
-  double shownAt_ = 0;
-  double stateAt_ = 0;
-  std::string state_;
-  bool listed_ = false;
-  std::size_t liveAt_ = 0;  // the slot in the list of shown visuals while listed_
-  std::size_t seenTriggers_ = 0;
-  int seenPlays_ = 0;
-  bool effectPlaying_ = false;
 };
 
 }  // namespace engine
