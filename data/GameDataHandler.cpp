@@ -1,8 +1,5 @@
 #include "data/GameDataHandler.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "data/GameDataFile.h"
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"

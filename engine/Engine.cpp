@@ -234,10 +234,6 @@ void ForEachChildNow(const Transform& transform, F&& f) {
 void Engine::ActivateHierarchy(GameObject& object) {
   if (!object.activeSelf_ || object.destroyRequested_) return;
   object.awake_ = true;
-  // The components and children lie apart in memory: asking for all of them first lets their
-  // fetches overlap instead of each waiting for the one before.
-  for (const auto& c : object.components_) __builtin_prefetch(c.get());
-  for (const Transform* child : object.transform_.children()) child->gameObject().Prefetch();
   // Index loop: Awake may add components, which wake on their own.
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];

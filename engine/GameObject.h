@@ -33,12 +33,6 @@ class GameObject : public Lifetime {
   void SetLayer(int layer) { layer_ = layer; }
   std::uint64_t id() const { return id_; }
 
-  // A hint, no more: asks the processor to fetch what activating the object reads of it.
-  void Prefetch() const {
-    __builtin_prefetch(&transform_);
-    __builtin_prefetch(&activeSelf_);
-  }
-
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   Scene* scene() const { return scene_; }

@@ -56,13 +56,7 @@ class LanePool : public engine::Component {
     if (!camera || lines.empty()) return;
     const float c = camera->transform().position().z;
     bool indexed = false;
-    const std::size_t n = _trafficCars.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      // The objects lie apart in memory: the one a few places on is asked for now, so that
-      // its fetch overlaps the work on this one when a pass places many.
-      if (i + kReadAhead < n) {
-        if (Pooled* next = _trafficCars[i + kReadAhead].Get()) next->gameObject().Prefetch();
-      }
+    for (std::size_t i = 0; i < _trafficCars.size(); ++i) {
       Pooled* p = _trafficCars[i].Get();
       if (!p) continue;
       const float o = p->transform().position().z;
@@ -103,7 +97,6 @@ class LanePool : public engine::Component {
   // has moved more than kPad (or turned, or changed its volume) since; the exact test then runs
   // on the candidates with their current boxes, so the answer is that of a pass over the pool.
   static constexpr float kPad = 1.0f;
-  static constexpr std::size_t kReadAhead = 4;
 
   struct IndexedPose {
     engine::Vector3 position;
