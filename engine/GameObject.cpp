@@ -1,5 +1,7 @@
 #include "engine/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -34,8 +36,9 @@ void GameObject::SetActive(bool active) {
   }
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::size_t size) {
   component->owner_ = this;
+  ExtendFootprint(reinterpret_cast<std::uintptr_t>(component.get()), size);
   Engine::ComponentAttached(*component);
   Component& c = *component;
   components_.push_back(std::move(component));
@@ -44,6 +47,39 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && !c.destroyRequested_) Engine::MakeLive(c);
+  }
+}
+
+void GameObject::ExtendFootprint(std::uintptr_t begin, std::size_t size) {
+  const auto self = reinterpret_cast<std::uintptr_t>(this);
+  const std::uintptr_t lo = self + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(footprintOffset_));
+  const std::uintptr_t newLo = std::min(lo, begin);
+  const std::uintptr_t newHi = std::max(lo + footprintSize_, begin + size);
+  if (newHi - newLo > kMaxFootprint) return;
+  footprintOffset_ = static_cast<std::int32_t>(static_cast<std::intptr_t>(newLo - self));
+  footprintSize_ = static_cast<std::uint32_t>(newHi - newLo);
+}
+
+void GameObject::TakeInFootprintOf(const GameObject& part) {
+  const auto at = reinterpret_cast<std::uintptr_t>(&part);
+  ExtendFootprint(at + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(part.footprintOffset_)),
+                  part.footprintSize_);
+}
+
+bool GameObject::FootprintCovers(const void* part, std::size_t size) const {
+  const auto lo = reinterpret_cast<std::uintptr_t>(this) +
+                  static_cast<std::uintptr_t>(static_cast<std::intptr_t>(footprintOffset_));
+  const auto at = reinterpret_cast<std::uintptr_t>(part);
+  return at >= lo && at + size <= lo + footprintSize_;
+}
+
+void GameObject::PrefetchFootprint() const {
+  constexpr std::uintptr_t kLine = 64;
+  const auto lo = reinterpret_cast<std::uintptr_t>(this) +
+                  static_cast<std::uintptr_t>(static_cast<std::intptr_t>(footprintOffset_));
+  const std::uintptr_t hi = lo + footprintSize_;
+  for (std::uintptr_t at = lo & ~(kLine - 1); at < hi; at += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
   }
 }
 

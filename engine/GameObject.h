@@ -35,6 +35,16 @@ class GameObject : public Lifetime {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
+
+  // A hint for code about to work on the object, no more: asks the processor to start fetching
+  // the memory the object occupies with its components (and, for a copy of a template, the
+  // children it was built with), so that the fetches overlap each other and the work before
+  // instead of each waiting for the one before. Only the parts that lie together with the object
+  // count; a part added far from it, or after it was built, is left out.
+  void PrefetchFootprint() const;
+  // Whether the footprint takes in the given memory.
+  bool FootprintCovers(const void* part, std::size_t size) const;
+
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return activeSelf_; }
@@ -48,7 +58,7 @@ class GameObject : public Lifetime {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
     component->hooks_ = HookMask<T>();
-    Attach(std::move(component));
+    Attach(std::move(component), sizeof(T));
     return ref;
   }
 
@@ -130,10 +140,16 @@ class GameObject : public Lifetime {
   friend class Engine;
   friend class Scene;
   friend class Object;
+  friend class Prefab;
   friend class SceneManager;
   friend class Transform;
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, std::size_t size);
+  // Adds a part's memory to the footprint, unless the footprint would then spread wider than
+  // kMaxFootprint (the part lies apart, and fetching the gap would only waste the bandwidth).
+  void ExtendFootprint(std::uintptr_t begin, std::size_t size);
+  void TakeInFootprintOf(const GameObject& part);
+  static constexpr std::size_t kMaxFootprint = 16 * 1024;
   void ComponentsChanged();
   void OnParentChanged();
 
@@ -145,9 +161,11 @@ class GameObject : public Lifetime {
   Transform transform_;
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
-  bool awake_ = false;  // the object has been through activation at least once
+  bool awake_ = false;                // the object has been through activation at least once
+  std::int32_t footprintOffset_ = 0;  // where the footprint begins, from the object's address
   std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t componentsVersion_ = 0;
+  std::uint32_t footprintSize_ = sizeof(GameObject);
 };
 
 }  // namespace engine

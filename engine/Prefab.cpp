@@ -29,12 +29,22 @@ GameObject& Nursery() {
 
 }  // namespace
 
+// The copy's parts are made one after another, so they mostly lie together: the root's
+// footprint takes in its children's, for code that works on whole copies at a time.
+void Prefab::TakeInChildren(GameObject& root, const GameObject& object) {
+  for (const Transform* child : object.transform().children()) {
+    root.TakeInFootprintOf(child->gameObject());
+    TakeInChildren(root, child->gameObject());
+  }
+}
+
 GameObject* Prefab::Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent) const {
   if (!build_) return nullptr;
   Scene* scene = parent ? parent->gameObject().scene() : nullptr;
   GameObject& root = scene ? scene->CreateObject(*name_) : SceneManager::CreateObject(*name_);
   root.transform().SetParent(&Nursery().transform(), false);
   build_(root);
+  TakeInChildren(root, root);
   root.transform().SetPosition(position);
   root.transform().SetRotation(rotation);
   // Leaving the nursery wakes the copy (unless the builder left it inactive).

@@ -39,6 +39,8 @@ class Prefab {
   static GameObject& CreateChild(GameObject& parent, const std::string& name);
 
  private:
+  static void TakeInChildren(GameObject& root, const GameObject& object);
+
   std::shared_ptr<const std::string> name_;
   Builder build_;
 };

@@ -56,11 +56,12 @@ class LanePool : public engine::Component {
     if (!camera || lines.empty()) return;
     const float c = camera->transform().position().z;
     bool indexed = false;
+    ReadAhead ahead;
     for (std::size_t i = 0; i < _trafficCars.size(); ++i) {
       Pooled* p = _trafficCars[i].Get();
       if (!p) continue;
-      const float o = p->transform().position().z;
-      if (!(c > o + kBehind || c < o - kAhead)) continue;
+      if (!Due(*p, c)) continue;
+      FetchAhead(ahead, i, c);
       if (ClipsOnPlacement() && !indexed) {
         RefreshIndex();
         indexed = true;
@@ -92,6 +93,36 @@ class LanePool : public engine::Component {
   std::vector<engine::Weak<Pooled>> _trafficCars;
 
  private:
+  static bool Due(const Pooled& p, float camera) {
+    const float o = p.transform().position().z;
+    return camera > o + kBehind || camera < o - kAhead;
+  }
+
+  // Placing an object reads nearly all of its memory, and a pass that places many (the first
+  // one of a level places the whole pool) would wait for each object in turn: the next few
+  // objects due are looked up ahead and their memory asked for while this one is placed. The
+  // look-up only decides what to fetch; the pass itself tests every object when it gets there.
+  static constexpr int kReadAhead = 8;
+  struct ReadAhead {
+    std::size_t next = 0;  // the first object not yet looked at
+    int found = 0;         // objects found due between the current one and next
+  };
+  void FetchAhead(ReadAhead& ahead, std::size_t current, float camera) const {
+    if (ahead.next <= current) {
+      ahead.next = current + 1;
+      ahead.found = 0;
+    } else if (ahead.found > 0) {
+      --ahead.found;
+    }
+    while (ahead.found < kReadAhead && ahead.next < _trafficCars.size()) {
+      const Pooled* p = _trafficCars[ahead.next++].Get();
+      if (p && Due(*p, camera)) {
+        p->gameObject().PrefetchFootprint();
+        ++ahead.found;
+      }
+    }
+  }
+
   // The clipping test asks the index for the objects whose boxes may meet the placed one. The
   // index holds every pooled object under a box padded by kPad, refreshed only when the object
   // has moved more than kPad (or turned, or changed its volume) since; the exact test then runs

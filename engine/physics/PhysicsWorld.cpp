@@ -434,11 +434,27 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
   b.gameObject().ForEachComponent<Collider>([this](Collider& c) { MarkDirty(c); });
 }
 
+namespace {
+
+// Rebuilding a body or volume reads most of its object's memory, and after a pool placed all
+// its objects thousands wait: the objects a few places on are asked for while this one is
+// rebuilt, so that their fetches overlap (a hint only; the order and the work stay the same).
+template <class T>
+void FetchAhead(const std::vector<T*>& list, std::size_t i) {
+  constexpr std::size_t kNear = 8, kFar = 16;
+  if (i + kFar < list.size() && list[i + kFar]) __builtin_prefetch(list[i + kFar]);
+  if (i + kNear < list.size() && list[i + kNear]) list[i + kNear]->gameObject().PrefetchFootprint();
+}
+
+}  // namespace
+
 void PhysicsWorld::ProcessDirty() {
   if (dirtyColliders_.empty() && dirtyBodies_.empty()) return;
   auto colliders = std::move(dirtyColliders_);
   dirtyColliders_.clear();
-  for (Collider* c : colliders) {
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    FetchAhead(colliders, i);
+    Collider* c = colliders[i];
     if (!c) continue;
     c->dirtySlot_ = -1;
     Rigidbody* body = LiveBodyOn(c->gameObject());
@@ -451,7 +467,9 @@ void PhysicsWorld::ProcessDirty() {
   }
   auto bodies = std::move(dirtyBodies_);
   dirtyBodies_.clear();
-  for (Rigidbody* b : bodies) {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    FetchAhead(bodies, i);
+    Rigidbody* b = bodies[i];
     if (!b) continue;
     b->dirtySlot_ = -1;
     RebuildBody(*b);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,59 @@ TEST_F(PrefabTest, CopiesMadeWhileASceneIsBuiltWakeWithTheScene) {
   SceneManager::LoadSceneNow(0);
   EXPECT_EQ(wakes, (std::vector<std::string>{"Thing:3:Head@mine", "marker:Head"}));
   EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects().size(), 1u);
+}
+
+// Big enough that taking it in would spread the footprint past its limit.
+class Bulky : public Component {
+ public:
+  char payload[32 * 1024] = {};
+};
+
+TEST_F(PrefabTest, ACopyKnowsTheMemoryItsPartsOccupyTogether) {
+  Prefab t("Thing", [](GameObject& root) {
+    GameObject& head = Prefab::CreateChild(root, "Head");
+    head.AddComponent<Marker>();
+    GameObject& eye = Prefab::CreateChild(head, "Eye");
+    eye.AddComponent<Marker>();
+    root.AddComponent<Part>();
+    root.AddComponent<Bulky>();
+  });
+  GameObject* root = t.Instantiate();
+  ASSERT_TRUE(root);
+  GameObject& head = root->transform().GetChild(0)->gameObject();
+  GameObject& eye = head.transform().GetChild(0)->gameObject();
+  struct Piece {
+    const void* at;
+    std::size_t size;
+  };
+  const std::vector<Piece> together = {{root, sizeof(GameObject)},
+                                       {&head, sizeof(GameObject)},
+                                       {&eye, sizeof(GameObject)},
+                                       {root->GetComponent<Part>(), sizeof(Part)},
+                                       {head.GetComponent<Marker>(), sizeof(Marker)},
+                                       {eye.GetComponent<Marker>(), sizeof(Marker)}};
+  EXPECT_TRUE(root->FootprintCovers(root, sizeof(GameObject)));
+  // The children's memory counts for the copy's root (when the allocator put it near).
+  auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  std::uintptr_t lo = UINTPTR_MAX, hi = 0;
+  for (const Piece& p : together) {
+    lo = std::min(lo, address(p.at));
+    hi = std::max(hi, address(p.at) + p.size);
+  }
+  if (hi - lo <= 16 * 1024) {
+    for (const Piece& p : together) EXPECT_TRUE(root->FootprintCovers(p.at, p.size));
+  }
+  // A part too big to lie close is left out, and the rest stays in.
+  EXPECT_FALSE(root->FootprintCovers(root->GetComponent<Bulky>(), sizeof(Bulky)));
+  EXPECT_TRUE(root->FootprintCovers(root, sizeof(GameObject)));
+  root->PrefetchFootprint();  // a hint only: nothing to observe but that it is harmless
+  // An object made outside a template covers itself and its components.
+  GameObject& plain = SceneManager::CreateObject("Plain");
+  auto& marker = plain.AddComponent<Marker>();
+  EXPECT_TRUE(plain.FootprintCovers(&plain, sizeof(GameObject)));
+  if (std::max(address(&plain), address(&marker)) - std::min(address(&plain), address(&marker)) < 8 * 1024) {
+    EXPECT_TRUE(plain.FootprintCovers(&marker, sizeof(Marker)));
+  }
 }
 
 TEST_F(PrefabTest, AnimatorRecordsTriggersInOrder) {
