@@ -4,6 +4,7 @@
 // ahead) in a random lane 100 to 299 whole units ahead, facing the camera; pools that test
 // clipping hide a placed object that clips a shown object of the same pool.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -102,7 +103,10 @@ class LanePool : public engine::Component {
   // one of a level places the whole pool) would wait for each object in turn: the next few
   // objects due are looked up ahead and their memory asked for while this one is placed. The
   // look-up only decides what to fetch; the pass itself tests every object when it gets there.
+  // It looks no further than kLookAhead objects past the current one, so that in steady play,
+  // where few objects are due, it adds no second pass over the pool.
   static constexpr int kReadAhead = 8;
+  static constexpr std::size_t kLookAhead = 32;
   struct ReadAhead {
     std::size_t next = 0;  // the first object not yet looked at
     int found = 0;         // objects found due between the current one and next
@@ -114,7 +118,8 @@ class LanePool : public engine::Component {
     } else if (ahead.found > 0) {
       --ahead.found;
     }
-    while (ahead.found < kReadAhead && ahead.next < _trafficCars.size()) {
+    const std::size_t end = std::min(_trafficCars.size(), current + 1 + kLookAhead);
+    while (ahead.found < kReadAhead && ahead.next < end) {
       const Pooled* p = _trafficCars[ahead.next++].Get();
       if (p && Due(*p, camera)) {
         p->gameObject().PrefetchFootprint();

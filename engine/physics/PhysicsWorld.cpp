@@ -37,10 +37,19 @@ PhysicsProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
 }
 
+// Every object joins Bullet's broadphase in kObjectGroup; bodies the simulation moves are in
+// kMovingGroup as well. Two objects that neither moves never make a pair (PairWanted), and the
+// broadphase offers many such pairs at once after a pool was placed (its boxes are padded by
+// kFatMargin): the groups on Bullet's own proxies turn those down before the objects behind
+// them are looked at. No query of the world filters by group.
+constexpr int kObjectGroup = 1;
+constexpr int kMovingGroup = 2;
+
 class PairFilter : public btOverlapFilterCallback {
  public:
   explicit PairFilter(const PhysicsWorld& w) : world_(w) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & kMovingGroup) == 0) return false;
     auto* a = ProxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     auto* b = ProxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     return a && b && world_.PairWanted(*a, *b);
@@ -276,7 +285,7 @@ void PhysicsWorld::RebuildStandalone(Collider& c) {
   AddProxy(std::move(p));
   c.proxy_ = raw;
   PlaceProxy(*raw, true);
-  bt_->world.addCollisionObject(&o, 1, -1);
+  bt_->world.addCollisionObject(&o, kObjectGroup, -1);
   o.forceActivationState(ISLAND_SLEEPING);
   raw->fatValid = false;
   PlaceProxy(*raw, true);
@@ -348,7 +357,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     AddProxy(std::move(p));
     b.proxy_ = raw;
     PlaceProxy(*raw, true);
-    bt_->world.addCollisionObject(raw->object.get(), 1, -1);
+    bt_->world.addCollisionObject(raw->object.get(), kObjectGroup, -1);
     raw->object->forceActivationState(ISLAND_SLEEPING);
     raw->fatValid = false;
     PlaceProxy(*raw, true);
@@ -373,7 +382,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b.proxy_ = raw;
   PlaceProxy(*raw, true);
   auto* body = static_cast<btRigidBody*>(raw->object.get());
-  bt_->world.addRigidBody(body, 1, -1);
+  bt_->world.addRigidBody(body, kObjectGroup | kMovingGroup, -1);
   if (!b.useGravity_) body->setGravity(btVector3(0, 0, 0));
   // Bullet's factors only scale what the solver adds: a frozen axis also loses its speed.
   body->setLinearVelocity(ToBt(b.velocity_) * body->getLinearFactor());
