@@ -103,15 +103,19 @@ class LanePool : public engine::Component {
   // one of a level places the whole pool) would wait for each object in turn: the next few
   // objects due are looked up ahead and their memory asked for while this one is placed. The
   // look-up only decides what to fetch; the pass itself tests every object when it gets there.
-  // It looks no further than kLookAhead objects past the current one, so that in steady play,
-  // where few objects are due, it adds no second pass over the pool.
+  // In steady play a pass places one object or none: the look-up starts with the second object
+  // due in a pass, and looks no further than kLookAhead objects past the current one, so that
+  // a pass with a few objects due adds no second pass over the pool. The look-up stays out of
+  // line: inlined, it made the pass's loop over every object longer.
   static constexpr int kReadAhead = 8;
   static constexpr std::size_t kLookAhead = 32;
   struct ReadAhead {
     std::size_t next = 0;  // the first object not yet looked at
     int found = 0;         // objects found due between the current one and next
+    int due = 0;           // objects due so far in this pass
   };
-  void FetchAhead(ReadAhead& ahead, std::size_t current, float camera) const {
+  __attribute__((noinline)) void FetchAhead(ReadAhead& ahead, std::size_t current, float camera) const {
+    if (++ahead.due < 2) return;
     if (ahead.next <= current) {
       ahead.next = current + 1;
       ahead.found = 0;
