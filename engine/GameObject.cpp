@@ -50,9 +50,14 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::size_t size) 
   }
 }
 
+std::uintptr_t GameObject::FootprintBegin() const {
+  return reinterpret_cast<std::uintptr_t>(this) +
+         static_cast<std::uintptr_t>(static_cast<std::intptr_t>(footprintOffset_));
+}
+
 void GameObject::ExtendFootprint(std::uintptr_t begin, std::size_t size) {
   const auto self = reinterpret_cast<std::uintptr_t>(this);
-  const std::uintptr_t lo = self + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(footprintOffset_));
+  const std::uintptr_t lo = FootprintBegin();
   const std::uintptr_t newLo = std::min(lo, begin);
   const std::uintptr_t newHi = std::max(lo + footprintSize_, begin + size);
   if (newHi - newLo > kMaxFootprint) return;
@@ -61,22 +66,18 @@ void GameObject::ExtendFootprint(std::uintptr_t begin, std::size_t size) {
 }
 
 void GameObject::TakeInFootprintOf(const GameObject& part) {
-  const auto at = reinterpret_cast<std::uintptr_t>(&part);
-  ExtendFootprint(at + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(part.footprintOffset_)),
-                  part.footprintSize_);
+  ExtendFootprint(part.FootprintBegin(), part.footprintSize_);
 }
 
 bool GameObject::FootprintCovers(const void* part, std::size_t size) const {
-  const auto lo = reinterpret_cast<std::uintptr_t>(this) +
-                  static_cast<std::uintptr_t>(static_cast<std::intptr_t>(footprintOffset_));
+  const std::uintptr_t lo = FootprintBegin();
   const auto at = reinterpret_cast<std::uintptr_t>(part);
   return at >= lo && at + size <= lo + footprintSize_;
 }
 
 void GameObject::PrefetchFootprint() const {
   constexpr std::uintptr_t kLine = 64;
-  const auto lo = reinterpret_cast<std::uintptr_t>(this) +
-                  static_cast<std::uintptr_t>(static_cast<std::intptr_t>(footprintOffset_));
+  const std::uintptr_t lo = FootprintBegin();
   const std::uintptr_t hi = lo + footprintSize_;
   for (std::uintptr_t at = lo & ~(kLine - 1); at < hi; at += kLine) {
     __builtin_prefetch(reinterpret_cast<const void*>(at));

@@ -149,6 +149,7 @@ class GameObject : public Lifetime {
   // kMaxFootprint (the part lies apart, and fetching the gap would only waste the bandwidth).
   void ExtendFootprint(std::uintptr_t begin, std::size_t size);
   void TakeInFootprintOf(const GameObject& part);
+  std::uintptr_t FootprintBegin() const;
   static constexpr std::size_t kMaxFootprint = 16 * 1024;
   void ComponentsChanged();
   void OnParentChanged();
