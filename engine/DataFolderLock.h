@@ -1,6 +1,7 @@
 #pragma once
-// One program per data folder: an advisory lock on a file in the folder, held for the life of
-// the process (or of this object) and released by the kernel however the process ends.
+// One program per data folder: an advisory lock on the folder itself, held for the life of the
+// process (or of this object) and released by the kernel however the process ends. The lock
+// file in the folder only tells people (and a second program's message) which process it is.
 
 #include <string>
 
@@ -18,7 +19,7 @@ class DataFolderLock {
     std::string message;  // names the folder and says why, when not held
   };
 
-  // The lock file's name inside the folder.
+  // The name of the file inside the folder that holds the process id.
   static constexpr const char* kFileName = "deadlane.lock";
 
   DataFolderLock() = default;
@@ -26,11 +27,12 @@ class DataFolderLock {
   DataFolderLock(const DataFolderLock&) = delete;
   DataFolderLock& operator=(const DataFolderLock&) = delete;
 
-  // Creates the folder and its parents if needed, takes the lock without waiting and checks
-  // that new files can be made in the folder (as every atomic save does).
+  // Creates the folder and its parents if needed, takes the lock without waiting, checks that
+  // new files can be made in the folder (as every atomic save does) and writes the process id.
   Outcome Acquire(const std::string& folder);
-  // As Acquire for a program that writes into a folder only if it is a game's: a folder
-  // without a lock file is left as it is (Held, nothing taken, nothing created).
+  // As Acquire for a program that writes into a folder only if no game uses it: the lock is
+  // taken and nothing is created or written; a folder that does not exist is Held with nothing
+  // taken.
   Outcome AcquireIfPresent(const std::string& folder);
   // Gives the lock back; a held lock also goes with this object or the process.
   void Release();

@@ -14,7 +14,8 @@
 #include <spdlog/formatter.h>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/rotating_file_sink.h>
+
+#include "engine/RotatingFileSink.h"
 
 namespace engine {
 namespace {
@@ -164,7 +165,7 @@ struct LogState {
   LogClock::time_point start = LogClock::now();
   std::shared_ptr<StreamSink> stream = std::make_shared<StreamSink>();
   std::shared_ptr<FoldingSink> fold = std::make_shared<FoldingSink>(stream);
-  std::shared_ptr<spdlog::sinks::rotating_file_sink_st> file;
+  std::shared_ptr<RotatingFileSink> file;
   std::string filePath;
   std::string fileError;  // set by the logger's error handler while a line is written
   spdlog::logger logger{"deadlane", fold};
@@ -305,7 +306,7 @@ bool Log::OpenFile(const std::string& path, std::size_t maxBytes) {
   std::lock_guard lock(state.mutex);
   if (state.file) state.DropFile();
   try {
-    state.file = std::make_shared<spdlog::sinks::rotating_file_sink_st>(path, std::max<std::size_t>(maxBytes, 1), 1);
+    state.file = std::make_shared<RotatingFileSink>(path, maxBytes);
   } catch (const std::exception& e) {
     state.file.reset();
     state.Put(LogLevel::Warning,

@@ -1,15 +1,20 @@
 #include "platform/analytics/AnalyticsEventFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
+#include "engine/InPlaceFile.h"
 #include "engine/Log.h"
 
 namespace platform {
@@ -50,16 +55,26 @@ void AnalyticsEventFile::Append(const nlohmann::ordered_json& record) {
 
   std::lock_guard lock(mutex_);
   const std::string path = Path();
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out && engine::AtomicFile::EnsureDirectory(engine::Application::persistentDataPath())) {
-    out.open(path, std::ios::binary | std::ios::app);
+  // Appended in place, so never through a link or into a file with another name.
+  engine::Result<int> opened = engine::InPlaceFile::Open(path, engine::InPlaceFile::Mode::Append);
+  if (!opened && errno == ENOENT && engine::AtomicFile::EnsureDirectory(engine::Application::persistentDataPath())) {
+    opened = engine::InPlaceFile::Open(path, engine::InPlaceFile::Mode::Append);
   }
-  if (out) {
-    out << text;
-    out.flush();
+  std::string why = opened ? "" : opened.error();
+  if (opened) {
+    struct stat before{};
+    const bool sized = ::fstat(*opened, &before) == 0;
+    if (!engine::InPlaceFile::WriteAll(*opened, text.data(), text.size())) {
+      why = std::strerror(errno);
+      // A record cut short (the disk full, a size limit) would join the next one's line.
+      if (sized) {
+        [[maybe_unused]] const int undone = ::ftruncate(*opened, before.st_size);
+      }
+    }
+    ::close(*opened);
   }
-  if (!out) {
-    if (failingPath_ != path) engine::Log::Warning("analytics record could not be written to " + path);
+  if (!why.empty()) {
+    if (failingPath_ != path) engine::Log::Warning("analytics record could not be written to " + path + ": " + why);
     failingPath_ = path;
     return;
   }
