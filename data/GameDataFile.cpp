@@ -111,6 +111,7 @@ std::string_view GameDataFile::AsideKind(ReadStatus status) {
 namespace {
 
 constexpr std::size_t kStampLength = 15;  // yyyyMMddTHHmmss
+constexpr long kMaxRepeat = 9999999;      // the most digits AsideOrder reads
 
 // The order of a moved-aside name after its kind's prefix: its time, then its repeat number
 // (none counts as 1). Nothing for a name of another form.
@@ -141,29 +142,48 @@ engine::Result<std::string> GameDataFile::MoveAside(const std::string& path, std
   const fs::path target(path);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const std::string prefix = target.filename().string() + "." + std::string(kind) + "-";
-  const std::string base = prefix + when.Format("yyyyMMddTHHmmss");
+  const std::string stamp = when.Format("yyyyMMddTHHmmss");
+
+  // The copies of this kind already there; only names of the form this function gives count.
+  struct Aside {
+    std::pair<std::string, long> order;
+    fs::path path;
+  };
+  std::vector<Aside> asides;
+  auto list = [&] {
+    asides.clear();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      if (auto order = AsideOrder(std::string_view(name).substr(prefix.size()))) asides.push_back({*order, it->path()});
+    }
+  };
+  list();
+  // A repeat number above every one this second has had, so that a name deleted as the oldest
+  // is never given again to a newer copy (which would then sort as the oldest).
+  long repeat = 1;
+  for (const auto& aside : asides) {
+    if (aside.order.first == stamp) repeat = std::max(repeat, aside.order.second + 1);
+  }
   std::string moved;
-  for (int repeat = 1; repeat <= 1000 && moved.empty(); ++repeat) {
-    const fs::path candidate = folder / (repeat == 1 ? base : base + "-" + std::to_string(repeat));
+  for (; repeat <= kMaxRepeat && moved.empty(); ++repeat) {
+    const fs::path candidate = folder / (repeat == 1 ? prefix + stamp : prefix + stamp + "-" + std::to_string(repeat));
     struct stat info{};
     if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) moved = candidate.string();
   }
   if (moved.empty()) return engine::Error("no free name beside " + path + " to move it to");
   if (::rename(path.c_str(), moved.c_str()) != 0) return engine::Error(Describe("cannot move aside", path, errno));
 
-  // Oldest first; only names of the form this function gives are counted or removed.
-  std::vector<std::pair<std::pair<std::string, long>, fs::path>> kept;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (auto order = AsideOrder(std::string_view(name).substr(prefix.size()))) kept.emplace_back(*order, it->path());
-  }
-  std::sort(kept.begin(), kept.end());
-  for (std::size_t i = 0; i + kKeptAside < kept.size(); ++i) {
+  // Oldest first. A copy stamped later than now was made while the clock was ahead, so before
+  // this one, whatever its stamp says: those go first.
+  list();
+  const auto made = [&](const Aside& a) { return std::make_pair(a.order.first <= stamp, a.order); };
+  std::sort(asides.begin(), asides.end(), [&](const Aside& a, const Aside& b) { return made(a) < made(b); });
+  for (std::size_t i = 0; i + kKeptAside < asides.size(); ++i) {
     // A folder that is not empty stays: nothing inside it is ours to delete.
     std::error_code removeError;
-    fs::remove(kept[i].second, removeError);
+    fs::remove(asides[i].path, removeError);
   }
   return moved;
 }

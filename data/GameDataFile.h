@@ -35,10 +35,13 @@ class GameDataFile {
   // The word a moved-aside file's name gives for why it could not be used ("unreadable",
   // "truncated", "foreign", "corrupt"); "" for Ok and Missing.
   static std::string_view AsideKind(ReadStatus status);
-  // Renames the file (or whatever stands) at `path` to "NAME.KIND-yyyyMMddTHHmmss" beside it
-  // (with "-2", "-3", ... when that name is taken), `when` being the time in UTC, and removes
-  // the oldest of that kind beyond kKeptAside. Returns the new path, or why the rename failed
-  // and `path` is as it was.
+  // Renames the file (or whatever stands) at `path` to "NAME.KIND-yyyyMMddTHHmmss" beside it,
+  // `when` being the time in UTC, with "-2", "-3", ... above every repeat number that second
+  // already has, so that names are never reused and sort in the order the copies were made.
+  // Then removes the oldest of that kind beyond kKeptAside: by stamp and repeat number, those
+  // stamped later than `when` (made while the clock was ahead) counting as older than the
+  // rest, so the copy just made is always kept. Returns the new path, or why the rename
+  // failed and `path` is as it was.
   static engine::Result<std::string> MoveAside(const std::string& path, std::string_view kind, engine::DateTime when);
 
   // Writes the record to a temporary file beside `path`, flushes it to the disk, renames it

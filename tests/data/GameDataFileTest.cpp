@@ -210,6 +210,54 @@ TEST(GameDataFile, MovedAsideFilesAreNamedByKindAndTimeAndTheOldestGo) {
   EXPECT_NE(missing.error().find("GameData.dat"), std::string::npos) << missing.error();
 }
 
+// Whatever the folder already holds, the copies kept are the newest ones made: a name deleted
+// as the oldest is not given again (it would sort oldest and be deleted next), and leftovers
+// stamped in the future (a clock that was ahead) go before the copy just made.
+TEST(GameDataFile, TheCopiesKeptAsideAreTheNewestMade) {
+  const auto now = *engine::DateTime::FromParts(2026, 12, 25, 10, 15, 0);
+  const std::string prefix = "GameData.dat.corrupt-";
+  struct Case {
+    const char* what;
+    std::vector<std::string> leftovers;  // planted before, each holding its own name
+    int moves;                           // copies made at `now`, "move 1", "move 2", ...
+    std::vector<std::string> kept;       // what the kept copies hold, sorted
+  };
+  const std::vector<Case> cases = {
+      {"five within one second", {}, 5, {"move 3", "move 4", "move 5"}},
+      {"leftovers stamped in 2099",
+       {"20990101T000000", "20991231T235959", "20991231T235959-7"},
+       1,
+       {"20991231T235959", "20991231T235959-7", "move 1"}},
+      {"leftovers stamped in 2099, then several copies",
+       {"20990101T000000", "20991231T235959", "20991231T235959-7"},
+       4,
+       {"move 2", "move 3", "move 4"}},
+      {"a high repeat number this second", {"20261225T101500-41"}, 3, {"move 1", "move 2", "move 3"}},
+      {"older copies", {"20261224T090000", "20261225T101459"}, 2, {"20261225T101459", "move 1", "move 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string path = dir / "GameData.dat";
+    for (const auto& stamp : c.leftovers) savetest::WriteText(dir / (prefix + stamp), stamp);
+    std::vector<std::string> given;
+    for (int i = 1; i <= c.moves; ++i) {
+      savetest::WriteText(path, "move " + std::to_string(i));
+      const auto moved = GameDataFile::MoveAside(path, "corrupt", now);
+      ASSERT_TRUE(moved) << moved.error();
+      EXPECT_EQ(std::find(given.begin(), given.end(), *moved), given.end()) << *moved << " given twice";
+      given.push_back(*moved);
+      EXPECT_EQ(savetest::ReadText(*moved), "move " + std::to_string(i)) << "the copy just made stays";
+    }
+    std::vector<std::string> kept;
+    for (const auto& name : FolderEntries(dir.path())) {
+      if (name.rfind(prefix, 0) == 0) kept.push_back(savetest::ReadText(dir / name));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
 TEST(GameDataFile, FailedWritesLeaveTheOldFile) {
   ScratchDir dir;
   savetest::WriteText(dir / "plain-file", "");
