@@ -147,14 +147,17 @@ Result<void> AtomicFile::Write(const std::string& path, const std::string& conte
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   if (!EnsureDirectory(dir.string())) return Error("cannot create folder " + dir.string());
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Messages name the temporary by its pattern: its random letters would make every report
+  // of the same failure a new one, and the file is gone by the time the message is read.
+  const std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string tmpl = pattern;
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return Error(ErrnoText("cannot create temporary file in " + dir.string()));
   bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-  std::string why = ok ? "" : ErrnoText("cannot write " + tmpl);
+  std::string why = ok ? "" : ErrnoText("cannot write " + pattern);
   if (::close(fd) != 0 && ok) {
     ok = false;
-    why = ErrnoText("cannot close " + tmpl);
+    why = ErrnoText("cannot close " + pattern);
   }
   if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) {
     ok = false;

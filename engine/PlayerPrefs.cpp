@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -24,9 +25,9 @@ using Value = std::variant<int, float, std::string>;
 struct Store {
   bool loaded = false;
   bool dirty = false;
-  double dirtySince = 0;     // real time of the first change not yet handed to a write
-  std::uint64_t latest = 0;  // ticket of the newest copy handed to the writer
-  std::string failing;       // the error of the failed writes since the last good one
+  double dirtySince = 0;          // real time of the first change not yet handed to a write
+  std::uint64_t latest = 0;       // ticket of the newest copy handed to the writer
+  std::set<std::string> failing;  // the errors of the failed writes since the last good one
   std::map<std::string, Value> values;
 };
 
@@ -58,8 +59,7 @@ void NoteWrite(Store& s, bool ok, const std::string& error) {
     return;
   }
   failedSaves.fetch_add(1, std::memory_order_relaxed);
-  if (error != s.failing) Log::Error("preference store not saved: " + error);
-  s.failing = error;
+  if (s.failing.insert(error).second) Log::Error("preference store not saved: " + error);
 }
 
 // Takes in what the worker finished. A failure of the newest copy makes the store dirty again,

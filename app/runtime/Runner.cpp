@@ -220,6 +220,10 @@ std::string Runner::Summary() {
 }
 
 int Runner::Main(const AppOptions& options) {
+  // Under a file-size limit the write that would pass it fails with EFBIG, which every save
+  // handles (the old file kept, the error counted, the temporary removed), instead of the
+  // signal ending the game with nothing saved and no summary.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Held until the program ends: a second game on this folder would save an older copy of
   // the player's progress over this one's.
   engine::DataFolderLock dataFolder;

@@ -3,6 +3,7 @@
 //   deadlane-gamedata write JSONFILE OUT [--capacity N]
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,8 @@ int Write(const std::string& jsonFile, const std::string& out, std::optional<int
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails (and is reported) rather than ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Reads GameData.dat and prints its JSON form, or writes one from JSON"};
   app.require_subcommand(1);
   std::string file, jsonFile, out;
