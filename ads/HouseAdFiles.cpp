@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
 #include "engine/ui/ImageConversion.h"
+#include "hub/CreativePictures.h"
 
 namespace {
 
@@ -79,6 +80,12 @@ bool HouseAdFiles::LooksComplete(const std::string& target, const std::string& f
     bool ended = true;
     if (engine::ImageConversion::Sniff(bytes) == engine::ImageConversion::Format::Jpeg &&
         (!engine::ImageConversion::JpegStructureSane(bytes, &ended) || !ended)) {
+      return false;
+    }
+    // A picture over its share of the memory is refused before it is decoded even once: the
+    // check would otherwise cost what showing it would.
+    if (const auto fits = CreativePictures::Budget().CheckShare(bytes); !fits) {
+      engine::Log::Warning("house ad creative " + target + " refused: " + fits.error());
       return false;
     }
     return engine::ImageConversion::Decodes(bytes).ok();

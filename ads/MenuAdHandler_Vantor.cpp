@@ -18,6 +18,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "hub/CreativePictures.h"
 #include "hub/HubHooks.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
@@ -148,7 +149,7 @@ bool MenuAdHandler_Vantor::ShowCreative() {
   texture->name = "vantor_ad";
   const std::optional<std::string> bytes = ReadPicture(path);
   const engine::Result<void> loaded =
-      bytes ? engine::ImageConversion::LoadImage(*texture, *bytes) : engine::Result<void>::Failure("unreadable file");
+      bytes ? CreativePictures::Budget().Load(texture, *bytes) : engine::Result<void>::Failure("unreadable file");
   if (!loaded) {
     Log::Warning("menu ad: " + path + " is not shown: " + loaded.error());
     return false;

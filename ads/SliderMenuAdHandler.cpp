@@ -13,6 +13,7 @@
 #include "engine/ui/ImageConversion.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
+#include "hub/CreativePictures.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "native/CallMethod.h"
@@ -93,7 +94,7 @@ engine::Routine SliderMenuAdHandler::LoadIcon(engine::Weak<engine::GameObject> i
   auto texture = std::make_shared<engine::Texture>();
   const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
                                           ? engine::Result<void>::Failure(request->error())
-                                          : engine::ImageConversion::LoadImage(*texture, request->text());
+                                          : CreativePictures::Budget().Load(texture, request->text());
   if (!loaded) {
     // A missing or broken icon leaves the corner empty rather than showing a blank button.
     engine::Log::Warning("more games icon " + std::to_string(position) + " not shown: " + loaded.error());

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
+#include "hub/CreativePictures.h"
 #include "native/VantorLibHandler_Vantor.h"
 
 using engine::Input;
@@ -79,7 +80,7 @@ engine::Routine SliderView_Vantor::LoadBanner(engine::Weak<engine::GameObject> b
   auto texture = std::make_shared<engine::Texture>();
   const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
                                           ? engine::Result<void>::Failure(request->error())
-                                          : engine::ImageConversion::LoadImage(*texture, request->text());
+                                          : CreativePictures::Budget().Load(texture, request->text());
   if (!loaded) {
     // The banner stays as its plain backing; its store button still works.
     engine::Log::Warning("more games banner " + std::to_string(index) + " not shown: " + loaded.error());

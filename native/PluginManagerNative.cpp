@@ -8,6 +8,7 @@
 #include "engine/ui/ImageConversion.h"
 #include "engine/ui/Texture.h"
 #include "engine/ui/UIText.h"
+#include "hub/CreativePictures.h"
 #include "hub/PluginManager.h"
 #include "hub/RequestGuard.h"
 #include "hub/ServerDataHandler.h"
@@ -104,7 +105,7 @@ engine::Routine PluginManager::DownloadExitGameTexture() {
     co_return;
   }
   auto texture = std::make_shared<engine::Texture>();
-  if (const auto loaded = engine::ImageConversion::LoadImage(*texture, request->text()); !loaded) {
+  if (const auto loaded = CreativePictures::Budget().Load(texture, request->text()); !loaded) {
     engine::Log::Warning("exit page picture from " + url + " is not a picture: " + loaded.error());
     co_return;
   }

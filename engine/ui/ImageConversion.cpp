@@ -141,24 +141,35 @@ std::optional<std::string> ImageConversion::WithoutEmptyPngData(std::string_view
   return out;
 }
 
-Result<ImageConversion::Pixels> ImageConversion::Decode(std::string_view bytes, int channels, int& width, int& height) {
+Result<ImageConversion::Size> ImageConversion::Measure(std::string_view bytes) {
   if (bytes.empty()) return Error("empty picture file");
   if (bytes.size() > kMaxEncodedBytes) return Error("picture file too large");
   // stb reads many formats; only the two a creative may be are let through to it.
   const Format format = Sniff(bytes);
   if (format == Format::Unknown) return Error("not a PNG or JPEG picture");
   if (format == Format::Jpeg && !JpegStructureSane(bytes)) return Error("malformed JPEG structure");
-  std::optional<std::string> cleaned;
   if (format == Format::Png && !PngStructureSane(bytes)) return Error("malformed PNG structure");
-  if (format == Format::Png) cleaned = WithoutEmptyPngData(bytes);
-  if (cleaned) bytes = *cleaned;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, stored = 0;
-  if (stbi_info_from_memory(data, length, &w, &h, &stored) == 0) return Error("unreadable picture header");
+  if (stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &stored) == 0) {
+    return Error("unreadable picture header");
+  }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
     return Error("picture dimensions out of bounds");
   }
+  return Size{w, h};
+}
+
+Result<ImageConversion::Pixels> ImageConversion::Decode(std::string_view bytes, int channels, int& width, int& height) {
+  const Result<Size> size = Measure(bytes);
+  if (!size) return Error(size.error());
+  const int w = size->width, h = size->height;
+  std::optional<std::string> cleaned;
+  if (Sniff(bytes) == Format::Png) cleaned = WithoutEmptyPngData(bytes);
+  if (cleaned) bytes = *cleaned;
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  int stored = 0;
   int dw = 0, dh = 0;
   Pixels pixels(stbi_load_from_memory(data, length, &dw, &dh, &stored, channels), stbi_image_free);
   if (!pixels) return Error("picture data cannot be decoded");

@@ -43,6 +43,14 @@ class ImageConversion {
   // chunk is empty, which is undefined behaviour.
   static std::optional<std::string> WithoutEmptyPngData(std::string_view bytes);
 
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+  // The picture's size as its header gives it, after every check LoadImage makes before it
+  // decodes: what a picture will take can be known without decoding it.
+  static Result<Size> Measure(std::string_view bytes);
+
   // Replaces the texture's size and pixels with the decoded picture, the way a texture loads an
   // encoded image. On any failure the texture stays as it was, and the error says what was wrong.
   static Result<void> LoadImage(Texture& texture, std::string_view bytes);

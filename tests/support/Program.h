@@ -1,6 +1,7 @@
 #pragma once
 // Runs one of the built programs with arguments and collects its output and exit code.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,8 @@ namespace testsupport {
 
 struct ProgramResult {
   int exitCode = -1;
-  std::string output;  // standard output and standard error, interleaved
+  std::string output;      // standard output and standard error, interleaved
+  long peakKilobytes = 0;  // the most resident memory the program had at one time
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
@@ -71,7 +73,9 @@ inline ProgramResult RunProgram(const std::string& path, const std::vector<std::
   }
   ::close(spawned.output);
   int status = 0;
-  while (::waitpid(spawned.pid, &status, 0) < 0 && errno == EINTR) {}
+  struct rusage usage{};
+  while (::wait4(spawned.pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+  result.peakKilobytes = usage.ru_maxrss;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
