@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "analytics/AnalyticsHandler_Vantor.h"
@@ -98,6 +100,45 @@ TEST_F(AnalyticsTest, AnUnwritableDataFolderDropsRecordsWithOneWarning) {
   EXPECT_EQ(warnings, 3);
   std::filesystem::remove(dataDir_);
   std::filesystem::create_directories(dataDir_);
+}
+
+// Records are appended in place, so never through a link planted in the data folder: the file
+// outside stays as it was, each refusal is said once, and a plain file in the link's place is
+// written again.
+TEST_F(AnalyticsTest, RecordsAreNeverAppendedThroughALink) {
+  BootToNextScene(true);
+  const auto outside = dataDir_.parent_path() / (dataDir_.filename().string() + "-outside");
+  std::filesystem::create_directories(outside);
+  const std::string mine = "the player's own file\n";
+  struct Planted {
+    const char* file;
+    bool hard;
+    const char* says;
+  };
+  const Planted planted[] = {{kFirebase, false, "is a symbolic link"}, {kGameAnalytics, true, "has 2 links"}};
+  for (const auto& p : planted) {
+    std::filesystem::remove(dataDir_ / p.file);
+    std::ofstream(outside / p.file) << mine;
+    if (p.hard) {
+      std::filesystem::create_hard_link(outside / p.file, dataDir_ / p.file);
+    } else {
+      std::filesystem::create_symlink(outside / p.file, dataDir_ / p.file);
+    }
+  }
+  for (int i = 0; i < 3; ++i) PluginManager::Instance->SetReachedPage("Level_Failed", i);
+  for (const auto& p : planted) {
+    SCOPED_TRACE(p.file);
+    std::ifstream in(outside / p.file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), mine);
+    int said = 0;
+    for (auto& line : LogLines())
+      said += line.message.find((dataDir_ / p.file).string() + " " + p.says) != std::string::npos;
+    EXPECT_EQ(said, 1);
+    std::filesystem::remove(dataDir_ / p.file);
+  }
+  PluginManager::Instance->SetReachedPage("Level_Failed", 4);
+  EXPECT_EQ(FirebaseEvents().size(), 1u) << "a plain file in the link's place is written again";
+  std::filesystem::remove_all(outside);
 }
 
 TEST_F(AnalyticsTest, KeysNeverReachTheLogOrTheEventFiles) {

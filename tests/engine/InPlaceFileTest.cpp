@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AtomicFile.h"
 #include "engine/InPlaceFile.h"
 #include "engine/Log.h"
 #include "engine/RotatingFileSink.h"
@@ -114,6 +115,38 @@ TEST_F(InPlaceFileTest, OnlyAPlainFileOfTheFolderIsWrittenAndNothingThroughALink
   auto missing = InPlaceFile::Open((folder_ / "no-folder" / "f").string(), Mode::Append);
   ASSERT_FALSE(missing);
   EXPECT_EQ(errno, ENOENT);
+}
+
+// Files replaced whole (the save file, the preference store, the store's file, the creatives,
+// the cloud folder's files) go through AtomicFile, whose rename replaces a link in the name's
+// place by the new file: the file outside is neither written nor made.
+TEST_F(InPlaceFileTest, AFileWrittenWholeReplacesALinkInsteadOfWritingThroughIt) {
+  enum class Link { Symbolic, Hard, Dangling };
+  const Link links[] = {Link::Symbolic, Link::Hard, Link::Dangling};
+  const fs::path made = outside_.parent_path() / "made.txt";
+  for (const bool ifChanged : {false, true}) {
+    for (const Link link : links) {
+      SCOPED_TRACE(std::string(ifChanged ? "WriteIfChanged, " : "Write, ") + (link == Link::Symbolic ? "a symbolic link"
+                                                                              : link == Link::Hard
+                                                                                  ? "a hard link"
+                                                                                  : "a dangling link"));
+      const fs::path f = folder_ / "f";
+      if (link == Link::Hard) {
+        fs::create_hard_link(outside_, f);
+      } else {
+        fs::create_symlink(link == Link::Symbolic ? outside_ : made, f);
+      }
+      const auto written = ifChanged ? engine::AtomicFile::WriteIfChanged(f.string(), "new\n")
+                                     : engine::AtomicFile::Write(f.string(), "new\n");
+      ASSERT_TRUE(written) << written.error();
+      EXPECT_FALSE(fs::is_symlink(f));
+      EXPECT_EQ(fs::hard_link_count(f), 1u);
+      EXPECT_EQ(ReadText(f), "new\n");
+      EXPECT_EQ(ReadText(outside_), kPrecious);
+      EXPECT_FALSE(fs::exists(made));
+      fs::remove(f);
+    }
+  }
 }
 
 // The log file is opened the same way: planted links leave the outside file as it was, both at
