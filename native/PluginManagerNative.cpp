@@ -106,7 +106,7 @@ engine::Routine PluginManager::DownloadExitGameTexture() {
   }
   auto texture = std::make_shared<engine::Texture>();
   if (const auto loaded = CreativePictures::Budget().Load(texture, request->text()); !loaded) {
-    engine::Log::Warning("exit page picture from " + url + " is not a picture: " + loaded.error());
+    engine::Log::Warning("exit page picture from " + url + " is not shown: " + loaded.error());
     co_return;
   }
   texture->name = "gameExitTexture";

@@ -10,6 +10,7 @@
 #include "engine/ui/UIImage.h"
 #include "store/SubscriptionHandler.h"
 #include "tests/ads/HouseAdFixture.h"
+#include "tests/support/Picture.h"
 
 namespace fs = std::filesystem;
 using engine::SceneManager;
@@ -70,6 +71,11 @@ TEST_F(MenuAdPageTest, GoesStraightOnWhenThereIsNothingToShow) {
       {"excluded package, VANTOR first", {ADS::VANTOR}, true, picture, false},
       {"no creative on disk", {ADS::VANTOR}, false, std::nullopt, false},
       {"the creative is not a picture", {ADS::VANTOR}, false, std::string("<html>oops</html>"), false},
+      {"the creative is too large for its share of the memory",
+       {ADS::VANTOR},
+       false,
+       testsupport::UniformPng16(4096),
+       false},
       {"the promoted game is installed", {ADS::VANTOR}, false, picture, true},
       {"no menu ads configured", {}, false, picture, false},
       {"a network the page cannot show", {ADS::UNITY}, false, picture, false},
