@@ -182,9 +182,14 @@ TEST_F(HouseAdRunTest, InAWindowTheAutoplayPilotClosesTheMenuPictureAndPlays) {
 
 // The menu picture, the banners and the exit page's picture all served as one small 16-bit
 // 4096x4096 PNG: each is refused as too large for its share of the creatives' memory, and the
-// program's peak memory stays near a normal run's (about 45 MB) rather than the half a
-// gigabyte that decoding them all would take.
+// program's peak memory stays within the creatives' budget of a run with the shipped ones,
+// rather than the half a gigabyte that decoding them all would take.
 TEST_F(HouseAdRunTest, HugePicturesServedAsCreativesAreRefusedAndTheMemoryStaysBounded) {
+  const auto usual = Run();
+  ASSERT_EQ(usual.exitCode, 0) << usual.output;
+  ASSERT_GT(usual.peakKilobytes, 0);
+  fs::remove_all(dataDir_);
+
   const fs::path root = dataDir_.string() + "-root";
   fs::copy(kRoot, root, fs::copy_options::recursive);
   const std::string png = testsupport::UniformPng16(4096);
@@ -209,7 +214,8 @@ TEST_F(HouseAdRunTest, HugePicturesServedAsCreativesAreRefusedAndTheMemoryStaysB
   EXPECT_TRUE(run.Contains("picture too large: 4096x4096 pixels take 64.0 MB")) << run.output;
   EXPECT_FALSE(fs::exists(dataDir_ / "vantor_ad.jpg")) << "a picture too large was kept for the day";
   EXPECT_FALSE(fs::exists(dataDir_ / "AD0.jpg")) << "a picture too large was kept for the day";
-  EXPECT_GT(run.peakKilobytes, 0);
-  EXPECT_LT(run.peakKilobytes, 160 * 1024) << "peak resident memory, KB";
-  std::cout << "[          ] peak resident memory " << run.peakKilobytes / 1024 << " MB\n";
+  // Sanitized builds keep more of their own (shadow memory, freed blocks held back), in both runs.
+  EXPECT_LT(run.peakKilobytes, usual.peakKilobytes + 64 * 1024) << "peak resident memory, KB";
+  std::cout << "[          ] peak resident memory " << run.peakKilobytes / 1024 << " MB, with the shipped creatives "
+            << usual.peakKilobytes / 1024 << " MB\n";
 }
