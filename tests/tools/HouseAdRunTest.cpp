@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <string>
@@ -218,4 +219,29 @@ TEST_F(HouseAdRunTest, HugePicturesServedAsCreativesAreRefusedAndTheMemoryStaysB
   EXPECT_LT(run.peakKilobytes, usual.peakKilobytes + 64 * 1024) << "peak resident memory, KB";
   std::cout << "[          ] peak resident memory " << run.peakKilobytes / 1024 << " MB, with the shipped creatives "
             << usual.peakKilobytes / 1024 << " MB\n";
+}
+
+// A download is renamed over its creative's name when it is complete: links planted in those
+// places are replaced, and the files they pointed to are neither written nor made.
+TEST_F(HouseAdRunTest, DownloadedCreativesReplaceLinksPlantedInTheirPlace) {
+  const fs::path outside = dataDir_.string() + "-outside";
+  fs::create_directories(outside);
+  fs::create_directories(dataDir_);
+  const std::string mine = "the player's own file\n";
+  std::ofstream(outside / "picture.jpg") << mine;
+  fs::create_symlink(outside / "picture.jpg", dataDir_ / "vantor_ad.jpg");
+  fs::create_hard_link(outside / "picture.jpg", dataDir_ / "AD0.jpg");
+  fs::create_symlink(outside / "made.mp4", dataDir_ / "vantor_gif_ad.mp4");
+  const auto run = Run();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* name : {"vantor_ad.jpg", "AD0.jpg", "vantor_gif_ad.mp4"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(fs::is_symlink(dataDir_ / name));
+    EXPECT_EQ(fs::hard_link_count(dataDir_ / name), 1u);
+  }
+  EXPECT_EQ(fs::file_size(dataDir_ / "vantor_ad.jpg"), fs::file_size(kRoot / "creatives/menu_ad_L.jpg"));
+  std::ifstream in(outside / "picture.jpg", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), mine);
+  EXPECT_FALSE(fs::exists(outside / "made.mp4"));
+  fs::remove_all(outside);
 }
