@@ -13,6 +13,7 @@
 #include "engine/WebRequest.h"
 #include "engine/ui/ImageConversion.h"
 #include "hub/CreativePictures.h"
+#include "native/MainThread.h"
 
 namespace {
 
@@ -82,10 +83,14 @@ bool HouseAdFiles::LooksComplete(const std::string& target, const std::string& f
         (!engine::ImageConversion::JpegStructureSane(bytes, &ended) || !ended)) {
       return false;
     }
+    const auto size = engine::ImageConversion::Measure(bytes);
+    if (!size) return false;
     // A picture over its share of the memory is refused before it is decoded even once: the
-    // check would otherwise cost what showing it would.
-    if (const auto fits = CreativePictures::Budget().CheckShare(bytes); !fits) {
-      engine::Log::Warning("house ad creative " + target + " refused: " + fits.error());
+    // check would otherwise cost what showing it would. This runs on the download's thread;
+    // the log's listeners are the main thread's.
+    if (const auto fits = CreativePictures::Budget().CheckShare(*size); !fits) {
+      MainThread::Call(
+          [message = "house ad creative " + target + " refused: " + fits.error()] { engine::Log::Warning(message); });
       return false;
     }
     return engine::ImageConversion::Decodes(bytes).ok();

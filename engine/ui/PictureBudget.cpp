@@ -27,11 +27,17 @@ std::string Describe(const ImageConversion::Size& size) {
 PictureBudget::PictureBudget(std::size_t totalBytes, std::size_t shareBytes)
     : total_(totalBytes), share_(std::min(shareBytes, totalBytes)) {}
 
+Result<void> PictureBudget::CheckShare(const ImageConversion::Size& size) const {
+  if (PixelBytes(size) > share_) {
+    return Error("picture too large: " + Describe(size) + ", over a picture's share of " + Megabytes(share_));
+  }
+  return {};
+}
+
 Result<ImageConversion::Size> PictureBudget::Measure(std::string_view bytes) const {
   Result<ImageConversion::Size> size = ImageConversion::Measure(bytes);
-  if (size && PixelBytes(*size) > share_) {
-    return Error("picture too large: " + Describe(*size) + ", over a picture's share of " + Megabytes(share_));
-  }
+  if (!size) return size;
+  DEADLANE_TRY(CheckShare(*size));
   return size;
 }
 

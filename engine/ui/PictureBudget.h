@@ -27,6 +27,8 @@ class PictureBudget {
   // Whether the picture in `bytes` passes ImageConversion's checks and takes no more than one
   // share. Reads nothing of the pictures held, so any thread may ask (a download's check).
   Result<void> CheckShare(std::string_view bytes) const;
+  // The same for a picture of that size (ImageConversion::Measure): refused only for its size.
+  Result<void> CheckShare(const ImageConversion::Size& size) const;
   // Decodes `bytes` into `texture` (as ImageConversion::LoadImage) if the picture fits its share
   // and what the group's other living pictures leave; the texture then counts against the
   // group for as long as it lives. On failure the texture is as it was.
