@@ -279,7 +279,7 @@ void HudView::ShowProgress(float travelled, float carZ, float target) {
     }
     if (text) {
       text->SetText(target > 0 && std::isfinite(target) ? Metres(travelled) + " / " + Metres(target)
-                                                           : Metres(travelled));
+                                                        : Metres(travelled));
     }
     return;
   }
@@ -313,8 +313,8 @@ void HudView::ShowKillWorth(int kills) {
   }
   if (kills > killsShown_) {
     // Kills made while the last ones' worth is still up add to it.
-    recentWorth_ = (recentFor_ < kKillWorthSeconds ? recentWorth_ : 0) +
-                   (kills - killsShown_) * LevelComplePage::kCoinsPerKill;
+    recentWorth_ =
+        (recentFor_ < kKillWorthSeconds ? recentWorth_ : 0) + (kills - killsShown_) * LevelComplePage::kCoinsPerKill;
     recentFor_ = 0;
   } else if (recentFor_ < kKillWorthSeconds) {
     recentFor_ += engine::Time::deltaTime();

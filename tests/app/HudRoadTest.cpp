@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/scenes/GameScenes.h"
@@ -146,8 +146,7 @@ TEST_F(HudRoadTest, TheBarAndItsLabelMeasureTheSameWayToTheTargetAndThenToTheFin
   EXPECT_TRUE(sawDistance);
   EXPECT_EQ(phase, kFinishCount) << "the count to the finish line was never shown";
   EXPECT_GE(aheadSeconds, 1.5f) << "\"Finish ahead\" was up too briefly to be read";
-  EXPECT_FALSE(targetColour.r == finishColour.r && targetColour.g == finishColour.g &&
-               targetColour.b == finishColour.b)
+  EXPECT_FALSE(targetColour.r == finishColour.r && targetColour.g == finishColour.g && targetColour.b == finishColour.b)
       << "the bar looks the same measuring two different ways";
   EXPECT_GT(*finish / 1000.0f, target) << "the finish line lies beyond the target";
   Engine::Frame(kDt);
@@ -164,15 +163,15 @@ TEST_F(HudRoadTest, AKillShowsItsWorthByTheCounterAndAddsToTheLevelsPayOut) {
   EXPECT_EQ(TextOf("HudKillWorth"), "");
   EXPECT_EQ(TextOf("HudPayout"), "");
   struct Step {
-    int kills;        // the level's kills from this moment
-    float seconds;    // then this long of game time
-    const char* worth, *payout;
+    int kills;      // the level's kills from this moment
+    float seconds;  // then this long of game time
+    const char *worth, *payout;
   };
   const Step steps[] = {
-      {1, 0.1f, "+50", "+50"},     // a kill
-      {2, 0.5f, "+100", "+100"},   // another while the first is up: they add up
-      {2, 1.3f, "", "+100"},       // gone after a moment; the pay-out stays
-      {5, 0.1f, "+150", "+250"},   // three at once
+      {1, 0.1f, "+50", "+50"},    // a kill
+      {2, 0.5f, "+100", "+100"},  // another while the first is up: they add up
+      {2, 1.3f, "", "+100"},      // gone after a moment; the pay-out stays
+      {5, 0.1f, "+150", "+250"},  // three at once
   };
   for (const Step& step : steps) {
     GameManager::TotalZombiesKilled = step.kills;
