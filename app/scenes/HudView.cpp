@@ -157,9 +157,9 @@ void HudView::Awake() {
   GameObject& result = AnchoredChild(root, "HudResult", {0.5f, 0.5f}, {0, -20}, {560, 240});
   result.AddComponent<engine::UIImage>().color = Color(0.05f, 0.05f, 0.07f, 0.85f);
   resultText_ = &Text(result, "HudResultText", {0.5f, 1}, {0, -24}, {520, 80}, 48, TextAnchor::MiddleCenter);
-  GameObject& again = AnchoredChild(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
+  GameObject& again = AnchoredChild(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {320, 70});
   again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
-  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter);
+  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {320, 70}, 30, TextAnchor::MiddleCenter);
   LocalizedText::Bind(*againLabel_.Get(), "Play again");
   LocalizedText::Bind(*resultText_.Get(), "Crashed!");
   const engine::Weak<HudView> self(*this);
@@ -238,7 +238,8 @@ void HudView::Arrange(bool narrow) {
 
 void HudView::Update() {
   if (const auto* canvas = gameObject().GetComponent<engine::Canvas>()) {
-    const int narrow = canvas->size().x < 1000 ? 1 : 0;
+    // Under 1200 units the kills, the distance and its bar no longer fit the top bar together.
+    const int narrow = canvas->size().x < 1200 ? 1 : 0;
     if (narrow != arranged_) {
       Arrange(narrow == 1);
       arranged_ = narrow;
@@ -260,7 +261,10 @@ void HudView::Update() {
   if (!started) sinceStart_ = -1;
   if (started && sinceStart_ < 0) sinceStart_ = 0;
   if (started) sinceStart_ += engine::Time::deltaTime();
-  ShowKey(notice_.Get(), !started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
+  // The result's notice takes the middle of the screen for itself.
+  const GameObject* result = result_.Get();
+  const bool resultShown = result && result->activeSelf();
+  ShowKey(notice_.Get(), resultShown ? "" : !started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
   // The whole seconds left of the start delay, counting down to "Go!".
   const float left = handler && !started ? handler->startDelayLeft() : 0.0f;
   if (auto* t = countdown_.Get()) t->SetText(left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "");

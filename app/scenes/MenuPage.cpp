@@ -46,6 +46,8 @@ void MenuPage::Awake() {
   });
   play.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
 
-  LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {1100, 40}, 22, Color(0.75f, 0.75f, 0.72f, 1)),
+  // Clear of the house ads' frame in the lower right corner and of the language list in the
+  // lower left (and inside a portrait window), on two lines where a language needs them.
+  LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {660, 64}, 22, Color(0.75f, 0.75f, 0.72f, 1)),
                       "Arrows or A/D steer  -  S or Space brake  -  P pause  -  Esc back");
 }

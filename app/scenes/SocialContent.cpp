@@ -183,11 +183,11 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
 
   auto& privacy = CheckBox(root, "PrivacyPolicyCheckbox", {-300, 120});
   calls.privacyPolicyCheckbox = &privacy;
-  ButtonAt(root, "PrivacyPolicyButton", "I agree to the Privacy Policy", {20, 120}, {560, 48},
+  ButtonAt(root, "PrivacyPolicyButton", "I agree to the Privacy Policy", {40, 120}, {600, 48},
            Color(0.2f, 0.24f, 0.3f, 1), [&calls] { calls.PrivacyPolicy(); });
   auto& agreement = CheckBox(root, "UserAgreementCheckbox", {-300, 55});
   calls.userAgreementCheckbox = &agreement;
-  ButtonAt(root, "UserAgreementButton", "I agree to the User Agreement", {20, 55}, {560, 48},
+  ButtonAt(root, "UserAgreementButton", "I agree to the User Agreement", {40, 55}, {600, 48},
            Color(0.2f, 0.24f, 0.3f, 1), [&calls] { calls.UserAgreements(); });
 
   ButtonAt(root, "GuestButton", "Play as Guest", {0, -40}, {420, 70}, Color(0.2f, 0.65f, 0.25f, 1),
@@ -439,8 +439,8 @@ void SocialContent::BuildSampleGame(Scene& scene) {
     LocalizedText::Bind(StretchedText(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), "Label", 36,
                                       TextAnchor::MiddleCenter, Color::white()),
                         title);
-    ButtonAt(page, "PageHome", "Home", {-140, -100}, {220, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
-    ButtonAt(page, "PageAgain", "Play again", {140, -100}, {220, 60}, Color(0.2f, 0.6f, 0.3f, 1),
+    ButtonAt(page, "PageHome", "Home", {-150, -100}, {250, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
+    ButtonAt(page, "PageAgain", "Play again", {150, -100}, {250, 60}, Color(0.2f, 0.6f, 0.3f, 1),
              [&game] { game.playAgain(); });
     page.SetActive(false);
     game.UI.emplace_back(page);
