@@ -33,6 +33,7 @@
 #include "app/scenes/TouchPads.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RawImage.h"
@@ -202,8 +203,9 @@ std::optional<std::pair<std::string, Box>> BackingOf(const GameObject& object, f
 }
 
 // Draws the active scene's interface as a frame of that size and lists every text a player
-// would find cut, overflowing, off the screen or against the edge of what it sits on.
-std::vector<std::string> TextsThatDoNotFit(int width, int height) {
+// would find cut, overflowing, off the screen, against the edge of what it sits on, or smaller
+// than `minPixels`.
+std::vector<std::string> TextsThatDoNotFit(int width, int height, int minPixels) {
   std::vector<std::string> faults;
   auto surface = SurfaceTarget::Create(width, height);
   if (!surface) return {"no surface: " + surface.error()};
@@ -246,6 +248,7 @@ std::vector<std::string> TextsThatDoNotFit(int width, int height) {
     const std::string what = d.object + " \"" + d.text + "\" (" + std::to_string(px) + " px, set at ";
     std::ostringstream where;
     where << *ink << ")";
+    if (px < minPixels) faults.push_back(what + where.str() + " is smaller than " + std::to_string(minPixels) + " px");
     const Box box = Box::Of(d.rect);
     // Its own box: a longer text than the box has room for overflows it (one pixel of rounding).
     if (!Box{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.Contains(*ink))
@@ -310,8 +313,22 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
   for (const auto& [key, text] : current.keyValuePair) keyOf.emplace(text, key);
 
   const std::string shape = std::to_string(size.width) + "x" + std::to_string(size.height);
-  for (const std::string& fault : TextsThatDoNotFit(size.width, size.height))
+  // A portrait phone's screen is read from closer up, but it is small: its texts and close
+  // controls are kept big enough to read and to hit.
+  const bool portrait = size.height > size.width;
+  for (const std::string& fault : TextsThatDoNotFit(size.width, size.height, portrait ? 14 : 0))
     ADD_FAILURE() << screen.name << " in " << current.name << " at " << shape << ": " << fault;
+  if (portrait) {
+    for (auto& object : SceneManager::GetActiveScene().objects()) {
+      const auto* button = object->GetComponent<Button>();
+      if (!button || !object->activeInHierarchy() || object->name().find("Close") == std::string::npos) continue;
+      const Canvas* canvas = object->GetComponentInParent<Canvas>();
+      const Rect r = RectTransform::FrameOf(*object).CanvasRect();
+      const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+      EXPECT_GE(std::min(r.width, r.height) * scale, 44.0f)
+          << screen.name << " at " << shape << ": " << object->name() << " is too small to hit";
+    }
+  }
 
   int checked = 0;
   for (auto& object : SceneManager::GetActiveScene().objects()) {
