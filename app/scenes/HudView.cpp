@@ -333,6 +333,10 @@ void HudView::ShowKillWorth(int kills) {
     RectTransform::Of(worth->gameObject()).SetAnchoredPosition({killWorthAt_.x, killWorthAt_.y - 12 * t});
   }
   if (UIText* payout = payout_.Get()) {
-    payout->SetText(kills > 0 ? "+" + std::to_string(kills * LevelComplePage::kCoinsPerKill) : "");
+    // Once the complete page has paid it, the pay-out is in the coins shown beside it.
+    const GameManager* manager = GameManager::instance;
+    const engine::Component* page = manager ? manager->_levelcompletepage.Get() : nullptr;
+    const bool paid = page && page->gameObject().activeInHierarchy();
+    payout->SetText(kills > 0 && !paid ? "+" + std::to_string(kills * LevelComplePage::kCoinsPerKill) : "");
   }
 }

@@ -181,6 +181,13 @@ TEST_F(HudRoadTest, AKillShowsItsWorthByTheCounterAndAddsToTheLevelsPayOut) {
   }
   EXPECT_EQ(PlayerPrefs::GetInt("Currency", 0), 120) << "the pay-out is stored by the complete page alone";
   EXPECT_EQ(TextOf("HudCoins"), "Coins 120");
+  // The complete page pays the kills into the balance: the coins show it, and the pay-out is
+  // not shown a second time beside them.
+  GameManager::instance->ShowLevelComplete();
+  for (int i = 0; i < 5; ++i) Engine::Frame(kDt);
+  EXPECT_EQ(PlayerPrefs::GetInt("Currency", 0), 120 + 5 * 50);
+  EXPECT_EQ(TextOf("HudCoins"), "Coins 370");
+  EXPECT_EQ(TextOf("HudPayout"), "");
   // By the counter: beside or under the kills, and beside or under the coins.
   const auto rectOf = [](const char* name) { return RectTransform::FrameOf(*SceneManager::Find(name)).CanvasRect(); };
   for (const auto& [shown, by] : {std::pair{"HudKillWorth", "HudKills"}, std::pair{"HudPayout", "HudCoins"}}) {

@@ -69,7 +69,16 @@ const Screen_ kScreens[] = {
     {"menu", BuildMenu, [] {}},
     {"menu_house_ads", BuildMenu,
      [] {
-       ShowHidden("GifAdFrame");
+       // The frame as it is once its video is ready to play, without the handler that keeps it
+       // hidden, at no size, until then.
+       for (auto& object : SceneManager::GetActiveScene().objects()) {
+         if (object->transform().parent()) continue;
+         if (GameObject* handler = screentest::Under(*object, "GifAdShowingHandler")) handler->SetActive(false);
+         if (GameObject* frame = screentest::Under(*object, "GifAdFrame")) {
+           frame->SetActive(true);
+           frame->transform().SetLocalScale({1, 1, 1});
+         }
+       }
        ShowHidden("SliderMenuAdIcon");
      }},
     {"language_page", BuildMenu, [] { ShowHidden("LanguagePage"); }},
