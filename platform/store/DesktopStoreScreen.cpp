@@ -1,10 +1,13 @@
 #include "platform/store/DesktopStoreScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -26,6 +29,7 @@ using engine::Vector2;
 namespace {
 
 const Color kInk{0.12f, 0.12f, 0.14f, 1};
+constexpr Vector2 kCardSize{600, 280};
 
 // A catalogue title in the player's language: "500 coins (VIP price)" is a count, a name and a
 // note, each of the two words put in the language on its own.
@@ -56,7 +60,7 @@ void DesktopStoreScreen::Awake() {
   dialog.transform().SetParent(&root.transform(), false);
   RectTransform::Of(dialog).Stretch();
   dialog.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.55f);
-  GameObject& card = AnchoredChild(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, {600, 280});
+  GameObject& card = AnchoredChild(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, kCardSize);
   card.AddComponent<engine::UIImage>().color = Color(0.98f, 0.98f, 0.98f, 1);
   StretchedText(AnchoredChild(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}), "Text", 20,
                 TextAnchor::MiddleLeft, Color(0.1f, 0.5f, 0.3f, 1))
@@ -91,6 +95,13 @@ void DesktopStoreScreen::Update() {
   dialog->SetActive(open);
   engine::Application::SetCoveredBy(this, open);
   if (!open) return;
+  // Scaled down to fit a small or portrait window, as the store's sheet fits the device's screen.
+  if (engine::Transform* card = dialog->transform().Find("StoreConfirmCard")) {
+    const float fit = std::min({1.0f, (static_cast<float>(engine::Screen::width()) - 32) / kCardSize.x,
+                                (static_cast<float>(engine::Screen::height()) - 32) / kCardSize.y});
+    const float scale = std::max(0.1f, fit);
+    if (std::abs(card->localScale().x - scale) > 1e-4f) card->SetLocalScale({scale, scale, 1});
+  }
   const purchasing::Product& product = *s->pending()->product;
   const std::string& title = product.metadata.localizedTitle;
   if (UIText* t = title_.Get()) t->SetText(title.empty() ? product.definition.id : SayTitle(title));

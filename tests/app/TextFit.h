@@ -203,6 +203,11 @@ inline std::vector<std::string> TextsThatDoNotFit(int width, int height, int min
     // and below.
     if (const auto backing = BackingOf(text->gameObject(), screen.y1)) {
       const float margin = std::max(3.0f, static_cast<float>(px) / 4);
+      if (!screen.Contains(backing->second)) {
+        std::ostringstream b;
+        b << backing->second;
+        faults.push_back(what + where.str() + " sits on " + backing->first + " " + b.str() + ", which the screen cuts");
+      }
       if (!backing->second.Contains(*ink, margin, 1)) {
         std::ostringstream b;
         b << backing->second;
