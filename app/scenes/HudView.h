@@ -3,12 +3,12 @@
 // bar full at the target), then "Finish ahead" and the distance left to the finish line (the
 // bar starting again in another colour and full at that line), bullets left, kills with what
 // each is worth as it happens, coins with the level's pay-out so far, the level number, a
-// get-ready notice with the
-// seconds left of the start delay, and a pause button (also on the P key) that asks the level for its pause page. It
-// reads the level's state every frame and writes it into interface texts; nothing in the game
-// reads the display. While the level has no result page of its own, a crash or the end of
-// the level shows a notice with a button (also on Return) that plays the level again after a
-// crash, or goes on to the next level after the end.
+// get-ready notice with the seconds left of the start delay, and a pause button (also on the P
+// key) that asks the level for its pause page. It reads the level's state every frame and
+// writes it into interface texts; nothing in the game reads the display. While the level has
+// no result page of its own, a crash or the end of the level shows a notice with a button (also
+// on Return) that plays the level again after a crash, or goes on to the next level after the
+// end.
 
 #include "engine/Component.h"
 #include "engine/Event.h"
