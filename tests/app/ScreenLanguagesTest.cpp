@@ -4,7 +4,8 @@
 // language; a text left in English, or one the texts do not have, fails. Drawn as the renderer
 // draws the frame (the frame report's rectangles and draw order) and set in the game's font,
 // each text fits its box, stays on the screen and inside its mask, keeps a margin from the edges
-// of the button or panel it sits on, and is not cut by anything drawn over part of it.
+// of the button or panel it sits on, and is not cut by anything drawn over part of it; in
+// portrait every text is at least 14 px and every close control at least 44 px a side.
 
 #include <gtest/gtest.h>
 
