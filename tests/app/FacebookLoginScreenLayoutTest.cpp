@@ -1,5 +1,6 @@
 // Where presses land on the desktop Facebook SDK's login screen: it covers the game while a
-// login is open, its two buttons answer the SDK, and they work while game time stands still.
+// login is open, its two buttons answer the SDK, and they work while game time stands still;
+// and its texts fit every window shape.
 
 #include <gtest/gtest.h>
 
