@@ -11,7 +11,7 @@ packages=(
   mono-mcs mono-runtime
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev xvfb
   libopenh264-dev
-  util-linux time
+  util-linux time jq
   python3
 )
 missing=()

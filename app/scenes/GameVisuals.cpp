@@ -104,9 +104,11 @@ void GameVisuals::Blood(GameObject& root) {
 }
 
 void GameVisuals::Pickup(GameObject& model) {
-  Visual& crate = Standing(model, Visual::Shape::Box, Color(0.95f, 0.75f, 0.1f), {1.2f, 0.8f, 1.2f});
-  crate.label = "AMMO";
-  Standing(model, Visual::Shape::Box, Color(0.45f, 0.35f, 0.1f), {1.25f, 0.12f, 1.25f}, {0, 0.5f, 0});
+  Standing(model, Visual::Shape::Box, Color(0.95f, 0.75f, 0.1f), {1.2f, 0.8f, 1.2f});
+  // The lettering is on the band, which is drawn over the crate: sized to the band, it stays
+  // inside the crate's width and nothing of the crate covers it.
+  Visual& band = Standing(model, Visual::Shape::Box, Color(0.45f, 0.35f, 0.1f), {1.25f, 0.12f, 1.25f}, {0, 0.5f, 0});
+  band.label = "AMMO";
 }
 
 void GameVisuals::PickupEffect(GameObject& effect) {

@@ -23,6 +23,7 @@
 #include "engine/ui/UIText.h"
 #include "game/EnableTheme.h"
 #include "game/GameManager.h"
+#include "game/LevelComplePage.h"
 #include "game/Shoot.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/UITextObserver.h"
@@ -48,6 +49,14 @@ UIText& Text(GameObject& parent, const std::string& name, Vector2 anchor, Vector
   t.wrap = false;
   return t;
 }
+
+// The bar's colours: the way to the target, then the way to the finish line.
+const Color kToTarget(0.35f, 0.9f, 0.35f, 1);
+const Color kToFinish(1.0f, 0.78f, 0.2f, 1);
+const Color kCoinGold(1.0f, 0.84f, 0.25f, 1);
+// How long "Finish ahead" stays up at least, and how long a kill's worth is shown.
+constexpr float kFinishAheadSeconds = 1.6f;
+constexpr float kKillWorthSeconds = 1.2f;
 
 std::string Metres(float distanceUnits) {
   return std::to_string(static_cast<int>(std::floor(std::max(0.0f, distanceUnits) * 1000.0f))) + " m";
@@ -82,26 +91,6 @@ std::optional<float> PlacedFinishZ() {
   return std::nullopt;
 }
 
-// How far ahead of the car (world units) the finish line appears, on average: the end point is
-// placed on the next segment moved to the front once the target is reached, which happens when
-// the car is `behindMargin` past a segment's end, half a segment after the target on average.
-float FinishLookAhead() {
-  const RoadPool* pool = RoadPool::Instance;
-  if (!pool || pool->segments.empty()) return 0;
-  float line = 0;
-  for (const auto& s : pool->segments) {
-    GameObject* segment = s.Get();
-    const EnableTheme* theme = segment ? segment->GetComponent<EnableTheme>() : nullptr;
-    if (GameObject* end = theme ? theme->EndPoint.Get() : nullptr) {
-      line = FinishLineZ(*end) - segment->transform().position().z;
-      break;
-    }
-  }
-  const float length = pool->segmentLength;
-  return std::max(0.0f,
-                  static_cast<float>(pool->segments.size() - 1) * length + length / 2 - pool->behindMargin + line);
-}
-
 // A text of the language resource in the player's language, the key itself when it has none.
 std::string Say(std::string_view key) {
   std::string text = LanguageHandler::GetCurrentLanguageText(key);
@@ -133,13 +122,19 @@ void HudView::Awake() {
   GameObject& fill = AnchoredChild(track, "HudProgress", {0, 0}, {0, 0}, {0, 0});
   RectTransform::Of(fill).Stretch();
   auto& fillImage = fill.AddComponent<engine::UIImage>();
-  fillImage.color = Color(0.35f, 0.9f, 0.35f, 1);
+  fillImage.color = kToTarget;
   fillImage.type = engine::UIImage::Type::Filled;
   fillImage.fillMethod = engine::UIImage::FillMethod::Horizontal;
   fillImage.raycastTarget = false;
   progress_ = &fillImage;
   coins_ = &Text(bar, "HudCoins", {1, 0.5f}, {-110, 0}, {260, 50}, 28, TextAnchor::MiddleRight);
-  level_ = &Text(root, "HudLevel", {0, 1}, {24, -78}, {300, 36}, 24, TextAnchor::UpperLeft);
+  // Under the coins, what this level's kills will pay on its complete page.
+  payout_ = &Text(root, "HudPayout", {1, 1}, {-110, -78}, {260, 36}, 24, TextAnchor::UpperRight);
+  payout_.Get()->color = kCoinGold;
+  // Beside the kill counter, the worth of the kills just made, rising and fading.
+  killWorth_ = &Text(root, "HudKillWorth", {0, 1}, {270, -78}, {120, 36}, 24, TextAnchor::UpperLeft);
+  killWorth_.Get()->color = kCoinGold;
+  level_ = &Text(root, "HudLevel", {0, 1}, {24, -78}, {240, 36}, 24, TextAnchor::UpperLeft);
   notice_ = &Text(root, "HudNotice", {0.5f, 0.5f}, {0, 120}, {800, 90}, 64, TextAnchor::MiddleCenter);
   // The captions read in the player's language; the numbers are set each frame.
   LocalizedText::BindValue(*bullets_.Get(), "Bullets");
@@ -162,9 +157,9 @@ void HudView::Awake() {
   GameObject& result = AnchoredChild(root, "HudResult", {0.5f, 0.5f}, {0, -20}, {560, 240});
   result.AddComponent<engine::UIImage>().color = Color(0.05f, 0.05f, 0.07f, 0.85f);
   resultText_ = &Text(result, "HudResultText", {0.5f, 1}, {0, -24}, {520, 80}, 48, TextAnchor::MiddleCenter);
-  GameObject& again = AnchoredChild(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {260, 70});
+  GameObject& again = AnchoredChild(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {320, 70});
   again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
-  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {260, 70}, 30, TextAnchor::MiddleCenter);
+  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {320, 70}, 30, TextAnchor::MiddleCenter);
   LocalizedText::Bind(*againLabel_.Get(), "Play again");
   LocalizedText::Bind(*resultText_.Get(), "Crashed!");
   const engine::Weak<HudView> self(*this);
@@ -221,11 +216,30 @@ void HudView::Arrange(bool narrow) {
     place(distance->gameObject(), {0.5f, 0.5f}, {0, 10});
     place(track, {0.5f, 0}, {0, 10});
   }
+  // A narrow window has the kills' row where the pay-out sits in a wide one: the pay-out goes
+  // to the distance's row, on the right, and the distance's box leaves it room.
+  RectTransform::Of(distance->gameObject()).SetSizeDelta(narrow ? Vector2{300, 40} : Vector2{420, 40});
+  if (UIText* payout = payout_.Get()) {
+    auto& rt = RectTransform::Of(payout->gameObject());
+    rt.SetAnchoredPosition(narrow ? Vector2{-24, -118} : Vector2{-110, -78});
+    rt.SetSizeDelta(narrow ? Vector2{120, 36} : Vector2{260, 36});
+  }
+  if (UIText* worth = killWorth_.Get()) {
+    // Under the kill counter; in a narrow window on its left, as the counter sits on the right.
+    auto& rt = RectTransform::Of(worth->gameObject());
+    const Vector2 anchor = narrow ? Vector2{1, 1} : Vector2{0, 1};
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(anchor);
+    worth->alignment = narrow ? TextAnchor::UpperRight : TextAnchor::UpperLeft;
+    killWorthAt_ = narrow ? Vector2{-224, -78} : Vector2{270, -78};
+    rt.SetAnchoredPosition(killWorthAt_);
+  }
 }
 
 void HudView::Update() {
   if (const auto* canvas = gameObject().GetComponent<engine::Canvas>()) {
-    const int narrow = canvas->size().x < 1000 ? 1 : 0;
+    // Under 1200 units the kills, the distance and its bar no longer fit the top bar together.
+    const int narrow = canvas->size().x < 1200 ? 1 : 0;
     if (narrow != arranged_) {
       Arrange(narrow == 1);
       arranged_ = narrow;
@@ -239,6 +253,7 @@ void HudView::Update() {
   ShowProgress(travelled, car ? car->transform().position().z : 0.0f, target);
   UITextValueObserver::Show(bullets_.Get(), "Bullets", " ", std::to_string(Shoot::BulletCount));
   UITextValueObserver::Show(kills_.Get(), "Kills", " ", std::to_string(GameManager::TotalZombiesKilled));
+  ShowKillWorth(GameManager::TotalZombiesKilled);
   UITextValueObserver::Show(coins_.Get(), "Coins", " ", std::to_string(engine::PlayerPrefs::GetInt("Currency", 0)));
   UITextValueObserver::Show(level_.Get(), "Level", " ", std::to_string(GameManager::LevelNo));
   // "Get ready" through the start delay, "Go!" for a moment once the car is handed over.
@@ -246,7 +261,10 @@ void HudView::Update() {
   if (!started) sinceStart_ = -1;
   if (started && sinceStart_ < 0) sinceStart_ = 0;
   if (started) sinceStart_ += engine::Time::deltaTime();
-  ShowKey(notice_.Get(), !started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
+  // The result's notice takes the middle of the screen for itself.
+  const GameObject* result = result_.Get();
+  const bool resultShown = result && result->activeSelf();
+  ShowKey(notice_.Get(), resultShown ? "" : !started ? "Get ready" : sinceStart_ < 1.2f ? "Go!" : "");
   // The whole seconds left of the start delay, counting down to "Go!".
   const float left = handler && !started ? handler->startDelayLeft() : 0.0f;
   if (auto* t = countdown_.Get()) t->SetText(left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "");
@@ -255,26 +273,70 @@ void HudView::Update() {
 void HudView::ShowProgress(float travelled, float carZ, float target) {
   UIText* text = distance_.Get();
   engine::UIImage* bar = progress_.Get();
-  if (const std::optional<float> finishZ = PlacedFinishZ()) {
-    // The end point is on the road: count down to its finish line.
-    const float left = std::max(0.0f, *finishZ - carZ);
-    if (fillAtEndPoint_ < 0) {
-      fillAtEndPoint_ = bar ? bar->fillAmount() : 0.0f;
-      finishAtEndPoint_ = left;
+  const std::optional<float> finishZ = PlacedFinishZ();
+  if (!finishZ && !(target > 0 && travelled >= target)) {
+    // On the way to the target: the label and the bar both count to it.
+    finishAheadFor_ = -1;
+    if (bar) {
+      bar->color = kToTarget;
+      bar->SetFillAmount(target > 0 && std::isfinite(target) ? std::clamp(travelled / target, 0.0f, 1.0f) : 0.0f);
     }
-    const float done = finishAtEndPoint_ > 0 ? 1 - left / finishAtEndPoint_ : 1;
-    if (text) text->SetText(Say("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
-    if (bar) bar->SetFillAmount(std::clamp(fillAtEndPoint_ + (1 - fillAtEndPoint_) * done, 0.0f, 1.0f));
+    if (text) {
+      text->SetText(target > 0 && std::isfinite(target) ? Metres(travelled) + " / " + Metres(target)
+                                                        : Metres(travelled));
+    }
     return;
   }
-  if (target <= 0) {
-    if (text) text->SetText(Metres(travelled));
-    if (bar) bar->SetFillAmount(0);
-    return;
+  // Past the target: the bar starts again, in the finish's colour, and fills up at the finish
+  // line; until the end point is on the road the line's place is not known and the bar waits.
+  if (finishAheadFor_ < 0) {
+    finishAheadFor_ = 0;
+    finishFrom_ = carZ;
+  } else {
+    finishAheadFor_ += engine::Time::deltaTime();
   }
-  // Until the end point appears the bar runs towards where its finish line is expected, so
-  // that it is not full at the target with the finish still ahead.
-  const float expected = target + FinishLookAhead() / 1000.0f;
-  if (text) text->SetText(travelled < target ? Metres(travelled) + " / " + Metres(target) : Say("Finish ahead"));
-  if (bar) bar->SetFillAmount(std::clamp(travelled / expected, 0.0f, 1.0f));
+  const float left = finishZ ? std::max(0.0f, *finishZ - carZ) : 0.0f;
+  if (bar) {
+    bar->color = kToFinish;
+    const float way = finishZ ? *finishZ - finishFrom_ : 0.0f;
+    bar->SetFillAmount(!finishZ ? 0.0f : way > 0 ? std::clamp(1 - left / way, 0.0f, 1.0f) : 1.0f);
+  }
+  if (!text) return;
+  if (!finishZ || (finishAheadFor_ < kFinishAheadSeconds && left > 0)) {
+    text->SetText(Say("Finish ahead"));
+  } else {
+    text->SetText(Say("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
+  }
+}
+
+void HudView::ShowKillWorth(int kills) {
+  if (kills < killsShown_) {
+    // A new level: nothing of the last one is shown.
+    recentWorth_ = 0;
+    recentFor_ = kKillWorthSeconds;
+  }
+  if (kills > killsShown_) {
+    // Kills made while the last ones' worth is still up add to it.
+    recentWorth_ =
+        (recentFor_ < kKillWorthSeconds ? recentWorth_ : 0) + (kills - killsShown_) * LevelComplePage::kCoinsPerKill;
+    recentFor_ = 0;
+  } else if (recentFor_ < kKillWorthSeconds) {
+    recentFor_ += engine::Time::deltaTime();
+  }
+  killsShown_ = kills;
+  if (UIText* worth = killWorth_.Get()) {
+    const bool shown = recentWorth_ > 0 && recentFor_ < kKillWorthSeconds;
+    worth->SetText(shown ? "+" + std::to_string(recentWorth_) : "");
+    // It drops a little from the counter and fades over its last half.
+    const float t = std::min(1.0f, recentFor_ / kKillWorthSeconds);
+    worth->color.a = std::clamp(2 - 2 * t, 0.0f, 1.0f);
+    RectTransform::Of(worth->gameObject()).SetAnchoredPosition({killWorthAt_.x, killWorthAt_.y - 12 * t});
+  }
+  if (UIText* payout = payout_.Get()) {
+    // Once the complete page has paid it, the pay-out is in the coins shown beside it.
+    const GameManager* manager = GameManager::instance;
+    const engine::Component* page = manager ? manager->_levelcompletepage.Get() : nullptr;
+    const bool paid = page && page->gameObject().activeInHierarchy();
+    payout->SetText(kills > 0 && !paid ? "+" + std::to_string(kills * LevelComplePage::kCoinsPerKill) : "");
+  }
 }

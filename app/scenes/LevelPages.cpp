@@ -64,10 +64,10 @@ GameObject& Page(GameObject& canvas, const std::string& name, Color dim, Vector2
 
 // A button with its label. `animated` buttons punch when pressed.
 engine::Button& MakeButton(GameObject& parent, const std::string& name, const std::string& text, Vector2 position,
-                           Vector2 size, Color color, bool animated) {
+                           Vector2 size, Color color, bool animated, int fontSize = 30) {
   GameObject& g = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size);
   g.AddComponent<engine::UIImage>().color = color;
-  PageText(g, name + "Label", {0, 0}, size, 30, Color::white(), text);
+  PageText(g, name + "Label", {0, 0}, size, fontSize, Color::white(), text);
   auto& button = g.AddComponent<engine::Button>();
   if (animated) g.AddComponent<Buttoninteractionscript>().Scalevaluenew = 0.15f;
   return button;
@@ -88,6 +88,11 @@ void Glow(GameObject& button, float buttonWidth) {
   effect.mPosEnd = {width, 0, 0};
   effect.mTime = 0.8f;
   effect.mDelay = 1.2f;
+  // The band passes under the label: the label is drawn after it, so it reads all the while.
+  if (engine::Transform* label = button.transform().Find(button.name() + "Label")) {
+    label->SetParent(nullptr, false);
+    label->SetParent(&button.transform(), false);
+  }
 }
 
 void Grows(GameObject& item, float delay) {
@@ -118,16 +123,17 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
   PageText(*panel, "CoinsCaption", {-130, -45}, {300, 56}, 34, kGold, "Coins", TextAnchor::MiddleLeft);
   page.cash = &PageText(*panel, "CompleteCash", {130, -45}, {300, 56}, 40, kGold, "", TextAnchor::MiddleRight);
   Weak<LevelComplePage> self(&page);
-  MakeButton(*panel, "CompleteWatchVideoButton", "Video: 2x coins", {-150, -170}, {270, 80}, kVideo, true)
+  // Room for the longest of the languages' labels, with a margin.
+  MakeButton(*panel, "CompleteWatchVideoButton", "Video: 2x coins", {-155, -170}, {290, 80}, kVideo, true, 26)
       .onClick.ConnectForever([self] {
         if (auto* p = self.Get()) p->WatchVideo();
       });
-  auto& next = MakeButton(*panel, "NextLevelButton", "Next level", {150, -170}, {270, 80}, kGreen, true);
+  auto& next = MakeButton(*panel, "NextLevelButton", "Next level", {155, -170}, {290, 80}, kGreen, true, 26);
   next.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->NextLevel();
   });
   next.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
-  Glow(next.gameObject(), 270);
+  Glow(next.gameObject(), 290);
   root.SetActive(false);
   return page;
 }
@@ -173,7 +179,7 @@ void BuildRatePanel(engine::Scene& scene, int sortingOrder, GameObject& complete
   thanks.onClick.ConnectForever([self] {
     if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->ThankYouButtonClicked(*self.Get());
   });
-  auto& later = MakeButton(*panel, "LaterButton", "Not now", {0, -160}, {170, 40}, kGrey, false);
+  auto& later = MakeButton(*panel, "LaterButton", "Not now", {0, -160}, {220, 48}, kGrey, false, 24);
   later.onClick.ConnectForever([self] {
     if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->CloseButton(*self.Get());
   });

@@ -1,5 +1,6 @@
 #include "app/scenes/MenuPage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/scenes/InterfaceParts.h"
@@ -8,8 +9,10 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "platform/driving/MenuHandler.h"
@@ -46,6 +49,22 @@ void MenuPage::Awake() {
   });
   play.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
 
-  LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {1100, 40}, 22, Color(0.75f, 0.75f, 0.72f, 1)),
+  // On as many lines as a language needs in the room it has (FitKeys).
+  LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {660, 84}, 22, Color(0.75f, 0.75f, 0.72f, 1)),
                       "Arrows or A/D steer  -  S or Space brake  -  P pause  -  Esc back");
+}
+
+void MenuPage::Update() { FitKeys(); }
+
+void MenuPage::FitKeys() {
+  const auto* canvas = gameObject().GetComponent<engine::Canvas>();
+  engine::Transform* keys = gameObject().transform().Find("MenuKeys");
+  if (!canvas || !keys) return;
+  // The lower corners' widest element and its margin: the house ads' frame, 24 + 260 units.
+  constexpr float kCorner = 24 + 260 + 12;
+  const Vector2 room = canvas->size();
+  const float width = room.y > room.x ? std::min(660.0f, room.x - 48) : std::min(660.0f, room.x - 2 * kCorner);
+  if (width == fittedWidth_) return;
+  fittedWidth_ = width;
+  engine::RectTransform::Of(keys->gameObject()).SetSizeDelta({std::max(200.0f, width), 84});
 }

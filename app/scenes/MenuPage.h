@@ -8,4 +8,12 @@
 class MenuPage : public engine::Component {
  public:
   void Awake() override;
+  void Update() override;
+
+ private:
+  // The keys' line keeps clear of the lower corners (the language list on the left, the house
+  // ads' frame on the right) in a wide window; a tall one has room above the frame.
+  void FitKeys();
+
+  float fittedWidth_ = -1;
 };

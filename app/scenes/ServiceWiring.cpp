@@ -7,11 +7,13 @@
 #include "hub/HubHooks.h"
 #include "hub/PluginManager.h"
 #include "l10n/L10nHooks.h"
+#include "l10n/LanguageHandler.h"
 #include "l10n/LanguageSelection.h"
 #include "native/CallMethod.h"
 #include "native/NativeHooks.h"
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
+#include "platform/StandInTexts.h"
 #include "social/GooglePlayGamesHandler.h"
 #include "social/SocialHooks.h"
 #include "store/BridgeManager_Vantor.h"
@@ -113,6 +115,12 @@ void ConnectSocial() {
   });
 }
 
+// The desktop stand-ins' own screens read in the player's language too.
+void ConnectStandIns() {
+  StandInTexts::Translate.Connect(
+      [](std::string_view english) { return LanguageHandler::GetCurrentLanguageText(english); });
+}
+
 }  // namespace
 
 void ServiceWiring::Connect() {
@@ -121,4 +129,5 @@ void ServiceWiring::Connect() {
   ConnectNative();
   ConnectAds();
   ConnectSocial();
+  ConnectStandIns();
 }

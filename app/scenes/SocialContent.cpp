@@ -1,5 +1,6 @@
 #include "app/scenes/SocialContent.h"
 #include "app/scenes/LocalizedText.h"
+#include "app/scenes/ShapeLayout.h"
 
 #include "app/runtime/DesktopOpener.h"
 #include "app/scenes/InterfaceParts.h"
@@ -183,11 +184,11 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
 
   auto& privacy = CheckBox(root, "PrivacyPolicyCheckbox", {-300, 120});
   calls.privacyPolicyCheckbox = &privacy;
-  ButtonAt(root, "PrivacyPolicyButton", "I agree to the Privacy Policy", {20, 120}, {560, 48},
+  ButtonAt(root, "PrivacyPolicyButton", "I agree to the Privacy Policy", {40, 120}, {600, 48},
            Color(0.2f, 0.24f, 0.3f, 1), [&calls] { calls.PrivacyPolicy(); });
   auto& agreement = CheckBox(root, "UserAgreementCheckbox", {-300, 55});
   calls.userAgreementCheckbox = &agreement;
-  ButtonAt(root, "UserAgreementButton", "I agree to the User Agreement", {20, 55}, {560, 48},
+  ButtonAt(root, "UserAgreementButton", "I agree to the User Agreement", {40, 55}, {600, 48},
            Color(0.2f, 0.24f, 0.3f, 1), [&calls] { calls.UserAgreements(); });
 
   ButtonAt(root, "GuestButton", "Play as Guest", {0, -40}, {420, 70}, Color(0.2f, 0.65f, 0.25f, 1),
@@ -276,32 +277,40 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   if (const char* token = std::getenv("DEADLANE_FACEBOOK_ACCESS_TOKEN")) screen.AccessToken = token;
   auto& loader = root.AddComponent<FriendsLoader>();
   loader.screen = &screen;
-  LocalizedText::Bind(StretchedText(AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70}), "Label", 48,
-                                    TextAnchor::MiddleCenter, Color::white()),
-                      "Friends");
+  // The controls in a column beside the list, which a portrait window has under them.
+  auto& shape = root.AddComponent<ShapeLayout>();
+  GameObject& title = AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70});
+  LocalizedText::Bind(StretchedText(title, "Label", 48, TextAnchor::MiddleCenter, Color::white()), "Friends");
+  shape.Tall(title, {{0, 570}, {680, 70}});
 
-  auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-420, 200}, {340, 60},
+  auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-375, 200}, {340, 60},
                          Color(0.09f, 0.47f, 0.95f, 1), [&screen] { screen.LoginButton(); });
+  shape.Tall(login.gameObject(), {{0, 470}, {420, 64}});
   screen.m_FacebookLoginButton = &login.gameObject();
-  auto& request = ButtonAt(root, "FriendsLoad", "Load friends", {-420, 200}, {340, 60}, Color(0.2f, 0.55f, 0.35f, 1),
+  auto& request = ButtonAt(root, "FriendsLoad", "Load friends", {-375, 200}, {340, 60}, Color(0.2f, 0.55f, 0.35f, 1),
                            [&loader] { loader.Load(); });
+  shape.Tall(request.gameObject(), {{0, 470}, {420, 64}});
   request.gameObject().SetActive(false);
   screen.m_FacebookRequestButton = &request.gameObject();
-  auto& all = CheckBox(root, "FriendsSelectAll", {-560, 120});
+  auto& all = CheckBox(root, "FriendsSelectAll", {-520, 120});
+  shape.Tall(all.gameObject(), {{-150, 385}, {40, 40}});
   all.SetInteractable(false);
-  LocalizedText::Bind(StretchedText(AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-420, 120}, {220, 40}),
-                                    "Label", 24, TextAnchor::MiddleCenter, Color::white()),
-                      "Select all");
+  GameObject& allLabel = AnchoredChild(root, "FriendsSelectAllLabel", {0.5f, 0.5f}, {-375, 120}, {220, 40});
+  LocalizedText::Bind(StretchedText(allLabel, "Label", 24, TextAnchor::MiddleCenter, Color::white()), "Select all");
+  shape.Tall(allLabel, {{30, 385}, {280, 40}});
   screen.SelectAll = &all;
-  auto& ask = ButtonAt(root, "FriendsAsk", "Ask selected", {-420, 40}, {340, 60}, Color(0.5f, 0.35f, 0.6f, 1),
+  auto& ask = ButtonAt(root, "FriendsAsk", "Ask selected", {-375, 40}, {340, 60}, Color(0.5f, 0.35f, 0.6f, 1),
                        [&screen] { screen.AskSelected(); });
+  shape.Tall(ask.gameObject(), {{0, 300}, {420, 64}});
   ask.SetInteractable(false);
   screen.AskSelectedButton = &ask;
-  ButtonAt(root, "FriendsBack", "Back", {-420, -280}, {340, 60}, Color(0.35f, 0.35f, 0.4f, 1), [] {
+  auto& back = ButtonAt(root, "FriendsBack", "Back", {-375, -280}, {340, 60}, Color(0.35f, 0.35f, 0.4f, 1), [] {
     if (PluginManager::Instance) engine::SceneManager::LoadScene(PluginManager::Instance->NextScene);
   });
+  shape.Tall(back.gameObject(), {{0, -560}, {420, 64}});
 
   GameObject& listObject = AnchoredChild(root, "FriendsList", {0.5f, 0.5f}, {180, -20}, {700, 560});
+  shape.Tall(listObject, {{0, -140}, {700, 760}});
   listObject.AddComponent<engine::UIImage>().color = Color(0.14f, 0.16f, 0.18f, 1);
   auto& list = listObject.AddComponent<FacebookFriendsHandler>();
   auto& scroll = listObject.AddComponent<engine::ScrollRect>();
@@ -400,6 +409,9 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
     ButtonAt(root, e.name, e.text, {0, y}, {360, 52}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
     y -= 60;
   }
+  // The native column is beside the other one, or under it in a portrait window.
+  auto& shape = root.AddComponent<ShapeLayout>();
+  const float under = y - 40;
   // The native plug-in's promo-code dialog and its spinner, in a column of their own.
   auto& spinner = root.AddComponent<SampleSpinner>();
   const Entry native[] = {
@@ -411,7 +423,8 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
   };
   y = 200;
   for (const auto& e : native) {
-    ButtonAt(root, e.name, e.text, {440, y}, {300, 52}, Color(0.3f, 0.45f, 0.4f, 1), e.call);
+    auto& button = ButtonAt(root, e.name, e.text, {390, y}, {300, 52}, Color(0.3f, 0.45f, 0.4f, 1), e.call);
+    shape.Tall(button.gameObject(), {{0, under + y - 200}, {360, 52}});
     y -= 60;
   }
 }
@@ -425,12 +438,20 @@ void SocialContent::BuildSampleGame(Scene& scene) {
                                    TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f, 1));
   // Below the sample menu's mini banner, which stays up in the upper left.
   // Wide enough for the longest of their labels in every language.
-  ButtonAt(root, "SamplePause", "Pause", {-490, 240}, {240, 56}, Color(0.4f, 0.4f, 0.45f, 1),
-           [&game] { game.Pause(); });
-  ButtonAt(root, "SampleFail", "Fail", {-490, 170}, {240, 56}, Color(0.7f, 0.2f, 0.2f, 1),
-           [&game] { game.GameFailed(); });
-  ButtonAt(root, "SampleReward", "Watch video", {-490, 100}, {240, 56}, Color(0.2f, 0.5f, 0.3f, 1),
-           [&game] { game.ShowRewardVideo(); });
+  // In a portrait window they are a column above the pages.
+  auto& shape = root.AddComponent<ShapeLayout>();
+  shape.Tall(ButtonAt(root, "SamplePause", "Pause", {-420, 240}, {240, 56}, Color(0.4f, 0.4f, 0.45f, 1),
+                      [&game] { game.Pause(); })
+                 .gameObject(),
+             {{0, 420}, {300, 56}});
+  shape.Tall(ButtonAt(root, "SampleFail", "Fail", {-420, 170}, {240, 56}, Color(0.7f, 0.2f, 0.2f, 1),
+                      [&game] { game.GameFailed(); })
+                 .gameObject(),
+             {{0, 350}, {300, 56}});
+  shape.Tall(ButtonAt(root, "SampleReward", "Watch video", {-420, 100}, {240, 56}, Color(0.2f, 0.5f, 0.3f, 1),
+                      [&game] { game.ShowRewardVideo(); })
+                 .gameObject(),
+             {{0, 280}, {300, 56}});
   const std::pair<const char*, const char*> pages[] = {
       {"GameCompleted_UI", "Level completed"}, {"GameFailed_UI", "Level failed"}, {"pausePage_UI", "Paused"}};
   for (const auto& [name, title] : pages) {
@@ -439,8 +460,8 @@ void SocialContent::BuildSampleGame(Scene& scene) {
     LocalizedText::Bind(StretchedText(AnchoredChild(page, "PageTitle", {0.5f, 1}, {0, -20}, {560, 60}), "Label", 36,
                                       TextAnchor::MiddleCenter, Color::white()),
                         title);
-    ButtonAt(page, "PageHome", "Home", {-140, -100}, {220, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
-    ButtonAt(page, "PageAgain", "Play again", {140, -100}, {220, 60}, Color(0.2f, 0.6f, 0.3f, 1),
+    ButtonAt(page, "PageHome", "Home", {-150, -100}, {250, 60}, Color(0.3f, 0.35f, 0.45f, 1), [&game] { game.Home(); });
+    ButtonAt(page, "PageAgain", "Play again", {150, -100}, {250, 60}, Color(0.2f, 0.6f, 0.3f, 1),
              [&game] { game.playAgain(); });
     page.SetActive(false);
     game.UI.emplace_back(page);

@@ -2,6 +2,7 @@
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
 #include "app/scenes/SceneContent.h"
+#include "app/scenes/ShapeLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +75,9 @@ class VipStatus : public engine::Component {
 // a landscape screen), keeping a margin; full size wherever it fits.
 class FitCardToCanvas : public engine::Component {
  public:
-  Vector2 size;
   void Update() override {
+    const Vector2 size = RectTransform::Of(gameObject()).sizeDelta();
+    if (size.x <= 0 || size.y <= 0) return;
     const engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();
     if (!canvas) return;
     const Vector2 room = canvas->rootCanvas().size();
@@ -193,7 +195,7 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
         if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
       }).gameObject();
   GameObject& noAds =
-      LabelledButton(root, "NoAdsButton", {1, 1}, {-110, -130}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1), "", 20, [] {
+      LabelledButton(root, "NoAdsButton", {1, 1}, {-110, -130}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1), "", 18, [] {
         if (PluginManager::Instance) {
           PluginManager::Instance->PurchaseProduct(0, PluginManager::InAppPriceType::Normal_Subscription);
         }
@@ -230,13 +232,18 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   page.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
   GameObject& card = CenteredChild(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
   card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
-  card.AddComponent<FitCardToCanvas>().size = {980, 560};
-  AnchoredText(card, "SubscriptionTitle", {0.5f, 0.5f}, {0, 230}, {900, 60}, 44, TextAnchor::MiddleCenter,
-               Color(0.95f, 0.75f, 0.15f, 1))
-      .SetText("DEADLANE VIP");
-  LocalizedText::Bind(AnchoredText(card, "SubscriptionSubtitle", {0.5f, 0.5f}, {0, 180}, {900, 36}, 22,
-                                   TextAnchor::MiddleCenter, Color(0.85f, 0.85f, 0.85f, 1)),
-                      "No interstitial ads, a daily benefit, subscriber prices");
+  // A portrait window has the options in a column on a tall card, with bigger controls.
+  auto& shape = card.AddComponent<ShapeLayout>();
+  card.AddComponent<FitCardToCanvas>();
+  shape.Tall(card, {{0, 0}, {680, 1200}});
+  auto& title = AnchoredText(card, "SubscriptionTitle", {0.5f, 0.5f}, {0, 230}, {900, 60}, 44, TextAnchor::MiddleCenter,
+                             Color(0.95f, 0.75f, 0.15f, 1));
+  title.SetText("DEADLANE VIP");
+  shape.Tall(title.gameObject(), {{0, 520}, {620, 70}, 48});
+  auto& subtitle = AnchoredText(card, "SubscriptionSubtitle", {0.5f, 0.5f}, {0, 180}, {900, 36}, 22,
+                                TextAnchor::MiddleCenter, Color(0.85f, 0.85f, 0.85f, 1));
+  LocalizedText::Bind(subtitle, "No interstitial ads, a daily benefit, subscriber prices");
+  shape.Tall(subtitle.gameObject(), {{0, 425}, {600, 90}, 26});
 
   // Option 0 buys the monthly group (10), option 1 the weekly (9), option 2 the yearly (11);
   // the price tags are in group order 9, 10, 11, so each sits in the option that buys it.
@@ -245,45 +252,65 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     const char* period;
     int priceTag;
     float x;
-  } options[] = {{"SubscriptionOption0", "Monthly", 1, -320},
-                 {"SubscriptionOption1", "Weekly", 0, 0},
-                 {"SubscriptionOption2", "Yearly", 2, 320}};
+    float tallY;
+  } options[] = {{"SubscriptionOption0", "Monthly", 1, -320, 250},
+                 {"SubscriptionOption1", "Weekly", 0, 0, 50},
+                 {"SubscriptionOption2", "Yearly", 2, 320, -150}};
   handler.PriceTags.resize(3);
   for (int i = 0; i < 3; ++i) {
     // Enlarged when selected, an option still clears its neighbours.
     GameObject& option = CenteredChild(card, options[i].name, {0.5f, 0.5f}, {options[i].x, 20}, {180, 160});
     option.AddComponent<engine::UIImage>().color = Color(0.3f, 0.3f, 0.36f, 1);
+    shape.Tall(option, {{0, options[i].tallY}, {300, 110}});
     GameObject& normal = CenteredChild(option, "Normal", {0.5f, 0.5f}, {0, 0}, {180, 160});
     normal.AddComponent<engine::UIImage>().color = Color(0.22f, 0.22f, 0.27f, 1);
+    shape.Tall(normal, {{0, 0}, {300, 110}});
     GameObject& selected = CenteredChild(option, "Selected", {0.5f, 0.5f}, {0, 0}, {180, 160});
     selected.AddComponent<engine::UIImage>().color = Color(0.75f, 0.55f, 0.1f, 1);
-    LocalizedText::Bind(
-        AnchoredText(option, "Period", {0.5f, 0.5f}, {0, 30}, {170, 36}, 24, TextAnchor::MiddleCenter, Color::white()),
-        options[i].period);
-    handler.PriceTags[static_cast<std::size_t>(options[i].priceTag)] =
-        &AnchoredText(option, "Price", {0.5f, 0.5f}, {0, -25}, {170, 36}, 22, TextAnchor::MiddleCenter, Color::white());
+    shape.Tall(selected, {{0, 0}, {300, 110}});
+    auto& period =
+        AnchoredText(option, "Period", {0.5f, 0.5f}, {0, 30}, {170, 36}, 24, TextAnchor::MiddleCenter, Color::white());
+    LocalizedText::Bind(period, options[i].period);
+    shape.Tall(period.gameObject(), {{0, 22}, {280, 40}, 26});
+    auto& price =
+        AnchoredText(option, "Price", {0.5f, 0.5f}, {0, -25}, {170, 36}, 22, TextAnchor::MiddleCenter, Color::white());
+    handler.PriceTags[static_cast<std::size_t>(options[i].priceTag)] = &price;
+    shape.Tall(price.gameObject(), {{0, -24}, {280, 36}, 24});
     option.AddComponent<engine::Button>().onClick.ConnectForever([i] {
       if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->OnSubcriptionClicked(i);
     });
     handler.subscriptions.emplace_back(&option);
   }
-  LabelledButton(card, "StartNowButton", {0.5f, 0.5f}, {0, -180}, {300, 70}, Color(0.2f, 0.65f, 0.25f, 1), "START NOW",
-                 30, [] {
-                   if (SubscriptionHandler::Instance) {
-                     SubscriptionHandler::Instance->StartNow(SubscriptionHandler::Instance->SelectedIndex);
-                   }
-                 });
-  LabelledButton(card, "SubscriptionClose", {1, 1}, {-40, -40}, {56, 56}, Color(0.6f, 0.2f, 0.2f, 1), "X", 28, [] {
-    if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->Cancel();
-  });
-  LabelledButton(card, "TermsButton", {0.5f, 0}, {-150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1), "Terms of use",
-                 18, [] {
-                   if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->TermsAndConditions();
-                 });
-  LabelledButton(card, "PrivacyButton", {0.5f, 0}, {150, 30}, {240, 36}, Color(0.12f, 0.12f, 0.16f, 1),
-                 "Privacy policy", 18, [] {
-                   if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->PrivacyPolicy();
-                 });
+  // A button and its label, placed for a tall card too.
+  const auto placed = [&shape](engine::Button& button, ShapeLayout::Place tall) {
+    shape.Tall(button.gameObject(), tall);
+    if (engine::Transform* label = button.transform().Find("Label")) shape.TallFont(label->gameObject(), tall.fontSize);
+  };
+  placed(LabelledButton(card, "StartNowButton", {0.5f, 0.5f}, {0, -180}, {300, 70}, Color(0.2f, 0.65f, 0.25f, 1),
+                        "START NOW", 30,
+                        [] {
+                          if (SubscriptionHandler::Instance) {
+                            SubscriptionHandler::Instance->StartNow(SubscriptionHandler::Instance->SelectedIndex);
+                          }
+                        }),
+         {{0, -330}, {440, 96}, 36});
+  placed(LabelledButton(card, "SubscriptionClose", {1, 1}, {-40, -40}, {56, 56}, Color(0.6f, 0.2f, 0.2f, 1), "X", 28,
+                        [] {
+                          if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->Cancel();
+                        }),
+         {{-56, -56}, {84, 84}, 40});
+  placed(LabelledButton(card, "TermsButton", {0.5f, 0}, {-170, 30}, {300, 36}, Color(0.12f, 0.12f, 0.16f, 1),
+                        "Terms of use", 18,
+                        [] {
+                          if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->TermsAndConditions();
+                        }),
+         {{0, 130}, {560, 60}, 26});
+  placed(LabelledButton(card, "PrivacyButton", {0.5f, 0}, {170, 30}, {300, 36}, Color(0.12f, 0.12f, 0.16f, 1),
+                        "Privacy policy", 18,
+                        [] {
+                          if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->PrivacyPolicy();
+                        }),
+         {{0, 55}, {560, 60}, 26});
   handler.SubscriptionPage = &page;
   handler.SelectionFunction(handler.SelectedIndex);
   page.SetActive(false);

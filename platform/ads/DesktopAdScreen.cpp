@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "platform/StandInTexts.h"
 
 using engine::AnchoredChild;
 using engine::AnchoredText;
@@ -138,20 +139,31 @@ void DesktopAdScreen::ShowFullScreen(const std::optional<DesktopAdNetwork::FullS
   if (!ad) return;
   const bool rewarded = ad->kind == DesktopAdNetwork::FullScreenAd::Kind::Rewarded;
   const bool appOpen = ad->kind == DesktopAdNetwork::FullScreenAd::Kind::AppOpen;
-  if (auto* card = card_.Get()) card->color = CardColor(ad->kind);
-  if (auto* t = title_.Get()) t->SetText(TitleOf(ad->kind));
+  if (auto* card = card_.Get()) {
+    card->color = CardColor(ad->kind);
+    // Scaled down to fit a small or portrait window, as a test ad fits the device's screen.
+    const float fit = std::min({1.0f, (static_cast<float>(engine::Screen::width()) - 32) / 640.0f,
+                                (static_cast<float>(engine::Screen::height()) - 32) / 360.0f});
+    const float scale = std::max(0.1f, fit);
+    if (std::abs(card->transform().localScale().x - scale) > 1e-4f) card->transform().SetLocalScale({scale, scale, 1});
+  }
+  if (auto* t = title_.Get()) t->SetText(StandInTexts::Say(TitleOf(ad->kind)));
   if (auto* t = unit_.Get()) t->SetText(ad->adUnitId);
   if (GameObject* p = progress_.Get()) p->SetActive(rewarded);
-  if (GameObject* c = continue_.Get()) c->SetActive(appOpen);
-  std::string status = "Close the ad to return to the game";
+  if (GameObject* c = continue_.Get()) {
+    c->SetActive(appOpen);
+    if (auto* label = c->GetComponentInChildren<engine::UIText>()) label->SetText(StandInTexts::Say("Continue to app"));
+  }
+  std::string status = StandInTexts::Say("Close the ad to return to the game");
   if (rewarded) {
     // The video plays in real time: the game's clock may stand still behind it.
     played_ = std::min(videoSeconds, played_ + engine::Time::unscaledDeltaTime());
     if (auto* f = progressFill_.Get()) f->SetFillAmount(videoSeconds > 0 ? played_ / videoSeconds : 1);
     if (played_ >= videoSeconds && !ad->rewardEarned && network) network->EarnReward();
     const int left = static_cast<int>(std::ceil(videoSeconds - played_));
-    status = ad->rewardEarned || played_ >= videoSeconds ? "Reward earned: close the video"
-                                                         : "Reward in " + std::to_string(left) + " s";
+    status = ad->rewardEarned || played_ >= videoSeconds
+                 ? StandInTexts::Say("Reward earned: close the video")
+                 : StandInTexts::Say("Reward in") + " " + std::to_string(left) + " s";
   } else if (appOpen) {
     status = "";
   }
@@ -187,8 +199,8 @@ void DesktopAdScreen::ShowBanners() {
     float h = b.size.height > 0 ? static_cast<float>(b.size.height) : 60.0f;  // adaptive: a typical height
     PlaceAnchored(*banner, AnchorOf(b.position), {0, 0}, {w, h});
     if (auto* label = banner->GetComponentInChildren<engine::UIText>()) {
-      label->SetText("Test banner " + std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)) +
-                     "  " + b.adUnitId);
+      label->SetText(StandInTexts::Say("Test banner") + " " + std::to_string(static_cast<int>(w)) + "x" +
+                     std::to_string(static_cast<int>(h)) + "  " + b.adUnitId);
     }
   }
 }

@@ -1,8 +1,12 @@
 #include "platform/facebook/FacebookLoginScreen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -39,6 +43,8 @@ std::string PermissionsText(const std::vector<std::string>& permissions) {
   return text;
 }
 
+constexpr engine::Vector2 kCardSize{640, 360};
+
 }  // namespace
 
 void FacebookLoginScreen::Awake() {
@@ -52,9 +58,9 @@ void FacebookLoginScreen::Awake() {
   RectTransform::Of(bar).SetAnchors({0, 1}, {1, 1});
   bar.AddComponent<engine::UIImage>().color = kFacebookBlue;
   StretchedText(bar, "Text", 30, TextAnchor::MiddleCenter, Color::white()).SetText("facebook");
-  GameObject& card = AnchoredChild(screen, "FacebookLoginCard", {0.5f, 0.5f}, {0, -20}, {640, 360});
+  GameObject& card = AnchoredChild(screen, "FacebookLoginCard", {0.5f, 0.5f}, {0, -20}, kCardSize);
   card.AddComponent<engine::UIImage>().color = Color::white();
-  heading_ = &StretchedText(AnchoredChild(card, "FacebookLoginHeading", {0.5f, 1}, {0, -24}, {580, 60}), "Text", 28,
+  heading_ = &StretchedText(AnchoredChild(card, "FacebookLoginHeading", {0.5f, 1}, {0, -20}, {580, 74}), "Text", 28,
                             TextAnchor::MiddleCenter, kInk);
   permissions_ = &StretchedText(AnchoredChild(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}),
                                 "Text", 20, TextAnchor::UpperCenter, Color(0.3f, 0.32f, 0.36f, 1));
@@ -80,6 +86,13 @@ void FacebookLoginScreen::Update() {
   const bool shown = sdk && sdk->loginScreenShown();
   if (shown != screen->activeSelf()) screen->SetActive(shown);
   if (!shown) return;
+  // Scaled down to fit a small or portrait window, as the login sheet fits the device's screen.
+  if (engine::Transform* card = screen->transform().Find("FacebookLoginCard")) {
+    const float fit = std::min({1.0f, (static_cast<float>(engine::Screen::width()) - 32) / kCardSize.x,
+                                (static_cast<float>(engine::Screen::height()) - 96) / kCardSize.y});
+    const float scale = std::max(0.1f, fit);
+    if (std::abs(card->localScale().x - scale) > 1e-4f) card->SetLocalScale({scale, scale, 1});
+  }
   if (UIText* t = heading_.Get())
     t->SetText(engine::Application::productName() + " is requesting access to your account");
   if (UIText* t = permissions_.Get()) t->SetText(PermissionsText(sdk->requestedPermissions()));

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -26,6 +27,8 @@ using engine::UIText;
 using engine::Vector2;
 
 namespace {
+
+constexpr Vector2 kDialogSize{620, 300};
 
 GameObject& Child(GameObject& parent, const std::string& name) {
   GameObject& g = parent.scene()->CreateObject(name);
@@ -105,7 +108,7 @@ void DesktopNativeScreen::Build() {
   GameObject& dialog = Child(root, "NativeDialog");
   RectTransform::Of(dialog).Stretch();
   Panel(dialog, Color(0, 0, 0, 0.55f));
-  GameObject& card = AnchoredChild(dialog, "NativeDialogCard", {0.5f, 0.5f}, {0, 0}, {620, 300});
+  GameObject& card = AnchoredChild(dialog, "NativeDialogCard", {0.5f, 0.5f}, {0, 0}, kDialogSize);
   Panel(card, Color(0.98f, 0.98f, 0.98f, 1));
   dialogTitle_ = &StretchedText(AnchoredChild(card, "NativeDialogTitle", {0.5f, 1}, {0, -18}, {560, 44}), "Text", 28,
                                 TextAnchor::MiddleLeft, kInk);
@@ -114,6 +117,8 @@ void DesktopNativeScreen::Build() {
   GameObject& field = AnchoredChild(card, "NativeDialogField", {0.5f, 0}, {0, 96}, {560, 48});
   Panel(field, Color(0.9f, 0.92f, 0.96f, 1));
   fieldText_ = &StretchedText(field, "NativeDialogFieldText", 24, TextAnchor::MiddleLeft, kInk);
+  // Typed text keeps off the field's edges.
+  RectTransform::Of(fieldText_.Get()->gameObject()).SetSizeDelta({-24, 0});
   field_ = &field;
   GameObject& negative = AnchoredChild(card, "NativeDialogNegative", {1, 0}, {-200, 20}, {160, 56});
   Panel(negative, Color(0.88f, 0.88f, 0.9f, 1));
@@ -253,7 +258,35 @@ void DesktopNativeScreen::ShowToasts(const DesktopNativePlugin* plugin) {
   }
 }
 
+void DesktopNativeScreen::FitToWindow() {
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  if (width == fittedWidth_ && height == fittedHeight_) return;
+  fittedWidth_ = width;
+  fittedHeight_ = height;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  if (GameObject* dialog = dialog_.Get()) {
+    if (engine::Transform* card = dialog->transform().Find("NativeDialogCard")) {
+      const float fit = std::max(0.1f, std::min({1.0f, (w - 32) / kDialogSize.x, (h - 32) / kDialogSize.y}));
+      card->SetLocalScale({fit, fit, 1});
+    }
+  }
+  GameObject* web = webView_.Get();
+  if (!web) return;
+  // Three actions of 220 side by side with 40 between them, and a margin at the sides.
+  const bool column = w < 3 * 220 + 2 * 40 + 48;
+  const char* names[] = {"NativeWebViewClose", "NativeWebViewNo", "NativeWebViewRate"};
+  for (int i = 0; i < 3; ++i) {
+    engine::Transform* button = web->transform().Find(names[i]);
+    if (!button) continue;
+    const Vector2 at = column ? Vector2{0, -60 - 90.0f * static_cast<float>(i)} : Vector2{260.0f * (i - 1.0f), -60};
+    RectTransform::Of(button->gameObject()).SetAnchoredPosition(at);
+  }
+  if (engine::Transform* heading = web->transform().Find("NativeWebViewHeading"))
+    RectTransform::Of(heading->gameObject()).SetSizeDelta({std::min(900.0f, w - 32), 80});
+}
+
 void DesktopNativeScreen::Update() {
+  FitToWindow();
   DesktopNativePlugin* plugin = DesktopNativePlugin::Active();
   ShowWebView(plugin);
   ShowDialog(plugin);

@@ -39,6 +39,9 @@ class DesktopNativeScreen : public engine::Component {
   void ShowWebView(const DesktopNativePlugin* plugin);
   void ShowToasts(const DesktopNativePlugin* plugin);
   void Answer(bool positive);
+  // Fits the dialog's card and the web view's actions to a small or portrait window: the card
+  // scaled down, the actions in a column where a row has no room.
+  void FitToWindow();
 
   engine::Weak<engine::GameObject> dialog_;
   engine::Weak<engine::UIText> dialogTitle_;
@@ -57,5 +60,6 @@ class DesktopNativeScreen : public engine::Component {
   engine::Weak<engine::GameObject> toastRoot_;
   std::vector<engine::Weak<engine::GameObject>> toasts_;
   std::string typed_;
+  int fittedWidth_ = -1, fittedHeight_ = -1;
   double dialogShownAt_ = -1;
 };

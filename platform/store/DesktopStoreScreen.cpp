@@ -1,14 +1,20 @@
 #include "platform/store/DesktopStoreScreen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "platform/StandInTexts.h"
 #include "platform/store/DesktopStore.h"
 
 using engine::AnchoredChild;
@@ -23,6 +29,26 @@ using engine::Vector2;
 namespace {
 
 const Color kInk{0.12f, 0.12f, 0.14f, 1};
+constexpr Vector2 kCardSize{600, 280};
+
+// A catalogue title in the player's language: "500 coins (VIP price)" is a count, a name and a
+// note, each of the two words put in the language on its own.
+std::string SayTitle(const std::string& title) {
+  std::string rest = title, count, note;
+  if (const auto space = rest.find(' ');
+      space != std::string::npos && space > 0 && rest.find_first_not_of("0123456789") == space) {
+    count = rest.substr(0, space);
+    rest = rest.substr(space + 1);
+  }
+  if (const auto open = rest.rfind(" ("); open != std::string::npos && rest.back() == ')') {
+    note = rest.substr(open + 2, rest.size() - open - 3);
+    rest.resize(open);
+  }
+  std::string said = StandInTexts::Say(rest);
+  if (!count.empty()) said = count + " " + said;
+  if (!note.empty()) said += " (" + StandInTexts::Say(note) + ")";
+  return said;
+}
 
 }  // namespace
 
@@ -34,7 +60,7 @@ void DesktopStoreScreen::Awake() {
   dialog.transform().SetParent(&root.transform(), false);
   RectTransform::Of(dialog).Stretch();
   dialog.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.55f);
-  GameObject& card = AnchoredChild(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, {600, 280});
+  GameObject& card = AnchoredChild(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, kCardSize);
   card.AddComponent<engine::UIImage>().color = Color(0.98f, 0.98f, 0.98f, 1);
   StretchedText(AnchoredChild(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}), "Text", 20,
                 TextAnchor::MiddleLeft, Color(0.1f, 0.5f, 0.3f, 1))
@@ -45,11 +71,11 @@ void DesktopStoreScreen::Awake() {
                           TextAnchor::MiddleLeft, Color(0.25f, 0.25f, 0.28f, 1));
   GameObject& cancel = AnchoredChild(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56});
   cancel.AddComponent<engine::UIImage>().color = Color(0.88f, 0.88f, 0.9f, 1);
-  StretchedText(cancel, "Label", 22, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
+  cancelLabel_ = &StretchedText(cancel, "Label", 22, TextAnchor::MiddleCenter, kInk);
   cancel.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(false); });
   GameObject& buy = AnchoredChild(card, "StoreConfirmBuy", {1, 0}, {-20, 20}, {160, 56});
   buy.AddComponent<engine::UIImage>().color = Color(0.1f, 0.55f, 0.35f, 1);
-  StretchedText(buy, "Label", 22, TextAnchor::MiddleCenter, Color::white()).SetText("Buy");
+  buyLabel_ = &StretchedText(buy, "Label", 22, TextAnchor::MiddleCenter, Color::white());
   buy.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(true); });
   dialog.SetActive(false);
   dialog_ = &dialog;
@@ -69,8 +95,18 @@ void DesktopStoreScreen::Update() {
   dialog->SetActive(open);
   engine::Application::SetCoveredBy(this, open);
   if (!open) return;
+  // Scaled down to fit a small or portrait window, as the store's sheet fits the device's screen.
+  if (engine::Transform* card = dialog->transform().Find("StoreConfirmCard")) {
+    const float fit = std::min({1.0f, (static_cast<float>(engine::Screen::width()) - 32) / kCardSize.x,
+                                (static_cast<float>(engine::Screen::height()) - 32) / kCardSize.y});
+    const float scale = std::max(0.1f, fit);
+    if (std::abs(card->localScale().x - scale) > 1e-4f) card->SetLocalScale({scale, scale, 1});
+  }
   const purchasing::Product& product = *s->pending()->product;
   const std::string& title = product.metadata.localizedTitle;
-  if (UIText* t = title_.Get()) t->SetText(title.empty() ? product.definition.id : title);
+  if (UIText* t = title_.Get()) t->SetText(title.empty() ? product.definition.id : SayTitle(title));
   if (UIText* t = price_.Get()) t->SetText(product.metadata.localizedPriceString);
+  // In the player's language, which may have changed since the last purchase.
+  if (UIText* t = cancelLabel_.Get()) t->SetText(StandInTexts::Say("Cancel"));
+  if (UIText* t = buyLabel_.Get()) t->SetText(StandInTexts::Say("Buy"));
 }

@@ -36,4 +36,6 @@ class DesktopStoreScreen : public engine::Component {
   engine::Weak<engine::GameObject> dialog_;
   engine::Weak<engine::UIText> title_;
   engine::Weak<engine::UIText> price_;
+  engine::Weak<engine::UIText> cancelLabel_;
+  engine::Weak<engine::UIText> buyLabel_;
 };

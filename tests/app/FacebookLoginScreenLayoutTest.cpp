@@ -1,7 +1,11 @@
 // Where presses land on the desktop Facebook SDK's login screen: it covers the game while a
-// login is open, its two buttons answer the SDK, and they work while game time stands still.
+// login is open, its two buttons answer the SDK, and they work while game time stands still;
+// and its texts fit every window shape.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -17,6 +21,7 @@
 #include "engine/ui/UIRaycaster.h"
 #include "platform/facebook/DesktopFacebookSdk.h"
 #include "platform/facebook/FacebookLoginScreen.h"
+#include "tests/app/TextFit.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
 
@@ -92,6 +97,18 @@ TEST_F(FacebookLoginScreenLayoutTest, ContinueLogsInWhileGameTimeIsFrozen) {
   EXPECT_EQ(Time::timeAsDouble(), frozen);
   EXPECT_TRUE(sdk_->IsLoggedIn());
   EXPECT_FALSE(sdk_->loginScreenShown());
+}
+
+// In every window shape the login's texts and buttons stay on the screen, the card scaled down
+// where the window is too small for it.
+TEST_F(FacebookLoginScreenLayoutTest, TheLoginFitsEveryWindowShape) {
+  Open();
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{540, 960}}) {
+    Screen::SetSize(w, h);
+    Engine::Frame(1.0f / 60);
+    for (const std::string& fault : screentest::TextsThatDoNotFit(w, h, h > w ? 14 : 0))
+      ADD_FAILURE() << w << "x" << h << ": " << fault;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Where presses and keys land on the desktop native plug-in's screens: the dialog's buttons
 // and its text field, the exit web view's actions, and the spinner and dialog keeping presses
-// from the game beneath. Pixel-free: hits come from the engine's raycaster.
+// from the game beneath. Pixel-free: hits come from the engine's raycaster. And how the dialog
+// and the web view fit each window shape, as the renderer draws them.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/UIRaycaster.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/DesktopNativeScreen.h"
+#include "tests/app/TextFit.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
 
@@ -171,6 +175,32 @@ TEST_F(NativeScreenLayoutTest, TheWebViewOffersItsActionsAndTheSpinnerHoldsPress
   plugin_->Call("showMessage", {"Network Not Available"});
   Step();
   EXPECT_EQ(ControlAt({640, 80 + 26}), "PlayButton") << "a toast takes no presses";
+}
+
+// In every window shape the dialog and the web view keep their texts and buttons on the screen,
+// the dialog's card scaled down and the web view's actions in a column where a row has no room.
+TEST_F(NativeScreenLayoutTest, TheDialogAndTheWebViewFitEveryWindowShape) {
+  const std::pair<const char*, std::function<void()>> screens[] = {
+      {"the promo dialog", [this] { Dialog("Enter PromoCode", "Apply", "Cancel", true); }},
+      {"the web view",
+       [this] {
+         plugin_->Call("showWebView", {});
+         Step();
+       }},
+  };
+  for (const auto& [name, open] : screens) {
+    open();
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{540, 960}}) {
+      Screen::SetSize(w, h);
+      Step();
+      for (const std::string& fault : screentest::TextsThatDoNotFit(w, h, h > w ? 14 : 0))
+        ADD_FAILURE() << name << " at " << w << "x" << h << ": " << fault;
+    }
+    Screen::SetSize(1280, 720);
+    Step();
+    plugin_->Call("hideWebView", {});
+    if (plugin_->dialog()) Tap(kNegative);
+  }
 }
 
 }  // namespace

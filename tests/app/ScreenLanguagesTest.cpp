@@ -1,17 +1,27 @@
-// Every screen of the game in every language of the shipped texts: each text a player can read
-// is bound to the language texts through an observer (numbers, signs and names excepted) and
-// reads in the chosen language; a text left in English, or one the texts do not have, fails.
-// Set in the game's font, each text fits its box in every language.
+// Every screen of the game in every language of the shipped texts and in three window shapes
+// (1280x720, 800x600 and 540x960 portrait): each text a player can read is bound to the
+// language texts through an observer (numbers, signs and names excepted) and reads in the chosen
+// language; a text left in English, or one the texts do not have, fails. Drawn as the renderer
+// draws the frame (the frame report's rectangles and draw order) and set in the game's font,
+// each text fits its box, stays on the screen and inside its mask, keeps a margin from the edges
+// of the button or panel it sits on, and is not cut by anything drawn over part of it; in
+// portrait every text is at least 14 px and every close control at least 44 px a side.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/render/FrameRenderer.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/TextCache.h"
 #include "app/runtime/AppOptions.h"
@@ -24,9 +34,13 @@
 #include "app/scenes/TouchPads.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/GameManager.h"
 #include "l10n/LanguageHandler.h"
@@ -35,12 +49,14 @@
 #include "l10n/UITextValueObserver.h"
 #include "store/SubscriptionHandler.h"
 #include "tests/app/ScreenScenes.h"
+#include "tests/app/TextFit.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
 using screentest::BuildLevel;
 using screentest::BuildMenu;
 using screentest::ShowHidden;
+using screentest::TextsThatDoNotFit;
 
 namespace {
 
@@ -52,33 +68,59 @@ struct Screen_ {
 
 const Screen_ kScreens[] = {
     {"menu", BuildMenu, [] {}},
-    {"menu_pages", BuildMenu,
+    {"menu_house_ads", BuildMenu,
      [] {
-       ShowHidden("LanguagePage");
-       ShowHidden("ExitPage");
-       ShowHidden("VIPActiveBadge");
+       // The frame as it is once its video is ready to play, without the handler that keeps it
+       // hidden, at no size, until then.
+       for (auto& object : SceneManager::GetActiveScene().objects()) {
+         if (object->transform().parent()) continue;
+         if (GameObject* handler = screentest::Under(*object, "GifAdShowingHandler")) handler->SetActive(false);
+         if (GameObject* frame = screentest::Under(*object, "GifAdFrame")) {
+           frame->SetActive(true);
+           frame->transform().SetLocalScale({1, 1, 1});
+         }
+       }
+       ShowHidden("SliderMenuAdIcon");
+     }},
+    {"language_page", BuildMenu, [] { ShowHidden("LanguagePage"); }},
+    {"exit_page", BuildMenu, [] { ShowHidden("ExitPage"); }},
+    {"vip_badge", BuildMenu, [] { ShowHidden("VIPActiveBadge"); }},
+    {"subscription_page", BuildMenu,
+     [] {
        if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
      }},
     {"level", BuildLevel, [] {}},
-    {"level_pages", BuildLevel,
+    {"level_complete", BuildLevel,
      [] {
        GameManager::instance->ShowLevelComplete();
+       Engine::RunFrames(60, 0.02f);
+     }},
+    {"level_failed", BuildLevel,
+     [] {
        GameManager::instance->ShowLevelFailPage();
        Engine::RunFrames(60, 0.02f);
        ShowHidden("NoThanks");
-       ShowHidden("HudResult");
+     }},
+    {"level_result", BuildLevel, [] { ShowHidden("HudResult"); }},
+    {"rate_popup", BuildLevel,
+     [] {
        ShowHidden("RatePopUp");
        for (const char* answer : {"RateButton", "ThankYouButton", "LaterButton"}) ShowHidden(answer);
-       GameManager::instance->ShowPausePaeg();
      }},
+    {"pause_page", BuildLevel, [] { GameManager::instance->ShowPausePaeg(); }},
     {"login", [](Scene& s) { SocialContent::BuildLoginScene(s, AppOptions{}); }, [] {}},
     {"friends", SocialContent::BuildFriendsScene, [] {}},
     {"sample_menu", SocialContent::BuildSampleMenu, [] {}},
-    {"sample_game", SocialContent::BuildSampleGame,
-     [] {
-       for (const char* page : {"GameCompleted_UI", "GameFailed_UI", "pausePage_UI"}) ShowHidden(page);
-     }},
+    {"sample_game", SocialContent::BuildSampleGame, [] {}},
+    {"sample_completed", SocialContent::BuildSampleGame, [] { ShowHidden("GameCompleted_UI"); }},
+    {"sample_failed", SocialContent::BuildSampleGame, [] { ShowHidden("GameFailed_UI"); }},
+    {"sample_pause", SocialContent::BuildSampleGame, [] { ShowHidden("pausePage_UI"); }},
 };
+
+struct WindowSize {
+  int width, height;
+};
+const WindowSize kSizes[] = {{1280, 720}, {800, 600}, {540, 960}};
 
 // Names, and the pause control's sign, read the same in every language.
 const std::set<std::string> kNames = {"DEADLANE", "DEADLANE VIP", "II"};
@@ -97,12 +139,13 @@ const Observer* ObserverOf(const GameObject& g) {
   return nullptr;
 }
 
-class ScreenLanguagesTest : public NativeTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+class ScreenLanguagesTest : public NativeTest, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
 
 TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
   const Screen_& screen = kScreens[std::get<0>(GetParam())];
   const int language = std::get<1>(GetParam());
-  engine::Screen::SetSize(1280, 720);
+  const WindowSize size = kSizes[std::get<2>(GetParam())];
+  engine::Screen::SetSize(size.width, size.height);
   PlayerPrefs::SetInt(LanguageHandler::kLanguageIndexKey, language);
   Boot(screen.build, [](Scene& s, GameObject& hub) {
     GameObject& events = s.CreateObject("EventSystem");
@@ -122,34 +165,29 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
   std::map<std::string, std::string> keyOf;
   for (const auto& [key, text] : current.keyValuePair) keyOf.emplace(text, key);
 
-  auto surface = SurfaceTarget::Create(1280, 720);
-  ASSERT_TRUE(surface) << surface.error();
-  TextCache fonts((*surface)->renderer());
-  ASSERT_TRUE(fonts.available()) << "no font to measure with";
+  const std::string shape = std::to_string(size.width) + "x" + std::to_string(size.height);
+  // A portrait phone's screen is read from closer up, but it is small: its texts and close
+  // controls are kept big enough to read and to hit.
+  const bool portrait = size.height > size.width;
+  for (const std::string& fault : TextsThatDoNotFit(size.width, size.height, portrait ? 14 : 0))
+    ADD_FAILURE() << screen.name << " in " << current.name << " at " << shape << ": " << fault;
+  if (portrait) {
+    for (auto& object : SceneManager::GetActiveScene().objects()) {
+      const auto* button = object->GetComponent<Button>();
+      if (!button || !object->activeInHierarchy() || object->name().find("Close") == std::string::npos) continue;
+      const Canvas* canvas = object->GetComponentInParent<Canvas>();
+      const Rect r = RectTransform::FrameOf(*object).CanvasRect();
+      const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+      EXPECT_GE(std::min(r.width, r.height) * scale, 44.0f)
+          << screen.name << " at " << shape << ": " << object->name() << " is too small to hit";
+    }
+  }
 
   int checked = 0;
   for (auto& object : SceneManager::GetActiveScene().objects()) {
     const auto* text = object->GetComponent<UIText>();
     if (!text || !object->activeInHierarchy() || !text->enabled() || text->color.a <= 0.002f) continue;
     std::string shown = text->text();
-    if (!shown.empty()) {
-      // As the renderer sets it: the canvas's scale and the element's own.
-      const Canvas* canvas = object->GetComponentInParent<Canvas>();
-      const auto placement = RectTransform::FrameOf(*object);
-      const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-      const Rect box = placement.CanvasRect();
-      const int px =
-          std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale * placement.scale.y)));
-      const auto* line = fonts.Get(shown, px, 0, TextAlignment::Left);
-      const float width = box.width * scale, height = box.height * scale;
-      bool fits = line && line->width <= width + 1;
-      if (!fits && line && text->wrap) {
-        const auto* block = fonts.Get(shown, px, static_cast<int>(width), TextAlignment::Left);
-        fits = block && block->width <= width + 1 && block->height <= height + 1;
-      }
-      EXPECT_TRUE(fits) << screen.name << " in " << current.name << ": " << object->name() << " \"" << shown
-                        << "\" does not fit its " << width << " x " << height << " box";
-    }
     if (!LocalizedText::IsWords(shown) || kNames.count(shown)) continue;
     ++checked;
     const std::string where =
@@ -176,14 +214,17 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
   EXPECT_GT(checked, 0) << "the screen's texts were found";
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-  return std::string(kScreens[std::get<0>(info.param)].name) + "_language" + std::to_string(std::get<1>(info.param));
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int, int>>& info) {
+  const WindowSize size = kSizes[std::get<2>(info.param)];
+  return std::string(kScreens[std::get<0>(info.param)].name) + "_language" + std::to_string(std::get<1>(info.param)) +
+         "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-// The four language columns of the shipped texts.
+// The four language columns of the shipped texts, in each window shape.
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLanguagesTest,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kScreens))),
-                                            ::testing::Range(0, 4)),
+                                            ::testing::Range(0, 4),
+                                            ::testing::Range(0, static_cast<int>(std::size(kSizes)))),
                          CaseName);
 
 }  // namespace
