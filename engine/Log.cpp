@@ -126,8 +126,8 @@ class StreamSink final : public spdlog::sinks::base_sink<spdlog::details::null_m
 // the repeats are counted, and when the run ends one line "MESSAGE (repeated N times)" stands
 // for them. spdlog's dup-filter sink drops repeats only within a time window and reports them
 // without the message; a log that a person reads needs the message and every run closed.
-// Only messages at or above the sink's level arrive here, so hidden messages between two
-// repeats do not break a run.
+// Only the messages the console shows arrive here (at or above its level, and not held back
+// as part of a flood), so hidden messages between two repeats do not break a run.
 class FoldingSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
  public:
   explicit FoldingSink(std::shared_ptr<spdlog::sinks::sink> target) : target_(std::move(target)) {}
@@ -179,7 +179,7 @@ class FoldingSink final : public spdlog::sinks::base_sink<spdlog::details::null_
 };
 
 // Sums up a message that floods the console: of one message (level and text) the first few in
-// a second pass, the rest of that second are counted, and when the second is over one line
+// a second pass on, the rest of that second are counted, and when the second is over one line
 // "MESSAGE ... and N more in the last second" stands for them. Whatever comes between the
 // repeats does not matter, which is where folding consecutive repeats cannot help. A message
 // still flooding in the next second passes none of its repeats, only the count line, so a
@@ -213,13 +213,17 @@ class SummingSink final : public spdlog::sinks::base_sink<spdlog::details::null_
     }
   }
 
-  // Writes every count now and forgets what was seen.
+  // Writes every count now, in the order their seconds began, and forgets what was seen.
   void EndAll(LogClock::time_point now) {
-    for (auto& [key, entry] : entries_) {
-      if (entry.counting && entry.held > 0) Summary(now, entry.level, key.substr(1), entry.held);
+    for (; !deadlines_.empty(); deadlines_.pop()) {
+      const Deadline& due = deadlines_.top();
+      const auto it = entries_.find(due.key);
+      if (it == entries_.end() || it->second.deadline != due.at) continue;
+      if (it->second.counting && it->second.held > 0)
+        Summary(now, it->second.level, due.key.substr(1), it->second.held);
+      entries_.erase(it);
     }
     entries_.clear();
-    deadlines_ = {};
   }
 
  protected:
@@ -294,16 +298,17 @@ struct LogState {
   LogLevel level = LogLevel::Info;
   LogClock::time_point start = LogClock::now();
   Log::Clock clock;  // null: the system clock
+  // The console: floods summed up first, then runs of what is shown folded.
   std::shared_ptr<StreamSink> stream = std::make_shared<StreamSink>();
-  std::shared_ptr<SummingSink> summing = std::make_shared<SummingSink>(stream);
-  std::shared_ptr<FoldingSink> fold = std::make_shared<FoldingSink>(summing);
+  std::shared_ptr<FoldingSink> fold = std::make_shared<FoldingSink>(stream);
+  std::shared_ptr<SummingSink> summing = std::make_shared<SummingSink>(fold);
   std::shared_ptr<spdlog::sinks::rotating_file_sink_st> file;
   std::string filePath;
   std::string fileError;  // set by the logger's error handler while a line is written
-  spdlog::logger logger{"deadlane", fold};
+  spdlog::logger logger{"deadlane", summing};
 
   LogState() {
-    fold->set_formatter(std::make_unique<LineFormatter>(start, false));
+    summing->set_formatter(std::make_unique<LineFormatter>(start, false));
     logger.set_level(spdlog::level::trace);
     logger.flush_on(spdlog::level::trace);
     logger.set_error_handler([this](const std::string& what) { fileError = what; });
@@ -316,14 +321,14 @@ struct LogState {
 
   LogClock::time_point Now() const { return clock ? clock() : LogClock::now(); }
 
-  // Closes what the console holds back: the folded run, then the flooding messages' counts.
+  // Closes what the console holds back: the flooding messages' counts, then the folded run.
   void EndConsole() {
-    fold->EndRun();
     summing->EndAll(Now());
+    fold->EndRun();
   }
 
   void ApplyLevels() {
-    fold->set_level(console ? ToSpd(level) : spdlog::level::off);
+    summing->set_level(console ? ToSpd(level) : spdlog::level::off);
     if (file) file->set_level(ToSpd(level));
   }
 
