@@ -419,9 +419,9 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
 void SocialContent::BuildSampleGame(Scene& scene) {
   GameObject& root = Root(scene, "SampleGame");
   auto& game = root.AddComponent<Dummy_GameManagerHandler>();
-  // The timer shows C#'s default text of a float: eight characters at most ("15.01667") while
-  // it runs, about 190 units at this size.
-  game.text = &StretchedText(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {240, 60}), "Label", 40,
+  // The timer shows C#'s default text of a float, seven significant digits: ten characters in
+  // its first tenth of a second ("0.01666667"), about 240 units at this size, eight later.
+  game.text = &StretchedText(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {320, 60}), "Label", 40,
                              TextAnchor::MiddleCenter, Color::white());
   // Below the timer's row, so that a long coins text ("Coins Not added..") never meets the
   // timer on a narrow window.
