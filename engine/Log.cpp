@@ -233,14 +233,24 @@ class SummingSink final : public spdlog::sinks::base_sink<spdlog::details::null_
     key.reserve(msg.payload.size() + 1);
     key.push_back(static_cast<char>('0' + static_cast<int>(msg.level)));
     key.append(msg.payload.data(), msg.payload.size());
-    const auto [it, fresh] = entries_.try_emplace(std::move(key));
-    Entry& entry = it->second;
-    if (fresh) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+      // Many different messages in one second are no flood of one: past this many the rest pass
+      // unwatched, which bounds what is kept.
+      if (entries_.size() >= kMaxWatched) {
+        target_->log(msg);
+        return;
+      }
+      it = entries_.emplace(std::move(key), Entry{}).first;
+      Entry& entry = it->second;
       entry.level = msg.level;
       entry.shown = 1;
       Schedule(it->first, entry, msg.time);
       target_->log(msg);
-    } else if (!entry.counting) {
+      return;
+    }
+    Entry& entry = it->second;
+    if (!entry.counting) {
       // Back within a second of its count line: still flooding, so this second is counted.
       entry.counting = true;
       entry.held = 1;
@@ -259,6 +269,7 @@ class SummingSink final : public spdlog::sinks::base_sink<spdlog::details::null_
 
  private:
   static constexpr auto kSecond = std::chrono::seconds(1);
+  static constexpr std::size_t kMaxWatched = 4096;
 
   struct Entry {
     spdlog::level::level_enum level = spdlog::level::info;

@@ -345,6 +345,19 @@ TEST_F(SteppedLogTest, ASteadyFloodIsOneCountLineASecondUntilItStops) {
   EXPECT_EQ(wait, 150);
 }
 
+// Only repeats are held back: thousands of different messages in one second are all shown.
+TEST_F(SteppedLogTest, DifferentMessagesAreAllShownHoweverManyComeInASecond) {
+  const int count = 10000;
+  for (int i = 0; i < count; ++i) {
+    At(i / 20);
+    Log::Info("message " + std::to_string(i));
+  }
+  const auto shown = Console();
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(shown.front(), "INFO  message 0");
+  EXPECT_EQ(shown.back(), "INFO  message " + std::to_string(count - 1));
+}
+
 TEST_F(LogTest, LevelNamesAreReadWhateverTheirCase) {
   const std::pair<const char*, std::optional<LogLevel>> cases[] = {
       {"trace", LogLevel::Trace},  {"DEBUG", LogLevel::Debug},     {"Info", LogLevel::Info},
