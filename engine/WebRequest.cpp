@@ -70,6 +70,15 @@ std::string SchemeOf(const std::string& url) {
   return scheme;
 }
 
+// An address as a log line names it: a served document can make one as long as it likes.
+std::string Shortened(const std::string& url) {
+  constexpr std::size_t kShown = 512;
+  if (url.size() <= kShown) {
+    return url;
+  }
+  return url.substr(0, kShown) + "... (" + std::to_string(url.size() - kShown) + " more bytes)";
+}
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string out;
   for (const auto& name : names) {
@@ -179,7 +188,7 @@ void WebRequest::Send() {
   if (!allowed) {
     // Said here, on the caller's thread, where the log's listeners expect it.
     transfer_->refusedScheme = scheme.empty() ? std::string("(none)") : scheme;
-    Log::Warning("web request refused: the address \"" + transfer_->url + "\" has the scheme " +
+    Log::Warning("web request refused: the address \"" + Shortened(transfer_->url) + "\" has the scheme " +
                  transfer_->refusedScheme + "; allowed here: " + Joined(transfer_->allowedSchemes));
   }
   if (transfer_->MarkSent()) {

@@ -434,6 +434,7 @@ TEST_F(WebRequestTest, AnAddressOutsideItsAllowedSchemesFailsAndReadsNothing) {
       {root + "/secret.txt", false, "(none)"},
       {"127.0.0.1:1/secret.txt", false, "(none)"},
       {"", true, "(none)"},
+      {"file:///" + std::string(5000, 'a'), true, "file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -447,7 +448,11 @@ TEST_F(WebRequestTest, AnAddressOutsideItsAllowedSchemesFailsAndReadsNothing) {
     EXPECT_EQ(request->text(), "");
     EXPECT_EQ(request->responseCode(), 0);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("web request refused: the address \"" + c.url + "\" has the scheme " + c.scheme),
+    // A long address is cut short in the line.
+    const std::string named = c.url.size() > 512
+                                  ? c.url.substr(0, 512) + "... (" + std::to_string(c.url.size() - 512) + " more bytes)"
+                                  : c.url;
+    EXPECT_NE(warnings[0].find("web request refused: the address \"" + named + "\" has the scheme " + c.scheme),
               std::string::npos)
         << warnings[0];
   }
