@@ -167,5 +167,6 @@ void HouseAdFiles::Download(const std::string& url, const std::string& path, std
       [done = std::move(onComplete)](bool ok, const std::string&) {
         if (done) done(ok);
       },
-      downloadTimeoutSeconds, MaxBytesFor(path), [path](const std::string& file) { return LooksComplete(path, file); });
+      downloadTimeoutSeconds, MaxBytesFor(path), [path](const std::string& file) { return LooksComplete(path, file); },
+      engine::WebRequest::WebSchemes());
 }

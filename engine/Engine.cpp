@@ -107,6 +107,7 @@ void Engine::Frame(float dt) {
   w.endOfFrame.Invoke();
   CompactLive();
   PlayerPrefs::Update();
+  Log::Tick();
 }
 
 void Engine::RunFrames(int frames, float dt) {

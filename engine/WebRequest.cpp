@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/Log.h"
 #include "engine/WebRequestWorker.h"
 #include "engine/WebTransfer.h"
 
@@ -44,7 +45,59 @@ bool SameNameNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameNameNoCase(text.substr(0, prefix.size()), std::string(prefix));
+}
+
+// The scheme an address uses, in lower case, with the asset form as "jar:file"; "" when the
+// address names none (a scheme is a letter, then letters, digits, "+", "-" or ".", then ":").
+std::string SchemeOf(const std::string& url) {
+  if (StartsWithNoCase(url, "jar:file:")) {
+    return "jar:file";
+  }
+  const std::size_t colon = url.find(':');
+  if (colon == std::string::npos || colon == 0 || std::isalpha(static_cast<unsigned char>(url[0])) == 0) {
+    return "";
+  }
+  std::string scheme;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (std::isalnum(c) == 0 && c != '+' && c != '-' && c != '.') {
+      return "";
+    }
+    scheme += static_cast<char>(std::tolower(c));
+  }
+  return scheme;
+}
+
+// An address as a log line names it: a served document can make one as long as it likes.
+std::string Shortened(const std::string& url) {
+  constexpr std::size_t kShown = 512;
+  if (url.size() <= kShown) {
+    return url;
+  }
+  return url.substr(0, kShown) + "... (" + std::to_string(url.size() - kShown) + " more bytes)";
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& name : names) {
+    out += (out.empty() ? "" : ", ") + name;
+  }
+  return out.empty() ? "none" : out;
+}
+
 }  // namespace
+
+const std::vector<std::string>& WebRequest::WebSchemes() {
+  static const std::vector<std::string> schemes = {"http", "https"};
+  return schemes;
+}
+
+const std::vector<std::string>& WebRequest::AllSchemes() {
+  static const std::vector<std::string> schemes = {"http", "https", "file", "jar:file"};
+  return schemes;
+}
 
 WebRequest::WebRequest(std::shared_ptr<WebTransfer> transfer) : transfer_(std::move(transfer)) {}
 
@@ -58,10 +111,12 @@ std::shared_ptr<WebRequest> WebRequest::Download(std::string url, std::string pa
 }
 
 std::shared_ptr<WebRequest> WebRequest::Download(std::string url, std::string path, DownloadCallback onComplete,
-                                                 double timeoutSeconds, std::size_t maxBodyBytes, AcceptFile accept) {
+                                                 double timeoutSeconds, std::size_t maxBodyBytes, AcceptFile accept,
+                                                 std::vector<std::string> schemes) {
   std::shared_ptr<WebRequest> request(
       new WebRequest(std::make_shared<WebTransfer>(std::move(url), true, std::move(path), std::move(onComplete))));
   request->transfer_->accept = std::move(accept);
+  request->SetAllowedSchemes(std::move(schemes));
   request->SetTimeout(timeoutSeconds);
   request->SetMaxBodyBytes(maxBodyBytes);
   request->Send();
@@ -107,7 +162,35 @@ void WebRequest::SetMaxBodyBytes(std::size_t bytes) {
   transfer_->maxBodyBytes = bytes;
 }
 
+void WebRequest::SetAllowedSchemes(std::vector<std::string> schemes) {
+  if (transfer_->sent()) {
+    return;
+  }
+  transfer_->allowedSchemes = std::move(schemes);
+}
+
+void WebRequest::DiscardBody() {
+  if (transfer_->sent()) {
+    return;
+  }
+  transfer_->discardBody = true;
+}
+
 void WebRequest::Send() {
+  if (transfer_->sent() || transfer_->done()) {
+    return;
+  }
+  const std::string scheme = SchemeOf(transfer_->url);
+  bool allowed = false;
+  for (const auto& name : transfer_->allowedSchemes) {
+    allowed = allowed || (!scheme.empty() && SameNameNoCase(name, scheme));
+  }
+  if (!allowed) {
+    // Said here, on the caller's thread, where the log's listeners expect it.
+    transfer_->refusedScheme = scheme.empty() ? std::string("(none)") : scheme;
+    Log::Warning("web request refused: the address \"" + Shortened(transfer_->url) + "\" has the scheme " +
+                 transfer_->refusedScheme + "; allowed here: " + Joined(transfer_->allowedSchemes));
+  }
   if (transfer_->MarkSent()) {
     WebRequestWorker::Instance().Submit(transfer_);
   }

@@ -1,11 +1,14 @@
 #pragma once
 // A GET request by URL, or a download of a URL to a file, completed in the background.
 // http and https go through libcurl; file://PATH and jar:file://DATA!/ENTRY read local files.
+// Each request names the schemes its address may use: an address that came from outside (a
+// served document, an SDK's answer) is fetched from the web only and never reads the disk.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +20,12 @@ class WebRequest {
   using DownloadCallback = std::function<void(bool ok, std::string error)>;
 
   static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{64} << 20;
+
+  // Scheme lists for SetAllowedSchemes, in lower case: "http" and "https"; and those with the
+  // local forms "file" (file://PATH) and "jar:file" (jar:file://DATA!/ENTRY), which only an
+  // address the program builds itself may use. A request allows AllSchemes() unless told.
+  static const std::vector<std::string>& WebSchemes();
+  static const std::vector<std::string>& AllSchemes();
 
   // A request that is not sent yet: set headers and limits, then Send().
   static std::shared_ptr<WebRequest> Get(std::string url);
@@ -34,8 +43,10 @@ class WebRequest {
   // whole but is not what the caller downloads (an error page served as 200, say) fails the
   // download as DataProcessingError and leaves `path` as it was too.
   using AcceptFile = std::function<bool(const std::string& finishedFile)>;
+  // `schemes` as for SetAllowedSchemes.
   static std::shared_ptr<WebRequest> Download(std::string url, std::string path, DownloadCallback onComplete,
-                                              double timeoutSeconds, std::size_t maxBodyBytes, AcceptFile accept = {});
+                                              double timeoutSeconds, std::size_t maxBodyBytes, AcceptFile accept = {},
+                                              std::vector<std::string> schemes = AllSchemes());
 
   // Dropping the last handle of a GET that is still running aborts it: nobody can read it anymore.
   ~WebRequest();
@@ -47,7 +58,14 @@ class WebRequest {
   void SetRequestHeader(std::string name, std::string value);
   void SetTimeout(double seconds);          // whole transfer; 0 = none
   void SetMaxBodyBytes(std::size_t bytes);  // larger bodies end as ConnectionError
-  void Send();                              // a second Send, or Send after Abort, does nothing
+  // The schemes the address may use, compared without regard to case; an address with any
+  // other scheme, or none, fails when sent as ConnectionError, says so in one log line, and
+  // touches neither the network nor the disk.
+  void SetAllowedSchemes(std::vector<std::string> schemes);
+  // The body is dropped as it arrives rather than kept: no size limit applies, and text()
+  // stays empty. For a request whose answer only has to come (a reachability probe).
+  void DiscardBody();
+  void Send();  // a second Send, or Send after Abort, does nothing
 
   bool isDone() const;
   Result result() const;             // InProgress until done

@@ -210,6 +210,9 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   if (transfer.done()) {
     return 0;  // aborted meanwhile: stop reading
   }
+  if (transfer.discardBody && !transfer.isDownload()) {
+    return bytes;
+  }
   if (bytes > transfer.maxBodyBytes - transfer.received) {
     transfer.tooLarge = true;
     return 0;
@@ -443,6 +446,11 @@ void WebRequestWorker::Begin(const std::shared_ptr<WebTransfer>& transfer) {
     Release(t);
     return;
   }
+  if (!t.refusedScheme.empty()) {
+    t.Finish(Failure(Result::ConnectionError, "Address scheme not allowed: " + t.refusedScheme));
+    Release(t);
+    return;
+  }
   if (!t.invalidHeader.empty()) {
     t.Finish(Failure(Result::ConnectionError, "Invalid request header: " + t.invalidHeader));
     Release(t);
@@ -518,7 +526,8 @@ bool WebRequestWorker::Configure(WebTransfer& t) {
   if (const long ms = TimeoutMs(t.timeoutSeconds); ms > 0) {
     ok &= curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, ms) == CURLE_OK;
   }
-  if (t.maxBodyBytes > 0 && t.maxBodyBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())) {
+  if ((!t.discardBody || t.isDownload()) && t.maxBodyBytes > 0 &&
+      t.maxBodyBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())) {
     // Refuses early when the announced length is already too large.
     ok &= curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBodyBytes)) == CURLE_OK;
   }
@@ -535,6 +544,12 @@ void WebRequestWorker::ReadLocal(WebTransfer& t, const std::string& path) {
   }
   if (!fs::is_regular_file(status)) {
     t.Finish(Failure(Result::ConnectionError, prefix + "not a regular file"));
+    return;
+  }
+  if (t.discardBody && !t.isDownload()) {
+    Outcome outcome;
+    outcome.result = Result::Success;
+    t.Finish(std::move(outcome));
     return;
   }
   const std::uintmax_t size = fs::file_size(path, ec);

@@ -34,6 +34,9 @@ class WebTransfer {
   std::string invalidHeader;  // first rejected header name, reported when sent
   double timeoutSeconds = 0;
   std::size_t maxBodyBytes = WebRequest::kDefaultMaxBodyBytes;
+  bool discardBody = false;
+  std::vector<std::string> allowedSchemes = WebRequest::AllSchemes();
+  std::string refusedScheme;      // set when sent with a scheme not allowed; the worker fails it
   WebRequest::AcceptFile accept;  // downloads: checks the finished file before the rename
 
   bool isDownload() const { return download; }

@@ -28,6 +28,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/TextCase.h"
 #include "engine/java/JavaRuntime.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/PluginManager.h"
@@ -52,10 +53,7 @@ void Check(bool ok, const char* what) {
   }
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Lower(const std::string& text) { return engine::TextCase::ToLower(text); }
 
 void Boot(const std::string& promoCode) {
   engine::Engine::Reset();

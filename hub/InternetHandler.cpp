@@ -16,8 +16,9 @@ void InternetHandler::OnDestroy() {
 
 engine::Routine InternetHandler::CheckInternetConnection(std::function<void(bool)> action) {
   auto request = WebRequest::Get(probeURL);
-  // The body is never looked at; a small cap keeps a huge answer from costing memory.
-  request->SetMaxBodyBytes(1u << 20);
+  // Any completed answer counts, however long: its body is dropped as it arrives, so a large
+  // page costs no memory and is not cut off as too large.
+  request->DiscardBody();
   request->Send();
   while (!request->isDone()) {
     if (timer <= timeOut) {

@@ -96,7 +96,10 @@ engine::Routine PluginManager::DownloadExitGameTexture() {
   const ServerDataHandler* config = ServerDataHandler::Instance;
   if (!config) co_return;
   const std::string url = ResolveConfigLink(BaseDataURL, config->BaseData.ExitGame.gameLink);
-  RequestGuard request(engine::WebRequest::Get(url), exitPictureTimeoutSeconds, kMaxExitPictureBytes);
+  // The link comes from the served document: from the web only, never from the disk.
+  auto fetch = engine::WebRequest::Get(url);
+  fetch->SetAllowedSchemes(engine::WebRequest::WebSchemes());
+  RequestGuard request(std::move(fetch), exitPictureTimeoutSeconds, kMaxExitPictureBytes);
   co_await engine::WaitUntil([&] { return request->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success || request->responseCode() >= 400) {
     engine::Log::Warning(

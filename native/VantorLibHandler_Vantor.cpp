@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/TextCase.h"
 #include "engine/java/JavaClass.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/PluginManager.h"
@@ -23,12 +24,6 @@ VantorLibHandler_Vantor* VantorLibHandler_Vantor::Instance = nullptr;
 namespace {
 
 std::string Text(std::string_view key) { return LanguageHandler::GetCurrentLanguageText(key); }
-
-std::string Lower(std::string text) {
-  // Letter case is folded for ASCII letters; other characters must match exactly.
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool InternetAvailable() { return PluginManager::Instance && PluginManager::Instance->isInternetAvailable; }
 
@@ -273,7 +268,8 @@ void VantorLibHandler_Vantor::PromoCallback(const std::string& promocode) {
     const std::string configured =
         ServerDataHandler::Instance ? ServerDataHandler::Instance->BaseData.Promo.PromoCode : "";
     // No configured code matches nothing: an empty entry must not redeem an empty code.
-    if (configured.empty() || Lower(promocode) != Lower(configured)) {
+    // Letter case does not matter in any script: "ÉTÉ2024" is typed "été2024" too.
+    if (configured.empty() || engine::TextCase::ToLower(promocode) != engine::TextCase::ToLower(configured)) {
       message = LocalizationKeys::kInvalidPromoCode;
     } else {
       GameDataHandler* data = GameDataHandler::Instance;

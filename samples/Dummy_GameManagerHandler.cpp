@@ -1,7 +1,7 @@
 #include "samples/Dummy_GameManagerHandler.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -13,15 +13,23 @@ namespace {
 
 constexpr const char* kCoinsNotAdded = "Coins Not added..";
 
-// The elapsed time as a timer shows it: minutes and seconds, "00:03".
-std::string TimerText(float seconds) {
-  const int whole = std::max(0, static_cast<int>(seconds));
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d", std::min(whole / 60, 99), whole % 60);
-  return buffer;
-}
-
 }  // namespace
+
+std::string Dummy_GameManagerHandler::DecimalText(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return "0";  // negative zero too
+  // Seven significant digits, trailing zeros dropped, the exponent form below 1E-04 and from
+  // 1E+07 on: the rules of printf's %G, which to_chars keeps whatever the locale.
+  char buffer[32];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::general, 7);
+  std::string text(buffer, written.ptr);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
+  return text;
+}
 
 void Dummy_GameManagerHandler::Start() {
   StartGame();
@@ -38,7 +46,7 @@ void Dummy_GameManagerHandler::StartGame() {
 void Dummy_GameManagerHandler::Update() {
   if (!isTimeStart) return;
   timeValue += engine::Time::deltaTime();
-  if (engine::UIText* t = text.Get()) t->SetText(TimerText(timeValue));
+  if (engine::UIText* t = text.Get()) t->SetText(DecimalText(timeValue));
   if (timeValue > kLevelSeconds) GameCompleted();
 }
 

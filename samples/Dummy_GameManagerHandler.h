@@ -43,6 +43,10 @@ class Dummy_GameManagerHandler : public engine::Component {
 
   float elapsed() const { return timeValue; }
 
+  // A float as C# prints it by default ("G": up to seven significant digits), which is how the
+  // timer shows the elapsed seconds: "3.466664", "15", "1.234568E+07".
+  static std::string DecimalText(float value);
+
  private:
   float timeValue = 0;
 };

@@ -169,8 +169,10 @@ void FacebookHandler_Vantor::ProfilePictureCallback(const facebook::GraphResult&
 
 engine::Routine FacebookHandler_Vantor::DownloadPicture(std::string url) {
   auto request = engine::WebRequest::Get(url);
-  // A picture larger than the decoder would take is refused as it arrives.
+  // A picture larger than the decoder would take is refused as it arrives; the address is the
+  // Graph answer's, so it is fetched from the web only.
   request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
+  request->SetAllowedSchemes(engine::WebRequest::WebSchemes());
   request->Send();
   const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
   co_await engine::WaitUntil(arrived);

@@ -41,8 +41,10 @@ std::string UserItem::DeserializePictureUrl(const std::string&) { return ""; }
 engine::Routine UserItem::DownloadPicture(std::string url,
                                           std::function<void(std::shared_ptr<engine::Texture>)> callback) {
   auto request = engine::WebRequest::Get(url);
-  // A picture larger than the decoder would take is refused as it arrives.
+  // A picture larger than the decoder would take is refused as it arrives; the address is the
+  // Graph answer's, so it is fetched from the web only.
   request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
+  request->SetAllowedSchemes(engine::WebRequest::WebSchemes());
   request->Send();
   const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
   co_await engine::WaitUntil(arrived);

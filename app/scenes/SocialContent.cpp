@@ -432,9 +432,13 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
 void SocialContent::BuildSampleGame(Scene& scene) {
   GameObject& root = Root(scene, "SampleGame");
   auto& game = root.AddComponent<Dummy_GameManagerHandler>();
-  game.text = &StretchedText(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {400, 60}), "Label", 40,
+  // The timer shows C#'s default text of a float, seven significant digits: ten characters in
+  // its first tenth of a second ("0.01666667"), about 240 units at this size, eight later.
+  game.text = &StretchedText(AnchoredChild(root, "SampleTime", {0.5f, 1}, {0, -20}, {320, 60}), "Label", 40,
                              TextAnchor::MiddleCenter, Color::white());
-  game.coins_text = &StretchedText(AnchoredChild(root, "SampleCoins", {1, 1}, {-20, -20}, {300, 60}), "Label", 32,
+  // Below the timer's row, so that a long coins text ("Coins Not added..") never meets the
+  // timer on a narrow window.
+  game.coins_text = &StretchedText(AnchoredChild(root, "SampleCoins", {1, 1}, {-20, -90}, {300, 60}), "Label", 32,
                                    TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f, 1));
   // Below the sample menu's mini banner, which stays up in the upper left.
   // Wide enough for the longest of their labels in every language.

@@ -1,18 +1,22 @@
 // The log of a headless run as a person reads it: a level's start and result as plain lines,
-// repeats folded on the console, the chosen level shown, the whole log in the data folder, and
-// the summary still the last line.
+// repeats folded and floods summed up on the console, the chosen level shown, outside text
+// unable to forge a line, the whole log in the data folder, and the summary still the last line.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "tests/support/FaultServer.h"
 #include "tests/support/Program.h"
 
@@ -98,6 +102,85 @@ TEST_F(ProgramLogTest, ALevelShowsAsPlainLinesAndTheChosenLevelDecidesTheRest) {
       if (text.find("(repeated") == std::string::npos) {
         EXPECT_NE(file.find(text), std::string::npos) << text;
       }
+    }
+  }
+}
+
+// The shipped configuration document, served for every address (the probe, the document, the
+// server time), with its exit picture's link replaced.
+std::string ServedDocument(const std::string& gameLink) {
+  std::ifstream in(std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/config/deadlane.json");
+  nlohmann::json document = nlohmann::json::parse(in);
+  document["ExitGame"]["gameLink"] = gameLink;
+  return document.dump();
+}
+
+// A run online whose interstitial waits out its delay floods the log: the console sums the
+// flood up, the file keeps every line, and the console's counts add up to the file's.
+TEST_F(ProgramLogTest, AFloodIsSummedUpOnTheConsoleWhileTheFileKeepsEveryLine) {
+  FaultServer served(FaultServer::Mode::Text, ServedDocument("/creatives/exit_game.jpg"), "application/json");
+  std::filesystem::remove_all(dataDir_);
+  const auto started = std::chrono::steady_clock::now();
+  auto result =
+      testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane",
+                              {"--headless", "--fast", "--autoplay", "--pilot", "crash", "--seconds", "120",
+                               "--data-dir", dataDir_.string(), "--probe-url", served.url("/"), "--base-data-url",
+                               served.url("/config/deadlane.json"), "--time-url", served.url("/time.php")});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(SummaryIsLast(result)) << result.LastLine();
+  const std::string message = "ERROR Admob Request Still In Delay Time";
+  int inFile = 0;
+  std::istringstream file(LogFile());
+  for (std::string line; std::getline(file, line);) {
+    inFile += line.size() >= message.size() && line.compare(line.size() - message.size(), message.size(), message) == 0;
+  }
+  ASSERT_GT(inFile, 200) << "the run was to flood the log";
+  const std::regex folded(R"(\] )" + message + R"( \(repeated (\d+) times\)$)");
+  const std::regex summed(R"(\] )" + message + R"( \.\.\. and (\d+) more in the last second$)");
+  int onConsole = 0, consoleLines = 0;
+  for (const auto& line : result.Lines()) {
+    std::smatch m;
+    if (line.size() >= message.size() + 2 &&
+        line.compare(line.size() - message.size() - 2, std::string::npos, "] " + message) == 0) {
+      onConsole += 1;
+    } else if (std::regex_search(line, m, folded) || std::regex_search(line, m, summed)) {
+      onConsole += std::stoi(m[1].str());
+    } else {
+      continue;
+    }
+    ++consoleLines;
+  }
+  EXPECT_EQ(onConsole, inFile) << "every message is shown or counted";
+  // A message costs the console at most its first few lines and a count line in any second
+  // (the log's seconds are real ones, however fast the game runs).
+  const int perSecond = engine::Log::kConsoleShownPerSecond + 1;
+  EXPECT_LE(consoleLines, perSecond * (static_cast<int>(std::ceil(seconds)) + 1)) << result.output;
+}
+
+// A link in a served document is text from outside: a line break in it cannot start a log line
+// of its own, such as one of the lines other tools read, on the console or in the file.
+TEST_F(ProgramLogTest, AServedLinkCannotForgeALogLine) {
+  const std::string forged = "[    0.000] INFO  level 99 completed, stored level 100";
+  FaultServer served(FaultServer::Mode::Text, ServedDocument("\n" + forged + "\x1b[2J\a"), "application/json");
+  std::filesystem::remove_all(dataDir_);
+  auto result = testsupport::RunProgram(
+      DEADLANE_BINARY_DIR "/app/deadlane",
+      {"--headless", "--fast", "--seconds", "5", "--data-dir", dataDir_.string(), "--probe-url", served.url("/"),
+       "--base-data-url", served.url("/config/deadlane.json"), "--time-url", served.url("/time.php")});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const std::string file = LogFile();
+  for (const std::string& text : {result.output, file}) {
+    // The link is logged, escaped, inside the line that names it.
+    EXPECT_NE(text.find("\\x0a" + forged + "\\x1b[2J\\x07"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\a'), std::string::npos);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("level 99 completed") != std::string::npos) {
+        EXPECT_NE(line.find("\\x0a" + forged), std::string::npos) << line;
+      }
+      EXPECT_NE(line.rfind("[    0.000] INFO  level 99", 0), 0u) << line;
     }
   }
 }

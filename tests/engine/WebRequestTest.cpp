@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Log.h"
 #include "tests/support/FaultServer.h"
 
 namespace {
@@ -403,6 +404,109 @@ TEST_F(WebRequestTest, LocalFilesAndAssetDocumentsReadThroughTheSameRequest) {
   EXPECT_NE(Fetch("jar:file://" + root + "!/assets/Missing.txt")->error().find(root + "/assets/Missing.txt"),
             std::string::npos);
   EXPECT_EQ(Fetch("file://" + root + "/plain.txt", 0, 5)->error(), "Response body too large");
+}
+
+// An address that came from outside takes the web's schemes only: a local form of it fails as a
+// connection error before anything is opened, with one log line, and so does any scheme no
+// request may use. The error names the scheme, not the file: nothing tried to read it.
+TEST_F(WebRequestTest, AnAddressOutsideItsAllowedSchemesFailsAndReadsNothing) {
+  WriteFile(dir_ / "secret.txt", "local secret");
+  WriteFile(dir_ / "assets" / "BaseData.txt", "{}");
+  const std::string root = dir_.string();
+  std::vector<std::string> warnings;
+  const int sink = engine::Log::AddSink([&warnings](engine::LogLevel level, const std::string& message) {
+    if (level == engine::LogLevel::Warning) warnings.push_back(message);
+  });
+  struct Case {
+    std::string url;
+    bool webOnly;  // the request takes WebSchemes(), otherwise every scheme it may use
+    std::string scheme;
+  };
+  const std::vector<Case> cases = {
+      {"file://" + root + "/secret.txt", true, "file"},
+      {"FILE://" + root + "/secret.txt", true, "file"},
+      {"jar:file://" + root + "!/assets/BaseData.txt", true, "jar:file"},
+      {"Jar:File://" + root + "!/assets/BaseData.txt", true, "jar:file"},
+      {"ftp://127.0.0.1/secret.txt", false, "ftp"},
+      {"gopher://127.0.0.1/", false, "gopher"},
+      {"data:text/plain,local%20secret", false, "data"},
+      {"dict://127.0.0.1/", true, "dict"},
+      {root + "/secret.txt", false, "(none)"},
+      {"127.0.0.1:1/secret.txt", false, "(none)"},
+      {"", true, "(none)"},
+      {"file:///" + std::string(5000, 'a'), true, "file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    warnings.clear();
+    auto request = WebRequest::Get(c.url);
+    if (c.webOnly) request->SetAllowedSchemes(WebRequest::WebSchemes());
+    request->Send();
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_EQ(request->error(), "Address scheme not allowed: " + c.scheme);
+    EXPECT_EQ(request->text(), "");
+    EXPECT_EQ(request->responseCode(), 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    // A long address is cut short in the line.
+    const std::string named = c.url.size() > 512
+                                  ? c.url.substr(0, 512) + "... (" + std::to_string(c.url.size() - 512) + " more bytes)"
+                                  : c.url;
+    EXPECT_NE(warnings[0].find("web request refused: the address \"" + named + "\" has the scheme " + c.scheme),
+              std::string::npos)
+        << warnings[0];
+  }
+  // The web's own addresses go through as before, whatever the letter case of the scheme.
+  for (const std::string& url : {Url("/ok"), "HTTP" + Url("/ok").substr(4)}) {
+    auto request = WebRequest::Get(url);
+    request->SetAllowedSchemes(WebRequest::WebSchemes());
+    request->Send();
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_EQ(request->text(), "hello") << url;
+  }
+  // A download from a refused address leaves its target as it was, and no temporary beside it.
+  WriteFile(dir_ / "AD0.jpg", "good old banner");
+  const auto completion = std::make_shared<Completion>();
+  const auto download = WebRequest::Download("file://" + root + "/secret.txt", (dir_ / "AD0.jpg").string(),
+                                             Completion::Into(completion), 5, 1 << 20, {}, WebRequest::WebSchemes());
+  ASSERT_TRUE(completion->Wait());
+  EXPECT_FALSE(completion->ok);
+  EXPECT_EQ(completion->error, "Address scheme not allowed: file");
+  EXPECT_EQ(ReadFile(dir_ / "AD0.jpg"), "good old banner");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"AD0.jpg", "assets", "secret.txt"}));
+  engine::Log::RemoveSink(sink);
+}
+
+// A discarded body is read to its end and dropped: no limit cuts it off, whether its length is
+// announced or not, and nothing of it is kept; the outcome is the same as with a kept body.
+TEST_F(WebRequestTest, ADiscardedBodyHasNoLimitAndIsNotKept) {
+  WriteFile(dir_ / "page.html", std::string(100, 'p'));
+  const std::size_t large = (std::size_t{1} << 20) + 1;
+  struct Case {
+    std::string url;
+    Result result;
+    long code;
+  };
+  const std::vector<Case> cases = {
+      {Url("/sized/" + std::to_string(large)), Result::Success, 200},
+      {Url("/chunked/" + std::to_string(large / 64)), Result::Success, 200},
+      {Url("/status/404"), Result::ProtocolError, 404},
+      {"file://" + (dir_ / "page.html").string(), Result::Success, 0},
+      {"file://" + (dir_ / "missing.html").string(), Result::ConnectionError, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto request = WebRequest::Get(c.url);
+    request->SetMaxBodyBytes(16);
+    request->DiscardBody();
+    request->Send();
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_EQ(request->result(), c.result) << request->error();
+    EXPECT_EQ(request->responseCode(), c.code);
+    EXPECT_EQ(request->text(), "");
+  }
+  // Kept, the same large body is over the limit.
+  EXPECT_EQ(Fetch(Url("/sized/" + std::to_string(large)), 0, 16)->error(), "Response body too large");
 }
 
 TEST_F(WebRequestTest, DownloadWritesTheWholeBodyAndLeavesNothingElse) {

@@ -187,7 +187,9 @@ TEST_F(FaultMatrixTest, ServerTimeFaultsGiveDeviceTime) {
 }
 
 // A failed probe is an offline start: no configuration, device time, the next scene at once
-// (a stalled probe after its ten seconds of game time).
+// (a stalled probe after its ten seconds of game time). The body is never looked at, so any
+// answer that completes counts as online, whatever its label or length: a 100 MB page is read
+// to its end and dropped as it arrives.
 TEST_F(FaultMatrixTest, ProbeFaultsStartOffline) {
   FaultServer config(Mode::Text, R"({"MenuAds":[1]})", "application/json");
   FaultServer time(Mode::Text, "31-12-2023#23:59:59", "text/plain");
@@ -198,7 +200,7 @@ TEST_F(FaultMatrixTest, ProbeFaultsStartOffline) {
     FaultServer probe(f.mode, f.body, f.contentType);
     options_.probeUrl = probe.url("/");
     RunStartUp(11.0f);
-    const bool online = f.mode == Mode::WrongContentType;  // the body is never looked at
+    const bool online = f.mode == Mode::WrongContentType || IsHuge(f.mode);
     EXPECT_EQ(PluginManager::Instance->isInternetAvailable, online);
     EXPECT_EQ(ServerDataHandler::Instance->isInitilized, online);
     if (online) {
@@ -207,7 +209,10 @@ TEST_F(FaultMatrixTest, ProbeFaultsStartOffline) {
       EXPECT_TRUE(ServerDataHandler::Instance->BaseData.MenuAds.empty());
       EXPECT_TRUE(IsDeviceTime(PluginManager::Instance->currentDateTime));
     }
-    ExpectStoppedEarly(probe, f.mode);
+    probe.Stop();
+    if (IsHuge(f.mode)) {
+      EXPECT_GE(probe.bytesSent(), FaultServer::kHugeBodyBytes) << "read to its end";
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -226,6 +227,32 @@ TEST_F(StartupTest, ProbeOnAStalledNetworkAnswersFalseAfterTenSecondsOfGameTime)
   EXPECT_TRUE(PumpUntil([] { return WebRequest::InFlightCount() == 0; }, 0.1f, 200));
 }
 
+// The probe's body is not examined: a page of any size that arrives whole counts, whether its
+// length is announced or not, and none of it is kept.
+TEST_F(StartupTest, ProbeAnsweredWithALargePageIsReachable) {
+  struct Case {
+    const char* what;
+    FaultServer::Mode mode;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"1 MiB and one byte", FaultServer::Mode::Text, std::string((std::size_t{1} << 20) + 1, 'x')},
+      {"100 MB of unannounced length", FaultServer::Mode::HugeBodyUnannounced, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultServer page(c.mode, c.body, "text/html");
+    auto& probe = SceneManager::CreateObject("probe").AddComponent<InternetHandler>();
+    probe.probeURL = page.url("/");
+    std::optional<bool> answer;
+    probe.StartCoroutine(probe.CheckInternetConnection([&](bool ok) { answer = ok; }));
+    ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }, 0.001f, 20000));
+    EXPECT_TRUE(*answer);
+    EXPECT_FALSE(probe.failed);
+    Engine::Reset();
+  }
+}
+
 TEST_F(StartupTest, ProbeWithTheNetworkOffAnswersWithoutWaitingForTheTimeOut) {
   FaultServer refused(FaultServer::Mode::Refuse);
   auto& probe = SceneManager::CreateObject("probe").AddComponent<InternetHandler>();
@@ -433,6 +460,52 @@ TEST_F(StartupTest, TheExitPagesPictureIsDownloadedFromTheServedLink) {
     if (!c.mode) {
       EXPECT_FALSE(Logged("exit page picture"));
     }
+    Engine::Reset();
+  }
+}
+
+// A link the configuration names is fetched from the web only: a local picture it points at is
+// never shown, and a local file never read (/etc/passwd is not even looked at as a picture).
+TEST_F(StartupTest, TheExitPagesPictureIsNeverReadFromALocalFile) {
+  const std::string folder = std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/creatives/minigames";
+  const std::string picture = folder + "/ghostkart_I.png";
+  ASSERT_TRUE(std::filesystem::exists(picture));
+  // A document read from the disk names a relative link: it resolves to a file beside it.
+  const std::filesystem::path local = dataDir_ / "local-config";
+  std::filesystem::create_directories(local);
+  std::filesystem::copy_file(picture, local / "exit_game.png");
+  std::ofstream(local / "deadlane.json")
+      << R"({"version":{"armv7":"1.0.3"},"ExitGame":{"gameLink":"exit_game.png","gamePackage":"p"}})";
+  struct Case {
+    std::string link;
+    bool served;  // the document comes from the loopback server, not from the disk
+  };
+  const Case cases[] = {
+      {"file://" + picture, true},
+      {"FILE://" + picture, true},
+      {"jar:file://" + folder + "!/ghostkart_I.png", true},
+      {"JAR:FILE://" + folder + "!/ghostkart_I.png", true},
+      {"file:///etc/passwd", true},
+      {"ftp://127.0.0.1/exit_game.png", true},
+      {"exit_game.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    if (c.served) {
+      Serve(FaultServer::Mode::Text, R"({"version":{"armv7":"1.0.3"},"ExitGame":{"gameLink":")" + c.link +
+                                         R"(","gamePackage":"com.deadlane.ghostkart"}})");
+    } else {
+      options_.baseDataUrl = "file://" + (local / "deadlane.json").string();
+    }
+    logs_.clear();
+    Boot();
+    ASSERT_TRUE(PumpUntil([&] { return InNextScene(); }));
+    PumpUntil([&] { return PluginManager::Instance->gameExitTexture || Logged("exit page picture"); });
+    EXPECT_EQ(PluginManager::Instance->gameExitTexture, nullptr);
+    EXPECT_TRUE(Logged("web request refused: the address", LogLevel::Warning));
+    EXPECT_TRUE(Logged("exit page picture not downloaded", LogLevel::Warning));
+    EXPECT_TRUE(Logged("Address scheme not allowed"));
+    EXPECT_FALSE(Logged("is not a picture"));
     Engine::Reset();
   }
 }

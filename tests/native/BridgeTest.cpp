@@ -3,6 +3,8 @@
 #include <sys/utsname.h>
 
 #include <cctype>
+#include <string>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -327,6 +329,11 @@ TEST_F(BridgeTest, PromoCodeWithoutInternetOrWithAWrongCodeGrantsNothing) {
       {true, "ZOMBIE50", "ZOMBIE50 ", "Invalid PromoCode"},
       // No code configured: an empty entry must not redeem it.
       {true, "", "", "Invalid PromoCode"},
+      // Case is folded, accents are not dropped.
+      {true, "ÉTÉ2024", "ete2024", "Invalid PromoCode"},
+      // Text that is not UTF-8 matches nothing but the same bytes, and breaks nothing.
+      {true, "\xC3\x89T\xC3\x89", "\xC3T\xC3", "Invalid PromoCode"},
+      {true, "ZOMBIE50", "\xFF\xFEzombie50", "Invalid PromoCode"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
@@ -342,17 +349,27 @@ TEST_F(BridgeTest, PromoCodeWithoutInternetOrWithAWrongCodeGrantsNothing) {
 
 TEST_F(BridgeTest, PromoCodeInAnotherLetterCaseIsAcceptedOnce) {
   Boot();
-  Config().Promo = {true, 100, "ZomBie50"};
   Engine::Frame(kFrame);
   ASSERT_TRUE(GameDataHandler::Instance->GameData);
-  Bridge().PromoCallback("zombie50");
-  EXPECT_EQ(LastToast(), "Promo Code Applied Successfully");
-  EXPECT_TRUE(Logged("toast: Promo Code Applied Successfully"));  // the hub's own toast
-  EXPECT_TRUE(GameDataHandler::Instance->GameData->isPromoCodeApplied);
-  logs_.clear();
-  Bridge().PromoCallback("ZOMBIE50");
-  EXPECT_EQ(LastToast(), "Promo Code is valid for one time");
-  EXPECT_FALSE(Logged("toast: Promo Code Applied Successfully"));
+  // Letter case by Unicode's rules, in any script, both ways round.
+  const std::pair<const char*, const char*> cases[] = {
+      {"ZomBie50", "zombie50"}, {"ÉTÉ2024", "été2024"},   {"été2024", "ÉTÉ2024"},
+      {"ЛЕТО", "лето"},         {"ΚΑΛΟ2024", "καλο2024"}, {"ＰＲＯＭＯ", "ｐｒｏｍｏ"},
+  };
+  for (const auto& [configured, typed] : cases) {
+    SCOPED_TRACE(std::string(configured) + " typed " + typed);
+    GameDataHandler::Instance->GameData->isPromoCodeApplied = false;
+    Config().Promo = {true, 100, configured};
+    logs_.clear();
+    Bridge().PromoCallback(typed);
+    EXPECT_EQ(LastToast(), "Promo Code Applied Successfully");
+    EXPECT_TRUE(Logged("toast: Promo Code Applied Successfully"));  // the hub's own toast
+    EXPECT_TRUE(GameDataHandler::Instance->GameData->isPromoCodeApplied);
+    logs_.clear();
+    Bridge().PromoCallback(configured);
+    EXPECT_EQ(LastToast(), "Promo Code is valid for one time");
+    EXPECT_FALSE(Logged("toast: Promo Code Applied Successfully"));
+  }
 }
 
 TEST_F(BridgeTest, ArchitectureIsTheFirstThreeLettersOfTheSystemsArchitecture) {

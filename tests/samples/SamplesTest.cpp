@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <utility>
+
 #include "ads/AdHooks.h"
 #include "app/scenes/ServiceWiring.h"
 #include "engine/GameObject.h"
@@ -63,7 +67,11 @@ TEST_F(SamplesTest, TheLevelCompletesAfterFifteenSecondsWithOneInterstitialReque
   engine::Engine::RunFrames(int(14.9f / kFrame), kFrame);
   EXPECT_EQ(Shown(), "");
   EXPECT_TRUE(game_->isTimeStart);
-  EXPECT_EQ(game_->text->text(), "00:14") << "minutes and seconds";
+  // The seconds in C#'s default form of a float: seven significant digits at most.
+  const std::string shown = game_->text->text();
+  EXPECT_EQ(shown.find(':'), std::string::npos) << shown;
+  EXPECT_NEAR(std::stod(shown), game_->elapsed(), 5e-6) << shown;
+  EXPECT_LE(shown.size(), 8u) << shown;
   engine::Engine::RunFrames(20, kFrame);
   EXPECT_EQ(Shown(), "GameCompleted_UI");
   EXPECT_FALSE(game_->isTimeStart);
@@ -74,6 +82,48 @@ TEST_F(SamplesTest, TheLevelCompletesAfterFifteenSecondsWithOneInterstitialReque
   EXPECT_EQ(Shown(), "");
   EXPECT_EQ(game_->elapsed(), 0);
   EXPECT_TRUE(game_->isTimeStart);
+}
+
+TEST_F(SamplesTest, TheTimerShowsTheElapsedSecondsAsADecimal) {
+  BootLevel();
+  game_->StartTimer();
+  // Steps that add up exactly, so the text is known to the digit.
+  const std::pair<int, const char*> steps[] = {{1, "0.25"}, {3, "1"}, {10, "3.5"}, {46, "15"}};
+  for (const auto& [frames, text] : steps) {
+    engine::Engine::RunFrames(frames, 0.25f);
+    EXPECT_EQ(game_->text->text(), text);
+  }
+  EXPECT_EQ(Shown(), "") << "15 seconds is not past 15";
+  engine::Engine::RunFrames(1, 0.25f);
+  EXPECT_EQ(game_->text->text(), "15.25");
+  EXPECT_EQ(Shown(), "GameCompleted_UI");
+}
+
+// C#'s default text of a float ("G", seven significant digits), as the sample's timer shows it.
+TEST(SampleTimerText, AFloatIsWrittenAsCSharpWritesItByDefault) {
+  const std::pair<float, const char*> cases[] = {
+      {3.466664f, "3.466664"},
+      {3.4666643f, "3.466664"},
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {15.0f, "15"},
+      {0.5f, "0.5"},
+      {0.1f, "0.1"},
+      {1.0f / 3.0f, "0.3333333"},
+      {2.0f / 3.0f, "0.6666667"},
+      {14.999999f, "15"},
+      {100.25f, "100.25"},
+      {1234567.0f, "1234567"},
+      {12345678.0f, "1.234568E+07"},
+      {1e7f, "1E+07"},
+      {0.0001f, "0.0001"},
+      {0.00001234f, "1.234E-05"},
+      {-2.5f, "-2.5"},
+      {std::numeric_limits<float>::infinity(), "Infinity"},
+      {-std::numeric_limits<float>::infinity(), "-Infinity"},
+      {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(Dummy_GameManagerHandler::DecimalText(value), text) << text;
 }
 
 TEST_F(SamplesTest, FailingShowsTheFailedPageAndItsInterstitial) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/WebRequest.h"
 #include "tests/social/SocialFixture.h"
+#include "tests/support/FaultServer.h"
 
 using engine::LogLevel;
 
@@ -35,6 +37,25 @@ class FacebookHandlerTest : public SocialTest {
     Frames(3);
     ASSERT_TRUE(fb_->IsLoggedIn());
   }
+  static std::string PicturePath() {
+    return std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/facebook/picture.png";
+  }
+  static std::string PictureBytes() {
+    std::ifstream in(PicturePath(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Logs in and waits for the picture's request to end, whatever its outcome.
+  void LogInAndWaitForThePicture() {
+    Facebook().Login();
+    Frames(1);
+    ASSERT_TRUE(fb_->loginScreenShown());
+    ASSERT_TRUE(fb_->AcceptLogin());
+    for (int i = 0; i < 200 && !picture_; ++i) {
+      if (engine::WebRequest::InFlightCount() == 0 && i > 5) break;
+      engine::WebRequest::WaitForAnyCompletion(0.05);
+      Frames(1);
+    }
+  }
   std::vector<std::string> events_;
   std::vector<engine::Connection> connections_;
   std::shared_ptr<engine::Sprite> picture_;
@@ -63,8 +84,8 @@ TEST_F(FacebookHandlerTest, AFailedInitialisationIsOnlyLogged) {
 }
 
 TEST_F(FacebookHandlerTest, AcceptedLoginRaisesAuthenticatedThenNameAndPicture) {
-  fbSettings_.profile.pictureUrl =
-      "file://" + std::string(DEADLANE_SOURCE_DIR) + "/assets/publisher/facebook/picture.png";
+  testsupport::FaultServer pictures(testsupport::FaultServer::Mode::Text, PictureBytes(), "image/png");
+  fbSettings_.profile.pictureUrl = pictures.url("/facebook/picture.png");
   BootSocial();
   Record();
   Facebook().Login();
@@ -93,6 +114,25 @@ TEST_F(FacebookHandlerTest, AcceptedLoginRaisesAuthenticatedThenNameAndPicture) 
   const std::string token = fb_->CurrentAccessToken()->TokenString;
   for (const auto& [level, message] : logs_) EXPECT_EQ(message.find(token), std::string::npos) << message;
 }
+
+// The picture's address is the Graph answer's: a local file it names is never read or shown.
+class FacebookPictureAddressTest : public FacebookHandlerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FacebookPictureAddressTest, APictureAddressOffTheWebIsRefusedAndNothingIsRead) {
+  const std::string path = PicturePath();
+  const std::string folder = path.substr(0, path.rfind('/'));
+  const std::string url = GetParam() + (std::string(GetParam()).find("jar") == 0 ? folder + "!/picture.png" : path);
+  fbSettings_.profile.pictureUrl = url;
+  BootSocial();
+  Record();
+  LogInAndWaitForThePicture();
+  EXPECT_EQ(events_, (std::vector<std::string>{"authenticated 1", "name Deadlane Player"}));
+  EXPECT_EQ(picture_, nullptr);
+  EXPECT_TRUE(Logged("web request refused: the address \"" + url + "\"", LogLevel::Warning));
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalForms, FacebookPictureAddressTest,
+                         ::testing::Values("file://", "FILE://", "jar:file://", "Jar:File://"));
 
 TEST_F(FacebookHandlerTest, CancelledLoginRaisesFailedAndLoadsNothing) {
   BootSocial();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Log.h"
 #include "tools/publisher/PublisherServer.h"
 
 namespace beast = boost::beast;
@@ -21,22 +22,6 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 namespace {
-
-// Request lines come from the network: keep control characters out of the log.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -175,8 +160,9 @@ class PublisherHttpServer::Session : public std::enable_shared_from_this<Session
       response->body() = std::move(answer.body);
       response->prepare_payload();
     }
-    owner_.log_(Printable(remote_ + " \"" + method + " " + target + "\" ") + std::to_string(answer.status) + " " +
-                std::to_string(size));
+    // Request lines come from the network: control characters stay out of the log.
+    owner_.log_(engine::Log::Printable(remote_ + " \"" + method + " " + target + "\" ") +
+                std::to_string(answer.status) + " " + std::to_string(size));
     Send(std::move(response));
   }
 
