@@ -12,7 +12,10 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/LocalizationKeys.h"
 #include "platform/driving/MenuHandler.h"
+#include "social/FacebookHandler_Vantor.h"
 
 using engine::AnchoredChild;
 using engine::Color;
@@ -48,4 +51,18 @@ void MenuPage::Awake() {
 
   LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {1100, 40}, 22, Color(0.75f, 0.75f, 0.72f, 1)),
                       "Arrows or A/D steer  -  S or Space brake  -  P pause  -  Esc back");
+
+  // Under the title, clear of the corner buttons: who is signed in, once someone is.
+  player_ = &Text(root, "MenuPlayerName", {0, 46}, {640, 36}, 24, Color(0.55f, 0.75f, 1.0f, 1));
+}
+
+void MenuPage::Update() {
+  const FacebookHandler_Vantor* facebook = FacebookHandler_Vantor::Instance;
+  const std::string name = facebook ? facebook->userName : std::string();
+  const std::string text = name.empty()
+                               ? std::string()
+                               : LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kSignedInAs) + " " + name;
+  if (text == shown_) return;
+  shown_ = text;
+  if (UIText* t = player_.Get()) t->SetText(text);
 }
