@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "hub/PluginManager.h"
 #include "l10n/LanguageHandler.h"
 #include "l10n/LocalizationKeys.h"
+#include "native/ToastPopupScript.h"
 #include "platform/store/DesktopStore.h"
 
 namespace {
@@ -23,6 +25,11 @@ FailedLinks& Failed() {
   static FailedLinks failed;
   return failed;
 }
+
+// The hub's log line for each toast, and how long the panel takes to show one and go.
+constexpr std::string_view kToastLine = "toast: ";
+constexpr double kToastSeconds =
+    ToastPopupScript::kSlideInDelay + ToastPopupScript::kSlideSeconds * 2 + ToastPopupScript::kSlideOutDelay + 0.1;
 
 }  // namespace
 
@@ -41,12 +48,33 @@ std::string_view PlayerNotices::NoticeFor(const purchasing::Product& product,
   return {};
 }
 
+void PlayerNotices::Awake() {
+  // The hub logs every toast it is asked for, from whichever part of the game asks.
+  logSink_ = engine::Log::AddSink([toasts = toasts_](engine::LogLevel, const std::string& message) {
+    if (message.rfind(kToastLine, 0) == 0) ++*toasts;
+  });
+}
+
+void PlayerNotices::OnDestroy() { engine::Log::RemoveSink(logSink_); }
+
 void PlayerNotices::Start() {
   if (auto s = store.lock()) {
     purchases_ = s->purchaseMade.Connect([this](const purchasing::Product& product) {
       const std::string_view notice = NoticeFor(product, noAdsProducts);
-      if (!notice.empty()) Tell(notice);
+      if (!notice.empty()) Queue(notice);
     });
+  }
+}
+
+void PlayerNotices::Queue(std::string_view key) {
+  // A toast given since the last frame (a purchase's own benefit toast) keeps the panel for
+  // its whole show.
+  const double now = engine::Time::realtimeSinceStartup();
+  if (toasts_->load() != toastsSeen_) toastBusyUntil_ = now + kToastSeconds;
+  queue_.push_back({key, std::max(now, toastBusyUntil_)});
+  if (queue_.size() == 1 && queue_.front().notBefore <= now) {
+    Tell(key);
+    queue_.pop_front();
   }
 }
 
@@ -58,9 +86,18 @@ void PlayerNotices::Update() {
   }
   for (const std::string& url : urls) engine::Log::Warning("could not open " + url + " on this machine");
   // One notice however many addresses failed together.
-  if (!urls.empty()) Tell(LocalizationKeys::kLinkNotOpened);
+  if (!urls.empty()) Queue(LocalizationKeys::kLinkNotOpened);
+  const double now = engine::Time::realtimeSinceStartup();
+  if (!queue_.empty() && queue_.front().notBefore <= now) {
+    Tell(queue_.front().key);
+    queue_.pop_front();
+    // The next one shows after this one.
+    if (!queue_.empty()) queue_.front().notBefore = std::max(queue_.front().notBefore, now + kToastSeconds);
+  }
+  toastsSeen_ = toasts_->load();
 }
 
 void PlayerNotices::Tell(std::string_view key) {
   if (PluginManager::Instance) PluginManager::Instance->ShowToast(LanguageHandler::GetCurrentLanguageText(key));
+  toastBusyUntil_ = engine::Time::realtimeSinceStartup() + kToastSeconds;
 }

@@ -11,6 +11,7 @@
 #include "app/scenes/PlayerNotices.h"
 #include "app/scenes/StoreContent.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "l10n/LanguageHandler.h"
 #include "tests/store/StoreFixture.h"
 
@@ -32,6 +33,11 @@ class PlayerNoticesTest : public StoreTest {
     const auto toasts = Toasts();
     return std::find(toasts.begin(), toasts.end(), text) != toasts.end();
   }
+  // Frames over `seconds` of the engine clock.
+  void RunFor(double seconds) {
+    const double until = engine::Time::realtimeSinceStartup() + seconds;
+    while (engine::Time::realtimeSinceStartup() < until) Frame();
+  }
 };
 
 TEST_F(PlayerNoticesTest, NoAdsAndVipPurchasesAreToldInTheGamesLanguage) {
@@ -52,8 +58,15 @@ TEST_F(PlayerNoticesTest, NoAdsAndVipPurchasesAreToldInTheGamesLanguage) {
     Client().PurchaseProduct(c.product);
     for (int i = 0; i < 3; ++i) Frame();
     ASSERT_FALSE(Store().pending());
+    // The purchase's own toasts first, each shown whole; the notice last.
+    const auto given = Toasts();
+    RunFor(4);
     if (c.notice) {
-      EXPECT_TRUE(Toasted(*c.notice)) << testing::PrintToString(Toasts());
+      EXPECT_EQ(Toasts().back(), *c.notice) << testing::PrintToString(Toasts());
+      // After a toast of the purchase's own (VIP's benefits), the notice waits for it to go.
+      if (!given.empty() && given.front() != *c.notice) {
+        EXPECT_EQ(std::count(given.begin(), given.end(), *c.notice), 0) << "covers " << given.front();
+      }
     } else {
       for (const char* mine : {"Ads removed", "VIP", "Publicités", "Werbung", "Anuncios"}) {
         for (const auto& t : Toasts()) EXPECT_EQ(t.find(mine), std::string::npos) << t;
@@ -64,7 +77,7 @@ TEST_F(PlayerNoticesTest, NoAdsAndVipPurchasesAreToldInTheGamesLanguage) {
   ClearLogs();
   Store().ScriptNextAnswer(purchasing::DesktopStore::Answer::Cancel);
   Client().PurchaseProduct("deadlane.vip.yearly");
-  for (int i = 0; i < 3; ++i) Frame();
+  RunFor(4);
   EXPECT_FALSE(Toasted("VIP activé. Merci !")) << testing::PrintToString(Toasts());
 }
 
@@ -88,9 +101,19 @@ TEST_F(PlayerNoticesTest, ALinkThatCannotOpenIsToldOnce) {
     EXPECT_TRUE(Toasts().empty()) << "told on the main thread, in a frame";
     Frame();
     EXPECT_EQ(Toasts(), std::vector<std::string>{c.notice});
-    Frame();
+    RunFor(4);
     EXPECT_EQ(Toasts().size(), 1u);
   }
+  // One failing while the last notice still shows is told after it, not over it.
+  ClearLogs();
+  PlayerNotices::LinkNotOpened("https://example.com/one");
+  Frame();
+  RunFor(1);
+  PlayerNotices::LinkNotOpened("https://example.com/two");
+  Frame();
+  EXPECT_EQ(Toasts().size(), 1u);
+  RunFor(4);
+  EXPECT_EQ(Toasts().size(), 2u);
 }
 
 }  // namespace
