@@ -50,7 +50,7 @@ void CarController::Drive(float dt) {
   if (!engineRunning) dv = std::min(dv, -handbrakeDeceleration);
   float top = inputs.boost ? boostSpeed : maxSpeed;
   if (onVerge()) {
-    // Grass and gravel drag the car down to a crawl of its usual pace, never below it.
+    // Grass and gravel drag the car down to about half its pace, and hold it there.
     const float vergeTop = top * vergeSpeedShare;
     if (speed_ > vergeTop) speed_ = std::max(vergeTop, speed_ - vergeDeceleration * dt);
     top = std::max(vergeTop, speed_);

@@ -114,8 +114,8 @@ TEST_F(TouchPadsTest, PadsAndKeysAddUpAndAPageOverThePadsTakesThePress) {
 }
 
 // In every window shape the pads keep to the sides: the middle of the lower screen, where the
-// car drives, is free of them (in a narrow or portrait window the brake pad goes above the
-// right pad), and each pad still does its work where it lies.
+// car drives, is free of them (the brake pad lies above the right pad), and each pad still does
+// its work where it lies.
 TEST_F(TouchPadsTest, ThePadsKeepToTheSidesSoTheCarBetweenThemStaysInSight) {
   struct Window {
     int width, height;
