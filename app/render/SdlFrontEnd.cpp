@@ -17,6 +17,7 @@
 #include "app/render/SdlInput.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
+#include "app/render/WorldSignature.h"
 #include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -24,7 +25,6 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
-#include "engine/render/Visual.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -86,69 +86,6 @@ void PushWindowEvent(Uint8 event, std::uint32_t windowId) {
   e.window.windowID = windowId;
   e.window.event = event;
   SDL_PushEvent(&e);
-}
-
-// What the world view would draw, boiled down: the view, and every shown visual's look and
-// place, with the moment of the ones still moving through a pose or a burst. A paused game or
-// a still page gives the same number frame after frame, so its picture is not painted again.
-struct Digest {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  void Add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-  void Add(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    Add(static_cast<std::uint64_t>(bits));
-  }
-  void Add(const engine::Vector3& v) {
-    Add(v.x);
-    Add(v.y);
-    Add(v.z);
-  }
-  void Add(const engine::Quaternion& q) {
-    Add(q.x);
-    Add(q.y);
-    Add(q.z);
-    Add(q.w);
-  }
-  void Add(const engine::Color& c) {
-    Add(c.r);
-    Add(c.g);
-    Add(c.b);
-    Add(c.a);
-  }
-};
-
-bool StillMoving(const engine::Visual& v) {
-  if (v.shape == engine::Visual::Shape::Burst && v.shownFor() < v.seconds) return true;
-  const engine::Visual::Pose* pose = v.CurrentPose();
-  return pose && pose->motion != engine::Visual::Motion::None && v.stateFor() < pose->seconds;
-}
-
-std::uint64_t WorldSignature(const WorldView::View& view) {
-  Digest d;
-  d.Add(view.position);
-  d.Add(view.rotation);
-  d.Add(view.fieldOfView);
-  for (const engine::Visual* v : engine::Visual::All()) {
-    d.Add(static_cast<std::uint64_t>(v->gameObject().id()));
-    d.Add(static_cast<std::uint64_t>(v->visibleNow()));
-    if (!v->visibleNow()) continue;
-    const engine::Transform& t = v->transform();
-    d.Add(t.position());
-    d.Add(t.rotation());
-    d.Add(t.lossyScale());
-    d.Add(v->color);
-    d.Add(v->accent);
-    d.Add(v->size);
-    d.Add(v->offset);
-    d.Add(static_cast<std::uint64_t>(std::hash<std::string>{}(v->state())));
-    d.Add(static_cast<std::uint64_t>(std::hash<std::string>{}(v->label)));
-    if (StillMoving(*v)) {
-      d.Add(v->shownFor());
-      d.Add(v->stateFor());
-    }
-  }
-  return d.h;
 }
 
 }  // namespace
@@ -350,7 +287,7 @@ bool SdlFrontEnd::WindowNeedsFrame() {
   const double now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
   bool needed = windowEvent_ || shownAt_ < 0 || now - shownAt_ >= kRefreshSeconds;
   std::uint64_t signature = InterfaceView::Signature(static_cast<float>(engine::Screen::height()));
-  if (const auto view = CameraView()) signature ^= WorldSignature(*view) * 0x100000001b3ull;
+  if (const auto view = CameraView()) signature ^= WorldSignature::Of(*view) * 0x100000001b3ull;
   needed = needed || signature != shownSignature_;
   if (needed) {
     windowEvent_ = false;
