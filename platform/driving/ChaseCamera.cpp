@@ -20,8 +20,15 @@ constexpr float kEdgeRoom = 1.08f;
 
 }  // namespace
 
+ChaseCamera::Framing ChaseCamera::FramingFor(float aspect) const {
+  // 0 for a square or wider window, 1 for one as tall as portraitAspect or taller.
+  const float tall = portraitAspect < 1.0f ? std::clamp((1.0f - aspect) / (1.0f - portraitAspect), 0.0f, 1.0f) : 0.0f;
+  return {offset + (portraitOffset - offset) * tall, pitch + (portraitPitch - pitch) * tall, sideRoom * (1.0f - tall)};
+}
+
 float ChaseCamera::FieldOfViewFor(const Vector3& cameraAt, const Vector3& targetAt, float aspect) const {
-  const Quaternion toCamera = Quaternion::Euler(pitch, 0, 0).Inverse();
+  const Framing framing = FramingFor(aspect);
+  const Quaternion toCamera = Quaternion::Euler(framing.pitch, 0, 0).Inverse();
   float tanHalfWide = 0, tanHalfHigh = std::tan(TPSFieldOfView * 0.5f * kDegToRad);
   auto frame = [&](const Vector3& world, bool vertical, float widthShare = 1.0f) {
     const Vector3 c = toCamera * (world - cameraAt);
@@ -29,7 +36,7 @@ float ChaseCamera::FieldOfViewFor(const Vector3& cameraAt, const Vector3& target
     tanHalfWide = std::max(tanHalfWide, std::fabs(c.x) / c.z / widthShare);
     if (vertical) tanHalfHigh = std::max(tanHalfHigh, std::fabs(c.y) / c.z * kEdgeRoom);
   };
-  const float middle = std::clamp(1.0f - sideRoom, 0.2f, 1.0f);
+  const float middle = std::clamp(1.0f - framing.sideRoom, 0.2f, 1.0f);
   for (float side : {-1.0f, 1.0f}) {
     frame({side * frameHalfWidth, 0, targetAt.z - targetHalfExtents.z}, false, middle);
     frame({side * frameHalfWidth, 0, targetAt.z + frameNear}, false);
@@ -47,7 +54,10 @@ float ChaseCamera::FieldOfViewFor(const Vector3& cameraAt, const Vector3& target
 }
 
 void ChaseCamera::Place(bool shake) {
-  transform().SetRotation(Quaternion::Euler(pitch, 0, 0));
+  const float aspect =
+      static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
+  const Framing framing = FramingFor(aspect);
+  transform().SetRotation(Quaternion::Euler(framing.pitch, 0, 0));
   engine::GameObject* t = target.Get();
   auto* camera = gameObject().GetComponent<engine::Camera>();
   if (!t) {
@@ -55,10 +65,8 @@ void ChaseCamera::Place(bool shake) {
     return;
   }
   const Vector3 at = t->transform().position();
-  Vector3 place = at + offset;
-  place.x = at.x * followSideways + offset.x;
-  const float aspect =
-      static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
+  Vector3 place = at + framing.offset;
+  place.x = at.x * followSideways + framing.offset.x;
   if (camera) camera->fieldOfView = FieldOfViewFor(place, at, aspect);
   // The verge's rumble: a quick, small jolt that grows with the speed it is taken at.
   const CarController* car = t->GetComponent<CarController>();
