@@ -15,6 +15,7 @@
 #include "app/render/FrameRenderer.h"
 #include "app/render/PngWriter.h"
 #include "app/render/SurfaceTarget.h"
+#include "app/render/WorldSignature.h"
 #include "app/scenes/GameVisuals.h"
 #include "app/scenes/HudView.h"
 #include "app/scenes/TouchPads.h"
@@ -107,9 +108,9 @@ struct Fixture {
     Engine::Frame(1.0f / 60);
     target = SurfaceTarget::Create(kWidth, kHeight).value_or(nullptr);
     if (target) renderer = std::make_unique<FrameRenderer>(*target);
-    // The chase camera's place behind the car, as the game scene sets it.
-    view.position = {0, 0.65f + 3.5f, -7};
-    view.rotation = Quaternion::Euler(9, 0, 0);
+    // The chase camera's place behind the car in the middle lane of a 1280 x 720 window.
+    view.position = {0, 0.65f + 5.5f, -12};
+    view.rotation = Quaternion::Euler(18, 0, 0);
     view.fieldOfView = 50;
   }
   ~Fixture() {
@@ -140,6 +141,16 @@ void Run(benchmark::State& state, bool world, bool hud) {
   }
 }
 
+// What the window spends each frame to find out whether the picture changed, beside what a
+// painted frame costs (BM_BusyRoadFrame): a still page skips the painting for this.
+void BM_PaintDecision(benchmark::State& state) {
+  Fixture f(true, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(InterfaceView::Signature(static_cast<float>(kHeight)) ^ WorldSignature::Of(f.view));
+  }
+  state.counters["visuals"] = static_cast<double>(engine::Visual::All().size());
+}
+
 void BM_BusyRoadFrame(benchmark::State& state) { Run(state, true, true); }
 void BM_WorldOnly(benchmark::State& state) { Run(state, true, false); }
 void BM_HudOnly(benchmark::State& state) { Run(state, false, true); }
@@ -147,6 +158,7 @@ void BM_HudOnly(benchmark::State& state) { Run(state, false, true); }
 BENCHMARK(BM_BusyRoadFrame)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintDecision)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "engine/SystemHook.h"
 #include "engine/Time.h"
@@ -13,6 +15,7 @@ namespace {
 struct KeyState {
   long downFrame = 0;
   long upFrame = 0;
+  bool taken = false;  // kept by a key taker since it went down, until it comes up
 };
 
 struct InputState {
@@ -23,6 +26,8 @@ struct InputState {
   long typedFrame = 0;
   Vector2 scroll{0, 0};
   long scrollFrame = 0;
+  std::vector<std::pair<int, Input::KeyTaker>> takers;
+  int nextTaker = 0;
   // A fresh engine (a new test) starts with nothing held.
   SystemHook hook{nullptr, nullptr, [this] {
                     keys = {};
@@ -32,6 +37,7 @@ struct InputState {
                     typedFrame = 0;
                     scroll = {0, 0};
                     scrollFrame = 0;
+                    takers.clear();
                   }};
 };
 
@@ -76,19 +82,52 @@ void Set(KeyState* k, bool down) {
   }
 }
 
+// Whether a window on top keeps this press. A taker may add or remove takers while it runs.
+bool Taken(KeyCode key) {
+  const auto takers = S().takers;
+  for (auto it = takers.rbegin(); it != takers.rend(); ++it) {
+    if (it->second && it->second(key)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Input::GetKey(KeyCode key) { return IsHeld(Find(key)); }
 bool Input::GetKeyDown(KeyCode key) { return WentDown(Find(key)); }
 bool Input::GetKeyUp(KeyCode key) { return CameUp(Find(key)); }
-void Input::SetKey(KeyCode key, bool down) { Set(Find(key), down); }
+void Input::SetKey(KeyCode key, bool down) {
+  KeyState* k = Find(key);
+  if (!k) return;
+  // A key kept by a taker stays with it, repeats and all, until it comes up; a repeat of a
+  // key the game holds was offered when it went down.
+  if (k->taken) {
+    k->taken = down;
+    return;
+  }
+  if (down && !Held(*k, Time::frameCount() + 1) && Taken(key)) {
+    k->taken = true;
+    return;
+  }
+  Set(k, down);
+}
 
 void Input::PressKey(KeyCode key) {
   KeyState* k = Find(key);
-  if (!k) return;
+  if (!k || Taken(key)) return;
   const long next = Time::frameCount() + 1;
   k->downFrame = next;
   k->upFrame = next + 1;
+}
+
+int Input::AddKeyTaker(KeyTaker taker) {
+  const int id = ++S().nextTaker;
+  S().takers.emplace_back(id, std::move(taker));
+  return id;
+}
+
+void Input::RemoveKeyTaker(int id) {
+  std::erase_if(S().takers, [id](const auto& t) { return t.first == id; });
 }
 
 Vector2 Input::mousePosition() { return S().mouse; }

@@ -4,6 +4,7 @@
 // for exactly one frame. The window (or a test) feeds it; game code only reads it. Main thread
 // only.
 
+#include <functional>
 #include <string>
 
 #include "engine/Vector2.h"
@@ -41,6 +42,13 @@ class Input {
   static void SetKey(KeyCode key, bool down);
   // A tap: down in the next frame, up in the one after.
   static void PressKey(KeyCode key);
+
+  // A window on top that takes keys before the game does, as a focused dialog on a phone takes
+  // the back key: a key going down is offered to the takers, the newest first, and one that a
+  // taker keeps (returns true for) never shows as down or held. Remove it with its number.
+  using KeyTaker = std::function<bool(KeyCode)>;
+  static int AddKeyTaker(KeyTaker taker);
+  static void RemoveKeyTaker(int id);
 
   // The pointer (mouse or primary touch), in screen pixels from the lower-left corner, y up.
   static constexpr int kMouseButtons = 3;  // 0 left (the touch), 1 right, 2 middle

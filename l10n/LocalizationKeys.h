@@ -44,6 +44,11 @@ inline constexpr std::string_view kPleaseAgreePrivacyPolicy = "Please Agree Priv
 inline constexpr std::string_view kPleaseAgreeUserAgreement = "Please Agree User Agreement";
 // Popups.
 inline constexpr std::string_view kThankYouForYourFeedback = "Thank You for Your Feedback";
+// What the player is told where nothing else says what came of their action.
+inline constexpr std::string_view kAdsRemoved = "Ads removed. Thank you!";
+inline constexpr std::string_view kVipActivated = "VIP activated. Thank you!";
+inline constexpr std::string_view kLinkNotOpened = "The link could not be opened";
+inline constexpr std::string_view kSignedInAs = "Signed in as";
 
 // Every key that code passes through LanguageHandler::GetCurrentLanguageText.
 inline constexpr std::array kLookedUp = {
@@ -77,6 +82,10 @@ inline constexpr std::array kLookedUp = {
     kPleaseAgreePrivacyPolicy,
     kPleaseAgreeUserAgreement,
     kThankYouForYourFeedback,
+    kAdsRemoved,
+    kVipActivated,
+    kLinkNotOpened,
+    kSignedInAs,
 };
 
 // Dialog and spinner texts that their callers send as written, in English. The texts carry

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@
 #include "app/render/SdlInput.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
+#include "app/render/WorldSignature.h"
 #include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -282,8 +285,9 @@ bool SdlFrontEnd::WriteShot(const std::string& path) {
 
 bool SdlFrontEnd::WindowNeedsFrame() {
   const double now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
-  bool needed = windowEvent_ || shownAt_ < 0 || now - shownAt_ >= kRefreshSeconds || CameraView().has_value();
-  const std::uint64_t signature = InterfaceView::Signature(static_cast<float>(engine::Screen::height()));
+  bool needed = windowEvent_ || shownAt_ < 0 || now - shownAt_ >= kRefreshSeconds;
+  std::uint64_t signature = InterfaceView::Signature(static_cast<float>(engine::Screen::height()));
+  if (const auto view = CameraView()) signature ^= WorldSignature::Of(*view) * 0x100000001b3ull;
   needed = needed || signature != shownSignature_;
   if (needed) {
     windowEvent_ = false;

@@ -41,7 +41,7 @@ class SdlFrontEnd final : public FrontEnd {
  private:
   explicit SdlFrontEnd(const AppOptions& options);
   void DrawFrame();
-  // Whether the window's picture is out of date: a world in view, a change in what the
+  // Whether the window's picture is out of date: a change in the world in view or in what the
   // interface shows, a window event, or a second since it was last shown.
   bool WindowNeedsFrame();
   bool WriteShot(const std::string& path);

@@ -30,10 +30,14 @@ pid_t DesktopOpener::Spawn(const std::string& url) const {
 
 bool DesktopOpener::Open(const std::string& url) const {
   pid_t pid = Spawn(url);
-  if (pid < 0) return false;
-  std::thread([pid] {
+  if (pid < 0) {
+    if (failed_) failed_(url);
+    return false;
+  }
+  std::thread([pid, url, failed = failed_] {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    const bool waited = ::waitpid(pid, &status, 0) == pid;
+    if (waited && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && failed) failed(url);
   }).detach();
   return true;
 }

@@ -37,13 +37,15 @@ bool Changed(const KeyCode (&keys)[N]) {
 }  // namespace
 
 void KeyboardDriving::Update() {
-  const TouchPads* p = pads.Get();
+  TouchPads* p = pads.Get();
   const TouchPads::Reading held = p ? p->Read() : TouchPads::Reading{};
   const bool padsChanged = !(held == lastPads_);
   lastPads_ = held;
-  if (!padsChanged && !Changed(kLeft) && !Changed(kRight) && !Changed(kBrake)) return;
   const float steer = std::clamp((Held(kRight) ? 1.0f : 0.0f) - (Held(kLeft) ? 1.0f : 0.0f) + held.steer, -1.0f, 1.0f);
   const bool brake = Held(kBrake) || held.brake;
+  // The pads show what the controls ask for in the frame they ask it.
+  if (p) p->Show({steer, brake});
+  if (!padsChanged && !Changed(kLeft) && !Changed(kRight) && !Changed(kBrake)) return;
   CarInputs& keys = DrivingInput::Keyboard();
   keys.throttle = 1.0f;
   keys.steer = steer;

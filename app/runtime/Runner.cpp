@@ -16,6 +16,7 @@
 #include "app/runtime/DesktopOpener.h"
 #include "app/runtime/FrontEnd.h"
 #include "app/runtime/RunStats.h"
+#include "app/scenes/PlayerNotices.h"
 #include "app/scenes/SceneContent.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
@@ -75,7 +76,11 @@ void Runner::Configure(const AppOptions& options) {
     plugin.autoAnswer = options.dialogAnswer == DialogAnswer::Yes ? "yes" : "no";
   // Headless runs only record and log the addresses they open.
   if (!options.headless && DesktopOpener::DisplayAvailable()) {
-    s.opener = [opener = DesktopOpener()](const std::string& url) { opener.Open(url); };
+    // A link that cannot open (no opener, no browser, nothing for the scheme) is told to the
+    // player, not only logged.
+    s.opener = [opener = DesktopOpener("xdg-open", PlayerNotices::LinkNotOpened)](const std::string& url) {
+      opener.Open(url);
+    };
   }
 }
 

@@ -106,9 +106,9 @@ void GameScenes::BuildGamePlay(Scene& scene, const GameSceneOptions& options) {
   cameraObject.SetTag("MainCamera");
   cameraObject.AddComponent<engine::Camera>();
   auto& chase = cameraObject.AddComponent<ChaseCamera>();
+  chase.sideRoom = TouchPads::kSideRoom;
   cameraObject.transform().SetPosition(chase.offset);
-  // Looking a little down the road over the car.
-  cameraObject.transform().SetRotation(engine::Quaternion::Euler(9, 0, 0));
+  cameraObject.transform().SetRotation(engine::Quaternion::Euler(chase.pitch, 0, 0));
 
   auto& handler = scene.CreateObject("GameplayHandler").AddComponent<GameplayHandler>();
   handler.playerCarTemplate = GameTemplates::PlayerCar();

@@ -15,7 +15,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "l10n/LanguageHandler.h"
+#include "l10n/LocalizationKeys.h"
 #include "platform/driving/MenuHandler.h"
+#include "social/FacebookHandler_Vantor.h"
 
 using engine::AnchoredChild;
 using engine::Color;
@@ -52,9 +55,22 @@ void MenuPage::Awake() {
   // On as many lines as a language needs in the room it has (FitKeys).
   LocalizedText::Bind(Text(root, "MenuKeys", {0, -250}, {660, 84}, 22, Color(0.75f, 0.75f, 0.72f, 1)),
                       "Arrows or A/D steer  -  S or Space brake  -  P pause  -  Esc back");
+
+  // Under the title, clear of the corner buttons: who is signed in, once someone is.
+  player_ = &Text(root, "MenuPlayerName", {0, 46}, {640, 36}, 24, Color(0.55f, 0.75f, 1.0f, 1));
 }
 
-void MenuPage::Update() { FitKeys(); }
+void MenuPage::Update() {
+  FitKeys();
+  const FacebookHandler_Vantor* facebook = FacebookHandler_Vantor::Instance;
+  const std::string name = facebook ? facebook->userName : std::string();
+  const std::string text = name.empty()
+                               ? std::string()
+                               : LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kSignedInAs) + " " + name;
+  if (text == shown_) return;
+  shown_ = text;
+  if (UIText* t = player_.Get()) t->SetText(text);
+}
 
 void MenuPage::FitKeys() {
   const auto* canvas = gameObject().GetComponent<engine::Canvas>();

@@ -1,13 +1,22 @@
 #pragma once
 // The menu scene's page on the desktop: the game's title, a Play button (also on Return)
-// that asks the driving layer's menu handler to start the game scene, and the keys. A plain
-// stand-in until the game's own menu page is built; it holds no game logic.
+// that asks the driving layer's menu handler to start the game scene, the keys, and the name
+// of the player signed in with Facebook. A plain stand-in until the game's own menu page is
+// built; it holds no game logic.
+
+#include <string>
 
 #include "engine/Component.h"
+#include "engine/Weak.h"
+
+namespace engine {
+class UIText;
+}
 
 class MenuPage : public engine::Component {
  public:
   void Awake() override;
+  // Fits the keys' line and follows the signed-in player's name and the language.
   void Update() override;
 
  private:
@@ -16,4 +25,6 @@ class MenuPage : public engine::Component {
   void FitKeys();
 
   float fittedWidth_ = -1;
+  engine::Weak<engine::UIText> player_;
+  std::string shown_;
 };

@@ -1,6 +1,7 @@
 #include "app/scenes/StoreContent.h"
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
+#include "app/scenes/PlayerNotices.h"
 #include "app/scenes/SceneContent.h"
 #include "app/scenes/ShapeLayout.h"
 
@@ -184,6 +185,9 @@ void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, cons
   client.store = desktopStore;
   service("BridgeManager_Vantor").AddComponent<BridgeManager_Vantor>();
   service("DesktopStoreScreen").AddComponent<DesktopStoreScreen>().store = desktopStore;
+  auto& notices = service("PlayerNotices").AddComponent<PlayerNotices>();
+  notices.store = desktopStore;
+  notices.noAdsProducts = DiscountProducts().front().products;
 }
 
 void StoreContent::BuildMenuStore(engine::Scene& scene) {

@@ -7,7 +7,6 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
@@ -16,13 +15,12 @@
 
 using engine::Color;
 using engine::GameObject;
-using engine::RectTransform;
 using engine::Vector2;
 
 namespace {
 
-constexpr float kSide = 150;
-constexpr float kMargin = 24;
+constexpr float kSide = TouchPads::kSide;
+constexpr float kMargin = TouchPads::kMargin;
 constexpr float kIdleAlpha = 0.22f;
 constexpr float kHeldAlpha = 0.45f;
 
@@ -41,9 +39,9 @@ void TouchPads::Awake() {
   MakeScaledCanvas(root, -100);
   left_ = &Pad(root, "SteerLeftPad", {0, 0}, {kMargin, kMargin}, "\xE2\x97\x80");     // ◀
   right_ = &Pad(root, "SteerRightPad", {1, 0}, {-kMargin, kMargin}, "\xE2\x96\xB6");  // ▶
-  brake_ = &Pad(root, "BrakePad", {1, 0}, {-kMargin * 2 - kSide, kMargin}, "BRAKE");
+  brake_ = &Pad(root, "BrakePad", {1, 0}, {-kMargin, kMargin * 2 + kSide}, "BRAKE");
   auto* brakeLabel = brake_.Get()->GetComponentInChildren<engine::UIText>();
-  brakeLabel->fontSize = 30;
+  brakeLabel->fontSize = 22;  // the longest translation (BREMSE) keeps clear of the pad's edges
   LocalizedText::Bind(*brakeLabel, "BRAKE");
 }
 
@@ -67,17 +65,21 @@ TouchPads::Reading TouchPads::Read() const {
   return r;
 }
 
+void TouchPads::Show(const Reading& asked) {
+  shown_ = asked;
+  Update();
+}
+
 void TouchPads::Update() {
-  const auto* canvas = gameObject().GetComponent<engine::Canvas>();
-  const int stacked = canvas && canvas->size().x < kNarrowWidth ? 1 : 0;
-  if (GameObject* brake = brake_.Get(); brake && stacked != stacked_) {
-    stacked_ = stacked;
-    RectTransform::Of(*brake).SetAnchoredPosition(stacked ? Vector2{-kMargin, kMargin * 2 + kSide}
-                                                          : Vector2{-kMargin * 2 - kSide, kMargin});
-  }
   GameObject* held = PadUnderPointer();
+  auto lit = [&](GameObject* pad) {
+    if (pad == held) return true;
+    if (pad == left_.Get()) return shown_.steer < 0;
+    if (pad == right_.Get()) return shown_.steer > 0;
+    return pad == brake_.Get() && shown_.brake;
+  };
   for (GameObject* pad : {left_.Get(), right_.Get(), brake_.Get()}) {
     if (!pad) continue;
-    if (auto* image = pad->GetComponent<engine::UIImage>()) image->color.a = pad == held ? kHeldAlpha : kIdleAlpha;
+    if (auto* image = pad->GetComponent<engine::UIImage>()) image->color.a = lit(pad) ? kHeldAlpha : kIdleAlpha;
   }
 }

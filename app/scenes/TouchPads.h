@@ -1,9 +1,11 @@
 #pragma once
 // The driving layer's on-screen controls as the mouse works them: a pad in each lower corner
-// steers left or right and one beside the right pad brakes, for as long as the button is held
-// on it. In a narrow or portrait window the brake pad sits above the right pad instead, so
-// the pads keep to the sides and the car between them stays in sight. A page drawn over a pad takes the press instead. What the pads ask for is read by
-// the driving input, together with the keys, into the touch controls.
+// steers left or right and one above the right pad brakes, for as long as the button is held
+// on it. The pads keep to the corners, in every window shape, so the car and the lanes between
+// them stay in sight (the chase camera keeps kSideRoom of each side clear for them). A page
+// drawn over a pad takes the press instead. What the pads ask for is read by the driving
+// input, together with the keys, into the touch controls; the pads light up for what the car
+// is asked to do, by the mouse or by the keys.
 
 #include "engine/Component.h"
 #include "engine/Weak.h"
@@ -22,14 +24,19 @@ class TouchPads : public engine::Component {
   };
 
   void Awake() override;
-  // Lays the pads out for the window's shape; shows the pad being held brighter.
+  // Lights the pads for the controls in use: the pad held by the pointer, and what was shown.
   void Update() override;
 
-  // Canvas widths below this lay the brake pad above the right pad.
-  static constexpr float kNarrowWidth = 1000;
+  static constexpr float kSide = 120;
+  static constexpr float kMargin = 16;
+  // The share of each half of a landscape screen's width the pads and their margins take,
+  // with room to spare (at most 272 of a canvas at least 1070 wide).
+  static constexpr float kSideRoom = 0.28f;
 
   // What the primary button held on the pads asks for now.
   Reading Read() const;
+  // What the car is asked to do now, keys and pads together: those pads light up at once.
+  void Show(const Reading& asked);
 
  private:
   engine::GameObject* PadUnderPointer() const;
@@ -37,5 +44,5 @@ class TouchPads : public engine::Component {
   engine::Weak<engine::GameObject> left_;
   engine::Weak<engine::GameObject> right_;
   engine::Weak<engine::GameObject> brake_;
-  int stacked_ = -1;  // the layout in place: -1 none yet, 0 side by side, 1 stacked
+  Reading shown_;
 };

@@ -48,14 +48,29 @@ void CarController::Drive(float dt) {
   if (throttle <= 0) dv -= coastDeceleration;
   // A car whose engine was stopped rolls out on its brakes.
   if (!engineRunning) dv = std::min(dv, -handbrakeDeceleration);
-  const float top = inputs.boost ? boostSpeed : maxSpeed;
+  float top = inputs.boost ? boostSpeed : maxSpeed;
+  if (onVerge()) {
+    // Grass and gravel drag the car down to about half its pace, and hold it there.
+    const float vergeTop = top * vergeSpeedShare;
+    if (speed_ > vergeTop) speed_ = std::max(vergeTop, speed_ - vergeDeceleration * dt);
+    top = std::max(vergeTop, speed_);
+  }
   speed_ = std::clamp(speed_ + dv * dt, 0.0f, top);
   float sideways = canControl && !isDead ? std::clamp(inputs.steer, -1.0f, 1.0f) * steerSpeed : 0.0f;
-  const float x = transform().position().x;
-  if ((x >= roadHalfWidth && sideways > 0) || (x <= -roadHalfWidth && sideways < 0)) sideways = 0;
   if (speed_ < 0.5f) sideways *= speed_ / 0.5f;  // no crabbing while standing
+  // Held at the road's edge: the step never carries the car past it.
+  const Vector3 at = transform().position();
+  const float nextX = std::clamp(at.x + sideways * dt, -roadHalfWidth, roadHalfWidth);
+  if (std::fabs(at.x) > roadHalfWidth) {
+    transform().SetPosition({std::clamp(at.x, -roadHalfWidth, roadHalfWidth), at.y, at.z});
+    sideways = 0;
+  } else {
+    sideways = dt > 0 ? (nextX - at.x) / dt : 0.0f;
+  }
   body_->SetVelocity({sideways, 0, speed_});
 }
+
+bool CarController::onVerge() const { return std::fabs(transform().position().x) > vergeFrom; }
 
 void CarController::OnCollisionEnter(const engine::Collision& collision) {
   DrivingHooks::CarContact().Invoke(collision, *this);

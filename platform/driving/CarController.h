@@ -27,7 +27,12 @@ class CarController : public engine::Component {
   float handbrakeDeceleration = 35.0f;
   float coastDeceleration = 2.0f;
   float steerSpeed = 10.0f;    // sideways units per second at full lock
-  float roadHalfWidth = 6.5f;  // the car stays within |x| <= this
+  float roadHalfWidth = 6.5f;  // the car is held within |x| <= this
+  // Beyond this the outer wheels are off the asphalt: the car rumbles along the verge, its
+  // top speed cut to vergeSpeedShare of the usual and losing vergeDeceleration above that.
+  float vergeFrom = 5.6f;
+  float vergeSpeedShare = 0.55f;
+  float vergeDeceleration = 30.0f;
   float forwardRayLength = 35.0f;
   std::int32_t forwardRayMask = ~(1 << DrivingLayers::Player);
   std::int32_t crashLayerMask = 1 << DrivingLayers::Traffic;
@@ -39,6 +44,8 @@ class CarController : public engine::Component {
   CarInputs inputs;  // the last reading, after the game's changes
 
   float speed() const { return speed_; }
+  // Whether the car drives with its outer wheels off the road.
+  bool onVerge() const;
   // World units travelled along the car's path.
   float pathLength() const { return pathLength_; }
   // The driving layer's distance unit: path length / 1000.

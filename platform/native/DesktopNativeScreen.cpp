@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -65,7 +66,20 @@ const Color kInk{0.12f, 0.12f, 0.14f, 1};
 
 }  // namespace
 
-void DesktopNativeScreen::Awake() { Build(); }
+void DesktopNativeScreen::Awake() {
+  Build();
+  // Esc and Return belong to an open dialog, as the keys of a focused dialog do: the game
+  // behind it never sees them.
+  keyTaker_ = engine::Input::AddKeyTaker([this](engine::KeyCode key) {
+    if (key != engine::KeyCode::Escape && key != engine::KeyCode::Return) return false;
+    const DesktopNativePlugin* plugin = DesktopNativePlugin::Active();
+    if (!plugin || !plugin->dialog()) return false;
+    takenKey_ = key;
+    return true;
+  });
+}
+
+void DesktopNativeScreen::OnDestroy() { engine::Input::RemoveKeyTaker(keyTaker_); }
 
 void DesktopNativeScreen::Build() {
   GameObject& root = Child(gameObject(), "NativeScreenCanvas");
@@ -175,6 +189,7 @@ void DesktopNativeScreen::ShowDialog(DesktopNativePlugin* plugin) {
   const auto* d = plugin ? &plugin->dialog() : nullptr;
   const bool open = d && d->has_value();
   dialog->SetActive(open);
+  const engine::KeyCode key = std::exchange(takenKey_, engine::KeyCode::None);
   if (!open) {
     dialogShownAt_ = -1;
     return;
@@ -190,13 +205,17 @@ void DesktopNativeScreen::ShowDialog(DesktopNativePlugin* plugin) {
   if (auto* t = negativeLabel_.Get()) t->SetText(info.negative);
   if (GameObject* n = negative_.Get()) n->SetActive(!info.negative.empty());
   if (GameObject* f = field_.Get()) f->SetActive(info.input);
-  if (!info.input) return;
-  Append(typed_, engine::Input::inputString(), kMaxTyped);
-  if (engine::Input::GetKeyDown(engine::KeyCode::Backspace)) EraseLast(typed_);
-  // A caret that blinks in real time, as the game may stand still behind the dialog.
-  const bool caret = std::fmod(engine::Time::realtimeSinceStartup(), 1.0) < 0.5;
-  if (auto* t = fieldText_.Get()) t->SetText(" " + typed_ + (caret ? "|" : ""));
-  if (engine::Input::GetKeyDown(engine::KeyCode::Return)) Answer(true);
+  if (info.input) {
+    Append(typed_, engine::Input::inputString(), kMaxTyped);
+    if (engine::Input::GetKeyDown(engine::KeyCode::Backspace)) EraseLast(typed_);
+    // A caret that blinks in real time, as the game may stand still behind the dialog.
+    const bool caret = std::fmod(engine::Time::realtimeSinceStartup(), 1.0) < 0.5;
+    if (auto* t = fieldText_.Get()) t->SetText(" " + typed_ + (caret ? "|" : ""));
+  }
+  // Return presses the positive button; Esc the negative one, and a dialog that has none
+  // only keeps the key from the game.
+  if (key == engine::KeyCode::Return) Answer(true);
+  if (key == engine::KeyCode::Escape && !info.negative.empty()) Answer(false);
 }
 
 void DesktopNativeScreen::ShowSpinner(const DesktopNativePlugin* plugin) {

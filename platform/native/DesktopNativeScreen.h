@@ -1,7 +1,8 @@
 #pragma once
 // What the desktop native plug-in puts on the screen, built from the engine's interface model
 // so the window draws it and the pointer and keyboard work it: its toasts near the bottom of
-// the screen, the loading spinner with its texts, the alert dialog with its buttons (and the
+// the screen, the loading spinner with its texts, the alert dialog with its buttons (Return and Esc answer
+// it, and never reach the game) and the
 // text field of the promo-code dialog, typed into from the keyboard) and the exit web view
 // with the actions its page offers. It only shows the plug-in's state and hands the player's
 // answers back to it; the game hears of them through the plug-in's callbacks.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Input.h"
 #include "engine/Weak.h"
 
 namespace engine {
@@ -28,6 +30,7 @@ class DesktopNativeScreen : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   // What the dialog's text field holds.
   const std::string& typed() const { return typed_; }
@@ -62,4 +65,6 @@ class DesktopNativeScreen : public engine::Component {
   std::string typed_;
   int fittedWidth_ = -1, fittedHeight_ = -1;
   double dialogShownAt_ = -1;
+  int keyTaker_ = 0;
+  engine::KeyCode takenKey_ = engine::KeyCode::None;  // taken from the game for the dialog
 };

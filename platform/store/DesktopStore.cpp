@@ -294,6 +294,7 @@ void DesktopStore::Settle(bool confirm, PurchaseFailureReason refusal) {
   Log::Info("store: purchase of " + product->definition.id + " confirmed (" + purchase.orderId + ")");
   const PurchaseProcessingResult result =
       listener_ ? listener_->ProcessPurchase({product}) : PurchaseProcessingResult::Pending;
+  purchaseMade.Invoke(*product);
   // A consumable is used up once the game has processed it.
   if (type == ProductType::Consumable && result == PurchaseProcessingResult::Complete) {
     product->receipt.clear();

@@ -99,6 +99,9 @@ class DesktopStore : public Store,
   void ScriptNextAnswer(Answer answer) { scripted_.push_back(answer); }
 
   // ---- what happened
+  // A purchase the player confirmed went through and the game processed it: the store's own
+  // "payment successful" moment, after which the player is told what they got.
+  engine::Event<const Product&> purchaseMade;
   int initializeCount() const { return initializeCount_; }
   int purchaseCount() const { return purchaseCount_; }
   const Settings& settings() const { return settings_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -79,22 +80,43 @@ void DesktopStoreScreen::Awake() {
   buy.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(true); });
   dialog.SetActive(false);
   dialog_ = &dialog;
+  // Return buys and Esc cancels while the dialog waits, as on a desktop dialog; neither key
+  // reaches the paused game behind it.
+  keyTaker_ = engine::Input::AddKeyTaker([this](engine::KeyCode key) {
+    if (key != engine::KeyCode::Escape && key != engine::KeyCode::Return) return false;
+    if (!Waiting()) return false;
+    takenKey_ = key;
+    return true;
+  });
+}
+
+bool DesktopStoreScreen::Waiting() const {
+  auto s = store.lock();
+  return s && s->pending() && s->pending()->awaitingPlayer;
 }
 
 void DesktopStoreScreen::Answer(bool confirm) {
   if (auto s = store.lock()) s->AnswerPending(confirm);
 }
 
-void DesktopStoreScreen::OnDestroy() { engine::Application::SetCoveredBy(this, false); }
+void DesktopStoreScreen::OnDestroy() {
+  engine::Application::SetCoveredBy(this, false);
+  engine::Input::RemoveKeyTaker(keyTaker_);
+}
 
 void DesktopStoreScreen::Update() {
   GameObject* dialog = dialog_.Get();
   if (!dialog) return;
   auto s = store.lock();
-  const bool open = s && s->pending() && s->pending()->awaitingPlayer;
+  const bool open = Waiting();
   dialog->SetActive(open);
   engine::Application::SetCoveredBy(this, open);
+  const engine::KeyCode key = std::exchange(takenKey_, engine::KeyCode::None);
   if (!open) return;
+  if (key != engine::KeyCode::None) {
+    Answer(key == engine::KeyCode::Return);
+    return;
+  }
   // Scaled down to fit a small or portrait window, as the store's sheet fits the device's screen.
   if (engine::Transform* card = dialog->transform().Find("StoreConfirmCard")) {
     const float fit = std::min({1.0f, (static_cast<float>(engine::Screen::width()) - 32) / kCardSize.x,

@@ -45,6 +45,16 @@ class Receiver : public Component {
   }
 };
 
+// What the game behind the screens sees of the keys.
+class KeyWatcher : public Component {
+ public:
+  std::vector<std::string> seen;
+  void Update() override {
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKey(KeyCode::Escape)) seen.push_back("Escape");
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKey(KeyCode::Return)) seen.push_back("Return");
+  }
+};
+
 class NativeScreenLayoutTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -117,6 +127,50 @@ TEST_F(NativeScreenLayoutTest, AnAlertDialogTakesItsButtonsAndNothingBeneathIt) 
   EXPECT_EQ(ControlAt(kNegative), "");
   Tap(kPositive);
   EXPECT_EQ(receiver_->heard.back(), "AlertCallback:yes");
+}
+
+// As on a desktop: Return presses a dialog's positive button and Esc its negative one, and the
+// key goes no further, so the game's back key does not put its exit question over the dialog.
+TEST_F(NativeScreenLayoutTest, ReturnAndEscAnswerTheDialogAndNeverReachTheGame) {
+  auto& game = SceneManager::CreateObject("Game").AddComponent<KeyWatcher>();
+  struct Case {
+    const char* message;
+    const char* yes;
+    const char* no;
+    bool input;
+    KeyCode key;
+    const char* heard;  // nullptr: nothing sent back
+    bool stillOpen;
+  };
+  const Case cases[] = {
+      {"Share with your friends", "Share", "Cancel", false, KeyCode::Escape, "AlertCallback:no", false},
+      {"Please Rate this game", "Rate US", "Cancel", false, KeyCode::Return, "AlertCallback:yes", false},
+      {"Do you want to exit", "Yes", "No", false, KeyCode::Escape, "AlertCallback:no", false},
+      {"Do you want to exit", "Yes", "No", false, KeyCode::Return, "AlertCallback:yes", false},
+      {"Enter PromoCode", "Apply", "Cancel", true, KeyCode::Escape, nullptr, false},
+      {"Update ready", "Update", "", false, KeyCode::Escape, nullptr, true},  // no negative button
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + (c.key == KeyCode::Escape ? " / Esc" : " / Return"));
+    receiver_->heard.clear();
+    game.seen.clear();
+    Dialog(c.message, c.yes, c.no, c.input);
+    Input::SetKey(c.key, true);
+    Step();
+    Step();  // held on
+    Input::SetKey(c.key, false);
+    Step();
+    EXPECT_EQ(game.seen, std::vector<std::string>{}) << "the key reached the game";
+    EXPECT_EQ(receiver_->heard, c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{});
+    EXPECT_EQ(plugin_->dialog().has_value(), c.stillOpen);
+    if (c.stillOpen) Tap(kPositive);
+  }
+  // With no dialog open the keys are the game's again.
+  game.seen.clear();
+  Input::PressKey(KeyCode::Escape);
+  Step();
+  Step();
+  EXPECT_EQ(game.seen, std::vector<std::string>{"Escape"});
 }
 
 TEST_F(NativeScreenLayoutTest, ThePromoDialogTakesTypedTextAndSendsIt) {

@@ -77,15 +77,19 @@ TEST_F(SocialProgramTest, HeadlessLoginsPassTheLoginSceneAndReachTheNextScene) {
     nlohmann::json loginType;
     const char* name;
     bool failedToast;
+    const char* menuName;  // what the menu says of who is signed in
   } cases[] = {
-      {{"--login", "guest"}, nullptr, "", false},
-      {{"--login", "facebook"}, 1, "Deadlane Player", false},
-      {{"--login", "facebook", "--facebook-answer", "cancel"}, nullptr, "", true},
+      {{"--login", "guest"}, nullptr, "", false, ""},
+      {{"--login", "facebook"}, 1, "Deadlane Player", false, "Signed in as Deadlane Player"},
+      {{"--login", "facebook", "--facebook-answer", "cancel"}, nullptr, "", true, ""},
   };
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
-    auto result = Run("device" + std::to_string(n++), c.args);
+    const fs::path report = root_ / ("menu" + std::to_string(n) + ".json");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frame-report", report.string()});
+    auto result = Run("device" + std::to_string(n++), args);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.Contains("scene loaded: LoginScene")) << result.output;
     auto summary = Summary(result);
@@ -94,6 +98,14 @@ TEST_F(SocialProgramTest, HeadlessLoginsPassTheLoginSceneAndReachTheNextScene) {
     EXPECT_EQ(summary["login_type"], c.loginType);
     EXPECT_EQ(summary["facebook_name"], c.name);
     EXPECT_EQ(result.Contains("toast: Authentication Failed"), c.failedToast);
+    std::ifstream in(report);
+    const nlohmann::json frame = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(frame.is_object()) << result.output;
+    std::string shown;
+    for (const auto& e : frame["elements"]) {
+      if (e["object"] == "MenuPlayerName" && e["kind"] == "text") shown = e["text"];
+    }
+    EXPECT_EQ(shown, c.menuName);
   }
 }
 

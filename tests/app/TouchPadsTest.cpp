@@ -6,6 +6,7 @@
 
 #include "app/runtime/KeyboardDriving.h"
 #include "app/scenes/TouchPads.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -14,8 +15,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "platform/driving/ChaseCamera.h"
 #include "platform/driving/DrivingInput.h"
 #include "platform/driving/TouchControls.h"
+#include "tests/support/CameraProjection.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -50,11 +53,11 @@ class TouchPadsTest : public EngineTest {
   }
 };
 
-// 1280 × 720: the pads are 150 square, 24 in from the bottom; left in the lower-left corner,
-// right in the lower-right one, brake 24 left of the right pad.
-constexpr Vector2 kLeft{24 + 75, 24 + 75};
-constexpr Vector2 kRight{1280 - 24 - 75, 24 + 75};
-constexpr Vector2 kBrake{1280 - 48 - 150 - 75, 24 + 75};
+// 1280 × 720: the pads are 120 square, 16 in from the edges; left in the lower-left corner,
+// right in the lower-right one, brake 16 above the right pad.
+constexpr Vector2 kLeft{16 + 60, 16 + 60};
+constexpr Vector2 kRight{1280 - 16 - 60, 16 + 60};
+constexpr Vector2 kBrake{1280 - 16 - 60, 16 * 2 + 120 + 60};
 
 TEST_F(TouchPadsTest, APadHeldSteersOrBrakesUntilReleased) {
   struct Case {
@@ -67,7 +70,7 @@ TEST_F(TouchPadsTest, APadHeldSteersOrBrakesUntilReleased) {
       {kRight, 1, false},
       {kBrake, 0, true},
       {{640, 99}, 0, false},                // between the pads
-      {{24 + 75, 24 + 150 + 5}, 0, false},  // just above the left pad
+      {{16 + 60, 16 + 120 + 5}, 0, false},  // just above the left pad
   };
   for (const Case& c : cases) {
     Hold(c.point);
@@ -111,8 +114,8 @@ TEST_F(TouchPadsTest, PadsAndKeysAddUpAndAPageOverThePadsTakesThePress) {
 }
 
 // In every window shape the pads keep to the sides: the middle of the lower screen, where the
-// car drives, is free of them (in a narrow or portrait window the brake pad goes above the
-// right pad), and each pad still does its work where it lies.
+// car drives, is free of them (the brake pad lies above the right pad), and each pad still does
+// its work where it lies.
 TEST_F(TouchPadsTest, ThePadsKeepToTheSidesSoTheCarBetweenThemStaysInSight) {
   struct Window {
     int width, height;
@@ -148,6 +151,82 @@ TEST_F(TouchPadsTest, ThePadsKeepToTheSidesSoTheCarBetweenThemStaysInSight) {
       EXPECT_EQ(DrivingInput::Touch().steer, p.steer) << p.pad;
       EXPECT_EQ(DrivingInput::Touch().brake, p.brake ? 1.0f : 0.0f) << p.pad;
       Release();
+    }
+  }
+}
+
+// The keys light the pads they drive in the frame they go down, and only while they are held,
+// as the mouse's press on a pad does.
+TEST_F(TouchPadsTest, ThePadsLightUpForWhatTheKeysAsk) {
+  auto lit = [](const char* pad) { return SceneManager::Find(pad)->GetComponent<UIImage>()->color.a > 0.3f; };
+  struct Case {
+    std::vector<KeyCode> keys;
+    bool left, right, brake;
+  };
+  const Case cases[] = {
+      {{KeyCode::LeftArrow}, true, false, false},
+      {{KeyCode::D}, false, true, false},
+      {{KeyCode::Space}, false, false, true},
+      {{KeyCode::RightArrow, KeyCode::DownArrow}, false, true, true},
+      {{KeyCode::LeftArrow, KeyCode::RightArrow}, false, false, false},  // they cancel out
+  };
+  for (const Case& c : cases) {
+    for (KeyCode k : c.keys) Input::SetKey(k, true);
+    Step();
+    EXPECT_EQ(lit("SteerLeftPad"), c.left) << static_cast<int>(c.keys[0]);
+    EXPECT_EQ(lit("SteerRightPad"), c.right) << static_cast<int>(c.keys[0]);
+    EXPECT_EQ(lit("BrakePad"), c.brake) << static_cast<int>(c.keys[0]);
+    Step();  // held on: still lit
+    EXPECT_EQ(lit("SteerRightPad"), c.right) << static_cast<int>(c.keys[0]);
+    for (KeyCode k : c.keys) Input::SetKey(k, false);
+    Step();
+    for (const char* pad : {"SteerLeftPad", "SteerRightPad", "BrakePad"}) EXPECT_FALSE(lit(pad)) << pad << " released";
+  }
+}
+
+// In a landscape window the pads lie beside the road: no part of any lane, from the car's back
+// far down the road, is drawn under a pad, wherever on the road the car drives.
+TEST_F(TouchPadsTest, ThePadsStayClearOfTheLanesInLandscape) {
+  GameObject& car = SceneManager::CreateObject("Car");
+  GameObject& eye = SceneManager::CreateObject("Main Camera");
+  eye.SetTag("MainCamera");
+  const auto& camera = eye.AddComponent<Camera>();
+  auto& chase = eye.AddComponent<ChaseCamera>();
+  chase.sideRoom = TouchPads::kSideRoom;  // as the game scene has it
+  chase.target = Weak<GameObject>(&car);
+  struct Window {
+    int width, height;
+  };
+  for (const Window w : {Window{1280, 720}, Window{800, 600}, Window{1024, 768}, Window{1920, 1080}, Window{1280, 1024},
+                         Window{2560, 1080}}) {
+    Screen::SetSize(w.width, w.height);
+    for (const float x : {-6.5f, -4.0f, 0.0f, 4.0f, 6.5f}) {
+      SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height) + ", car at " + std::to_string(x));
+      const Vector3 at{x, 0.65f, 50};
+      car.transform().SetPosition(at);
+      Step();
+      std::vector<Rect> pads;
+      for (const char* name : {"SteerLeftPad", "SteerRightPad", "BrakePad"}) {
+        GameObject* g = SceneManager::Find(name);
+        ASSERT_NE(g, nullptr);
+        const float scale = g->GetComponentInParent<Canvas>()->scaleFactor();
+        const Rect r = RectTransform::FrameOf(*g).CanvasRect();
+        pads.push_back({r.x * scale, r.y * scale, r.width * scale, r.height * scale});
+      }
+      int covered = 0;
+      for (float lx = -6; lx <= 6; lx += 0.5f) {
+        for (float dz = -2.1f; dz <= 60; dz += 0.5f) {
+          const auto p = ProjectToScreen(camera, {lx, 0, at.z + dz});
+          ASSERT_TRUE(p.has_value());
+          for (const Rect& r : pads) {
+            if (p->x >= r.xMin() && p->x <= r.xMax() && p->y >= r.yMin() && p->y <= r.yMax()) {
+              if (++covered == 1)
+                ADD_FAILURE() << "lane point " << lx << "," << dz << " under a pad at " << p->x << "," << p->y;
+            }
+          }
+        }
+      }
+      EXPECT_EQ(covered, 0);
     }
   }
 }

@@ -274,4 +274,34 @@ TEST_F(WindowSmokeTest, TheWindowIsPaintedWhenItsPictureChanges) {
   EXPECT_GE(toastPainted, idlePainted + 50) << "each step of the toast's slide is painted";
 }
 
+// A scene with a camera is painted while its world moves, and not again while it stands still:
+// the pause page over the road adds (almost) no painted frames however long it stays, while the
+// same frames of driving are all painted. Frames are counted, not seconds.
+TEST_F(WindowSmokeTest, AStillPauseOverTheRoadIsNotPaintedAgain) {
+  struct Case {
+    const char* seconds;
+    const char* keys;
+  };
+  std::vector<std::pair<long, long>> counts;
+  for (const Case run :
+       {Case{"9", "1 key Return; 7 key P"}, Case{"13", "1 key Return; 7 key P"}, Case{"13", "1 key Return"}}) {
+    SCOPED_TRACE(std::string(run.seconds) + " s: " + run.keys);
+    std::filesystem::remove_all(dir_ / "data");
+    WithoutStore();
+    auto result =
+        Run({"--autoplay", "--pilot", "steer", "--seconds", run.seconds, "--window", "960x540", "--inject", run.keys});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    counts.push_back(Painted(result.output));
+    ASSERT_GT(counts.back().second, 0) << result.output;
+  }
+  const auto [shortPainted, shortSeen] = counts[0];
+  const auto [longPainted, longSeen] = counts[1];
+  const auto [drivenPainted, drivenSeen] = counts[2];
+  ASSERT_GE(longSeen - shortSeen, 200) << "four more seconds of frames on the pause page";
+  EXPECT_LE(longPainted - shortPainted, (longSeen - shortSeen) / 20) << "the still pause page is painted again";
+  // The same thirteen seconds without the pause: its six seconds of driving are painted.
+  EXPECT_EQ(drivenSeen, longSeen);
+  EXPECT_GE(drivenPainted - longPainted, (longSeen - shortSeen) * 3 / 4) << "driving is painted as it moves";
+}
+
 }  // namespace

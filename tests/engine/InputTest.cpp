@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "tests/support/EngineFixture.h"
@@ -48,6 +51,56 @@ TEST_F(InputTest, HeldKeysGoDownOnceAndUpOnce) {
   Engine::Frame(0.02f);
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::None));
+}
+
+// A window on top takes the keys it wants before the game: the newest taker is asked first, a
+// key it keeps never shows as down, held or up, and a key it lets go of, or one offered after
+// it is removed, is the game's as usual.
+TEST_F(InputTest, KeyTakersKeepTheirKeysFromTheGame) {
+  std::vector<std::string> asked;
+  const int older = Input::AddKeyTaker([&](KeyCode k) {
+    asked.push_back("older");
+    return k == KeyCode::Escape || k == KeyCode::Return;
+  });
+  const int newer = Input::AddKeyTaker([&](KeyCode k) {
+    asked.push_back("newer");
+    return k == KeyCode::Return;
+  });
+  struct Case {
+    KeyCode key;
+    std::vector<std::string> asked;
+    bool taken;
+  };
+  const Case cases[] = {
+      {KeyCode::Return, {"newer"}, true},
+      {KeyCode::Escape, {"newer", "older"}, true},
+      {KeyCode::Space, {"newer", "older"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    asked.clear();
+    Input::SetKey(c.key, true);
+    Engine::Frame(0.02f);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(Input::GetKeyDown(c.key), !c.taken);
+    EXPECT_EQ(Input::GetKey(c.key), !c.taken);
+    Input::SetKey(c.key, true);  // a repeat: a held key was offered when it went down
+    Engine::Frame(0.02f);
+    EXPECT_EQ(asked, c.asked);
+    Input::SetKey(c.key, false);
+    Engine::Frame(0.02f);
+    EXPECT_EQ(Input::GetKeyUp(c.key), !c.taken);
+    EXPECT_FALSE(Input::GetKey(c.key));
+  }
+  // A tap goes the same way.
+  Input::PressKey(KeyCode::Escape);
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  Input::RemoveKeyTaker(older);
+  Input::RemoveKeyTaker(newer);
+  Input::PressKey(KeyCode::Escape);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
 }
 
 TEST_F(InputTest, AResetForgetsKeys) {

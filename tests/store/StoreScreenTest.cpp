@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIText.h"
 #include "platform/store/DesktopStoreScreen.h"
@@ -71,6 +72,35 @@ TEST_F(StoreScreenTest, CancelClosesTheDialogAndGrantsNothing) {
   EXPECT_FALSE(Store().pending());
   EXPECT_EQ(Find("StoreConfirmDialog"), nullptr);
   EXPECT_TRUE(Logged("failed: UserCancelled"));
+}
+
+// Return buys and Esc cancels, as on a desktop dialog, and the key stays with the dialog.
+TEST_F(StoreScreenTest, ReturnBuysAndEscCancelsWithoutReachingTheGame) {
+  struct Case {
+    engine::KeyCode key;
+    bool bought;
+  };
+  for (const Case c : {Case{engine::KeyCode::Escape, false}, Case{engine::KeyCode::Return, true}}) {
+    SCOPED_TRACE(c.bought ? "Return" : "Esc");
+    Hub().PurchaseProduct(0, PluginManager::InAppPriceType::Normal);
+    Frame();
+    ASSERT_NE(Find("StoreConfirmDialog"), nullptr);
+    engine::Input::SetKey(c.key, true);
+    Frame();
+    EXPECT_FALSE(engine::Input::GetKey(c.key)) << "the game sees the key";
+    engine::Input::SetKey(c.key, false);
+    Frame();
+    Frame();
+    EXPECT_EQ(Record().NoadsPurchased, c.bought);
+    EXPECT_FALSE(Store().pending());
+    EXPECT_EQ(Find("StoreConfirmDialog"), nullptr);
+  }
+  // With the dialog gone the key is the game's.
+  engine::Input::SetKey(engine::KeyCode::Escape, true);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::Escape));
+  engine::Input::SetKey(engine::KeyCode::Escape, false);
+  Frame();
 }
 
 }  // namespace

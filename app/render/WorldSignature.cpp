@@ -1,0 +1,72 @@
+#include "app/render/WorldSignature.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/render/Visual.h"
+
+namespace {
+
+struct Digest {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  void Add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+  void Add(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(static_cast<std::uint64_t>(bits));
+  }
+  void Add(const engine::Vector3& v) {
+    Add(v.x);
+    Add(v.y);
+    Add(v.z);
+  }
+  void Add(const engine::Quaternion& q) {
+    Add(q.x);
+    Add(q.y);
+    Add(q.z);
+    Add(q.w);
+  }
+  void Add(const engine::Color& c) {
+    Add(c.r);
+    Add(c.g);
+    Add(c.b);
+    Add(c.a);
+  }
+};
+
+bool StillMoving(const engine::Visual& v) {
+  if (v.shape == engine::Visual::Shape::Burst && v.shownFor() < v.seconds) return true;
+  const engine::Visual::Pose* pose = v.CurrentPose();
+  return pose && pose->motion != engine::Visual::Motion::None && v.stateFor() < pose->seconds;
+}
+
+}  // namespace
+
+std::uint64_t WorldSignature::Of(const WorldView::View& view) {
+  Digest d;
+  d.Add(view.position);
+  d.Add(view.rotation);
+  d.Add(view.fieldOfView);
+  for (const engine::Visual* v : engine::Visual::All()) {
+    d.Add(static_cast<std::uint64_t>(v->gameObject().id()));
+    d.Add(static_cast<std::uint64_t>(v->visibleNow()));
+    if (!v->visibleNow()) continue;
+    const engine::Transform& t = v->transform();
+    d.Add(t.position());
+    d.Add(t.rotation());
+    d.Add(t.lossyScale());
+    d.Add(v->color);
+    d.Add(v->accent);
+    d.Add(v->size);
+    d.Add(v->offset);
+    d.Add(static_cast<std::uint64_t>(std::hash<std::string>{}(v->state())));
+    d.Add(static_cast<std::uint64_t>(std::hash<std::string>{}(v->label)));
+    if (StillMoving(*v)) {
+      d.Add(v->shownFor());
+      d.Add(v->stateFor());
+    }
+  }
+  return d.h;
+}
