@@ -83,17 +83,13 @@ engine::Routine SliderMenuAdHandler::LoadIcon(engine::Weak<engine::GameObject> i
     if (it != (*list)->end()) position = static_cast<int>(it - (*list)->begin());
   }
   if (position < 0) co_return;
-  auto request = engine::WebRequest::Get("file://" + HouseAdFiles::IconPath(position));
-  request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
-  request->Send();
+  auto request = HouseAdFiles::ReadPicture(HouseAdFiles::IconPath(position));
   const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
   co_await engine::WaitUntil(arrived);
   engine::GameObject* g = icon.Get();
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();
-  const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
-                                          ? engine::Result<void>::Failure(request->error())
-                                          : engine::ImageConversion::LoadImage(*texture, request->text());
+  const engine::Result<void> loaded = HouseAdFiles::DecodePicture(*request, *texture);
   if (!loaded) {
     // A missing or broken icon leaves the corner empty rather than showing a blank button.
     engine::Log::Warning("more games icon " + std::to_string(position) + " not shown: " + loaded.error());
