@@ -21,8 +21,10 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
+using ui_test::Element;
 
 namespace {
 
@@ -44,16 +46,6 @@ class InputFieldTest : public EngineTest {
     Step();
   }
 
-  GameObject& Element(const std::string& name, GameObject& parent, Rect r) {
-    GameObject& g = SceneManager::CreateObject(name);
-    g.transform().SetParent(&parent.transform(), false);
-    auto& rt = g.AddComponent<RectTransform>();
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
-    return g;
-  }
   InputField& Field(const std::string& name, Rect r) {
     GameObject& g = Element(name, *canvas_, r);
     g.AddComponent<UIImage>();
