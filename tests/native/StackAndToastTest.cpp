@@ -138,9 +138,18 @@ TEST_F(StackAndToastTest, WithoutThePanelToastsAreNativeAndTheToastStandsStillWi
   auto& canvas = SceneManager::CreateObject("Canvas");
   auto& panel = SceneManager::CreateObject("Panel");
   panel.transform().SetParent(&canvas.transform());
+  auto& rt = panel.AddComponent<RectTransform>();
+  rt.SetAnchoredPosition({0, ToastPopupScript::kHiddenY});
   auto& script = panel.AddComponent<ToastPopupScript>();
   script.ShowToast();
   EXPECT_EQ(Tweens::ActiveCount(), 0);
+  // Past both slides: the panel never moved and is still there.
+  Engine::RunFrames(
+      static_cast<int>(std::ceil((ToastPopupScript::kSlideOutDelay + ToastPopupScript::kSlideSeconds) / kFrame)) + 2,
+      kFrame);
+  EXPECT_EQ(rt.anchoredPosition().y, ToastPopupScript::kHiddenY);
+  EXPECT_EQ(rt.anchoredPosition().x, 0.0f);
+  EXPECT_TRUE(panel.activeSelf());
 }
 
 TEST_F(StackAndToastTest, TheFirstPanelStaysAndALaterCopyRemovesItsOwnParent) {
