@@ -103,7 +103,7 @@ float FinishLookAhead() {
 }
 
 // A text of the language resource in the player's language, the key itself when it has none.
-std::string Say(std::string_view key) {
+std::string TextOrKey(std::string_view key) {
   std::string text = LanguageHandler::GetCurrentLanguageText(key);
   return text.empty() ? std::string(key) : text;
 }
@@ -263,7 +263,7 @@ void HudView::ShowProgress(float travelled, float carZ, float target) {
       finishAtEndPoint_ = left;
     }
     const float done = finishAtEndPoint_ > 0 ? 1 - left / finishAtEndPoint_ : 1;
-    if (text) text->SetText(Say("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
+    if (text) text->SetText(TextOrKey("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
     if (bar) bar->SetFillAmount(std::clamp(fillAtEndPoint_ + (1 - fillAtEndPoint_) * done, 0.0f, 1.0f));
     return;
   }
@@ -275,6 +275,6 @@ void HudView::ShowProgress(float travelled, float carZ, float target) {
   // Until the end point appears the bar runs towards where its finish line is expected, so
   // that it is not full at the target with the finish still ahead.
   const float expected = target + FinishLookAhead() / 1000.0f;
-  if (text) text->SetText(travelled < target ? Metres(travelled) + " / " + Metres(target) : Say("Finish ahead"));
+  if (text) text->SetText(travelled < target ? Metres(travelled) + " / " + Metres(target) : TextOrKey("Finish ahead"));
   if (bar) bar->SetFillAmount(std::clamp(travelled / expected, 0.0f, 1.0f));
 }
