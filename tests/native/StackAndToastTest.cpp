@@ -11,27 +11,14 @@
 #include "engine/ui/UIText.h"
 #include "native/NativeHooks.h"
 #include "native/ToastPopupScript.h"
+#include "tests/native/ClosablePage.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class Page : public Component {
- public:
-  std::shared_ptr<CallMethod> callMethod;
-  int closed = 0;
-  void OnEnable() override {
-    if (auto* stack = StackManager::OfBridge()) {
-      stack->PushOnce(callMethod, [this] { return CallMethod::ForPage(*this, &Page::Close); });
-    }
-  }
-  void Close() {
-    ++closed;
-    if (auto* stack = StackManager::OfBridge()) stack->PopTop();
-    gameObject().SetActive(false);
-  }
-};
+using Page = ClosablePage;
 
 class StackAndToastTest : public NativeTest {
  protected:
