@@ -19,6 +19,7 @@
 #include "platform/facebook/FacebookLoginScreen.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using testsupport::ControlAt;
@@ -44,11 +45,7 @@ class FacebookLoginScreenLayoutTest : public EngineTest {
     Engine::Frame(1.0f / 60);
   }
   static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Engine::Frame(1.0f / 60);
-    Input::SetMouseButton(0, false);
-    Engine::Frame(1.0f / 60);
+    ui_test::Tap(p, [] { Engine::Frame(1.0f / 60); });
   }
   void Open() {
     sdk_->LogInWithReadPermissions({"public_profile", "email"}, [this](const facebook::LoginResult& r) {

@@ -23,6 +23,7 @@
 #include "platform/native/DesktopNativeScreen.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using testsupport::ControlAt;
@@ -70,13 +71,7 @@ class NativeScreenLayoutTest : public EngineTest {
     Engine::Frame(1.0f / 60);
     JavaRuntime::DeliverMessages();
   }
-  static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Step();
-    Input::SetMouseButton(0, false);
-    Step();
-  }
+  static void Tap(Vector2 p) { ui_test::Tap(p, Step); }
   void Dialog(const std::string& message, const std::string& yes, const std::string& no, bool input) {
     plugin_->Call("showAlertDialog", {"Deadlane", message, yes, no, input});
     Step();

@@ -52,11 +52,7 @@ class DropdownListTest : public EngineTest {
     return d;
   }
   static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Engine::Frame(1.0f / 60);
-    Input::SetMouseButton(0, false);
-    Engine::Frame(1.0f / 60);
+    ui_test::Tap(p, [] { Engine::Frame(1.0f / 60); });
   }
 
   GameObject* canvas_ = nullptr;

@@ -57,13 +57,7 @@ class InputFieldTest : public EngineTest {
     return field;
   }
   static void Step() { Engine::Frame(1.0f / 60); }
-  static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Step();
-    Input::SetMouseButton(0, false);
-    Step();
-  }
+  static void Tap(Vector2 p) { ui_test::Tap(p, Step); }
   static void Type(const std::string& s) {
     Input::AddInputText(s);
     Step();

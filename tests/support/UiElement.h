@@ -1,16 +1,19 @@
 #pragma once
-// An interface element for the UI tests: a new object under the parent, placed by its lower-left
-// corner in the parent's rectangle (canvas units, y up), with the rectangle's size.
+// Interface helpers of the UI tests: an element placed in its parent, and a tap as a finger
+// gives it.
 
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
 
 namespace ui_test {
 
+// A new object under the parent, placed by its lower-left corner in the parent's rectangle
+// (canvas units, y up), with the rectangle's size.
 inline engine::GameObject& Element(const std::string& name, engine::GameObject& parent, engine::Rect r) {
   engine::GameObject& g = engine::SceneManager::CreateObject(name);
   g.transform().SetParent(&parent.transform(), false);
@@ -20,6 +23,17 @@ inline engine::GameObject& Element(const std::string& name, engine::GameObject& 
   rt.SetAnchoredPosition({r.x, r.y});
   rt.SetSizeDelta({r.width, r.height});
   return g;
+}
+
+// A press at the point (screen pixels) in one frame and its release in the next; `step` runs a
+// frame as the test does.
+template <class Step>
+void Tap(engine::Vector2 at, Step step) {
+  engine::Input::SetMousePosition(at);
+  engine::Input::SetMouseButton(0, true);
+  step();
+  engine::Input::SetMouseButton(0, false);
+  step();
 }
 
 }  // namespace ui_test
