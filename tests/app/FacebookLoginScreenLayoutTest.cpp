@@ -35,13 +35,7 @@ class FacebookLoginScreenLayoutTest : public EngineTest {
     sdk_ = std::make_shared<facebook::DesktopFacebookSdk>();
     sdk_->Init(nullptr, [](bool shown) { Time::SetTimeScale(shown ? 1.0f : 0.0f); });
     SceneManager::CreateObject("FacebookLoginScreen").AddComponent<FacebookLoginScreen>().sdk = sdk_;
-    GameObject& page = SceneManager::CreateObject("Page");
-    page.AddComponent<Canvas>().SetSortingOrder(100);
-    GameObject& play = SceneManager::CreateObject("PlayButton");
-    play.transform().SetParent(&page.transform(), false);
-    RectTransform::Of(play).Stretch();
-    play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
+    ui_test::AddScreenWidePage(plays_);
     Engine::Frame(1.0f / 60);
   }
   static void Tap(Vector2 p) {

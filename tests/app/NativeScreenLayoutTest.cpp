@@ -50,13 +50,7 @@ class NativeScreenLayoutTest : public EngineTest {
     SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
     screen_ = &SceneManager::CreateObject("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
     receiver_ = &SceneManager::CreateObject("PluginManager").AddComponent<Receiver>();
-    GameObject& page = SceneManager::CreateObject("Page");
-    page.AddComponent<Canvas>().SetSortingOrder(100);
-    GameObject& play = SceneManager::CreateObject("PlayButton");
-    play.transform().SetParent(&page.transform(), false);
-    RectTransform::Of(play).Stretch();
-    play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
+    ui_test::AddScreenWidePage(plays_);
     plugin_ = std::make_unique<DesktopNativePlugin>();
     plugin_->Call("Initilize", {"PluginManager"});
     Step();

@@ -7,8 +7,11 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 
 namespace ui_test {
 
@@ -23,6 +26,18 @@ inline engine::GameObject& Element(const std::string& name, engine::GameObject& 
   rt.SetAnchoredPosition({r.x, r.y});
   rt.SetSizeDelta({r.width, r.height});
   return g;
+}
+
+// A page of the game ("Page", sorting order 100) whose one button ("PlayButton") covers the
+// whole screen, counting its presses: what a screen drawn over the game must keep from a tap.
+inline void AddScreenWidePage(int& presses) {
+  engine::GameObject& page = engine::SceneManager::CreateObject("Page");
+  page.AddComponent<engine::Canvas>().SetSortingOrder(100);
+  engine::GameObject& play = engine::SceneManager::CreateObject("PlayButton");
+  play.transform().SetParent(&page.transform(), false);
+  engine::RectTransform::Of(play).Stretch();
+  play.AddComponent<engine::UIImage>();
+  play.AddComponent<engine::Button>().onClick.ConnectForever([&presses] { ++presses; });
 }
 
 // A press at the point (screen pixels) in one frame and its release in the next; `step` runs a
