@@ -56,6 +56,8 @@ class Out {
     bytes_.insert(bytes_.end(), data, data + text.size());
   }
 
+  void Bytes(const std::vector<std::uint8_t>& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+
   void ObjectString(std::int32_t id, std::string_view text) {
     U8(6);
     I32(id);
@@ -65,6 +67,28 @@ class Out {
  private:
   std::vector<std::uint8_t>& bytes_;
 };
+
+// What follows the class name in the record's class layout, the same for every record: the
+// member count, the names, the binary types and their extra information. Made once.
+const std::vector<std::uint8_t>& ClassLayout() {
+  static const std::vector<std::uint8_t> layout = [] {
+    std::vector<std::uint8_t> bytes;
+    Out w(bytes);
+    w.I32(static_cast<std::int32_t>(GameDataMembers::kAll.size()));
+    for (const GameDataMember& m : GameDataMembers::kAll) w.Text(m.name);
+    for (const GameDataMember& m : GameDataMembers::kAll) w.U8(BinaryType(m.kind));
+    for (const GameDataMember& m : GameDataMembers::kAll) {
+      switch (m.kind) {
+        case Kind::Bool: w.U8(1); break;  // Boolean
+        case Kind::Int: w.U8(8); break;   // Int32
+        case Kind::List: w.Text(kListClass); break;
+        case Kind::Text: break;
+      }
+    }
+    return bytes;
+  }();
+  return layout;
+}
 
 std::int32_t Capacity(std::size_t size, const std::optional<std::int32_t>& requested) {
   const auto used = static_cast<std::int32_t>(size);
@@ -138,17 +162,7 @@ bool GameDataNrbfWriter::Write(const GameData& data, std::vector<std::uint8_t>& 
   w.U8(5);
   w.I32(1);
   w.Text("GameData");
-  w.I32(static_cast<std::int32_t>(GameDataMembers::kAll.size()));
-  for (const GameDataMember& m : GameDataMembers::kAll) w.Text(m.name);
-  for (const GameDataMember& m : GameDataMembers::kAll) w.U8(BinaryType(m.kind));
-  for (const GameDataMember& m : GameDataMembers::kAll) {
-    switch (m.kind) {
-      case Kind::Bool: w.U8(1); break;  // Boolean
-      case Kind::Int: w.U8(8); break;   // Int32
-      case Kind::List: w.Text(kListClass); break;
-      case Kind::Text: break;
-    }
-  }
+  w.Bytes(ClassLayout());
   w.I32(2);
 
   // Object ids are handed out in the order the formatter meets the objects: texts as they are
