@@ -157,15 +157,3 @@ void HouseAdFiles::Download(const std::string& url, const std::string& path, std
       },
       downloadTimeoutSeconds, MaxBytesFor(path), [path](const std::string& file) { return LooksComplete(path, file); });
 }
-
-std::shared_ptr<engine::WebRequest> HouseAdFiles::ReadPicture(const std::string& path) {
-  auto request = engine::WebRequest::Get("file://" + path);
-  request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
-  request->Send();
-  return request;
-}
-
-engine::Result<void> HouseAdFiles::DecodePicture(const engine::WebRequest& read, engine::Texture& texture) {
-  if (read.result() != engine::WebRequest::Result::Success) return engine::Result<void>::Failure(read.error());
-  return engine::ImageConversion::LoadImage(texture, read.text());
-}

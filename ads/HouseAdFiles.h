@@ -5,15 +5,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
-
-#include "engine/Result.h"
-
-namespace engine {
-class WebRequest;
-struct Texture;
-}  // namespace engine
 
 class HouseAdFiles {
  public:
@@ -44,11 +36,6 @@ class HouseAdFiles {
   // ".png" must decode as a picture, an ".mp4" must open as an MP4 container. An error page
   // served with status 200 is then a failed download, not a creative for the day.
   static bool LooksComplete(const std::string& target, const std::string& file);
-  // A downloaded picture of the data folder read as the creatives arrive, through a request the
-  // caller waits for (so a slow disk does not hold a frame), bounded to what the decoder takes.
-  static std::shared_ptr<engine::WebRequest> ReadPicture(const std::string& path);
-  // The finished read decoded into the texture, or why it could not be.
-  static engine::Result<void> DecodePicture(const engine::WebRequest& read, engine::Texture& texture);
   // Deletes the temporaries downloads of the creatives' fixed names that were cut short (the
   // app killed meanwhile) left in the data folder. Downloads call it once per run, before the
   // first one starts, so no temporary of a running download is touched.

@@ -13,7 +13,7 @@
 #include "engine/Screen.h"
 #include "engine/WebRequest.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/ImageConversion.h"
+#include "engine/ui/PictureRequest.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
@@ -69,13 +69,13 @@ void SliderView_Vantor::Start() {
 }
 
 engine::Routine SliderView_Vantor::LoadBanner(engine::Weak<engine::GameObject> banner, int index) {
-  auto request = HouseAdFiles::ReadPicture(HouseAdFiles::BannerPath(index));
+  auto request = engine::PictureRequest::Start("file://" + HouseAdFiles::BannerPath(index));
   const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
   co_await engine::WaitUntil(arrived);
   engine::GameObject* g = banner.Get();
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();
-  const engine::Result<void> loaded = HouseAdFiles::DecodePicture(*request, *texture);
+  const engine::Result<void> loaded = engine::PictureRequest::Decode(*request, *texture);
   if (!loaded) {
     // The banner stays as its plain backing; its store button still works.
     engine::Log::Warning("more games banner " + std::to_string(index) + " not shown: " + loaded.error());
