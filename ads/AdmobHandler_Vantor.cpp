@@ -1,6 +1,7 @@
 #include "ads/AdmobHandler_Vantor.h"
 
 #include "ads/AdHooks.h"
+#include "ads/AdNetworks.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/NoAdsOwned.h"
 #include "engine/Log.h"
@@ -30,7 +31,10 @@ auto OnMainThread(Handle handle) {
 
 }  // namespace
 
-void AdmobHandler_Vantor::Awake() { Instance = this; }
+void AdmobHandler_Vantor::Awake() {
+  Instance = this;
+  AdNetworks::Register(ADS::ADMOB, *this);
+}
 
 void AdmobHandler_Vantor::OnDestroy() {
   UnsubscribeInterstitialLoad();
@@ -40,7 +44,16 @@ void AdmobHandler_Vantor::OnDestroy() {
   interstitialClosed_ = 0;
   if (sdk && appState_) sdk->AppStateChanged.Unsubscribe(appState_);
   appState_ = 0;
+  AdNetworks::Unregister(ADS::ADMOB, *this);
   if (Instance == this) Instance = nullptr;
+}
+
+adsdk::AdNetwork::Stats AdmobHandler_Vantor::Statistics() const {
+  return sdk ? sdk->stats() : adsdk::AdNetwork::Stats{};
+}
+
+std::optional<std::chrono::steady_clock::time_point> AdmobHandler_Vantor::NextEventDue() const {
+  return sdk ? sdk->NextLatencyDue() : std::nullopt;
 }
 
 void AdmobHandler_Vantor::Start() {

@@ -7,13 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdNetworkAdapter.h"
 #include "ads/BannerType.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "hub/ADS.h"
 #include "platform/ads/AdNetwork.h"
 
-class AdmobHandler_Vantor : public engine::Component {
+class AdmobHandler_Vantor : public engine::Component, public AdNetworkAdapter {
  public:
   using BannerType = ::BannerType;
 
@@ -45,23 +46,28 @@ class AdmobHandler_Vantor : public engine::Component {
 
   void Initialize();
   // The interstitial request routine for a page; the caller runs it.
-  engine::Routine RequestInterstitial(RequestPage requestPage);
-  void ShowInterstialAd();
-  bool IsInterstitialLoaded() const;
-  void RequestRewardedVideo();
-  void ShowRewardedVideo();
+  engine::Routine RequestInterstitial(RequestPage requestPage) override;
+  void ShowInterstialAd() override;
+  bool IsInterstitialLoaded() const override;
+  void RequestRewardedVideo() override;
+  void ShowRewardedVideo() override;
 
-  void ShowBannerView(adsdk::AdPosition adPosition);
-  void ShowMiniBannerView(adsdk::AdPosition adPosition);
-  void ShowAdaptiveBannerView(adsdk::AdPosition adPosition);
-  void HideBannerView();
-  void HideMiniBannerView();
-  void HideAdaptiveBannerView();
+  bool ServesBanners() const override { return true; }
+  void ShowBannerView(adsdk::AdPosition adPosition) override;
+  void ShowMiniBannerView(adsdk::AdPosition adPosition) override;
+  void ShowAdaptiveBannerView(adsdk::AdPosition adPosition) override;
+  void HideBannerView() override;
+  void HideMiniBannerView() override;
+  void HideAdaptiveBannerView() override;
   bool IsBannerAdAvailable() const;
   bool IsMiniBannerAdAvailable() const;
   bool IsAdaptiveBannerAdAvailable() const;
 
   void OnAdCloseMainThread();
+
+  // The SDK's account (the app-open ads it shows for the companion included).
+  adsdk::AdNetwork::Stats Statistics() const override;
+  std::optional<std::chrono::steady_clock::time_point> NextEventDue() const override;
 
  private:
   using Subscription = std::uint64_t;

@@ -2,14 +2,12 @@
 
 #include "ads/HouseAdDates.h"
 #include "ads/HouseAdFiles.h"
+#include "ads/HouseAdStamp.h"
 #include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "native/MainThread.h"
-
-using engine::PlayerPrefs;
 
 GifAdLoadingHandler* GifAdLoadingHandler::Instance = nullptr;
 
@@ -32,24 +30,16 @@ void Finished() {
   if (PluginManager::Instance) PluginManager::Instance->OnGifAdLoaded();
 }
 
+constexpr HouseAdStamp kStamp{GameConstants_Vantor::PreviousGifAdPkg, GameConstants_Vantor::GifAD_DOWNLOADED};
+
 }  // namespace
 
 engine::Routine GifAdLoadingHandler::DownloadGifAd() {
   const GifAd* creative = Creative();
-  const std::string package = creative ? creative->gamePackage : "";
-  if (PlayerPrefs::HasKey(GameConstants_Vantor::PreviousGifAdPkg) &&
-      PlayerPrefs::GetString(GameConstants_Vantor::PreviousGifAdPkg) == package &&
-      PlayerPrefs::HasKey(GameConstants_Vantor::GifAD_DOWNLOADED)) {
-    const auto when = HouseAdDates::ParseGeneral(
-        PlayerPrefs::GetString(GameConstants_Vantor::GifAD_DOWNLOADED, HouseAdDates::TodayText()));
-    if (!when) co_return;  // unreadable: the GIF step stays unfinished for this run
-    if (HouseAdDates::IsStale(*when)) {
-      DownLoadAd();
-    } else {
-      Finished();
-    }
-  } else {
-    DownLoadAd();
+  switch (kStamp.Check(creative ? creative->gamePackage : "", &HouseAdDates::ParseGeneral)) {
+    case HouseAdStamp::Verdict::Stale: DownLoadAd(); break;
+    case HouseAdStamp::Verdict::Fresh: Finished(); break;
+    case HouseAdStamp::Verdict::Unreadable: co_return;  // the GIF step stays unfinished for this run
   }
   co_await engine::NextFrame();
 }
@@ -70,8 +60,7 @@ void GifAdLoadingHandler::DownLoadAd() {
 }
 
 void GifAdLoadingHandler::OnAdDownLoadCompleted() {
-  PlayerPrefs::SetString(GameConstants_Vantor::GifAD_DOWNLOADED, HouseAdDates::TodayText());
   const GifAd* creative = Creative();
-  PlayerPrefs::SetString(GameConstants_Vantor::PreviousGifAdPkg, creative ? creative->gamePackage : "");
+  kStamp.Renew(creative ? creative->gamePackage : "");
   Finished();
 }

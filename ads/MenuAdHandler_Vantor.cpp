@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ads/AdmobHandler_Vantor.h"
+#include "ads/AdNetworks.h"
 #include "ads/HouseAdFiles.h"
 #include "ads/NoAdsOwned.h"
 #include "ads/VantorAdHandler_Vantor.h"
@@ -84,7 +84,8 @@ void MenuAdHandler_Vantor::LoadMenuAd() {
       LoadAd(PresentAdIndex);
       return;
     }
-    if (!config->BaseData.MenuAds.empty() && config->BaseData.MenuAds[0] == ADS::ADMOB) {
+    // An interstitial as the first menu ad is shown even where the house ad is not.
+    if (!config->BaseData.MenuAds.empty() && AdNetworks::Find(config->BaseData.MenuAds[0])) {
       TotalAdsCount = static_cast<int>(config->BaseData.MenuAds.size());
       LoadAd(PresentAdIndex);
       return;
@@ -103,35 +104,37 @@ void MenuAdHandler_Vantor::LoadAd(int) {
     LoadGameScene();
     return;
   }
-  switch (config->BaseData.MenuAds[static_cast<std::size_t>(i)]) {
-    case ADS::NONE: LoadGameScene(); return;
-    case ADS::ADMOB: {
-      PluginManager* hub = PluginManager::Instance;
-      // Interstitials are menu ads only on the menu-ad page's own scene.
-      if (engine::SceneManager::GetActiveScene().buildIndex() != 1 || !hub) return;
-      if (hub->LoadedAd == ADS::NONE) {
-        LoadGameScene();
-        return;
-      }
-      // The adapter moves the page on when its ad closes; an ad that cannot show now never
-      // closes, so the page goes on at once then.
-      const AdmobHandler_Vantor* admob = AdmobHandler_Vantor::Instance;
-      const bool willShow = hub->LoadedAd == ADS::ADMOB && hub->isInternetAvailable && admob &&
-                            admob->IsInterstitialLoaded() && NoAdsOwned() == std::optional<bool>(false);
-      hub->ShowInterstialAd();
-      isAdLoaded = true;
-      if (willShow) {
-        shownAd = ADS::ADMOB;
-      } else {
-        LoadGameScene();
-      }
-      return;
-    }
-    case ADS::VANTOR:
-      StartCoroutine(LoadVantorAd());
-      isAdLoaded = true;
-      return;
-    default: LoadGameScene(); return;
+  const ADS entry = config->BaseData.MenuAds[static_cast<std::size_t>(i)];
+  if (const AdNetworkAdapter* network = AdNetworks::Find(entry)) {
+    ShowMenuInterstitial(entry, *network);
+    return;
+  }
+  if (entry == ADS::VANTOR) {
+    StartCoroutine(LoadVantorAd());
+    isAdLoaded = true;
+    return;
+  }
+  LoadGameScene();
+}
+
+void MenuAdHandler_Vantor::ShowMenuInterstitial(ADS network, const AdNetworkAdapter& adapter) {
+  PluginManager* hub = PluginManager::Instance;
+  // Interstitials are menu ads only on the menu-ad page's own scene.
+  if (engine::SceneManager::GetActiveScene().buildIndex() != 1 || !hub) return;
+  if (hub->LoadedAd == ADS::NONE) {
+    LoadGameScene();
+    return;
+  }
+  // The adapter moves the page on when its ad closes; an ad that cannot show now never
+  // closes, so the page goes on at once then.
+  const bool willShow = hub->LoadedAd == network && hub->isInternetAvailable && adapter.IsInterstitialLoaded() &&
+                        NoAdsOwned() == std::optional<bool>(false);
+  hub->ShowInterstialAd();
+  isAdLoaded = true;
+  if (willShow) {
+    shownAd = network;
+  } else {
+    LoadGameScene();
   }
 }
 

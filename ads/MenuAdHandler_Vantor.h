@@ -19,6 +19,8 @@ class UIText;
 }  // namespace engine
 class CallMethod;
 
+class AdNetworkAdapter;
+
 class MenuAdHandler_Vantor : public engine::Component {
  public:
   static MenuAdHandler_Vantor* Instance;
@@ -72,5 +74,7 @@ class MenuAdHandler_Vantor : public engine::Component {
 
  private:
   bool ShowCreative();
+  // A menu ad served by an ad network: its interstitial when one is ready, the game otherwise.
+  void ShowMenuInterstitial(ADS network, const AdNetworkAdapter& adapter);
   bool sceneRequested_ = false;
 };

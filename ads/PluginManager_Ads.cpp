@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ads/AdHooks.h"
-#include "ads/AdmobHandler_Vantor.h"
+#include "ads/AdNetworks.h"
 #include "ads/BannerType.h"
 #include "ads/NoAdsOwned.h"
 #include "engine/Log.h"
@@ -32,17 +32,9 @@ bool InRange(int index, const std::vector<ADS>& list) {
   return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
 
-// The networks that would have an adapter of their own; none but AdMob has one here.
-bool IsNetworkWithoutAdapter(ADS entry) {
-  switch (entry) {
-    case ADS::UNITY:
-    case ADS::VUNGLE:
-    case ADS::IRONSOURCE:
-    case ADS::FACEBOOK:
-    case ADS::APPLOVIN:
-    case ADS::MOPUB: return true;
-    default: return false;
-  }
+// The live adapter of the serving order's entry at the index, if the entry is a network with one.
+AdNetworkAdapter* AdapterAt(int index, const std::vector<ADS>& list) {
+  return InRange(index, list) ? AdNetworks::Find(list[static_cast<std::size_t>(index)]) : nullptr;
 }
 
 // The rotation step shared by both kinds: advance the class-wide cursor, keep it among the
@@ -111,14 +103,14 @@ void PluginManager::RequestInterstitial(int index) {
     }
     RequestInterstitialIndex = index;
     const ADS entry = list[static_cast<std::size_t>(index)];
-    if (entry == ADS::ADMOB) {
-      // The slot stays LOADING until the adapter reports.
-      if (AdmobHandler_Vantor::Instance) {
-        StartCoroutine(AdmobHandler_Vantor::Instance->RequestInterstitial(RequestPage::Game_Page));
+    if (AdNetworks::IsAdNetwork(entry)) {
+      // The slot stays LOADING until the adapter reports; a network without a live adapter
+      // never reports.
+      if (AdNetworkAdapter* adapter = AdNetworks::Find(entry)) {
+        StartCoroutine(adapter->RequestInterstitial(RequestPage::Game_Page));
       }
       return;
     }
-    if (IsNetworkWithoutAdapter(entry)) return;
     // Not an ad network (the house ads, a slot state, or a number outside the list of
     // networks): start again from the top, unless this was the top.
     if (index == 0) {
@@ -142,8 +134,8 @@ void PluginManager::InterstitialFallbackStep() {
 void PluginManager::ShowInterstialAd() {
   if (!Instance || !isInternetAvailable) return;
   if (NoAdsOwned() != std::optional<bool>(false)) return;
-  if (LoadedAd == ADS::ADMOB) {
-    AdmobHandler_Vantor* adapter = AdmobHandler_Vantor::Instance;
+  if (AdNetworks::IsAdNetwork(LoadedAd)) {
+    AdNetworkAdapter* adapter = AdNetworks::Find(LoadedAd);
     if (!adapter || !adapter->IsInterstitialLoaded()) {
       LoadedAd = ADS::NONE;
       return;
@@ -220,9 +212,7 @@ void PluginManager::RequestRewardedVideoAd(int index) {
   }
   RewardedVideoAdIndex = index;
   // Any other entry leaves the slot LOADING: there is no adapter to report.
-  if (list[static_cast<std::size_t>(index)] == ADS::ADMOB && AdmobHandler_Vantor::Instance) {
-    AdmobHandler_Vantor::Instance->RequestRewardedVideo();
-  }
+  if (AdNetworkAdapter* adapter = AdapterAt(index, list)) adapter->RequestRewardedVideo();
 }
 
 void PluginManager::RewardedFallbackStep() {
@@ -246,9 +236,7 @@ void PluginManager::ShowRewardedVideoAd() {
   }
   const std::vector<ADS>& list = Config().RewardVideoAds;
   if (!InRange(RewardedVideoAdIndex, list)) return;
-  if (list[static_cast<std::size_t>(RewardedVideoAdIndex)] == ADS::ADMOB && AdmobHandler_Vantor::Instance) {
-    AdmobHandler_Vantor::Instance->ShowRewardedVideo();
-  }
+  if (AdNetworkAdapter* adapter = AdapterAt(RewardedVideoAdIndex, list)) adapter->ShowRewardedVideo();
   if (LoadedRewardedAd != ADS::LOADING) LoadedRewardedAd = ADS::NONE;
 }
 
@@ -280,7 +268,7 @@ void PluginManager::VideoWatchedSuccessfully(bool isRewarded) {
 // ---- banners and the spinner
 
 void PluginManager::ShowBanner(BannerType bannerType, adsdk::AdPosition adPosition) {
-  AdmobHandler_Vantor* adapter = AdmobHandler_Vantor::Instance;
+  AdNetworkAdapter* adapter = AdNetworks::BannerNetwork();
   if (!adapter) return;
   switch (bannerType) {
     case BannerType::Banner: adapter->ShowBannerView(adPosition); break;
@@ -290,7 +278,7 @@ void PluginManager::ShowBanner(BannerType bannerType, adsdk::AdPosition adPositi
 }
 
 void PluginManager::HideBanner(BannerType bannerType) {
-  AdmobHandler_Vantor* adapter = AdmobHandler_Vantor::Instance;
+  AdNetworkAdapter* adapter = AdNetworks::BannerNetwork();
   if (!adapter) return;
   switch (bannerType) {
     case BannerType::Banner: adapter->HideBannerView(); break;

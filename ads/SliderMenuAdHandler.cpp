@@ -10,7 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/WebRequest.h"
-#include "engine/ui/ImageConversion.h"
+#include "engine/ui/PictureRequest.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
 #include "hub/CreativePictures.h"
@@ -84,17 +84,13 @@ engine::Routine SliderMenuAdHandler::LoadIcon(engine::Weak<engine::GameObject> i
     if (it != (*list)->end()) position = static_cast<int>(it - (*list)->begin());
   }
   if (position < 0) co_return;
-  auto request = engine::WebRequest::Get("file://" + HouseAdFiles::IconPath(position));
-  request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
-  request->Send();
+  auto request = engine::PictureRequest::Start("file://" + HouseAdFiles::IconPath(position));
   const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
   co_await engine::WaitUntil(arrived);
   engine::GameObject* g = icon.Get();
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();
-  const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
-                                          ? engine::Result<void>::Failure(request->error())
-                                          : CreativePictures::Budget().Load(texture, request->text());
+  const engine::Result<void> loaded = engine::PictureRequest::Decode(*request, texture, CreativePictures::Budget());
   if (!loaded) {
     // A missing or broken icon leaves the corner empty rather than showing a blank button.
     engine::Log::Warning("more games icon " + std::to_string(position) + " not shown: " + loaded.error());

@@ -13,7 +13,7 @@
 #include "engine/Screen.h"
 #include "engine/WebRequest.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/ImageConversion.h"
+#include "engine/ui/PictureRequest.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
@@ -70,17 +70,13 @@ void SliderView_Vantor::Start() {
 }
 
 engine::Routine SliderView_Vantor::LoadBanner(engine::Weak<engine::GameObject> banner, int index) {
-  auto request = engine::WebRequest::Get("file://" + HouseAdFiles::BannerPath(index));
-  request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
-  request->Send();
+  auto request = engine::PictureRequest::Start("file://" + HouseAdFiles::BannerPath(index));
   const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
   co_await engine::WaitUntil(arrived);
   engine::GameObject* g = banner.Get();
   if (!g) co_return;
   auto texture = std::make_shared<engine::Texture>();
-  const engine::Result<void> loaded = request->result() != engine::WebRequest::Result::Success
-                                          ? engine::Result<void>::Failure(request->error())
-                                          : CreativePictures::Budget().Load(texture, request->text());
+  const engine::Result<void> loaded = engine::PictureRequest::Decode(*request, texture, CreativePictures::Budget());
   if (!loaded) {
     // The banner stays as its plain backing; its store button still works.
     engine::Log::Warning("more games banner " + std::to_string(index) + " not shown: " + loaded.error());

@@ -3,14 +3,12 @@
 #include "ads/DownloadMiniGamesTask.h"
 #include "ads/HouseAdDates.h"
 #include "ads/HouseAdFiles.h"
+#include "ads/HouseAdStamp.h"
 #include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
 #include "hub/GameConstants_Vantor.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "native/MainThread.h"
-
-using engine::PlayerPrefs;
 
 VantorAdHandler_Vantor* VantorAdHandler_Vantor::Instance = nullptr;
 
@@ -24,6 +22,16 @@ namespace {
 
 const Vantor* MenuCreative() {
   return ServerDataHandler::Instance ? &ServerDataHandler::Instance->CommonData.MenuAd.VantorAd : nullptr;
+}
+
+constexpr HouseAdStamp kStamp{GameConstants_Vantor::PreviousAdPkg, GameConstants_Vantor::MENUAD_DOWNLOADED};
+
+// The menu creative's day is written "MM/dd/yyyy ..." and read by that pattern; a stamp with
+// dashes is read by the general rules.
+std::optional<engine::DateTime> ReadStampDay(const std::string& stored) {
+  if (stored.find('/') != std::string::npos) return HouseAdDates::ParseExact(stored);
+  if (stored.find('-') != std::string::npos) return HouseAdDates::ParseGeneral(stored);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -42,29 +50,13 @@ void VantorAdHandler_Vantor::EndedUnfinished() {
 
 engine::Routine VantorAdHandler_Vantor::Initialize() {
   const Vantor* creative = MenuCreative();
-  const std::string package = creative ? creative->PackageName : "";
-  if (PlayerPrefs::HasKey(GameConstants_Vantor::PreviousAdPkg) &&
-      PlayerPrefs::GetString(GameConstants_Vantor::PreviousAdPkg) == package &&
-      PlayerPrefs::HasKey(GameConstants_Vantor::MENUAD_DOWNLOADED)) {
-    const std::string stored = PlayerPrefs::GetString(GameConstants_Vantor::MENUAD_DOWNLOADED);
-    std::optional<engine::DateTime> when;
-    if (stored.find('/') != std::string::npos) {
-      when = HouseAdDates::ParseExact(stored);
-    } else if (stored.find('-') != std::string::npos) {
-      when = HouseAdDates::ParseGeneral(stored);
-    }
-    // A text neither rule reads ends the step here: it stays unfinished for this run.
-    if (!when) {
+  switch (kStamp.Check(creative ? creative->PackageName : "", &ReadStampDay)) {
+    case HouseAdStamp::Verdict::Stale: DownLoadAd(); break;
+    case HouseAdStamp::Verdict::Fresh: Finished(); break;
+    case HouseAdStamp::Verdict::Unreadable:
+      // A text neither rule reads ends the step here: it stays unfinished for this run.
       EndedUnfinished();
       co_return;
-    }
-    if (HouseAdDates::IsStale(*when)) {
-      DownLoadAd();
-    } else {
-      Finished();
-    }
-  } else {
-    DownLoadAd();
   }
   co_await engine::NextFrame();
 }
@@ -94,9 +86,8 @@ void VantorAdHandler_Vantor::DownLoadAd() {
 }
 
 void VantorAdHandler_Vantor::OnAdDownLoadCompleted() {
-  PlayerPrefs::SetString(GameConstants_Vantor::MENUAD_DOWNLOADED, HouseAdDates::TodayText());
   const Vantor* creative = MenuCreative();
-  PlayerPrefs::SetString(GameConstants_Vantor::PreviousAdPkg, creative ? creative->PackageName : "");
+  kStamp.Renew(creative ? creative->PackageName : "");
   Finished();
 }
 

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <limits>
 
+#include "data/GameDataMembers.h"
+
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
@@ -161,21 +163,16 @@ std::optional<GameData::JsonDateTime> GameData::JsonDateTime::FromJson(std::stri
 
 std::string GameData::ToJson(bool asciiOnly) const {
   OrderedJson json = OrderedJson::object();
-  json["NoadsPurchased"] = NoadsPurchased;
-  json["isPromoCodeApplied"] = isPromoCodeApplied;
-  json["isRated"] = isRated;
-  json["IsSubscription50Purchased"] = IsSubscription50Purchased;
-  json["SubScriptionExpiryDate"] = Text(SubScriptionExpiryDate);
-  json["GoldSubScriptionExpiryDate"] = Text(GoldSubScriptionExpiryDate);
-  json["DiamondSubScriptionExpiryDate"] = Text(DiamondSubScriptionExpiryDate);
-  json["PlatinumSubScriptionExpiryDate"] = Text(PlatinumSubScriptionExpiryDate);
-  json["lastBenfitGivenDate"] = Text(lastBenfitGivenDate);
-  json["GoldlastBenfitGivenDate"] = Text(GoldlastBenfitGivenDate);
-  json["DiamondlastBenfitGivenDate"] = Text(DiamondlastBenfitGivenDate);
-  json["PlatinumlastBenfitGivenDate"] = Text(PlatinumlastBenfitGivenDate);
-  json["SubscriptionType"] = SubscriptionType;
-  json["miniMoregames"] = List(miniMoregames);
-  json["miniMoregamesVersion"] = miniMoregamesVersion;
+  for (const GameDataMember& m : GameDataMembers::kAll) {
+    if (!m.inJson) continue;
+    const std::string key(m.name);
+    switch (m.kind) {
+      case GameDataMember::Kind::Bool: json[key] = this->*m.flag; break;
+      case GameDataMember::Kind::Text: json[key] = Text(this->*m.text); break;
+      case GameDataMember::Kind::Int: json[key] = this->*m.number; break;
+      case GameDataMember::Kind::List: json[key] = List(this->*m.list); break;
+    }
+  }
   // Texts set by code may hold stray bytes; they come out as U+FFFD rather than an exception.
   return json.dump(-1, ' ', asciiOnly, OrderedJson::error_handler_t::replace);
 }
@@ -186,20 +183,15 @@ std::optional<GameData> GameData::FromJson(std::string_view text) {
     return std::nullopt;
   }
   GameData data;
-  ReadBool(json, "NoadsPurchased", data.NoadsPurchased);
-  ReadBool(json, "isPromoCodeApplied", data.isPromoCodeApplied);
-  ReadBool(json, "isRated", data.isRated);
-  ReadBool(json, "IsSubscription50Purchased", data.IsSubscription50Purchased);
-  ReadText(json, "SubScriptionExpiryDate", data.SubScriptionExpiryDate);
-  ReadText(json, "GoldSubScriptionExpiryDate", data.GoldSubScriptionExpiryDate);
-  ReadText(json, "DiamondSubScriptionExpiryDate", data.DiamondSubScriptionExpiryDate);
-  ReadText(json, "PlatinumSubScriptionExpiryDate", data.PlatinumSubScriptionExpiryDate);
-  ReadText(json, "lastBenfitGivenDate", data.lastBenfitGivenDate);
-  ReadText(json, "GoldlastBenfitGivenDate", data.GoldlastBenfitGivenDate);
-  ReadText(json, "DiamondlastBenfitGivenDate", data.DiamondlastBenfitGivenDate);
-  ReadText(json, "PlatinumlastBenfitGivenDate", data.PlatinumlastBenfitGivenDate);
-  ReadInt(json, "SubscriptionType", data.SubscriptionType);
-  ReadList(json, "miniMoregames", data.miniMoregames);
-  ReadInt(json, "miniMoregamesVersion", data.miniMoregamesVersion);
+  for (const GameDataMember& m : GameDataMembers::kAll) {
+    if (!m.inJson) continue;
+    const std::string key(m.name);
+    switch (m.kind) {
+      case GameDataMember::Kind::Bool: ReadBool(json, key.c_str(), data.*m.flag); break;
+      case GameDataMember::Kind::Text: ReadText(json, key.c_str(), data.*m.text); break;
+      case GameDataMember::Kind::Int: ReadInt(json, key.c_str(), data.*m.number); break;
+      case GameDataMember::Kind::List: ReadList(json, key.c_str(), data.*m.list); break;
+    }
+  }
   return data;
 }

@@ -87,6 +87,6 @@ class GameData {
   bool operator==(const GameData&) const = default;
 
  private:
-  friend class GameDataNrbfReader;
-  friend class GameDataNrbfWriter;
+  // The description of the members names the private one too.
+  friend struct GameDataMembers;
 };

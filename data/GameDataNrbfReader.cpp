@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/GameDataMembers.h"
+
 namespace {
 
 using Failure = GameDataNrbfReader::Failure;
@@ -55,32 +57,12 @@ enum PrimitiveType : std::uint8_t {
   kUInt64 = 16,
 };
 
-enum class Kind : std::uint8_t { Bool, Text, Int, List };
-
-struct KnownMember {
-  std::string_view name;
-  Kind kind;
-};
+using Kind = GameDataMember::Kind;
+using KnownMember = GameDataMember;
 
 // Declared order; a file may list them in any order.
-constexpr std::array<KnownMember, 16> kGameDataMembers{{
-    {"NoadsPurchased", Kind::Bool},
-    {"isPromoCodeApplied", Kind::Bool},
-    {"isRated", Kind::Bool},
-    {"IsSubscription50Purchased", Kind::Bool},
-    {"SubScriptionExpiryDate", Kind::Text},
-    {"GoldSubScriptionExpiryDate", Kind::Text},
-    {"DiamondSubScriptionExpiryDate", Kind::Text},
-    {"PlatinumSubScriptionExpiryDate", Kind::Text},
-    {"lastBenfitGivenDate", Kind::Text},
-    {"GoldlastBenfitGivenDate", Kind::Text},
-    {"DiamondlastBenfitGivenDate", Kind::Text},
-    {"PlatinumlastBenfitGivenDate", Kind::Text},
-    {"SubscriptionType", Kind::Int},
-    {"PurchasedNonConsumableProducts", Kind::List},
-    {"miniMoregames", Kind::List},
-    {"miniMoregamesVersion", Kind::Int},
-}};
+constexpr const auto& kGameDataMembers = GameDataMembers::kAll;
+static_assert(kGameDataMembers.size() <= 32, "members seen are kept as bits of a 32-bit word");
 
 enum ListRole : std::int8_t { kItems = 0, kSize = 1, kVersion = 2 };
 constexpr std::array<std::string_view, 3> kListMembers{"_items", "_size", "_version"};
@@ -227,8 +209,8 @@ const StandardLayout& StandardList() {
   return layout;
 }
 
-// A GameData holds two list members, so a file has at most two lists and two item arrays.
-constexpr std::size_t kMaxLists = 2;
+// A file has at most as many lists and item arrays as a GameData has list members.
+constexpr std::size_t kMaxLists = GameDataMembers::Count(Kind::List);
 
 template <class T, std::size_t N>
 class Fixed {
@@ -304,9 +286,6 @@ class Parser {
     }
     return result;
   }
-
-  // The record's private list, for the reader to put in place.
-  std::optional<std::vector<std::string>>& Purchased() { return purchased_; }
 
  private:
   bool Fail(Failure failure, std::string message) {
@@ -579,20 +558,17 @@ class Parser {
         case Kind::Bool: {
           std::uint8_t value = 0;
           if (!U8(value)) return false;
-          bools_[role] = value != 0;
+          record_.*kGameDataMembers[role].flag = value != 0;
           break;
         }
-        case Kind::Int: {
-          std::int32_t value = 0;
-          if (!I32(value)) return false;
-          (role == 12 ? subscriptionType_ : version_) = value;
+        case Kind::Int:
+          if (!I32(record_.*kGameDataMembers[role].number)) return false;
           break;
-        }
         case Kind::Text:
-          if (!TextValue(texts_[role - 4])) return false;
+          if (!TextValue(texts_[role])) return false;
           break;
         case Kind::List:
-          if (!ReferenceValue(role == 13 ? purchasedId_ : gamesId_)) return false;
+          if (!ReferenceValue(listIds_[role])) return false;
           break;
       }
     }
@@ -866,22 +842,16 @@ class Parser {
       if (text.form != TextRef::Null && !Spend(TextBytes(text).size())) return false;
     }
 
-    GameData& data = record_;
-    data.NoadsPurchased = bools_[0];
-    data.isPromoCodeApplied = bools_[1];
-    data.isRated = bools_[2];
-    data.IsSubscription50Purchased = bools_[3];
-    data.SubScriptionExpiryDate = Text(texts_[0]);
-    data.GoldSubScriptionExpiryDate = Text(texts_[1]);
-    data.DiamondSubScriptionExpiryDate = Text(texts_[2]);
-    data.PlatinumSubScriptionExpiryDate = Text(texts_[3]);
-    data.lastBenfitGivenDate = Text(texts_[4]);
-    data.GoldlastBenfitGivenDate = Text(texts_[5]);
-    data.DiamondlastBenfitGivenDate = Text(texts_[6]);
-    data.PlatinumlastBenfitGivenDate = Text(texts_[7]);
-    data.SubscriptionType = subscriptionType_;
-    data.miniMoregamesVersion = version_;
-    return List(purchasedId_, purchased_) && List(gamesId_, data.miniMoregames);
+    // Flags and numbers went into the record as they were read.
+    for (std::size_t role = 0; role < kGameDataMembers.size(); ++role) {
+      const GameDataMember& m = kGameDataMembers[role];
+      if (m.kind == Kind::Text) record_.*m.text = Text(texts_[role]);
+    }
+    for (std::size_t role = 0; role < kGameDataMembers.size(); ++role) {
+      const GameDataMember& m = kGameDataMembers[role];
+      if (m.kind == Kind::List && !List(listIds_[role], record_.*m.list)) return false;
+    }
+    return true;
   }
 
   const std::size_t size_;
@@ -894,12 +864,9 @@ class Parser {
   std::size_t textBytes_ = 0;
   std::int32_t rootId_ = 0;
   bool haveGameData_ = false;
-  std::array<bool, 4> bools_{};
-  std::array<TextRef, 8> texts_{};
-  std::int32_t subscriptionType_ = 0;
-  std::int32_t version_ = 0;
-  std::int32_t purchasedId_ = 0;
-  std::int32_t gamesId_ = 0;
+  // By member role; only the slots of text members and of list members are used.
+  std::array<TextRef, kGameDataMembers.size()> texts_{};
+  std::array<std::int32_t, kGameDataMembers.size()> listIds_{};
 
   static constexpr std::uint8_t kGameDataHint = 1, kListHint = 2;
   std::vector<std::string_view>& names_ = scratch.names;
@@ -916,14 +883,11 @@ class Parser {
   Fixed<ListLayout, kMaxLists> listLayouts_;
 
   GameData record_;
-  std::optional<std::vector<std::string>> purchased_;
 };
 
 }  // namespace
 
 GameDataNrbfReader::Result GameDataNrbfReader::Read(std::span<const std::uint8_t> bytes) {
   Parser parser(bytes);
-  Result result = parser.Run();
-  if (result.record) result.record->PurchasedNonConsumableProducts = std::move(parser.Purchased());
-  return result;
+  return parser.Run();
 }

@@ -5,33 +5,29 @@
 #include <limits>
 #include <string>
 
+#include "data/GameDataMembers.h"
+
 namespace {
 
 constexpr std::string_view kListClass =
     "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
     "PublicKeyToken=b77a5c561934e089]]";
 
-constexpr std::array<std::string_view, 16> kMemberNames{
-    "NoadsPurchased",
-    "isPromoCodeApplied",
-    "isRated",
-    "IsSubscription50Purchased",
-    "SubScriptionExpiryDate",
-    "GoldSubScriptionExpiryDate",
-    "DiamondSubScriptionExpiryDate",
-    "PlatinumSubScriptionExpiryDate",
-    "lastBenfitGivenDate",
-    "GoldlastBenfitGivenDate",
-    "DiamondlastBenfitGivenDate",
-    "PlatinumlastBenfitGivenDate",
-    "SubscriptionType",
-    "PurchasedNonConsumableProducts",
-    "miniMoregames",
-    "miniMoregamesVersion",
-};
+using Kind = GameDataMember::Kind;
 
-// Binary types of the members in declared order: Primitive, String or SystemClass.
-constexpr std::array<std::uint8_t, 16> kMemberTypes{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 3, 3, 0};
+// The binary type of a member (Primitive, String or SystemClass), and the extra information
+// the class layout gives for it.
+std::uint8_t BinaryType(Kind kind) {
+  switch (kind) {
+    case Kind::Bool:
+    case Kind::Int: return 0;
+    case Kind::Text: return 1;
+    case Kind::List: return 3;
+  }
+  return 0;
+}
+
+constexpr std::size_t kLists = GameDataMembers::Count(Kind::List);
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
@@ -60,6 +56,8 @@ class Out {
     bytes_.insert(bytes_.end(), data, data + text.size());
   }
 
+  void Bytes(const std::vector<std::uint8_t>& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+
   void ObjectString(std::int32_t id, std::string_view text) {
     U8(6);
     I32(id);
@@ -69,6 +67,28 @@ class Out {
  private:
   std::vector<std::uint8_t>& bytes_;
 };
+
+// What follows the class name in the record's class layout, the same for every record: the
+// member count, the names, the binary types and their extra information. Made once.
+const std::vector<std::uint8_t>& ClassLayout() {
+  static const std::vector<std::uint8_t> layout = [] {
+    std::vector<std::uint8_t> bytes;
+    Out w(bytes);
+    w.I32(static_cast<std::int32_t>(GameDataMembers::kAll.size()));
+    for (const GameDataMember& m : GameDataMembers::kAll) w.Text(m.name);
+    for (const GameDataMember& m : GameDataMembers::kAll) w.U8(BinaryType(m.kind));
+    for (const GameDataMember& m : GameDataMembers::kAll) {
+      switch (m.kind) {
+        case Kind::Bool: w.U8(1); break;  // Boolean
+        case Kind::Int: w.U8(8); break;   // Int32
+        case Kind::List: w.Text(kListClass); break;
+        case Kind::Text: break;
+      }
+    }
+    return bytes;
+  }();
+  return layout;
+}
 
 std::int32_t Capacity(std::size_t size, const std::optional<std::int32_t>& requested) {
   const auto used = static_cast<std::int32_t>(size);
@@ -107,22 +127,21 @@ bool Fits(const std::optional<std::vector<std::string>>& list, std::size_t& tota
 
 bool GameDataNrbfWriter::Write(const GameData& data, std::vector<std::uint8_t>& out, const Options& options) {
   out.clear();
-  const std::array<const std::optional<std::string>*, 8> texts{
-      &data.SubScriptionExpiryDate,         &data.GoldSubScriptionExpiryDate,  &data.DiamondSubScriptionExpiryDate,
-      &data.PlatinumSubScriptionExpiryDate, &data.lastBenfitGivenDate,         &data.GoldlastBenfitGivenDate,
-      &data.DiamondlastBenfitGivenDate,     &data.PlatinumlastBenfitGivenDate,
-  };
-  const std::array<const std::optional<std::vector<std::string>>*, 2> lists{&data.PurchasedNonConsumableProducts,
-                                                                            &data.miniMoregames};
+  // The list members in declared order: their objects follow the record's values in that order.
+  std::array<const std::optional<std::vector<std::string>>*, kLists> lists{};
   std::size_t estimate = 1024 + options.libraryName.size();
   std::size_t textBytes = 0;
-  for (const auto* text : texts) {
-    if (!Fits(*text, textBytes)) return false;
-    estimate += text->has_value() ? (*text)->size() + 10 : 1;
-  }
-  for (const auto* list : lists) {
-    if (!Fits(*list, textBytes)) return false;
-    if (*list) estimate += (*list)->size() * 10;
+  for (std::size_t i = 0; const GameDataMember& m : GameDataMembers::kAll) {
+    if (m.kind == Kind::Text) {
+      const std::optional<std::string>& text = data.*m.text;
+      if (!Fits(text, textBytes)) return false;
+      estimate += text.has_value() ? text->size() + 10 : 1;
+    } else if (m.kind == Kind::List) {
+      const std::optional<std::vector<std::string>>& list = data.*m.list;
+      if (!Fits(list, textBytes)) return false;
+      if (list) estimate += list->size() * 10;
+      lists[i++] = &list;
+    }
   }
   estimate += textBytes;
   if (textBytes > GameData::kMaxTextBytes || estimate > GameData::kMaxFileBytes) return false;
@@ -143,43 +162,38 @@ bool GameDataNrbfWriter::Write(const GameData& data, std::vector<std::uint8_t>& 
   w.U8(5);
   w.I32(1);
   w.Text("GameData");
-  w.I32(static_cast<std::int32_t>(kMemberNames.size()));
-  for (std::string_view name : kMemberNames) w.Text(name);
-  for (std::uint8_t type : kMemberTypes) w.U8(type);
-  for (int i = 0; i < 4; ++i) w.U8(1);  // Boolean
-  w.U8(8);                              // Int32
-  w.Text(kListClass);
-  w.Text(kListClass);
-  w.U8(8);  // Int32
+  w.Bytes(ClassLayout());
   w.I32(2);
 
   // Object ids are handed out in the order the formatter meets the objects: texts as they are
   // written, lists when referenced, and each list's items array when the list is written.
   std::int32_t nextId = 3;
-  for (bool flag : {data.NoadsPurchased, data.isPromoCodeApplied, data.isRated, data.IsSubscription50Purchased}) {
-    w.U8(flag ? 1 : 0);
-  }
-  for (const auto* text : texts) {
-    if (*text) {
-      w.ObjectString(nextId++, **text);
-    } else {
-      w.U8(10);
+  std::array<std::int32_t, kLists> listIds{};
+  for (std::size_t i = 0; const GameDataMember& m : GameDataMembers::kAll) {
+    switch (m.kind) {
+      case Kind::Bool: w.U8(data.*m.flag ? 1 : 0); break;
+      case Kind::Int: w.I32(data.*m.number); break;
+      case Kind::Text:
+        if (const std::optional<std::string>& text = data.*m.text) {
+          w.ObjectString(nextId++, *text);
+        } else {
+          w.U8(10);
+        }
+        break;
+      case Kind::List:
+        if (data.*m.list) {
+          listIds[i] = nextId++;
+          w.U8(9);
+          w.I32(listIds[i]);
+        } else {
+          w.U8(10);
+        }
+        ++i;
+        break;
     }
   }
-  w.I32(data.SubscriptionType);
-  std::array<std::int32_t, 2> listIds{};
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    if (*lists[i]) {
-      listIds[i] = nextId++;
-      w.U8(9);
-      w.I32(listIds[i]);
-    } else {
-      w.U8(10);
-    }
-  }
-  w.I32(data.miniMoregamesVersion);
 
-  std::array<std::int32_t, 2> arrayIds{};
+  std::array<std::int32_t, kLists> arrayIds{};
   for (std::size_t i = 0; i < lists.size(); ++i) {
     if (!listIds[i]) continue;
     const auto size = static_cast<std::int32_t>((*lists[i])->size());

@@ -39,6 +39,7 @@
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"
+#include "tests/support/CoreHub.h"
 
 namespace {
 
@@ -79,23 +80,7 @@ void Boot(const std::string& promoCode) {
   engine::Hooks::DisconnectAll();
   ServiceWiring::Connect();
   engine::SceneManager::SetBuildOrder({
-      {"Splash",
-       [](engine::Scene& s) {
-         auto& hub = s.CreateObject("PluginManager");
-         hub.AddComponent<PluginManager>().NextScene = "MainMenu";
-         hub.AddComponent<VantorLibHandler_Vantor>();
-         hub.AddComponent<StackManager>();
-         auto child = [&](const char* name) -> engine::GameObject& {
-           auto& g = s.CreateObject(name);
-           g.transform().SetParent(&hub.transform());
-           return g;
-         };
-         child("ServerDataHandler").AddComponent<ServerDataHandler>();
-         child("GameDataHandler").AddComponent<GameDataHandler>();
-         auto& l10n = child("Localization");
-         l10n.AddComponent<Localization::TextReader>("MultiLanguageData");
-         l10n.AddComponent<LanguageHandler>();
-       }},
+      {"Splash", [](engine::Scene& s) { testsupport::AddCoreHub(s, "MainMenu"); }},
       {"MainMenu", nullptr},
       {"BaseScene", nullptr},
   });

@@ -1,10 +1,7 @@
 #include "game/CivilianController.h"
 
-#include <algorithm>
-
 #include "engine/Time.h"
-
-using engine::Vector3;
+#include "game/LaneWalk.h"
 
 const char* CivilianController::Name(AnimState s) {
   switch (s) {
@@ -31,17 +28,7 @@ void CivilianController::Trigger(const std::string& name) {
   if (engine::Animator* a = anim.Get()) a->SetTrigger(name);
 }
 
-void CivilianController::Update() {
-  const float dt = engine::Time::deltaTime();
-  if (iswalk) {
-    transform().Translate(transform().forward() * (speed * dt));
-  } else if (isTarget) {
-    if (engine::GameObject* target = TargetObject.Get()) {
-      const Vector3 here = transform().position();
-      transform().SetPosition(Vector3::Lerp(here, target->transform().position(), std::clamp(speed * dt, 0.0f, 1.0f)));
-    }
-  }
-}
+void CivilianController::Update() { LaneWalk::Step(*this, engine::Time::deltaTime()); }
 
 void CivilianController::OnCollisionEnter(const engine::Collision& collision) {
   if (collision.gameObject && collision.gameObject->CompareTag("player")) CallZombieDie(collision, false);
@@ -52,10 +39,7 @@ void CivilianController::CallZombieDie(const engine::Collision&, bool) {
   iswalk = false;
   isDead = true;
   Trigger(Name(AnimState::die));
-  if (rgdBody) {
-    rgdBody->SetConstraints(engine::RigidbodyConstraints::None);
-    rgdBody->AddForceAtPosition(Vector3::forward() * 500.0f, transform().position(), engine::ForceMode::Force);
-  }
+  LaneWalk::KnockOver(*this);
   if (triggerCollider) triggerCollider->SetEnabled(false);
   Invoke("HideCivilian", kHideDelay, [this] {
     gameObject().SetActive(false);
@@ -70,11 +54,4 @@ void CivilianController::AssignTarget(engine::GameObject* target, const std::str
   Trigger(animname);
 }
 
-void CivilianController::OnReAligned() {
-  iswalk = true;
-  if (triggerCollider) triggerCollider->SetEnabled(true);
-  if (rgdBody) rgdBody->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
-  for (auto& c : AllCollider) {
-    if (engine::Collider* collider = c.Get()) collider->SetEnabled(true);
-  }
-}
+void CivilianController::OnReAligned() { LaneWalk::StandAgain(*this); }

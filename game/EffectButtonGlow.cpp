@@ -3,24 +3,24 @@
 #include "engine/GameObject.h"
 #include "engine/Weak.h"
 #include "engine/tween/Tweens.h"
-#include "game/UiMotion.h"
+#include "game/ElementPosition.h"
 
 void EffectButtonGlow::OnEnable() {
-  UiMotion::SetLocalPosition(gameObject(), mPosStart);
+  ElementPosition::SetLocalPosition(gameObject(), mPosStart);
   engine::Weak<engine::GameObject> self(&gameObject());
   const engine::Vector3 start = mPosStart;
   // The wait comes before every sweep; between sweeps the glow waits at the start, out of
   // sight, instead of resting on the button's far edge.
-  UiMotion::MoveLocal(gameObject(), mPosEnd, mTime)
+  ElementPosition::MoveLocal(gameObject(), mPosEnd, mTime)
       .SetDelay(mDelay, true)
       .SetEase(engine::Ease::Linear)
       .SetLoops(-1, engine::LoopType::Restart)
       .OnStepComplete([self, start] {
-        if (engine::GameObject* g = self.Get()) UiMotion::SetLocalPosition(*g, start);
+        if (engine::GameObject* g = self.Get()) ElementPosition::SetLocalPosition(*g, start);
       });
 }
 
 void EffectButtonGlow::OnDisable() {
   engine::Tweens::Kill(gameObject());
-  UiMotion::SetLocalPosition(gameObject(), mPosStart);
+  ElementPosition::SetLocalPosition(gameObject(), mPosStart);
 }

@@ -6,7 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/UiMotion.h"
+#include "game/ElementPosition.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -83,14 +83,14 @@ void Tween_UI::TweenInSide(GameObject& obj, float d, engine::Vector2 endPosition
 }
 
 void Tween_UI::TwwenPunch(GameObject& obj, float d, Vector3 punch) {
-  UiMotion::PunchLocal(obj, punch, d, 10, 1, false);
+  ElementPosition::PunchLocal(obj, punch, d, 10, 1, false);
 }
 
 void Tween_UI::TwwenTop(GameObject& obj, float d, engine::Vector2 startPosition, engine::Vector2 endPosition) {
   obj.SetActive(true);
   auto& group = Group(obj);
   group.SetAlpha(0);
-  UiMotion::SetLocalPosition(obj, {startPosition.x, startPosition.y, 0});
+  ElementPosition::SetLocalPosition(obj, {startPosition.x, startPosition.y, 0});
   engine::Tweens::AnchorPos(engine::RectTransform::Of(obj), endPosition, d).SetEase(engine::Ease::InQuint);
   engine::Tweens::Fade(group, 1, d);
 }

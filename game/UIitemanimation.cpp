@@ -5,13 +5,13 @@
 #include "engine/Weak.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
-#include "game/UiMotion.h"
+#include "game/ElementPosition.h"
 
 using engine::Vector3;
 
 void UIitemanimation::Awake() {
   (void)isAudio;
-  if (Currentanimationtype == Animationtype::Move) intitalpos = UiMotion::WorldPosition(gameObject());
+  if (Currentanimationtype == Animationtype::Move) intitalpos = ElementPosition::WorldPosition(gameObject());
   if (initscalval.sqrMagnitude() < 1e-10f) initscalval = transform().localScale();
 }
 
@@ -25,14 +25,14 @@ void UIitemanimation::MoveAway() {
   switch (Currentanimationtype) {
     case Animationtype::scale: transform().SetLocalScale(Vector3::zero()); break;
     case Animationtype::Move: {
-      Vector3 p = UiMotion::WorldPosition(gameObject());
+      Vector3 p = ElementPosition::WorldPosition(gameObject());
       switch (Currentanimationmovedirection) {
         case Moveanimationdirection::Right: p.x = kAway; break;
         case Moveanimationdirection::Left: p.x = -kAway; break;
         case Moveanimationdirection::Up: p.y = kAway; break;
         case Moveanimationdirection::Down: p.y = -kAway; break;
       }
-      UiMotion::SetWorldPosition(gameObject(), p);
+      ElementPosition::SetWorldPosition(gameObject(), p);
       break;
     }
     case Animationtype::Alpha:
@@ -46,7 +46,9 @@ void UIitemanimation::Animation() {
     case Animationtype::scale:
       engine::Tweens::Scale(transform(), initscalval, kSeconds).SetDelay(Delayvalue).SetEase(engine::Ease::OutBack);
       break;
-    case Animationtype::Move: UiMotion::MoveWorld(gameObject(), intitalpos, kSeconds).SetDelay(Delayvalue); break;
+    case Animationtype::Move:
+      ElementPosition::MoveWorld(gameObject(), intitalpos, kSeconds).SetDelay(Delayvalue);
+      break;
     case Animationtype::Alpha: {
       engine::Weak<engine::Graphic> graphic(gameObject().GetComponent<engine::Graphic>());
       engine::Tweens::Value(0, 1, kSeconds,

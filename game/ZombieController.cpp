@@ -1,11 +1,10 @@
 #include "game/ZombieController.h"
 
-#include <algorithm>
-
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "game/DestroyThis.h"
 #include "game/GameManager.h"
+#include "game/LaneWalk.h"
 
 using engine::Vector3;
 
@@ -34,17 +33,7 @@ void ZombieController::Trigger(const std::string& name) {
   engine::Log::Error(name + ":=animname");
 }
 
-void ZombieController::Update() {
-  const float dt = engine::Time::deltaTime();
-  if (iswalk) {
-    transform().Translate(transform().forward() * (speed * dt));
-  } else if (isTarget) {
-    if (engine::GameObject* target = TargetObject.Get()) {
-      const Vector3 here = transform().position();
-      transform().SetPosition(Vector3::Lerp(here, target->transform().position(), std::clamp(speed * dt, 0.0f, 1.0f)));
-    }
-  }
-}
+void ZombieController::Update() { LaneWalk::Step(*this, engine::Time::deltaTime()); }
 
 void ZombieController::OnCollisionEnter(const engine::Collision& collision) {
   if (collision.gameObject && collision.gameObject->CompareTag("bullet")) CallZombieDie(collision, false);
@@ -65,10 +54,7 @@ void ZombieController::CallZombieDie(const engine::Collision& collision, bool is
   blood.Instantiate(point, engine::Quaternion::FromToRotation(Vector3::up(), normal));
   if (iscarhit) {
     Trigger(Name(AnimState::carhit));
-    if (rgdBody) {
-      rgdBody->SetConstraints(engine::RigidbodyConstraints::None);
-      rgdBody->AddForceAtPosition(Vector3::forward() * 500.0f, transform().position(), engine::ForceMode::Force);
-    }
+    LaneWalk::KnockOver(*this);
     if (triggerCollider) triggerCollider->SetEnabled(false);
     engine::Log::Info("Apply Force...");
   } else {
@@ -98,12 +84,7 @@ void ZombieController::AssignTarget(engine::GameObject* target, const std::strin
 }
 
 void ZombieController::OnReAligned() {
-  iswalk = true;
+  LaneWalk::StandAgain(*this);
   isjump = false;
-  if (triggerCollider) triggerCollider->SetEnabled(true);
-  if (rgdBody) rgdBody->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
-  for (auto& c : AllCollider) {
-    if (engine::Collider* collider = c.Get()) collider->SetEnabled(true);
-  }
   Trigger(Name(AnimState::walk));
 }

@@ -1,7 +1,24 @@
 #pragma once
 // The service hub: one long-lived object in the start-up scene through which every screen
-// reaches the publisher's services. Its operations are grouped by subsystem; each group is
-// defined in the folder of its subsystem (start-up and scene flow here in hub/).
+// reaches the publisher's services. Its operations are grouped by subsystem, and each group is
+// defined in a file named PluginManager_<Group>.cpp in the library of its subsystem (start-up
+// and scene flow in hub/PluginManager.cpp):
+//
+//   hub/PluginManager.cpp (deadlane_hub): start-up and scene flow, the server time
+//   ads/PluginManager_Ads.cpp (deadlane_ads): ad operations (interstitials, rewarded videos,
+//     banners)
+//   ads/PluginManager_HouseAds.cpp (deadlane_ads): house ads (creative downloads, the menu
+//     creative's wait)
+//   native/PluginManager_Native.cpp (deadlane_native): native bridge, exit page and store links
+//     (toasts, the loading indicator and the update dialog of the start-up flow too)
+//   popups/PluginManager_Popups.cpp (deadlane_popups): popups (rate, share, promo code)
+//   store/PluginManager_Store.cpp (deadlane_store): store operations (purchases, prices)
+//   analytics/PluginManager_Analytics.cpp (deadlane_analytics): analytics operations
+//   social/PluginManager_Social.cpp (deadlane_social): social operations (logins, Facebook,
+//     Play Games)
+//
+// A group's library links hub (never the other way round), so the hub library alone leaves the
+// other groups undefined: a program or suite that calls them links their libraries.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,7 +88,7 @@ class PluginManager : public engine::Component {
   void OnDestroy() override;
 
   // ---- start-up and scene flow (the update dialog, toasts and the loading indicator, which
-  // need the native bridge, are defined in native/)
+  // need the native bridge, are defined in native/PluginManager_Native.cpp)
   void RequestingServerData();
   void OnServerDataLoaded();
   void StartupInitializeTasks();
@@ -101,7 +118,7 @@ class PluginManager : public engine::Component {
   // Logs the two reference configuration documents.
   void CreateDefaultServerJSON();
 
-  // ---- ad operations (defined in ads/)
+  // ---- ad operations (defined in ads/PluginManager_Ads.cpp)
   // Interstitials: start a request in the configured order, walk the list from a position,
   // show the loaded one.
   void RequestInterstitial();
@@ -131,7 +148,7 @@ class PluginManager : public engine::Component {
   void HideBanner(BannerType bannerType);
   void OnNoAdsFound();
 
-  // ---- native bridge, exit page and store links (defined in native/)
+  // ---- native bridge, exit page and store links (defined in native/PluginManager_Native.cpp)
   // The in-game toast panel (a setting of the start-up scene); when set, toasts show there
   // instead of as native toasts.
   engine::Weak<engine::GameObject> toastPopUp;
@@ -155,7 +172,7 @@ class PluginManager : public engine::Component {
   void ExitPage();
   // ---- end of native bridge, exit page and store links
 
-  // ---- popups (defined in popups/)
+  // ---- popups (defined in popups/PluginManager_Popups.cpp)
   // The native rate dialog at a listed level while the player has not rated.
   void ShowRatePopUp(int levelNumber);
   void ShowRatePopUp();
@@ -170,7 +187,7 @@ class PluginManager : public engine::Component {
   bool IsRated() const;
   // ---- end of popups
 
-  // ---- store operations (defined in store/)
+  // ---- store operations (defined in store/PluginManager_Store.cpp)
   enum class InAppPriceType {
     Normal = 0,
     DisCount = 1,
@@ -191,7 +208,7 @@ class PluginManager : public engine::Component {
   static std::optional<engine::DateTime> StringToDateTime(const std::string& dateType);
   // ---- end of store operations
 
-  // ---- analytics operations (defined in analytics/)
+  // ---- analytics operations (defined in analytics/PluginManager_Analytics.cpp)
   // Forwarded to the fan-out only when it exists and isInternetAvailable is set; otherwise
   // the event is dropped.
   void SetReachedPage(AnalyticsPage page);
@@ -200,7 +217,7 @@ class PluginManager : public engine::Component {
   void SetReachedPage(const std::string& page, int levelNo);
   // ---- end of analytics operations
 
-  // ---- social operations (defined in social/)
+  // ---- social operations (defined in social/PluginManager_Social.cpp)
   void Login(LoginType loginType);
   // An unguarded Facebook login, and a share of the fixed link.
   void FB_LOGIN();
@@ -217,7 +234,7 @@ class PluginManager : public engine::Component {
   void OnSignIn(bool isSignIn);
   void OnSignOut(bool isSignIn);
   // ---- end of social operations
-  // ---- house ads (defined in ads/)
+  // ---- house ads (defined in ads/PluginManager_HouseAds.cpp)
   // Real seconds start-up waits for the menu-ad creative before it moves on without it.
   float menuAdWaitSeconds = 10.0f;
   // Start-up is waiting for the menu-ad step (OnVantorAdLoaded moves on).

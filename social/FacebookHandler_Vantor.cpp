@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
-#include "engine/ui/ImageConversion.h"
+#include "engine/ui/PictureRequest.h"
 #include "hub/PluginManager.h"
 #include "hub/ServerDataHandler.h"
 #include "l10n/LanguageHandler.h"
@@ -168,21 +168,13 @@ void FacebookHandler_Vantor::ProfilePictureCallback(const facebook::GraphResult&
 }
 
 engine::Routine FacebookHandler_Vantor::DownloadPicture(std::string url) {
-  auto request = engine::WebRequest::Get(url);
-  // A picture larger than the decoder would take is refused as it arrives; the address is the
-  // Graph answer's, so it is fetched from the web only.
-  request->SetMaxBodyBytes(engine::ImageConversion::kMaxEncodedBytes);
-  request->SetAllowedSchemes(engine::WebRequest::WebSchemes());
-  request->Send();
+  // The address is the Graph answer's, so it is fetched from the web only.
+  auto request = engine::PictureRequest::Start(url, engine::WebRequest::WebSchemes());
   const auto arrived = [request] { return request->isDone(); };  // named: see engine::WaitUntil
   co_await engine::WaitUntil(arrived);
-  if (request->result() != engine::WebRequest::Result::Success) co_return;
   auto texture = std::make_shared<engine::Texture>();
   texture->name = "FacebookProfilePicture";
-  const std::string& body = request->text();
-  if (!engine::ImageConversion::LoadImage(*texture, body)) {
-    co_return;
-  }
+  if (!engine::PictureRequest::Decode(*request, *texture)) co_return;
   MyPictureCallback(std::move(texture));
 }
 

@@ -50,16 +50,16 @@ void PluginManager::PurchaseProduct(int NormalProductIndex, InAppPriceType inApp
     return;
   }
   const auto& group = client->DiscountProducts[static_cast<std::size_t>(NormalProductIndex)];
-  const std::vector<std::string>& P = group.products;
+  const std::vector<std::string>& products = group.products;
   const InAppProductType kind = group.productType;
   auto buy = [&](std::size_t i) {
-    if (i >= P.size()) return;
-    if (!client->products.count(P[i])) {
-      Log::Error("PurchaseProduct: the store did not return \"" + P[i] + "\" (group " +
+    if (i >= products.size()) return;
+    if (!client->products.count(products[i])) {
+      Log::Error("PurchaseProduct: the store did not return \"" + products[i] + "\" (group " +
                  std::to_string(NormalProductIndex) + "); nothing bought");
       return;
     }
-    client->PurchaseProduct(P[i]);
+    client->PurchaseProduct(products[i]);
   };
   auto alreadyPurchased = [&] {
     ShowToast(LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kAlreadyPurchased));
@@ -79,18 +79,18 @@ void PluginManager::PurchaseProduct(int NormalProductIndex, InAppPriceType inApp
     case PriceType::DisCount:
       if (kind != InAppProductType::Consumable && Owned(*client, group)) {
         alreadyPurchased();
-      } else if (P.size() == 2) {
+      } else if (products.size() == 2) {
         buy(1);
-      } else if (P.size() == 3) {
+      } else if (products.size() == 3) {
         buy(2);
       }
       return;
     case PriceType::Subscription:
       if (kind != InAppProductType::Consumable && Owned(*client, group)) {
         alreadyPurchased();
-      } else if (P.size() == 1) {
+      } else if (products.size() == 1) {
         buy(0);
-      } else if (P.size() == 2) {
+      } else if (products.size() == 2) {
         buy(1);
       }
       return;
@@ -118,19 +118,20 @@ void PluginManager::SetProductText(int NormalProductIndex, engine::UIText* textO
     Log::Error("SetProductText: no product group at position " + std::to_string(NormalProductIndex));
     return;
   }
-  const std::vector<std::string>& P = client->DiscountProducts[static_cast<std::size_t>(NormalProductIndex)].products;
+  const std::vector<std::string>& products =
+      client->DiscountProducts[static_cast<std::size_t>(NormalProductIndex)].products;
   int position = -1;
   if (!isInternetAvailable || client->products.empty()) {
     position = 0;
   } else {
-    const int S = Subscribed() && IncludeNonConsumable() ? 1 : 0;
-    switch (P.size()) {
+    const int subscribedPosition = Subscribed() && IncludeNonConsumable() ? 1 : 0;
+    switch (products.size()) {
       case 1: position = 0; break;
       case 2:
         switch (inAppPriceType) {
           case PriceType::Normal: position = 0; break;
           case PriceType::DisCount: position = 1; break;
-          case PriceType::Normal_Subscription: position = S; break;
+          case PriceType::Normal_Subscription: position = subscribedPosition; break;
           case PriceType::Normal_Discount: break;
           case PriceType::Subscription: position = 1; break;
         }
@@ -139,7 +140,7 @@ void PluginManager::SetProductText(int NormalProductIndex, engine::UIText* textO
         switch (inAppPriceType) {
           case PriceType::Normal: position = 0; break;
           case PriceType::DisCount: position = 2; break;
-          case PriceType::Normal_Subscription: position = S; break;
+          case PriceType::Normal_Subscription: position = subscribedPosition; break;
           case PriceType::Normal_Discount:
           case PriceType::Subscription: break;
         }
@@ -147,8 +148,8 @@ void PluginManager::SetProductText(int NormalProductIndex, engine::UIText* textO
       default: break;
     }
   }
-  if (position < 0 || position >= static_cast<int>(P.size())) return;
-  const std::string& id = P[static_cast<std::size_t>(position)];
+  if (position < 0 || position >= static_cast<int>(products.size())) return;
+  const std::string& id = products[static_cast<std::size_t>(position)];
   textObj->SetText(engine::PlayerPrefs::HasKey(id) ? engine::PlayerPrefs::GetString(id)
                                                    : LanguageHandler::GetCurrentLanguageText(LocalizationKeys::kBuy));
 }

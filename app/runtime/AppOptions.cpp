@@ -125,24 +125,31 @@ bool ParseSize(const std::string& text, int* width, int* height) {
   return true;
 }
 
-}  // namespace
+// The texts of the options that name a choice, read into AppOptions once the line is parsed.
+struct Choices {
+  CLI::Option* levels = nullptr;
+  std::string pilot = "drive";
+  std::string window = "1280x720";
+  std::vector<std::string> every;
+  std::string dialogAnswer;
+  std::string login;
+  std::string facebookAnswer;
+  std::string storeConfirm;
+  std::string logLevel = "info";
+};
 
-std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
-  CLI::App app{"Deadlane: a zombie highway shooter"};
-  out.dataDir = DefaultDataDir();
-  out.assetRoot = DEADLANE_ASSET_ROOT;
+// How the run goes: with or without a window and pacing, the pilot, its levels and seed, how long.
+void AddRunOptions(CLI::App& app, AppOptions& out, Choices& c) {
   app.add_flag("--headless", out.headless, "run without a window");
   app.add_flag("--fast", out.fast, "do not pace frames to the wall clock");
   app.add_flag("--autoplay", out.autoplay, "let a pilot play: start the level from the menu, steer, restart");
-  std::string pilot = "drive";
-  app.add_option("--pilot", pilot,
+  app.add_option("--pilot", c.pilot,
                  "how the pilot drives: drive (avoid traffic), crash (into traffic) or steer (drive, and leave the "
                  "menu, pages and ads to the player)")
       ->check(OneOf({"drive", "crash", "steer"}, "a way the pilot drives"));
-  CLI::Option* levels =
-      app.add_option("--levels", out.levels,
-                     "level results before an autoplay run ends (default 1; with --seconds, no limit)")
-          ->check(Whole(1, INT_MAX, "a whole number of levels, 1 or more"));
+  c.levels = app.add_option("--levels", out.levels,
+                            "level results before an autoplay run ends (default 1; with --seconds, no limit)")
+                 ->check(Whole(1, INT_MAX, "a whole number of levels, 1 or more"));
   app.add_option("--seed", out.seed, "seed of the random source (lanes, distances, traffic)")
       ->check(Whole(0, UINT_MAX, "a whole number from 0 to " + std::to_string(UINT_MAX)));
   app.add_flag("--print-default-config", out.printDefaultConfig,
@@ -152,6 +159,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
                  "stop after this many seconds of the engine clock (game time, counting on while paused)")
       ->check(Number(0, 1e9, "seconds of game time, 0 or more"))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// Where the program finds its data and its services, and what the device says of itself.
+void AddStartupOptions(CLI::App& app, AppOptions& out) {
   app.add_option("--data-dir", out.dataDir, "persistent data folder");
   app.add_option("--assets", out.assetRoot, "folder that holds assets/");
   app.add_option("--base-data-url", out.baseDataUrl, "address of the per-game configuration document");
@@ -172,16 +183,18 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
             return "\"" + value + "\" is not a device language; choose one of: " + Joined(DeviceLanguageNames());
           },
           ""));
-  std::string window = "1280x720";
-  app.add_option("--window", window, "window (and off-screen picture) size WxH")
+}
+
+// Pictures of the run and the input scripted into it.
+void AddScriptOptions(CLI::App& app, AppOptions& out, Choices& c) {
+  app.add_option("--window", c.window, "window (and off-screen picture) size WxH")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->check([](const std::string& v) {
         return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each";
       });
   app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
-  std::vector<std::string> every;
   app.add_option(
-         "--screenshot-every", every,
+         "--screenshot-every", c.every,
          "write a numbered PNG every S seconds of the engine clock (game time, counting on while paused) into DIR")
       ->expected(2)
       ->type_name("S DIR");
@@ -189,8 +202,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
                  "timed input steps: 'T click X Y; T click-on NAME; T drag X0 Y0 X1 Y1; T key KEY; ...'")
       ->check([](const std::string& v) { return InputScript::Parse(v).error(); });
   app.add_option("--frame-report", out.frameReport, "write the interface elements of the last frame as JSON");
-  std::string dialogAnswer;
-  app.add_option("--dialog-answer", dialogAnswer,
+  app.add_option("--dialog-answer", c.dialogAnswer,
                  "answer every native dialog so after a moment (default: leave it open)")
       ->check(OneOf({"yes", "no"}, "an answer to a dialog"));
   app.add_option("--installed-app", out.installedApps, "package the native plug-in reports as installed (repeatable)");
@@ -198,15 +210,17 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(Number(0, 1e9, "seconds of game time, 0 or more"));
   app.add_option("--share-at", out.shareAt, "share the game to Facebook at these seconds of game time (repeatable)")
       ->check(Number(0, 1e9, "seconds of game time, 0 or more"));
+}
+
+// How the desktop stand-ins of the outside services answer, and the scenes a run goes to.
+void AddStandInAndSceneOptions(CLI::App& app, AppOptions& out, Choices& c) {
   app.add_option("--ad-fill-rate", out.adFillRate, "chance (0 to 1) that an ad load of the desktop network fills")
       ->check(Number(0, 1, "a chance from 0 to 1"));
   app.add_option("--ad-latency", out.adLatency, "real seconds an ad load of the desktop network takes")
       ->check(Number(0, 60, "seconds from 0 to 60"));
   app.add_option("--store-file", out.storeFile,
                  "the store's catalogue and owned purchases (JSON; default: store.json in the data folder)");
-  out.cloudDir = DefaultCloudDir();
-  std::string login;
-  app.add_option("--login", login, "take the login scene and log in so: guest or facebook")
+  app.add_option("--login", c.login, "take the login scene and log in so: guest or facebook")
       ->check(OneOf({"guest", "facebook"}, "a way to log in"));
   app.add_option("--scene", out.scene, "scene shown after start-up: " + Joined(SceneContent::ScenesAfterStartup()))
       ->check(Scene());
@@ -214,8 +228,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
                  "quit (saving as on any quit) once this scene's first frame is drawn: " +
                      Joined(SceneContent::ScenesAfterStartup()))
       ->check(Scene());
-  std::string facebookAnswer;
-  app.add_option("--facebook-answer", facebookAnswer,
+  app.add_option("--facebook-answer", c.facebookAnswer,
                  "answer the Facebook login screen so (default: headless accept, window waits)")
       ->check(OneOf({"accept", "cancel"}, "an answer to the Facebook login screen"));
   app.add_option("--cloud-dir", out.cloudDir, "the Play Games account's cloud folder (shared by every data folder)");
@@ -224,12 +237,13 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check(Number(0, 1e9, "seconds of game time, 0 or more"));
   app.add_option("--creatives-url", out.creativesUrl,
                  "address of the build-time house-ad creatives (default: /creatives/ on the configuration's server)");
-  std::string storeConfirm;
-  app.add_option("--store-confirm", storeConfirm,
+  app.add_option("--store-confirm", c.storeConfirm,
                  "how a purchase is confirmed: dialog or at-once (default: a dialog in the window, at once headless)")
       ->check(OneOf({"dialog", "at-once"}, "a way to confirm a purchase"));
-  std::string logLevel = "info";
-  app.add_option("--log-level", logLevel,
+}
+
+void AddLogOptions(CLI::App& app, Choices& c) {
+  app.add_option("--log-level", c.logLevel,
                  "lowest level of the messages shown and written to deadlane.log in the data folder: trace, debug, "
                  "info (default), warn, error or off")
       ->check(CLI::Validator(
@@ -238,6 +252,9 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
             return "\"" + value + "\" is not a log level; choose one of: " + Joined(engine::Log::LevelNames());
           },
           ""));
+}
+
+void InstallFailureMessage(CLI::App& app) {
   // "--seconds: a value is missing" rather than "1 required FLOAT missing".
   app.failure_message([](const CLI::App* app, const CLI::Error& e) {
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
@@ -251,38 +268,62 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
     }
     return CLI::FailureMessage::simple(app, e);
   });
+}
+
+// The choices' texts into the options; a --screenshot-every that reads wrong is a parse error.
+void ApplyChoices(const Choices& c, AppOptions& out) {
+  // A run bounded by game time plays as many levels as fit in it.
+  if (c.levels->count() == 0 && out.seconds) out.levels = 0;
+  out.logLevel = *engine::Log::LevelFromName(c.logLevel);
+  // The names were checked against their lists above.
+  out.pilot = c.pilot == "crash" ? PilotMode::Crash : c.pilot == "steer" ? PilotMode::Steer : PilotMode::Drive;
+  out.dialogAnswer = c.dialogAnswer == "yes"  ? DialogAnswer::Yes
+                     : c.dialogAnswer == "no" ? DialogAnswer::No
+                                              : DialogAnswer::None;
+  out.login = c.login == "guest"      ? LoginChoice::Guest
+              : c.login == "facebook" ? LoginChoice::Facebook
+                                      : LoginChoice::None;
+  out.facebookAnswer = c.facebookAnswer == "accept"   ? FacebookAnswer::Accept
+                       : c.facebookAnswer == "cancel" ? FacebookAnswer::Cancel
+                                                      : FacebookAnswer::Default;
+  out.storeConfirm = c.storeConfirm == "dialog"    ? StoreConfirm::Dialog
+                     : c.storeConfirm == "at-once" ? StoreConfirm::AtOnce
+                                                   : StoreConfirm::Default;
+  ParseSize(c.window, &out.windowWidth, &out.windowHeight);
+  if (!c.every.empty()) {
+    std::size_t used = 0;
+    double seconds = 0;
+    try {
+      seconds = std::stod(c.every[0], &used);
+    } catch (...) {
+      used = 0;
+    }
+    if (used != c.every[0].size() || !(seconds > 0) || seconds > 1e6 || c.every[1].empty()) {
+      throw CLI::ValidationError("--screenshot-every", "expected a positive number of seconds and a folder");
+    }
+    out.screenshotEvery = seconds;
+    out.screenshotDir = c.every[1];
+  }
+}
+
+}  // namespace
+
+std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
+  CLI::App app{"Deadlane: a zombie highway shooter"};
+  out.dataDir = DefaultDataDir();
+  out.assetRoot = DEADLANE_ASSET_ROOT;
+  out.cloudDir = DefaultCloudDir();
+  Choices choices;
+  // The order of these is the order --help lists the options in.
+  AddRunOptions(app, out, choices);
+  AddStartupOptions(app, out);
+  AddScriptOptions(app, out, choices);
+  AddStandInAndSceneOptions(app, out, choices);
+  AddLogOptions(app, choices);
+  InstallFailureMessage(app);
   try {
     app.parse(argc, argv);
-    // A run bounded by game time plays as many levels as fit in it.
-    if (levels->count() == 0 && out.seconds) out.levels = 0;
-    out.logLevel = *engine::Log::LevelFromName(logLevel);
-    // The names were checked against their lists above.
-    out.pilot = pilot == "crash" ? PilotMode::Crash : pilot == "steer" ? PilotMode::Steer : PilotMode::Drive;
-    out.dialogAnswer = dialogAnswer == "yes"  ? DialogAnswer::Yes
-                       : dialogAnswer == "no" ? DialogAnswer::No
-                                              : DialogAnswer::None;
-    out.login = login == "guest" ? LoginChoice::Guest : login == "facebook" ? LoginChoice::Facebook : LoginChoice::None;
-    out.facebookAnswer = facebookAnswer == "accept"   ? FacebookAnswer::Accept
-                         : facebookAnswer == "cancel" ? FacebookAnswer::Cancel
-                                                      : FacebookAnswer::Default;
-    out.storeConfirm = storeConfirm == "dialog"    ? StoreConfirm::Dialog
-                       : storeConfirm == "at-once" ? StoreConfirm::AtOnce
-                                                   : StoreConfirm::Default;
-    ParseSize(window, &out.windowWidth, &out.windowHeight);
-    if (!every.empty()) {
-      std::size_t used = 0;
-      double seconds = 0;
-      try {
-        seconds = std::stod(every[0], &used);
-      } catch (...) {
-        used = 0;
-      }
-      if (used != every[0].size() || !(seconds > 0) || seconds > 1e6 || every[1].empty()) {
-        throw CLI::ValidationError("--screenshot-every", "expected a positive number of seconds and a folder");
-      }
-      out.screenshotEvery = seconds;
-      out.screenshotDir = every[1];
-    }
+    ApplyChoices(choices, out);
   } catch (const CLI::ParseError& e) {
     // Help and version end well; every other parse error is a usage error.
     const int code = app.exit(e);

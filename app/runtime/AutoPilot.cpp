@@ -38,6 +38,119 @@ int LaneOf(float x) {
   return best;
 }
 
+// What lies ahead of the car, lane by lane. Traffic ends the run; a civilian only costs a life
+// on the road, so it weighs far less.
+struct LaneSurvey {
+  double danger[kLanes] = {0, 0, 0};
+  double lure[kLanes] = {0, 0, 0};
+  double nearDanger[kLanes] = {0, 0, 0};          // what is beside the car or just ahead
+  float nearestGap[kLanes] = {1e9f, 1e9f, 1e9f};  // to the nearest traffic car ahead
+  float nearestSpeed[kLanes] = {0, 0, 0};         // that car's speed
+
+  // An object in view of a car at `at` going `speed`: an obstacle (weight > 0) or a lure (< 0).
+  void Add(const engine::Vector3& at, float speed, float lookAhead, const engine::GameObject& g, float ownSpeed,
+           double weight, bool traffic) {
+    if (!g.activeInHierarchy()) return;
+    const engine::Vector3 p = g.transform().position();
+    const float ahead = p.z - at.z;
+    if (ahead < -7.0f || ahead > lookAhead) return;
+    const int lane = LaneOf(p.x);
+    if (traffic && ahead > 0 && ahead < nearestGap[lane]) {
+      nearestGap[lane] = ahead;
+      nearestSpeed[lane] = ownSpeed;
+    }
+    const float closing = std::max(speed - ownSpeed, 1.0f);
+    const double seconds = std::max(ahead - 4.0f, 0.0f) / closing;
+    if (weight < 0) {
+      lure[lane] += 1000.0 / (1.0 + seconds);
+    } else if (ahead < 6.0f) {
+      danger[lane] += 1.0e6 * weight;  // alongside: that lane is shut for now
+      nearDanger[lane] += 1.0e6 * weight;
+    } else {
+      danger[lane] += 1000.0 * weight / (0.2 + seconds);
+      if (ahead < 12.0f) nearDanger[lane] += 1000.0 * weight / (0.2 + seconds);
+    }
+  }
+};
+
+// The traffic, and unless the pilot means to crash (when traffic is what it seeks) the living
+// civilians and the pick-ups still to be had.
+LaneSurvey Survey(const engine::Vector3& at, float speed, float lookAhead, bool crash) {
+  LaneSurvey survey;
+  if (TrafficPool* traffic = TrafficPool::Instance) {
+    for (auto& weak : traffic->cars()) {
+      engine::GameObject* g = weak.Get();
+      if (!g) continue;
+      auto* t = g->GetComponent<TrafficCar>();
+      survey.Add(at, speed, lookAhead, *g, t ? t->speed : 12.0f, crash ? -1.0 : 1.0, true);
+    }
+  }
+  if (crash) return survey;
+  if (CivilianPooling* civilians = CivilianPooling::Instance()) {
+    for (auto& weak : civilians->pooled()) {
+      if (auto* c = weak.Get(); c && !c->isDead) survey.Add(at, speed, lookAhead, c->gameObject(), -1.0f, 0.02, false);
+    }
+  }
+  if (BulletsPooling* pickups = BulletsPooling::Instance()) {
+    for (auto& weak : pickups->pooled()) {
+      auto* p = weak.Get();
+      if (!p) continue;
+      engine::GameObject* model = p->hideObject.Get();
+      if (model && model->activeSelf() && p->_collider.Get() && p->_collider->enabled()) {
+        const engine::Vector3 pos = p->transform().position();
+        if (pos.z - at.z > 8.0f && pos.z - at.z < 60.0f) survey.lure[LaneOf(pos.x)] += 15.0;
+      }
+    }
+  }
+  return survey;
+}
+
+// Whether a car at x, on its way to `lane`, sweeps through lane k: comes near enough to touch
+// it (its half width plus a traffic car's, and a little room).
+bool Swept(float x, int lane, int k) {
+  const float lo = std::min(x, GameScenes::kLaneX[lane]), hi = std::max(x, GameScenes::kLaneX[lane]);
+  const float laneX = GameScenes::kLaneX[k];
+  return laneX > lo - 2.4f && laneX < hi + 2.4f;
+}
+
+// The lane that scores best: its lures less its dangers and those of the lanes swept on the
+// way, a little against moving at all, and a little for keeping the lane already chosen.
+int BestLane(const LaneSurvey& survey, float x, int here, int kept) {
+  int best = kept;
+  double bestScore = -std::numeric_limits<double>::infinity();
+  for (int lane = 0; lane < kLanes; ++lane) {
+    double score = survey.lure[lane] - survey.danger[lane];
+    for (int k = 0; k < kLanes; ++k) {
+      if (k != lane && k != here && Swept(x, lane, k)) score -= survey.nearDanger[k];
+    }
+    score -= std::abs(lane - here) * 5.0;
+    if (lane == kept) score += 20.0;  // keep a decision unless another is clearly better
+    if (score > bestScore) {
+      bestScore = score;
+      best = lane;
+    }
+  }
+  return best;
+}
+
+struct Braking {
+  bool brake = false;
+  bool handbrake = false;
+};
+
+// A car ahead on the way that cannot be passed in time: fall back towards its speed (never
+// below it: the cars behind are as fast).
+Braking BrakingFor(const LaneSurvey& survey, float x, float carSpeed, int best, int here) {
+  Braking braking;
+  for (int k = 0; k < kLanes; ++k) {
+    if ((k != best && k != here) || !Swept(x, best, k) || survey.nearestGap[k] > 1e8f) continue;
+    const float closing = carSpeed - survey.nearestSpeed[k];
+    if (closing > 0.5f && survey.nearestGap[k] < 10.0f + closing * closing / 15.0f) braking.brake = true;
+    if (closing > 0.5f && survey.nearestGap[k] < 6.0f + closing * closing / 40.0f) braking.handbrake = true;
+  }
+  return braking;
+}
+
 }  // namespace
 
 void AutoPilot::Awake() {
@@ -137,95 +250,12 @@ void AutoPilot::WorkResultPage() {
 
 int AutoPilot::ChooseLane(const CarController& car) const {
   const engine::Vector3 at = car.transform().position();
-  const float speed = std::max(car.speed(), 5.0f);
-  // Traffic ends the run; a civilian only costs a life on the road, so it weighs far less.
-  double danger[kLanes] = {0, 0, 0};
-  double lure[kLanes] = {0, 0, 0};
-  double nearDanger[kLanes] = {0, 0, 0};  // what is beside the car or just ahead
-  float nearestGap[kLanes] = {1e9f, 1e9f, 1e9f};
-  float nearestSpeed[kLanes] = {0, 0, 0};
-  auto obstacle = [&](const engine::GameObject& g, float ownSpeed, double weight, bool traffic) {
-    if (!g.activeInHierarchy()) return;
-    const engine::Vector3 p = g.transform().position();
-    const float ahead = p.z - at.z;
-    if (ahead < -7.0f || ahead > lookAhead) return;
-    const int lane = LaneOf(p.x);
-    if (traffic && ahead > 0 && ahead < nearestGap[lane]) {
-      nearestGap[lane] = ahead;
-      nearestSpeed[lane] = ownSpeed;
-    }
-    const float closing = std::max(speed - ownSpeed, 1.0f);
-    const double seconds = std::max(ahead - 4.0f, 0.0f) / closing;
-    if (weight < 0) {
-      lure[lane] += 1000.0 / (1.0 + seconds);
-    } else if (ahead < 6.0f) {
-      danger[lane] += 1.0e6 * weight;  // alongside: that lane is shut for now
-      nearDanger[lane] += 1.0e6 * weight;
-    } else {
-      danger[lane] += 1000.0 * weight / (0.2 + seconds);
-      if (ahead < 12.0f) nearDanger[lane] += 1000.0 * weight / (0.2 + seconds);
-    }
-  };
-  if (TrafficPool* traffic = TrafficPool::Instance) {
-    for (auto& weak : traffic->cars()) {
-      engine::GameObject* g = weak.Get();
-      if (!g) continue;
-      auto* t = g->GetComponent<TrafficCar>();
-      obstacle(*g, t ? t->speed : 12.0f, crash ? -1.0 : 1.0, true);
-    }
-  }
-  if (!crash) {
-    if (CivilianPooling* civilians = CivilianPooling::Instance()) {
-      for (auto& weak : civilians->pooled()) {
-        if (auto* c = weak.Get(); c && !c->isDead) obstacle(c->gameObject(), -1.0f, 0.02, false);
-      }
-    }
-    if (BulletsPooling* pickups = BulletsPooling::Instance()) {
-      for (auto& weak : pickups->pooled()) {
-        auto* p = weak.Get();
-        if (!p) continue;
-        engine::GameObject* model = p->hideObject.Get();
-        if (model && model->activeSelf() && p->_collider.Get() && p->_collider->enabled()) {
-          const engine::Vector3 pos = p->transform().position();
-          if (pos.z - at.z > 8.0f && pos.z - at.z < 60.0f) lure[LaneOf(pos.x)] += 15.0;
-        }
-      }
-    }
-  }
+  const LaneSurvey ahead = Survey(at, std::max(car.speed(), 5.0f), lookAhead, crash);
   const int here = LaneOf(at.x);
-  // The lanes the car sweeps through on its way to a lane: each one it comes near enough to
-  // touch (its half width plus a traffic car's, and a little room) on the way.
-  auto swept = [&](int lane, int k) {
-    const float lo = std::min(at.x, GameScenes::kLaneX[lane]), hi = std::max(at.x, GameScenes::kLaneX[lane]);
-    const float x = GameScenes::kLaneX[k];
-    return x > lo - 2.4f && x < hi + 2.4f;
-  };
-  int best = targetLane_;
-  double bestScore = -std::numeric_limits<double>::infinity();
-  for (int lane = 0; lane < kLanes; ++lane) {
-    double score = lure[lane] - danger[lane];
-    for (int k = 0; k < kLanes; ++k) {
-      if (k != lane && k != here && swept(lane, k)) score -= nearDanger[k];
-    }
-    score -= std::abs(lane - here) * 5.0;
-    if (lane == targetLane_) score += 20.0;  // keep a decision unless another is clearly better
-    if (score > bestScore) {
-      bestScore = score;
-      best = lane;
-    }
-  }
-  // A car ahead on the way that cannot be passed in time: fall back towards its speed (never
-  // below it: the cars behind are as fast).
-  brakeNow_ = false;
-  handbrakeNow_ = false;
-  if (!crash) {
-    for (int k = 0; k < kLanes; ++k) {
-      if ((k != best && k != here) || !swept(best, k) || nearestGap[k] > 1e8f) continue;
-      const float closing = car.speed() - nearestSpeed[k];
-      if (closing > 0.5f && nearestGap[k] < 10.0f + closing * closing / 15.0f) brakeNow_ = true;
-      if (closing > 0.5f && nearestGap[k] < 6.0f + closing * closing / 40.0f) handbrakeNow_ = true;
-    }
-  }
+  const int best = BestLane(ahead, at.x, here, targetLane_);
+  const Braking braking = crash ? Braking{} : BrakingFor(ahead, at.x, car.speed(), best, here);
+  brakeNow_ = braking.brake;
+  handbrakeNow_ = braking.handbrake;
   return best;
 }
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/AdmobHandler_Vantor.h"
+#include "ads/AdNetworks.h"
 #include "app/runtime/DesktopOpener.h"
 #include "app/runtime/FrontEnd.h"
 #include "app/runtime/RunStats.h"
@@ -35,7 +35,6 @@
 #include "hub/PluginManager.h"
 #include "l10n/DeviceLanguage.h"
 #include "native/NativeShare.h"
-#include "platform/ads/DesktopAdNetwork.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "social/FacebookHandler_Vantor.h"
 #include "social/GooglePlayGamesHandler.h"
@@ -124,17 +123,6 @@ class Script {
 
 }  // namespace
 
-namespace {
-
-// When the earliest ad event still waiting out its load's latency falls due, if one does.
-std::optional<std::chrono::steady_clock::time_point> NextAdDue() {
-  if (!AdmobHandler_Vantor::Instance) return std::nullopt;
-  auto network = std::dynamic_pointer_cast<adsdk::DesktopAdNetwork>(AdmobHandler_Vantor::Instance->sdk);
-  return network ? network->NextLatencyDue() : std::nullopt;
-}
-
-}  // namespace
-
 void Runner::Loop(const AppOptions& options, FrontEnd* front) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -168,7 +156,7 @@ void Runner::Loop(const AppOptions& options, FrontEnd* front) {
       // would see every ad arrive minutes of game time late. The clock runs free up to the
       // moment the next ad event falls due and waits there for the wall clock, so the event
       // arrives at the same game time as in a paced run, and frames before it are not held.
-      if (const auto due = NextAdDue()) {
+      if (const auto due = AdNetworks::NextEventDue()) {
         const auto gameNow = start + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(engine::Time::realtimeSinceStartup()));
         if (gameNow >= *due) std::this_thread::sleep_until(std::min(*due, Clock::now() + std::chrono::milliseconds(5)));
@@ -191,12 +179,7 @@ std::string Runner::Summary() {
   summary["coins"] = engine::PlayerPrefs::GetInt("Currency", 0);
   summary["distance"] = RunStats::LastDistance();
   summary["quit"] = engine::Application::quitRequested();
-  adsdk::DesktopAdNetwork::Stats ads;
-  if (AdmobHandler_Vantor::Instance) {
-    if (auto network = std::dynamic_pointer_cast<adsdk::DesktopAdNetwork>(AdmobHandler_Vantor::Instance->sdk)) {
-      ads = network->stats();
-    }
-  }
+  const adsdk::AdNetwork::Stats ads = AdNetworks::Statistics();
   summary["interstitials_shown"] = ads.interstitialsShown;
   summary["rewarded_shown"] = ads.rewardedShown;
   summary["ad_requests"] = ads.requests;

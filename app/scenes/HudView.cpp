@@ -92,7 +92,7 @@ std::optional<float> PlacedFinishZ() {
 }
 
 // A text of the language resource in the player's language, the key itself when it has none.
-std::string Say(std::string_view key) {
+std::string TextOrKey(std::string_view key) {
   std::string text = LanguageHandler::GetCurrentLanguageText(key);
   return text.empty() ? std::string(key) : text;
 }
@@ -303,9 +303,9 @@ void HudView::ShowProgress(float travelled, float carZ, float target) {
   }
   if (!text) return;
   if (!finishZ || (finishAheadFor_ < kFinishAheadSeconds && left > 0)) {
-    text->SetText(Say("Finish ahead"));
+    text->SetText(TextOrKey("Finish ahead"));
   } else {
-    text->SetText(Say("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
+    text->SetText(TextOrKey("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
   }
 }
 

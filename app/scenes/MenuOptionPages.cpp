@@ -66,7 +66,7 @@ std::shared_ptr<engine::Sprite> Swatch(Color color) {
 }
 
 // "ENGLISH" as a person writes it: "English".
-std::string Written(const std::string& upper) {
+std::string CapitalisedName(const std::string& upper) {
   std::string out = upper;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<unsigned char>(out[i]);
@@ -100,7 +100,7 @@ class DropdownLanguageNames : public Observer {
 std::vector<std::string> LanguageNames() {
   std::vector<std::string> names;
   if (const auto* reader = Localization::TextReader::Instance) {
-    for (const auto& language : reader->allLanguages) names.push_back(Written(language.name));
+    for (const auto& language : reader->allLanguages) names.push_back(CapitalisedName(language.name));
   }
   return names;
 }

@@ -2,6 +2,7 @@
 // The ad network SDK as the game sees it. Its events arrive on threads of its own; callers
 // hand them to the main thread themselves.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,20 @@ class AdNetwork {
   // Exactly one of ad and error is set when the callback runs.
   virtual void LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest& request,
                              AppOpenLoadCallback callback) = 0;
+
+  // What the SDK did in this run, for the run's statistics; an SDK that keeps no account
+  // reports nothing.
+  struct Stats {
+    int requests = 0;            // loads asked for, banners and app-open ads included
+    int failures = 0;            // loads that failed, throttled ones included
+    int interstitialsShown = 0;  // full-screen ads that went on screen, by kind
+    int rewardedShown = 0;
+    int appOpenShown = 0;
+  };
+  virtual Stats stats() const { return {}; }
+  // When the earliest event still waiting out a load's latency falls due; none when no event
+  // waits (or the SDK does not say).
+  virtual std::optional<std::chrono::steady_clock::time_point> NextLatencyDue() const { return std::nullopt; }
 
   // The app moved to the foreground or the background.
   SdkEvent<AppState> AppStateChanged;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "engine/Log.h"
@@ -137,14 +138,19 @@ using Core = DesktopAdNetwork::Core;
 using FullScreenAd = DesktopAdNetwork::FullScreenAd;
 using BannerRecord = DesktopAdNetwork::BannerRecord;
 
-class DesktopInterstitial : public InterstitialAd, public std::enable_shared_from_this<DesktopInterstitial> {
+// A full-screen ad of one unit, an interstitial or a rewarded video (Base): a load fills or
+// fails as the scripts decide, and a loaded ad goes on screen once.
+template <class Base>
+class DesktopFullScreenAd : public Base, public std::enable_shared_from_this<DesktopFullScreenAd<Base>> {
  public:
-  DesktopInterstitial(std::shared_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
+  static constexpr bool kRewarded = std::is_same_v<Base, RewardedAd>;
+
+  DesktopFullScreenAd(std::shared_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
 
   const std::string& adUnitId() const override { return unit_; }
 
   void LoadAd(const AdRequest&) override {
-    std::weak_ptr<DesktopInterstitial> weak = shared_from_this();
+    std::weak_ptr<DesktopFullScreenAd> weak = this->shared_from_this();
     std::lock_guard lock(core_->mutex);
     auto decision = core_->Decide(unit_);
     core_->Post(
@@ -170,17 +176,23 @@ class DesktopInterstitial : public InterstitialAd, public std::enable_shared_fro
   }
 
   void Show() override {
-    std::weak_ptr<DesktopInterstitial> weak = shared_from_this();
+    std::weak_ptr<DesktopFullScreenAd> weak = this->shared_from_this();
     std::lock_guard lock(core_->mutex);
     if (!loaded_ || core_->shown) return;
     loaded_ = false;  // an ad is shown once
-    ++core_->stats.interstitialsShown;
-    engine::Log::Info("ad network: interstitial shown (" + unit_ + ")");
-    core_->shown = Core::Shown{{FullScreenAd::Kind::Interstitial, unit_, false},
-                               [weak] {
-                                 if (auto self = weak.lock()) self->OnAdClosed.Raise();
-                               },
-                               {}};
+    auto raiseClosed = [weak] {
+      if (auto self = weak.lock()) self->OnAdClosed.Raise();
+    };
+    if constexpr (kRewarded) {
+      ++core_->stats.rewardedShown;
+      core_->shown = Core::Shown{{FullScreenAd::Kind::Rewarded, unit_, false}, raiseClosed, [weak](Reward reward) {
+                                   if (auto self = weak.lock()) self->OnUserEarnedReward.Raise(reward);
+                                 }};
+    } else {
+      ++core_->stats.interstitialsShown;
+      engine::Log::Info("ad network: interstitial shown (" + unit_ + ")");
+      core_->shown = Core::Shown{{FullScreenAd::Kind::Interstitial, unit_, false}, raiseClosed, {}};
+    }
   }
 
  private:
@@ -189,58 +201,8 @@ class DesktopInterstitial : public InterstitialAd, public std::enable_shared_fro
   bool loaded_ = false;
 };
 
-class DesktopRewarded : public RewardedAd, public std::enable_shared_from_this<DesktopRewarded> {
- public:
-  DesktopRewarded(std::shared_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
-
-  const std::string& adUnitId() const override { return unit_; }
-
-  void LoadAd(const AdRequest&) override {
-    std::weak_ptr<DesktopRewarded> weak = shared_from_this();
-    std::lock_guard lock(core_->mutex);
-    auto decision = core_->Decide(unit_);
-    core_->Post(
-        [weak, decision] {
-          auto self = weak.lock();
-          if (!self) return;
-          if (decision.fill) {
-            {
-              std::lock_guard inner(self->core_->mutex);
-              self->loaded_ = true;
-            }
-            self->OnAdLoaded.Raise();
-          } else {
-            self->OnAdFailedToLoad.Raise(AdError{decision.error});
-          }
-        },
-        !decision.immediate);
-  }
-
-  bool IsLoaded() const override {
-    std::lock_guard lock(core_->mutex);
-    return loaded_;
-  }
-
-  void Show() override {
-    std::weak_ptr<DesktopRewarded> weak = shared_from_this();
-    std::lock_guard lock(core_->mutex);
-    if (!loaded_ || core_->shown) return;
-    loaded_ = false;
-    ++core_->stats.rewardedShown;
-    core_->shown = Core::Shown{{FullScreenAd::Kind::Rewarded, unit_, false},
-                               [weak] {
-                                 if (auto self = weak.lock()) self->OnAdClosed.Raise();
-                               },
-                               [weak](Reward reward) {
-                                 if (auto self = weak.lock()) self->OnUserEarnedReward.Raise(reward);
-                               }};
-  }
-
- private:
-  std::shared_ptr<Core> core_;
-  std::string unit_;
-  bool loaded_ = false;
-};
+using DesktopInterstitial = DesktopFullScreenAd<InterstitialAd>;
+using DesktopRewarded = DesktopFullScreenAd<RewardedAd>;
 
 class DesktopBanner : public BannerView {
  public:

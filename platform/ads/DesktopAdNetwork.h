@@ -75,7 +75,7 @@ class DesktopAdNetwork : public AdNetwork {
   // Some event is still waiting out a load's latency (events that are due already don't count).
   bool LatencyPending() const;
   // When the earliest event still waiting out a load's latency falls due; none when no event waits.
-  std::optional<std::chrono::steady_clock::time_point> NextLatencyDue() const;
+  std::optional<std::chrono::steady_clock::time_point> NextLatencyDue() const override;
   bool DeliverNext();
   std::size_t DeliverAll();
   // Blocks until the worker has raised every event that is due (no-op for Manual delivery).
@@ -89,14 +89,8 @@ class DesktopAdNetwork : public AdNetwork {
   void SetAppState(AppState state);
 
   // ---- what happened
-  struct Stats {
-    int requests = 0;            // loads asked for, banners and app-open ads included
-    int failures = 0;            // loads that failed, throttled ones included
-    int interstitialsShown = 0;  // full-screen ads that went on screen, by kind
-    int rewardedShown = 0;
-    int appOpenShown = 0;
-  };
-  Stats stats() const;
+  using Stats = AdNetwork::Stats;
+  Stats stats() const override;
   std::vector<BannerRecord> Banners() const;  // every banner view made, in order
   int LoadCount(const std::string& adUnitId) const;
   bool isInitialized() const;

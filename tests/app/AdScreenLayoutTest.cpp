@@ -24,6 +24,7 @@
 #include "platform/ads/DesktopAdScreen.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using adsdk::DesktopAdNetwork;
@@ -40,14 +41,7 @@ class AdScreenLayoutTest : public EngineTest {
     SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
     screen_ = &SceneManager::CreateObject("DesktopAdScreen").AddComponent<adsdk::DesktopAdScreen>();
     screen_->network = network_;
-    // A page of the game whose button covers the whole screen.
-    GameObject& page = SceneManager::CreateObject("Page");
-    page.AddComponent<Canvas>().SetSortingOrder(100);
-    GameObject& play = SceneManager::CreateObject("PlayButton");
-    play.transform().SetParent(&page.transform(), false);
-    RectTransform::Of(play).Stretch();
-    play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
+    ui_test::AddScreenWidePage(plays_);
     Step();
   }
   void TearDown() override {

@@ -54,7 +54,7 @@ TEST_F(AutoplayTest, PilotCompletesTheFirstLevelFromAFreshDataFolder) {
   EXPECT_EQ(s["level"], 1);
   EXPECT_GT(s["kills"].get<int>(), 0);
   EXPECT_GE(s["distance"].get<double>(), 0.6);
-  EXPECT_GE(s["bullets"].get<int>(), 0);
+  EXPECT_GT(s["bullets"].get<int>(), 0) << "the pilot shoots its way through";
   EXPECT_GT(s["kills_completed"].get<int>(), 0);
   EXPECT_EQ(s["coins"], 50 * s["kills_completed"].get<int>()) << "the complete page paid the level's kills";
   EXPECT_EQ(s["scene"], "GamePlay");
@@ -65,6 +65,15 @@ TEST_F(AutoplayTest, ACrashIntoTrafficIsAFailedLevel) {
   nlohmann::json s = Run(Options(PilotMode::Crash, 1));
   EXPECT_EQ(s["levels_failed"], 1);
   EXPECT_EQ(s["levels_completed"], 0);
+  // The level ended on the road, short of the finish, and counts for nothing: the same level
+  // on disk, no complete page's pay for the kills made before the crash.
+  EXPECT_EQ(s["level"], 1);
+  EXPECT_EQ(s["stored_level"], 1);
+  EXPECT_GT(s["kills"].get<int>(), 0);
+  EXPECT_EQ(s["kills_completed"], 0);
+  EXPECT_EQ(s["coins"], 0);
+  EXPECT_GT(s["distance"].get<double>(), 0.0);
+  EXPECT_LT(s["distance"].get<double>(), 0.6) << "the pilot that drives on reaches 0.6 and more";
 }
 
 TEST_F(AutoplayTest, WithoutALimitThePilotPlaysLevelAfterLevelThroughThePages) {

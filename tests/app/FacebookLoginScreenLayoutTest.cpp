@@ -24,6 +24,7 @@
 #include "tests/app/TextFit.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using testsupport::ControlAt;
@@ -39,21 +40,11 @@ class FacebookLoginScreenLayoutTest : public EngineTest {
     sdk_ = std::make_shared<facebook::DesktopFacebookSdk>();
     sdk_->Init(nullptr, [](bool shown) { Time::SetTimeScale(shown ? 1.0f : 0.0f); });
     SceneManager::CreateObject("FacebookLoginScreen").AddComponent<FacebookLoginScreen>().sdk = sdk_;
-    GameObject& page = SceneManager::CreateObject("Page");
-    page.AddComponent<Canvas>().SetSortingOrder(100);
-    GameObject& play = SceneManager::CreateObject("PlayButton");
-    play.transform().SetParent(&page.transform(), false);
-    RectTransform::Of(play).Stretch();
-    play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
+    ui_test::AddScreenWidePage(plays_);
     Engine::Frame(1.0f / 60);
   }
   static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Engine::Frame(1.0f / 60);
-    Input::SetMouseButton(0, false);
-    Engine::Frame(1.0f / 60);
+    ui_test::Tap(p, [] { Engine::Frame(1.0f / 60); });
   }
   void Open() {
     sdk_->LogInWithReadPermissions({"public_profile", "email"}, [this](const facebook::LoginResult& r) {

@@ -28,6 +28,7 @@
 #include "platform/driving/DrivingHooks.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using testsupport::ControlAt;
@@ -53,13 +54,7 @@ class GamePagesLayoutTest : public EngineTest {
   }
 
   static void Step() { Engine::Frame(1.0f / 60); }
-  static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Step();
-    Input::SetMouseButton(0, false);
-    Step();
-  }
+  static void Tap(Vector2 p) { ui_test::Tap(p, Step); }
   static std::string TextOf(const std::string& object) {
     GameObject* g = SceneManager::Find(object);
     const UIText* t = g ? g->GetComponent<UIText>() : nullptr;

@@ -24,6 +24,7 @@
 #include "hub/ServerDataHandler.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using testsupport::ControlAt;
@@ -54,13 +55,7 @@ class LevelPagesLayoutTest : public EngineTest {
 
   static void Step() { Engine::Frame(1.0f / 60); }
   static void Wait(float seconds) { Engine::RunFrames(static_cast<int>(seconds * 60), 1.0f / 60); }
-  static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Step();
-    Input::SetMouseButton(0, false);
-    Step();
-  }
+  static void Tap(Vector2 p) { ui_test::Tap(p, Step); }
   static bool Showing(const std::string& name) {
     GameObject* g = SceneManager::Find(name);
     return g && g->activeInHierarchy();

@@ -27,6 +27,7 @@
 #include "l10n/TextReader.h"
 #include "tests/native/NativeFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using testsupport::ControlAt;
@@ -49,13 +50,7 @@ class MenuOptionPagesTest : public NativeTest {
   }
 
   static void Step() { Engine::Frame(kFrame); }
-  static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Step();
-    Input::SetMouseButton(0, false);
-    Step();
-  }
+  static void Tap(Vector2 p) { ui_test::Tap(p, Step); }
   static bool Shown(const std::string& name) {
     GameObject* g = SceneManager::Find(name);
     return g && g->activeInHierarchy();

@@ -27,6 +27,7 @@
 #include "tests/app/TextFit.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using testsupport::ControlAt;
@@ -63,13 +64,7 @@ class NativeScreenLayoutTest : public EngineTest {
     SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
     screen_ = &SceneManager::CreateObject("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
     receiver_ = &SceneManager::CreateObject("PluginManager").AddComponent<Receiver>();
-    GameObject& page = SceneManager::CreateObject("Page");
-    page.AddComponent<Canvas>().SetSortingOrder(100);
-    GameObject& play = SceneManager::CreateObject("PlayButton");
-    play.transform().SetParent(&page.transform(), false);
-    RectTransform::Of(play).Stretch();
-    play.AddComponent<UIImage>();
-    play.AddComponent<Button>().onClick.ConnectForever([this] { ++plays_; });
+    ui_test::AddScreenWidePage(plays_);
     plugin_ = std::make_unique<DesktopNativePlugin>();
     plugin_->Call("Initilize", {"PluginManager"});
     Step();
@@ -84,13 +79,7 @@ class NativeScreenLayoutTest : public EngineTest {
     Engine::Frame(1.0f / 60);
     JavaRuntime::DeliverMessages();
   }
-  static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Step();
-    Input::SetMouseButton(0, false);
-    Step();
-  }
+  static void Tap(Vector2 p) { ui_test::Tap(p, Step); }
   void Dialog(const std::string& message, const std::string& yes, const std::string& no, bool input) {
     plugin_->Call("showAlertDialog", {"Deadlane", message, yes, no, input});
     Step();

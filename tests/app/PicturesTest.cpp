@@ -96,6 +96,8 @@ TEST_F(PicturesTest, BadPictureOptionsAreRefused) {
     full.insert(full.end(), args.begin(), args.end());
     auto result = Run(full);
     EXPECT_NE(result.exitCode, 0) << args[0] << " " << args[1];
+    // The refusal names the option it refuses.
+    EXPECT_TRUE(result.Contains(args[0] + ":")) << result.output;
   }
 }
 

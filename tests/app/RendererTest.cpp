@@ -27,8 +27,10 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
+using ui_test::Element;
 
 namespace {
 
@@ -58,17 +60,6 @@ class RendererTest : public EngineTest {
     return g;
   }
 
-  // An element placed by its lower-left corner, in canvas units (y up).
-  GameObject& Element(const std::string& name, GameObject& parent, Rect r) {
-    GameObject& g = SceneManager::CreateObject(name);
-    g.transform().SetParent(&parent.transform(), false);
-    auto& rt = g.AddComponent<RectTransform>();
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
-    return g;
-  }
   UIImage& ImageAt(const std::string& name, GameObject& parent, Rect r, Color c) {
     auto& image = Element(name, parent, r).AddComponent<UIImage>();
     image.color = c;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Base64.h"
 #include "tests/support/Program.h"
 
 namespace fs = std::filesystem;
@@ -50,22 +51,9 @@ class SocialProgramTest : public ::testing::Test {
     std::ifstream in(root_ / "cloud" / "GameName.slot.json");
     nlohmann::json slot = nlohmann::json::parse(in, nullptr, false);
     if (!slot.is_object()) return "";
-    // The slot keeps its bytes in base64; decoding by hand keeps this test independent of the stand-in.
-    const std::string b64 = slot["data"];
-    std::string out;
-    int bits = 0, value = 0;
-    for (char c : b64) {
-      const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-      auto at = alphabet.find(c);
-      if (at == std::string::npos) break;
-      value = (value << 6) | static_cast<int>(at);
-      bits += 6;
-      if (bits >= 8) {
-        bits -= 8;
-        out += static_cast<char>((value >> bits) & 0xff);
-      }
-    }
-    return out;
+    // The slot keeps its bytes in base64.
+    const auto bytes = engine::Base64::Decode(slot["data"].get<std::string>());
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }
 
   fs::path root_;

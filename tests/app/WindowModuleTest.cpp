@@ -119,10 +119,15 @@ TEST_F(WindowModuleTest, AHeadlessRunThatWantsAPictureDrawsItThroughTheModule) {
 }
 
 TEST_F(WindowModuleTest, APlainHeadlessRunLoadsNoModule) {
-  auto result = Run(kProgram, {"--headless"});
+  // Beside a module that cannot be loaded: a run that tried to load one would say so (as the
+  // test below shows), so a clean run that plays on to its summary never reached for it.
+  auto result = Run(ProgramWithModule(), {"--headless"});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_FALSE(result.Contains("window module")) << result.output;
-  EXPECT_TRUE(nlohmann::json::parse(result.LastLine(), nullptr, false).is_object()) << result.LastLine();
+  auto summary = nlohmann::json::parse(result.LastLine(), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << result.LastLine();
+  EXPECT_EQ(summary.value("quit", true), false) << "the run ended with its time, not a failure";
+  EXPECT_FALSE(summary.value("scene", "").empty());
 }
 
 TEST_F(WindowModuleTest, AModuleThatCannotBeLoadedStopsAPictureRunAndSendsAWindowedRunHeadless) {

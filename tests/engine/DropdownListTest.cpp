@@ -22,6 +22,7 @@
 #include "engine/ui/UIRaycaster.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InterfaceQueries.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using testsupport::ControlAt;
@@ -40,16 +41,7 @@ class DropdownListTest : public EngineTest {
     button.AddComponent<UIImage>();
     button.AddComponent<Button>().onClick.ConnectForever([this] { ++behind_; });
   }
-  GameObject& Element(const std::string& name, Rect r) {
-    GameObject& g = SceneManager::CreateObject(name);
-    g.transform().SetParent(&canvas_->transform(), false);
-    auto& rt = g.AddComponent<RectTransform>();
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
-    return g;
-  }
+  GameObject& Element(const std::string& name, Rect r) { return ui_test::Element(name, *canvas_, r); }
   Dropdown& List(const std::string& name, Rect r) {
     GameObject& g = Element(name, r);
     g.AddComponent<UIImage>();
@@ -60,11 +52,7 @@ class DropdownListTest : public EngineTest {
     return d;
   }
   static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Engine::Frame(1.0f / 60);
-    Input::SetMouseButton(0, false);
-    Engine::Frame(1.0f / 60);
+    ui_test::Tap(p, [] { Engine::Frame(1.0f / 60); });
   }
 
   GameObject* canvas_ = nullptr;

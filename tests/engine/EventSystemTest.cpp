@@ -21,8 +21,10 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIImage.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
+using ui_test::Element;
 
 namespace {
 
@@ -34,17 +36,6 @@ class EventSystemTest : public EngineTest {
     events_ = &SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
     canvas_ = &SceneManager::CreateObject("Canvas");
     canvas_->AddComponent<Canvas>();
-  }
-
-  GameObject& Element(const std::string& name, GameObject& parent, Rect r) {
-    GameObject& g = SceneManager::CreateObject(name);
-    g.transform().SetParent(&parent.transform(), false);
-    auto& rt = g.AddComponent<RectTransform>();
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
-    return g;
   }
 
   Button& ButtonAt(const std::string& name, GameObject& parent, Rect r) {

@@ -21,8 +21,10 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
+using ui_test::Element;
 
 namespace {
 
@@ -44,16 +46,6 @@ class InputFieldTest : public EngineTest {
     Step();
   }
 
-  GameObject& Element(const std::string& name, GameObject& parent, Rect r) {
-    GameObject& g = SceneManager::CreateObject(name);
-    g.transform().SetParent(&parent.transform(), false);
-    auto& rt = g.AddComponent<RectTransform>();
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
-    return g;
-  }
   InputField& Field(const std::string& name, Rect r) {
     GameObject& g = Element(name, *canvas_, r);
     g.AddComponent<UIImage>();
@@ -65,13 +57,7 @@ class InputFieldTest : public EngineTest {
     return field;
   }
   static void Step() { Engine::Frame(1.0f / 60); }
-  static void Tap(Vector2 p) {
-    Input::SetMousePosition(p);
-    Input::SetMouseButton(0, true);
-    Step();
-    Input::SetMouseButton(0, false);
-    Step();
-  }
+  static void Tap(Vector2 p) { ui_test::Tap(p, Step); }
   static void Type(const std::string& s) {
     Input::AddInputText(s);
     Step();

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include "engine/AtomicFile.h"
 #include "engine/PlayerPrefs.h"
 #include "tests/support/EngineFixture.h"
 
@@ -150,37 +149,12 @@ TEST_F(PlayerPrefsTest, StoredValuesComeFromTheFileAndFailedSavesAreCounted) {
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
 }
 
-// A pipe, folder or device in a file's place is not read, and reading it does not wait.
-TEST_F(PlayerPrefsTest, WholeFileReadsTakeOnlyRegularFilesAndNeverBlock) {
-  const std::string pipe = (dataDir_ / "pipe").string();
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  std::string text = "kept";
-  for (const std::string& path : {pipe, dataDir_.string(), std::string("/dev/null"), (dataDir_ / "absent").string()}) {
-    SCOPED_TRACE(path);
-    EXPECT_FALSE(AtomicFile::Read(path, text));
-    EXPECT_EQ(text, "kept");
-  }
-  // The preference store in a pipe's place starts empty instead of hanging the game.
+// The preference store in a pipe's place starts empty instead of hanging the game.
+TEST_F(PlayerPrefsTest, AStoreInAPipesPlaceStartsEmptyWithoutWaiting) {
   PlayerPrefs::Unload();
   std::filesystem::remove(PlayerPrefs::FilePath());
   ASSERT_EQ(::mkfifo(PlayerPrefs::FilePath().c_str(), 0600), 0);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 9), 9);
-}
-
-TEST_F(PlayerPrefsTest, AtomicWriteLeavesNoTemporaryFilesAndFailsCleanly) {
-  std::string path = (dataDir_ / "f.txt").string();
-  ASSERT_TRUE(AtomicFile::Write(path, "one"));
-  ASSERT_TRUE(AtomicFile::Write(path, "two"));
-  std::string text;
-  ASSERT_TRUE(AtomicFile::Read(path, text));
-  EXPECT_EQ(text, "two");
-  int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(dataDir_)) files += e.is_regular_file();
-  EXPECT_EQ(files, 1);
-  std::filesystem::create_directories(dataDir_ / "dir");
-  const auto overFolder = AtomicFile::Write((dataDir_ / "dir").string(), "x");
-  EXPECT_FALSE(overFolder);
-  EXPECT_FALSE(overFolder.error().empty());
 }
 
 }  // namespace

@@ -22,8 +22,10 @@
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UIText.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
+using ui_test::Element;
 
 namespace {
 
@@ -37,18 +39,6 @@ class UiTest : public EngineTest {
   GameObject& NewCanvas(const std::string& name, int sortingOrder = 0) {
     GameObject& g = SceneManager::CreateObject(name);
     g.AddComponent<Canvas>().SetSortingOrder(sortingOrder);
-    return g;
-  }
-
-  // An element placed by its lower-left corner in the parent's rectangle.
-  GameObject& Element(const std::string& name, GameObject& parent, Rect r) {
-    GameObject& g = SceneManager::CreateObject(name);
-    g.transform().SetParent(&parent.transform(), false);
-    auto& rt = g.AddComponent<RectTransform>();
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
     return g;
   }
 

@@ -10,28 +10,14 @@
 #include "engine/GameObject.h"
 #include "hub/GameConstants_Vantor.h"
 #include "native/NativeHooks.h"
+#include "tests/native/ClosablePage.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
 
 namespace {
 
-// A closable page: pushes its entry when shown, pops it and hides when closed.
-class Page : public Component {
- public:
-  std::shared_ptr<CallMethod> callMethod;
-  int closed = 0;
-  void OnEnable() override {
-    if (auto* stack = StackManager::OfBridge()) {
-      stack->PushOnce(callMethod, [this] { return CallMethod::ForPage(*this, &Page::Close); });
-    }
-  }
-  void Close() {
-    ++closed;
-    if (auto* stack = StackManager::OfBridge()) stack->PopTop();
-    gameObject().SetActive(false);
-  }
-};
+using Page = ClosablePage;
 
 class BridgeTest : public NativeTest {};
 

@@ -20,6 +20,7 @@
 #include "native/StackManager.h"
 #include "native/VantorLibHandler_Vantor.h"
 #include "platform/native/DesktopNativePlugin.h"
+#include "tests/support/CoreHub.h"
 #include "tests/support/EngineFixture.h"
 
 class NativeTest : public EngineTest {
@@ -47,20 +48,7 @@ class NativeTest : public EngineTest {
     engine::SceneManager::SetBuildOrder({
         {"Splash",
          [startup](engine::Scene& s) {
-           auto& hubObject = s.CreateObject("PluginManager");
-           hubObject.AddComponent<PluginManager>().NextScene = "MainMenu";
-           hubObject.AddComponent<VantorLibHandler_Vantor>();
-           hubObject.AddComponent<StackManager>();
-           auto child = [&](const char* name) -> engine::GameObject& {
-             auto& g = s.CreateObject(name);
-             g.transform().SetParent(&hubObject.transform());
-             return g;
-           };
-           child("ServerDataHandler").AddComponent<ServerDataHandler>();
-           child("GameDataHandler").AddComponent<GameDataHandler>();
-           auto& l10n = child("Localization");
-           l10n.AddComponent<Localization::TextReader>("MultiLanguageData");
-           l10n.AddComponent<LanguageHandler>();
+           engine::GameObject& hubObject = testsupport::AddCoreHub(s, "MainMenu");
            if (startup) startup(s, hubObject);
          }},
         {"MainMenu", std::move(menu)},

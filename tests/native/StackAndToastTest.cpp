@@ -11,27 +11,14 @@
 #include "engine/ui/UIText.h"
 #include "native/NativeHooks.h"
 #include "native/ToastPopupScript.h"
+#include "tests/native/ClosablePage.h"
 #include "tests/native/NativeFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class Page : public Component {
- public:
-  std::shared_ptr<CallMethod> callMethod;
-  int closed = 0;
-  void OnEnable() override {
-    if (auto* stack = StackManager::OfBridge()) {
-      stack->PushOnce(callMethod, [this] { return CallMethod::ForPage(*this, &Page::Close); });
-    }
-  }
-  void Close() {
-    ++closed;
-    if (auto* stack = StackManager::OfBridge()) stack->PopTop();
-    gameObject().SetActive(false);
-  }
-};
+using Page = ClosablePage;
 
 class StackAndToastTest : public NativeTest {
  protected:
@@ -138,9 +125,18 @@ TEST_F(StackAndToastTest, WithoutThePanelToastsAreNativeAndTheToastStandsStillWi
   auto& canvas = SceneManager::CreateObject("Canvas");
   auto& panel = SceneManager::CreateObject("Panel");
   panel.transform().SetParent(&canvas.transform());
+  auto& rt = panel.AddComponent<RectTransform>();
+  rt.SetAnchoredPosition({0, ToastPopupScript::kHiddenY});
   auto& script = panel.AddComponent<ToastPopupScript>();
   script.ShowToast();
   EXPECT_EQ(Tweens::ActiveCount(), 0);
+  // Past both slides: the panel never moved and is still there.
+  Engine::RunFrames(
+      static_cast<int>(std::ceil((ToastPopupScript::kSlideOutDelay + ToastPopupScript::kSlideSeconds) / kFrame)) + 2,
+      kFrame);
+  EXPECT_EQ(rt.anchoredPosition().y, ToastPopupScript::kHiddenY);
+  EXPECT_EQ(rt.anchoredPosition().x, 0.0f);
+  EXPECT_TRUE(panel.activeSelf());
 }
 
 TEST_F(StackAndToastTest, TheFirstPanelStaysAndALaterCopyRemovesItsOwnParent) {

@@ -288,7 +288,8 @@ TEST_F(FacebookHandlerTest, GraphAnswersNeedALoginAndAnswerFromTheProfile) {
   fb_->API("me?fields=name", facebook::HttpMethod::GET, keep);
   Frames(1);
   ASSERT_EQ(answers.size(), 1u);
-  EXPECT_NE(answers[0].Error, "");
+  EXPECT_NE(answers[0].Error.find("access token"), std::string::npos) << answers[0].Error;
+  EXPECT_EQ(nlohmann::json::parse(answers[0].RawResult)["error"]["message"], answers[0].Error);
   LogIn();
   answers.clear();
   fb_->API("me/friends", facebook::HttpMethod::GET, keep);
@@ -297,10 +298,17 @@ TEST_F(FacebookHandlerTest, GraphAnswersNeedALoginAndAnswerFromTheProfile) {
   fb_->API("me?fields=name,secret", facebook::HttpMethod::GET, keep);
   Frames(1);
   ASSERT_EQ(answers.size(), 4u);
-  EXPECT_EQ(nlohmann::json::parse(answers[0].RawResult)["data"].size(), 2u);
+  const auto friends = nlohmann::json::parse(answers[0].RawResult);
+  ASSERT_EQ(friends["data"].size(), 2u);
+  EXPECT_EQ(friends["data"][0]["name"], "Ann");
+  EXPECT_EQ(friends["data"][1]["id"], "2");
   EXPECT_EQ(answers[1].RawResult, R"({"success":true})");
-  EXPECT_NE(answers[2].Error, "");
-  EXPECT_NE(answers[3].Error, "");
+  EXPECT_EQ(answers[1].Error, "");
+  // A score that is no number, and a field the profile does not have, are refused as such.
+  EXPECT_NE(answers[2].Error.find("score"), std::string::npos) << answers[2].Error;
+  EXPECT_EQ(nlohmann::json::parse(answers[2].RawResult)["error"]["message"], answers[2].Error);
+  EXPECT_NE(answers[3].Error.find("nonexisting field (secret)"), std::string::npos) << answers[3].Error;
+  EXPECT_EQ(nlohmann::json::parse(answers[3].RawResult)["error"]["message"], answers[3].Error);
 }
 
 }  // namespace

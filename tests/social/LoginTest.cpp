@@ -61,30 +61,33 @@ TEST_F(LoginTest, GuestWithBothBoxesLoadsTheNextSceneAndStoresNothing) {
   EXPECT_EQ(Login().loginType, LoginType::GUEST);
 }
 
-TEST_F(LoginTest, AMissingAgreementShowsOneToastPrivacyFirstAndStartsNoLogin) {
-  const struct {
-    bool privacy, agreement;
-    const char* toast;
-  } cases[] = {
-      {false, true, "Please Agree Privacy Policy"},
-      {false, false, "Please Agree Privacy Policy"},
-      {true, false, "Please Agree User Agreement"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.toast);
-    BootLogin(c.privacy, c.agreement);
-    calls_->Guest();
-    calls_->Facebook();
-    Frames(2);
-    EXPECT_EQ(Scene(), "MainMenu");
-    EXPECT_EQ(fb_->loginRequests(), 0);
-    ASSERT_EQ(Plugin().toastHistory().size(), 2u);
-    EXPECT_EQ(Plugin().toastHistory()[0].text, c.toast);
-    EXPECT_EQ(Plugin().toastHistory()[1].text, c.toast);
-    TearDown();
-    SetUp();
-  }
+struct AgreementCase {
+  const char* name;
+  bool privacy, agreement;
+  const char* toast;
+};
+
+class LoginAgreementTest : public LoginTest, public ::testing::WithParamInterface<AgreementCase> {};
+
+TEST_P(LoginAgreementTest, AMissingAgreementShowsOneToastPrivacyFirstAndStartsNoLogin) {
+  const AgreementCase& c = GetParam();
+  BootLogin(c.privacy, c.agreement);
+  calls_->Guest();
+  calls_->Facebook();
+  Frames(2);
+  EXPECT_EQ(Scene(), "MainMenu");
+  EXPECT_EQ(fb_->loginRequests(), 0);
+  ASSERT_EQ(Plugin().toastHistory().size(), 2u);
+  EXPECT_EQ(Plugin().toastHistory()[0].text, c.toast);
+  EXPECT_EQ(Plugin().toastHistory()[1].text, c.toast);
 }
+
+INSTANTIATE_TEST_SUITE_P(Agreements, LoginAgreementTest,
+                         ::testing::Values(AgreementCase{"NoPrivacy", false, true, "Please Agree Privacy Policy"},
+                                           AgreementCase{"Neither", false, false, "Please Agree Privacy Policy"},
+                                           AgreementCase{"NoUserAgreement", true, false,
+                                                         "Please Agree User Agreement"}),
+                         [](const ::testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
 
 TEST_F(LoginTest, TwitterDoesNothing) {
   BootLogin(true, true);

@@ -159,7 +159,18 @@ TEST_F(PlayGamesTest, UnlockReportsFullProgressAndScoresAreSkippedOffline) {
   EXPECT_TRUE(Plugin().toastHistory().empty());
 }
 
-TEST_F(PlayGamesTest, ReconcileChoosesByWhichCopyExistsAndTheLocalOneWins) {
+struct ReconcileCase {
+  const char* name;
+  bool cloud, local;
+  bool noads, rated;  // the record that ends up in memory and in the local file
+  bool slotRewritten;
+  std::vector<std::string> lines;
+};
+
+class PlayGamesReconcileTest : public PlayGamesTest, public ::testing::WithParamInterface<ReconcileCase> {};
+
+TEST_P(PlayGamesReconcileTest, ReconcileChoosesByWhichCopyExistsAndTheLocalOneWins) {
+  const ReconcileCase& c = GetParam();
   GameData localRecord;
   localRecord.isRated = true;
   localRecord.lastBenfitGivenDate = "";
@@ -167,65 +178,58 @@ TEST_F(PlayGamesTest, ReconcileChoosesByWhichCopyExistsAndTheLocalOneWins) {
   cloudRecord.NoadsPurchased = true;
   cloudRecord.lastBenfitGivenDate = "";
   const std::string cloudJson = cloudRecord.ToJson(true);
-  const struct {
-    const char* name;
-    bool cloud, local;
-    bool noads, rated;  // the record that ends up in memory and in the local file
-    bool slotRewritten;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"neither", false, false, false, false, true, {"Local Data::::New Data", "Cloud Data::::New Data"}},
-      {"local only", false, true, false, true, true, {"Local Data::::{"}},
-      {"cloud only", true, false, true, false, false, {"Cloud Data::::{"}},
-      {"both", true, true, false, true, true, {"Local Data::::{", "Cloud Data::::{"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(cloudDir_);
-    BootPlayGames();
-    Device other(cloudDir_);
-    if (c.cloud) other.Commit(other.Open(), cloudJson, "slot of the other device");
-    std::filesystem::remove(LocalPath());
-    if (c.local) {
-      Data().GameData = localRecord;
-      ASSERT_TRUE(Data().SetLocalData(LocalPath(), localRecord));
-    }
-    int gameSceneLoads = 0;
-    AdHooks::LoadGameScene.Connect([&] {
-      ++gameSceneLoads;
-      return true;
-    });
-    logs_.clear();
-    PlayGames().SignIn(SignInType::CLOUD_DATA);
-    Frames(4);
-
-    EXPECT_TRUE(PlayGames().isInitialized);
-    EXPECT_EQ(gameSceneLoads, 1);
-    ASSERT_TRUE(Data().GameData);
-    EXPECT_EQ(Data().GameData->NoadsPurchased, c.noads);
-    EXPECT_EQ(Data().GameData->isRated, c.rated);
-    EXPECT_EQ(Data().getLocalGameData(LocalPath()), Data().GameData->ToJson());
-    auto slot = pg_->SlotBytes("GameName");
-    ASSERT_TRUE(slot);
-    if (c.slotRewritten) {
-      EXPECT_EQ(Text(*slot), Data().GameData->ToJson(true));
-    } else {
-      EXPECT_EQ(Text(*slot), cloudJson);
-    }
-    // A commit leaves the slot's descriptive fields as they were.
-    if (c.cloud) {
-      EXPECT_EQ(other.Open().Description, "slot of the other device");
-    }
-    std::vector<std::string> seen;
-    for (const auto& [level, message] : logs_) {
-      if (level == LogLevel::Error && message.find(" Data::::") != std::string::npos) seen.push_back(message);
-    }
-    ASSERT_EQ(seen.size(), c.lines.size());
-    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].rfind(c.lines[i], 0), 0u) << seen[i];
-    TearDown();
-    SetUp();
+  std::filesystem::remove_all(cloudDir_);
+  BootPlayGames();
+  Device other(cloudDir_);
+  if (c.cloud) other.Commit(other.Open(), cloudJson, "slot of the other device");
+  std::filesystem::remove(LocalPath());
+  if (c.local) {
+    Data().GameData = localRecord;
+    ASSERT_TRUE(Data().SetLocalData(LocalPath(), localRecord));
   }
+  int gameSceneLoads = 0;
+  AdHooks::LoadGameScene.Connect([&] {
+    ++gameSceneLoads;
+    return true;
+  });
+  logs_.clear();
+  PlayGames().SignIn(SignInType::CLOUD_DATA);
+  Frames(4);
+
+  EXPECT_TRUE(PlayGames().isInitialized);
+  EXPECT_EQ(gameSceneLoads, 1);
+  ASSERT_TRUE(Data().GameData);
+  EXPECT_EQ(Data().GameData->NoadsPurchased, c.noads);
+  EXPECT_EQ(Data().GameData->isRated, c.rated);
+  EXPECT_EQ(Data().getLocalGameData(LocalPath()), Data().GameData->ToJson());
+  auto slot = pg_->SlotBytes("GameName");
+  ASSERT_TRUE(slot);
+  if (c.slotRewritten) {
+    EXPECT_EQ(Text(*slot), Data().GameData->ToJson(true));
+  } else {
+    EXPECT_EQ(Text(*slot), cloudJson);
+  }
+  // A commit leaves the slot's descriptive fields as they were.
+  if (c.cloud) {
+    EXPECT_EQ(other.Open().Description, "slot of the other device");
+  }
+  std::vector<std::string> seen;
+  for (const auto& [level, message] : logs_) {
+    if (level == LogLevel::Error && message.find(" Data::::") != std::string::npos) seen.push_back(message);
+  }
+  ASSERT_EQ(seen.size(), c.lines.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].rfind(c.lines[i], 0), 0u) << seen[i];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, PlayGamesReconcileTest,
+    ::testing::Values(
+        ReconcileCase{
+            "Neither", false, false, false, false, true, {"Local Data::::New Data", "Cloud Data::::New Data"}},
+        ReconcileCase{"LocalOnly", false, true, false, true, true, {"Local Data::::{"}},
+        ReconcileCase{"CloudOnly", true, false, true, false, false, {"Cloud Data::::{"}},
+        ReconcileCase{"Both", true, true, false, true, true, {"Local Data::::{", "Cloud Data::::{"}}),
+    [](const ::testing::TestParamInfo<ReconcileCase>& info) { return info.param.name; });
 
 TEST_F(PlayGamesTest, AnUnreadableSlotLeavesTheRecordAndStillMovesOn) {
   BootPlayGames();
@@ -243,7 +247,17 @@ TEST_F(PlayGamesTest, AnUnreadableSlotLeavesTheRecordAndStillMovesOn) {
 // A slot file from another build, or edited by hand, may hold any JSON type in a field: that
 // field is taken as absent and said once, the sync goes on, and the slot is rewritten whole.
 // A counter already at its end stays there instead of overflowing.
-TEST_F(PlayGamesTest, SlotFieldsOfTheWrongTypeAreTakenAsAbsentAndTheSyncGoesOn) {
+struct WrongTypeCase {
+  const char* field;
+  nlohmann::json value;
+  bool wrongType;
+};
+
+class PlayGamesSlotFieldTest : public PlayGamesTest, public ::testing::WithParamInterface<WrongTypeCase> {};
+
+TEST_P(PlayGamesSlotFieldTest, SlotFieldsOfTheWrongTypeAreTakenAsAbsentAndTheSyncGoesOn) {
+  const WrongTypeCase& c = GetParam();
+  SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
   DesktopPlayGames::Stored good;
   good.meta.Filename = "GameName";
   good.meta.Description = "slot of the other device";
@@ -253,62 +267,53 @@ TEST_F(PlayGamesTest, SlotFieldsOfTheWrongTypeAreTakenAsAbsentAndTheSyncGoesOn) 
   good.device = "other";
   const nlohmann::json base = nlohmann::json::parse(DesktopPlayGames::StoredText(good));
   ASSERT_EQ(DesktopPlayGames::ParseStored(base.dump(), "slot"), good);
-  const struct {
-    const char* field;
-    nlohmann::json value;
-    bool wrongType;
-  } cases[] = {
-      {"lastModified", "yesterday", true},
-      {"lastModified", 1.5, true},
-      {"lastModified", 18446744073709551615ull, true},
-      {"version", nlohmann::json::array({1, 2}), true},
-      {"version", nullptr, true},
-      {"version", INT64_MAX, false},
-      {"lastModified", INT64_MAX, false},
-      {"device", 7, true},
-      {"playedTimeSeconds", "long", true},
-      {"filename", nlohmann::json::object({{"a", 1}}), true},
-      {"description", true, true},
-      {"coverImageName", 3, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
-    nlohmann::json slot = base;
-    slot[c.field] = c.value;
-    auto parsed = DesktopPlayGames::ParseStored(slot.dump(), "slot");
-    ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->data, good.data);
+  nlohmann::json slot = base;
+  slot[c.field] = c.value;
+  auto parsed = DesktopPlayGames::ParseStored(slot.dump(), "slot");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->data, good.data);
 
-    std::filesystem::remove_all(cloudDir_);
-    BootPlayGames();
-    std::filesystem::create_directories(cloudDir_);
-    std::ofstream(cloudDir_ + "/GameName.slot.json") << slot.dump();
-    logs_.clear();
-    for (int sync = 0; sync < 2; ++sync) {
-      PlayGames().isInitialized = false;
-      PlayGames().SignIn(SignInType::CLOUD_DATA);
-      Frames(4);
-      EXPECT_TRUE(PlayGames().isInitialized);
-    }
-    int warnings = 0;
-    for (const auto& [level, message] : logs_)
-      warnings += message.find("\"" + std::string(c.field) + "\" is not") != std::string::npos;
-    EXPECT_EQ(warnings, c.wrongType ? 1 : 0) << "said once, at the first sync; the rewritten slot is whole";
-    // The local record wins and is committed over the slot, whose other fields stay.
-    ASSERT_TRUE(Data().GameData);
-    EXPECT_EQ(Text(*pg_->SlotBytes("GameName")), Data().GameData->ToJson(true));
-    const nlohmann::json rewritten =
-        nlohmann::json::parse(std::ifstream(cloudDir_ + "/GameName.slot.json"), nullptr, false);
-    ASSERT_TRUE(rewritten.is_object());
-    EXPECT_TRUE(rewritten["lastModified"].is_number_integer());
-    EXPECT_TRUE(rewritten["version"].is_number_integer());
-    if (std::string(c.field) != "description") {
-      EXPECT_EQ(rewritten["description"], "slot of the other device");
-    }
-    TearDown();
-    SetUp();
+  std::filesystem::remove_all(cloudDir_);
+  BootPlayGames();
+  std::filesystem::create_directories(cloudDir_);
+  std::ofstream(cloudDir_ + "/GameName.slot.json") << slot.dump();
+  logs_.clear();
+  for (int sync = 0; sync < 2; ++sync) {
+    PlayGames().isInitialized = false;
+    PlayGames().SignIn(SignInType::CLOUD_DATA);
+    Frames(4);
+    EXPECT_TRUE(PlayGames().isInitialized);
+  }
+  int warnings = 0;
+  for (const auto& [level, message] : logs_)
+    warnings += message.find("\"" + std::string(c.field) + "\" is not") != std::string::npos;
+  EXPECT_EQ(warnings, c.wrongType ? 1 : 0) << "said once, at the first sync; the rewritten slot is whole";
+  // The local record wins and is committed over the slot, whose other fields stay.
+  ASSERT_TRUE(Data().GameData);
+  EXPECT_EQ(Text(*pg_->SlotBytes("GameName")), Data().GameData->ToJson(true));
+  const nlohmann::json rewritten =
+      nlohmann::json::parse(std::ifstream(cloudDir_ + "/GameName.slot.json"), nullptr, false);
+  ASSERT_TRUE(rewritten.is_object());
+  EXPECT_TRUE(rewritten["lastModified"].is_number_integer());
+  EXPECT_TRUE(rewritten["version"].is_number_integer());
+  if (std::string(c.field) != "description") {
+    EXPECT_EQ(rewritten["description"], "slot of the other device");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, PlayGamesSlotFieldTest,
+    ::testing::Values(WrongTypeCase{"lastModified", "yesterday", true}, WrongTypeCase{"lastModified", 1.5, true},
+                      WrongTypeCase{"lastModified", 18446744073709551615ull, true},
+                      WrongTypeCase{"version", nlohmann::json::array({1, 2}), true},
+                      WrongTypeCase{"version", nullptr, true}, WrongTypeCase{"version", INT64_MAX, false},
+                      WrongTypeCase{"lastModified", INT64_MAX, false}, WrongTypeCase{"device", 7, true},
+                      WrongTypeCase{"playedTimeSeconds", "long", true},
+                      WrongTypeCase{"filename", nlohmann::json::object({{"a", 1}}), true},
+                      WrongTypeCase{"description", true, true}, WrongTypeCase{"coverImageName", 3, true}),
+    [](const ::testing::TestParamInfo<WrongTypeCase>& info) {
+      return std::string(info.param.field) + "_" + std::to_string(info.index);
+    });
 
 TEST_F(PlayGamesTest, ConcurrentCommitsAreResolvedByTheMostRecentSave) {
   std::filesystem::create_directories(cloudDir_);

@@ -38,6 +38,7 @@
 #include "store/BridgeManager_Vantor.h"
 #include "store/InappPurchaseHandler.h"
 #include "store/SubscriptionHandler.h"
+#include "tests/support/CoreHub.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SteppedClock.h"
 
@@ -89,22 +90,11 @@ class StoreTest : public EngineTest {
     engine::SceneManager::SetBuildOrder({
         {"Splash",
          [this](engine::Scene& s) {
-           auto& hubObject = s.CreateObject("PluginManager");
-           auto& hub = hubObject.AddComponent<PluginManager>();
-           hub.NextScene = nextScene_;
-           hubObject.AddComponent<VantorLibHandler_Vantor>();
-           hubObject.AddComponent<StackManager>();
-           hub.toastPopUp = &SceneContent::BuildToastPanel(s);
+           engine::GameObject& hubObject = testsupport::AddCoreHub(
+               s, nextScene_, [&s](PluginManager& hub) { hub.toastPopUp = &SceneContent::BuildToastPanel(s); });
            auto child = [&](const char* name) -> engine::GameObject& {
-             auto& g = s.CreateObject(name);
-             g.transform().SetParent(&hubObject.transform());
-             return g;
+             return testsupport::AddHubService(s, hubObject, name);
            };
-           child("ServerDataHandler").AddComponent<ServerDataHandler>();
-           child("GameDataHandler").AddComponent<GameDataHandler>();
-           auto& l10n = child("Localization");
-           l10n.AddComponent<Localization::TextReader>("MultiLanguageData");
-           l10n.AddComponent<LanguageHandler>();
            purchasing::DesktopStore::Settings settings;
            settings.path = StorePath();
            settings.confirm = confirm_;

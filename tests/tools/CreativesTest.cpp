@@ -1,11 +1,13 @@
 // The house-ad creatives the publisher serves are the ones the project's drawing tool makes:
-// the tool writes them afresh byte for byte, every picture decodes at its size, and the video
-// ad plays through the game's own reader and decoder.
+// what the tool draws afresh looks like the shipped picture (decoded pixels within a tolerance
+// that a font's or a codec's update stays inside, and a different drawing does not), every
+// picture decodes at its size, and the video ad plays through the game's own reader and decoder.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +31,41 @@ const fs::path kShipped = fs::path(DEADLANE_SOURCE_DIR) / "assets" / "publisher"
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How far two decoded pictures of one size lie apart: the mean difference of a colour channel
+// (0 to 255), and the share of pixels where some channel differs by more than kFarApart.
+struct PictureDistance {
+  double meanChannel = 0;
+  double farPixels = 0;
+};
+constexpr int kFarApart = 64;
+
+PictureDistance Distance(const engine::Texture& a, const engine::Texture& b) {
+  PictureDistance d;
+  const std::size_t n = std::min(a.pixels.size(), b.pixels.size()) / 4;
+  if (n == 0) return {255, 1};
+  double sum = 0;
+  std::size_t far = 0;
+  for (std::size_t p = 0; p < n; ++p) {
+    int worst = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int diff = std::abs(int{a.pixels[p * 4 + c]} - int{b.pixels[p * 4 + c]});
+      sum += diff;
+      worst = std::max(worst, diff);
+    }
+    far += worst > kFarApart ? 1 : 0;
+  }
+  d.meanChannel = sum / static_cast<double>(n * 3);
+  d.farPixels = static_cast<double>(far) / static_cast<double>(n);
+  return d;
+}
+
+engine::Texture Decoded(const std::string& bytes) {
+  engine::Texture picture;
+  const auto loaded = engine::ImageConversion::LoadImage(picture, bytes);
+  EXPECT_TRUE(loaded) << loaded.error();
+  return picture;
 }
 
 class CreativesTest : public ::testing::Test {
@@ -64,13 +101,17 @@ TEST_F(CreativesTest, TheShippedPicturesAreTheToolsAndDecodeAtTheirSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string made = Read(dir_ / c.file);
-    EXPECT_EQ(made, Read(kShipped / c.file)) << "the shipped file is not what the tool draws";
-    engine::Texture picture;
-    const auto loaded = engine::ImageConversion::LoadImage(picture, made);
-    ASSERT_TRUE(loaded) << loaded.error();
-    EXPECT_EQ(picture.width, c.width);
-    EXPECT_EQ(picture.height, c.height);
+    const engine::Texture picture = Decoded(Read(dir_ / c.file));
+    const engine::Texture shipped = Decoded(Read(kShipped / c.file));
+    ASSERT_EQ(picture.width, c.width);
+    ASSERT_EQ(picture.height, c.height);
+    ASSERT_EQ(shipped.width, c.width);
+    ASSERT_EQ(shipped.height, c.height);
+    // Glyphs of another font version or another encoder's rounding move a few pixels a little;
+    // another drawing (colours, layout, a missing title) moves many pixels far.
+    const PictureDistance apart = Distance(picture, shipped);
+    EXPECT_LE(apart.meanChannel, 3.0) << "the shipped file is not what the tool draws";
+    EXPECT_LE(apart.farPixels, 0.02) << "the shipped file is not what the tool draws";
     // A drawn advert, not a flat box: many distinct colours.
     std::vector<std::uint32_t> colours;
     for (std::size_t i = 0; i + 3 < picture.pixels.size(); i += 4 * 5) {
@@ -79,6 +120,22 @@ TEST_F(CreativesTest, TheShippedPicturesAreTheToolsAndDecodeAtTheirSizes) {
     }
     std::sort(colours.begin(), colours.end());
     EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100);
+  }
+}
+
+TEST_F(CreativesTest, TheToleranceTellsTwoDrawingsOfOneSizeApart) {
+  // The promotions of two games share a size and a layout and differ in colours and titles:
+  // were the tolerance so wide that these passed for each other, it would pass a wrong drawing.
+  const std::vector<std::pair<const char*, const char*>> pairs = {
+      {"minigames/nightrunner.jpg", "minigames/ghostkart.jpg"},
+      {"minigames/ghostkart_L.jpg", "minigames/bonebridge_L.jpg"},
+      {"minigames/bonebridge_I.png", "minigames/nightrunner_I.png"},
+  };
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(std::string(a) + " / " + b);
+    const PictureDistance apart = Distance(Decoded(Read(dir_ / a)), Decoded(Read(dir_ / b)));
+    EXPECT_TRUE(apart.meanChannel > 3.0 || apart.farPixels > 0.02)
+        << apart.meanChannel << " per channel, " << apart.farPixels << " of the pixels far apart";
   }
 }
 

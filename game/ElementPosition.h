@@ -7,7 +7,7 @@
 #include "engine/Vector3.h"
 #include "engine/tween/Tween.h"
 
-namespace UiMotion {
+namespace ElementPosition {
 
 engine::Vector3 WorldPosition(engine::GameObject& item);
 void SetWorldPosition(engine::GameObject& item, engine::Vector3 position);
@@ -19,4 +19,4 @@ engine::Tween MoveLocal(engine::GameObject& item, engine::Vector3 to, float dura
 engine::Tween PunchLocal(engine::GameObject& item, engine::Vector3 punch, float duration, int vibrato, float elasticity,
                          bool snapping);
 
-}  // namespace UiMotion
+}  // namespace ElementPosition

@@ -1,4 +1,4 @@
-#include "game/UiMotion.h"
+#include "game/ElementPosition.h"
 
 #include "engine/Transform.h"
 #include "engine/tween/Tweens.h"
@@ -9,7 +9,7 @@ using engine::RectTransform;
 using engine::Vector2;
 using engine::Vector3;
 
-namespace UiMotion {
+namespace ElementPosition {
 
 Vector3 WorldPosition(GameObject& item) {
   if (auto* rt = item.GetComponent<RectTransform>()) return {rt->canvasPosition().x, rt->canvasPosition().y, 0};
@@ -56,4 +56,4 @@ engine::Tween PunchLocal(GameObject& item, Vector3 punch, float duration, int vi
       .SetSnapping(snapping);
 }
 
-}  // namespace UiMotion
+}  // namespace ElementPosition
