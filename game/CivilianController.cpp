@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
 
 using engine::Vector3;
 
@@ -51,6 +52,7 @@ void CivilianController::CallZombieDie(const engine::Collision&, bool) {
   if (isDead) return;
   iswalk = false;
   isDead = true;
+  engine::Audio::PlayAt("civilian_hit", transform().position());
   Trigger(Name(AnimState::die));
   if (rgdBody) {
     rgdBody->SetConstraints(engine::RigidbodyConstraints::None);

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
 #include "game/DestroyThis.h"
 #include "game/GameManager.h"
 
@@ -63,6 +64,7 @@ void ZombieController::CallZombieDie(const engine::Collision& collision, bool is
     normal = collision.GetContact(0).normal;
   }
   blood.Instantiate(point, engine::Quaternion::FromToRotation(Vector3::up(), normal));
+  engine::Audio::PlayAt(iscarhit ? "car_hit_zombie" : "zombie_death", point);
   if (iscarhit) {
     Trigger(Name(AnimState::carhit));
     if (rgdBody) {

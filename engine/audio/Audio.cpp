@@ -108,8 +108,8 @@ void Audio::PlayAt(const std::string& clip, const Vector3& position, float volum
   m->Start(AudioClip::Find(clip), AudioBus::Game, false, {volume * p.gain, 1.0f, p.pan});
 }
 
-void Audio::PlayInterface(const std::string& clip, float volume) {
-  if (Mixer* m = mixer()) m->Start(AudioClip::Find(clip), AudioBus::Interface, false, {volume, 1.0f, 0.0f});
+void Audio::PlayFlat(const std::string& clip, AudioBus bus, float volume) {
+  if (Mixer* m = mixer()) m->Start(AudioClip::Find(clip), bus, false, {volume, 1.0f, 0.0f});
 }
 
 void Audio::Update() {

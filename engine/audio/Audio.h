@@ -43,8 +43,9 @@ class Audio {
 
   // A one-shot where the sound happens, for sounds that belong to no source (a death, a hit).
   static void PlayAt(const std::string& clip, const Vector3& position, float volume = 1.0f);
-  // A one-shot of the interface: not placed, not held while the game stands still.
-  static void PlayInterface(const std::string& clip, float volume = 1.0f);
+  // A one-shot heard the same wherever the camera is, on `bus` (the interface's sounds are
+  // not held while the game stands still).
+  static void PlayFlat(const std::string& clip, AudioBus bus, float volume = 1.0f);
 
   // Gain and pan of a sound at `position` heard from the main camera: full within
   // minDistance, falling off with distance beyond it, nothing past maxDistance.
