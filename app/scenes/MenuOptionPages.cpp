@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/scenes/InterfaceParts.h"
+#include "app/scenes/OptionsPage.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -169,6 +170,12 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
         if (MenuOptionPages* p = self.Get()) p->ShowExitPage();
       });
   KeyLabel(exit, "ExitButtonText", "Exit", 30);
+  const Weak<OptionsPage> options(OptionsPage::Build(modal));
+  GameObject& optionsButton =
+      ButtonAt(root, "OptionsButton", {0, 1}, {20, -20}, {220, 56}, Color(0.25f, 0.42f, 0.3f, 1), [options] {
+        if (OptionsPage* p = options.Get()) p->Show();
+      });
+  KeyLabel(optionsButton, "OptionsButtonText", "Options", 28);
 
   // The drop-down form of the choice: a press opens the list of the languages.
   GameObject& list = AnchoredChild(root, "LanguageDropdown", {0, 0}, {20, 20}, {240, 52});
