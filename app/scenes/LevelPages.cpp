@@ -6,6 +6,7 @@
 
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
+#include "app/scenes/OptionsPage.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -23,7 +24,6 @@
 #include "game/LevelComplePage.h"
 #include "game/LevelFailPge.h"
 #include "game/PausePage.h"
-#include "app/scenes/OptionsPage.h"
 #include "game/Tween_UI.h"
 #include "game/UIitemanimation.h"
 #include "native/CallMethod.h"

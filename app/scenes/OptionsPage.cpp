@@ -44,7 +44,8 @@ UIText& KeyText(GameObject& parent, const std::string& name, const std::string& 
 
 OptionsPage& OptionsPage::Build(GameObject& parent) {
   GameObject* panel = nullptr;
-  GameObject& root = DimmedPage(parent, "OptionsPage", Color(0, 0, 0, 0.6f), {kPanelWidth, kPanelHeight}, kPanel, panel);
+  GameObject& root =
+      DimmedPage(parent, "OptionsPage", Color(0, 0, 0, 0.6f), {kPanelWidth, kPanelHeight}, kPanel, panel);
   auto& page = root.AddComponent<OptionsPage>();
   page.panel_ = Weak<GameObject>(*panel);
   GameObject& title = engine::AnchoredChild(*panel, "OptionsTitle", {0.5f, 1}, {0, -16}, {kInnerWidth, 60});
@@ -64,9 +65,9 @@ OptionsPage& OptionsPage::Build(GameObject& parent) {
 GameObject& OptionsPage::AddSection(const std::string& name, const std::string& titleKey, int rows) {
   GameObject& container = *sections_.Get();
   const float height = kSectionTitleHeight + static_cast<float>(rows) * kRowHeight;
-  GameObject& section =
-      engine::AnchoredChild(container, name, {0.5f, 1}, {0, -sectionsHeight_}, {kInnerWidth, height});
-  GameObject& heading = engine::AnchoredChild(section, name + "Title", {0.5f, 1}, {0, 0}, {kInnerWidth, kSectionTitleHeight});
+  GameObject& section = engine::AnchoredChild(container, name, {0.5f, 1}, {0, -sectionsHeight_}, {kInnerWidth, height});
+  GameObject& heading =
+      engine::AnchoredChild(section, name + "Title", {0.5f, 1}, {0, 0}, {kInnerWidth, kSectionTitleHeight});
   KeyText(heading, name + "TitleText", titleKey, 30, TextAnchor::MiddleLeft, kSectionInk);
   sectionsHeight_ += height + 12;
   return section;

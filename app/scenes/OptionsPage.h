@@ -22,10 +22,9 @@ class CallMethod;
 class OptionsPage : public engine::Component {
  public:
   // The label keys the page shows; the shipped texts hold each of them in every language.
-  static constexpr std::array kLabels = {std::string_view("Options"), std::string_view("Sound"),
-                                         std::string_view("Music"),   std::string_view("Effects"),
-                                         std::string_view("Mute"),    std::string_view("Unmute"),
-                                         std::string_view("Muted"),   std::string_view("Close")};
+  static constexpr std::array kLabels = {
+      std::string_view("Options"), std::string_view("Sound"),  std::string_view("Music"), std::string_view("Effects"),
+      std::string_view("Mute"),    std::string_view("Unmute"), std::string_view("Muted"), std::string_view("Close")};
   static constexpr int kStep = 10;
   static constexpr float kPanelWidth = 680, kPanelHeight = 460;
   static constexpr float kRowHeight = 60, kSectionTitleHeight = 48;

@@ -21,7 +21,8 @@ struct AudioState {
   bool silenced = false;
   bool focused = true;
   std::vector<AudioSource*> sources;
-  SystemHook hook{&Engine::OnLateFrame, [] { Audio::Update(); }, [this] {
+  SystemHook hook{&Engine::OnLateFrame, [] { Audio::Update(); },
+                  [this] {
                     sources.clear();
                     if (mixer) mixer->StopAll();
                   }};

@@ -19,8 +19,7 @@ std::uint32_t U32(const std::string& b, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 std::uint16_t U16(const std::string& b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                    static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 // Sounds longer than this are not game sounds: a header that claims more is refused rather
@@ -101,7 +100,8 @@ Result<std::shared_ptr<AudioClip>> AudioClip::ParseHeld(const std::string& b, co
     for (std::int64_t i = 0; i < frames; ++i) {
       float sum = 0;
       for (int c = 0; c < channels; ++c) {
-        const std::size_t at = dataAt + static_cast<std::size_t>(i) * frameBytes + static_cast<std::size_t>(c * bits / 8);
+        const std::size_t at =
+            dataAt + static_cast<std::size_t>(i) * frameBytes + static_cast<std::size_t>(c * bits / 8);
         sum += bits == 16 ? static_cast<float>(static_cast<std::int16_t>(U16(b, at))) / 32768.0f
                           : (static_cast<float>(static_cast<unsigned char>(b[at])) - 128.0f) / 128.0f;
       }

@@ -22,11 +22,9 @@ class AudioClip {
   // is not a WAV file this reader takes.
   static std::shared_ptr<AudioClip> Find(const std::string& name);
   // Reads a WAV file: PCM, 8 or 16 bits, mono or stereo (stereo is mixed down), any rate.
-  static Result<std::shared_ptr<AudioClip>> Read(const std::string& path, const std::string& name,
-                                                 bool withSamples);
+  static Result<std::shared_ptr<AudioClip>> Read(const std::string& path, const std::string& name, bool withSamples);
   // Parses WAV bytes already in memory.
-  static Result<std::shared_ptr<AudioClip>> Parse(const std::string& bytes, const std::string& name,
-                                                  bool withSamples);
+  static Result<std::shared_ptr<AudioClip>> Parse(const std::string& bytes, const std::string& name, bool withSamples);
 
   const std::string& name() const { return name_; }
   int frequency() const { return sampleRate_; }

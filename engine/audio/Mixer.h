@@ -80,11 +80,11 @@ class Mixer {
 
   const int outputRate_;
   mutable std::mutex lock_;
-  std::vector<Command> pending_;       // main thread's, under lock_
-  std::vector<Command> taken_;         // audio thread's
+  std::vector<Command> pending_;  // main thread's, under lock_
+  std::vector<Command> taken_;    // audio thread's
   // Voices the audio thread finished in its last block; taken off live_ at the next one.
   std::vector<std::uint32_t> endedNow_;
-  std::vector<std::uint32_t> live_;    // main thread's view of the voices not known to be over
+  std::vector<std::uint32_t> live_;  // main thread's view of the voices not known to be over
   std::uint32_t nextId_ = 1;
   std::array<Voice, kMaxVoices> voices_{};
   std::array<std::atomic<float>, kBuses> busGain_;

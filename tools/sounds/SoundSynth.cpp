@@ -126,7 +126,8 @@ Buffer Finish(Buffer b, double peak, bool fadeEnd = true) {
   }
   if (fadeEnd) {
     const int fade = std::min<int>(Samples(0.004), static_cast<int>(b.size()));
-    for (int i = 0; i < fade; ++i) b[b.size() - 1 - static_cast<std::size_t>(i)] *= static_cast<float>(i) / static_cast<float>(fade);
+    for (int i = 0; i < fade; ++i)
+      b[b.size() - 1 - static_cast<std::size_t>(i)] *= static_cast<float>(i) / static_cast<float>(fade);
   }
   return b;
 }
@@ -220,8 +221,8 @@ Buffer Brake() {
     const double f = 1900 * (1 + 0.012 * wobble.Sine(9) + rough * 0.3) * (1 - 0.05 * t);
     const double tone = squeal.Sine(f) + 0.3 * squeal2.Sine(2 * f);
     const double env = Envelope(t, 0.04, 0.3, length);
-    b[i] = static_cast<float>(env * (0.45 * tone * (0.7 + 0.3 * std::sin(2 * kPi * 13 * t)) + 1.4 * hiss(n.Next()) +
-                                     0.5 * rub(n.Next())));
+    b[i] = static_cast<float>(
+        env * (0.45 * tone * (0.7 + 0.3 * std::sin(2 * kPi * 13 * t)) + 1.4 * hiss(n.Next()) + 0.5 * rub(n.Next())));
   }
   return Finish(b, 0.5);
 }
@@ -237,8 +238,7 @@ Buffer Groan() {
 Buffer ZombieDeath() {
   const double length = 0.95;
   Buffer b = Voice(
-      length,
-      [](double t) { return t < 0.25 ? 120 + 420 * t : std::max(60.0, 225 - 190 * (t - 0.25)); },
+      length, [](double t) { return t < 0.25 ? 120 + 420 * t : std::max(60.0, 225 - 190 * (t - 0.25)); },
       {700, 1150, 2600}, {400, 800, 2300}, 0.35, 0.35, 43,
       [length](double t) { return Envelope(t, 0.02, 0.5, length); });
   Noise n(44);
@@ -284,7 +284,8 @@ void Pluck(Buffer& b, double at, double f, double tau, double gain, double brigh
   for (int i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / kRate;
     const double attack = std::min(1.0, t / 0.004);
-    const double v = a.Sine(f) + bright * c.Sine(2 * f) * Decay(t, tau * 0.4) + bright * 0.5 * d.Sine(3.01 * f) * Decay(t, tau * 0.25);
+    const double v = a.Sine(f) + bright * c.Sine(2 * f) * Decay(t, tau * 0.4) +
+                     bright * 0.5 * d.Sine(3.01 * f) * Decay(t, tau * 0.25);
     b[static_cast<std::size_t>(start + i)] += static_cast<float>(gain * attack * Decay(t, tau) * v);
   }
 }
@@ -454,7 +455,8 @@ Buffer MenuMusic() {
         SawNote(b, song.At(b0 + bassBeats[k]), bassLen[k] * beat, Midi(roots[bar] - 12), 0.32, 260, 500, 0.005, 0.08);
       // An arpeggio an octave up, eighth notes.
       const int arp[] = {0, 1, 2, 1, 0, 2, 1, 2};
-      for (int k = 0; k < 8; ++k) Pluck(b, song.At(b0 + 0.5 * k) / kRate, Midi(chords[bar][arp[k]] + 12), 0.16, 0.16, 0.3);
+      for (int k = 0; k < 8; ++k)
+        Pluck(b, song.At(b0 + 0.5 * k) / kRate, Midi(chords[bar][arp[k]] + 12), 0.16, 0.16, 0.3);
       Kick(b, song.At(b0), 0.55);
       Kick(b, song.At(b0 + 2.5), 0.4);
       Snare(b, song.At(b0 + 1), 0.22, n);
@@ -483,13 +485,16 @@ Buffer RoadMusic() {
       const int r = roots[bar];
       // Driving eighth-note bass with an octave jump on the off-beats.
       for (int k = 0; k < 8; ++k)
-        SawNote(b, song.At(b0 + 0.5 * k), 0.42 * beat, Midi(r - 12 + (k % 4 == 3 ? 12 : 0)), 0.3, 300, 900, 0.003, 0.03);
+        SawNote(b, song.At(b0 + 0.5 * k), 0.42 * beat, Midi(r - 12 + (k % 4 == 3 ? 12 : 0)), 0.3, 300, 900, 0.003,
+                0.03);
       // Power-chord stabs: root, fifth, octave.
       for (double at : {0.0, 1.5, 3.0})
-        for (int iv : {0, 7, 12}) SawNote(b, song.At(b0 + at), 0.35 * beat, Midi(r + iv), 0.09, 1200, 1800, 0.004, 0.1, 0.003);
+        for (int iv : {0, 7, 12})
+          SawNote(b, song.At(b0 + at), 0.35 * beat, Midi(r + iv), 0.09, 1200, 1800, 0.004, 0.1, 0.003);
       // A lead riff in the second and fourth bars.
       if (bar % 2 == 1)
-        for (int k = 0; k < 8; ++k) Pluck(b, song.At(b0 + 0.5 * k) / kRate, Midi(riff[k] + (bar == 3 ? 2 : 0)), 0.12, 0.2, 0.5);
+        for (int k = 0; k < 8; ++k)
+          Pluck(b, song.At(b0 + 0.5 * k) / kRate, Midi(riff[k] + (bar == 3 ? 2 : 0)), 0.12, 0.2, 0.5);
       for (int k = 0; k < 4; ++k) Kick(b, song.At(b0 + k), 0.7);
       Snare(b, song.At(b0 + 1), 0.45, n);
       Snare(b, song.At(b0 + 3), 0.45, n);

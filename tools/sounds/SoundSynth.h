@@ -11,8 +11,8 @@ class SoundSynth {
   static constexpr int kRate = 22050;
 
   struct Sound {
-    std::string name;     // the file is assets/sounds/NAME.wav
-    bool loop = false;    // made to repeat seamlessly
+    std::string name;            // the file is assets/sounds/NAME.wav
+    bool loop = false;           // made to repeat seamlessly
     std::vector<float> samples;  // mono, -1..1
   };
 
