@@ -4,12 +4,12 @@
 
 #include "app/scenes/GameAudio.h"
 #include "app/scenes/InterfaceParts.h"
+#include "app/scenes/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
-#include "l10n/LanguageHandler.h"
 #include "l10n/UITextObserver.h"
 #include "native/CallMethod.h"
 #include "native/StackManager.h"
@@ -27,6 +27,7 @@ namespace {
 
 constexpr Color kPanel{0.13f, 0.15f, 0.19f, 1};
 constexpr Color kInk{0.95f, 0.95f, 0.92f, 1};
+constexpr Color kMutedInk{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kSectionInk{0.95f, 0.7f, 0.15f, 1};
 constexpr Color kStepColor{0.3f, 0.34f, 0.42f, 1};
 constexpr Color kMuteColor{0.55f, 0.2f, 0.18f, 1};
@@ -128,12 +129,12 @@ void OptionsPage::Refresh() {
   for (VolumeRow& row : rows_) {
     const bool muted = PlayerPrefs::GetInt(row.mutedKey, 0) != 0;
     if (UIText* v = row.value.Get()) {
-      v->SetText(muted ? LanguageHandler::GetCurrentLanguageText("Muted")
-                       : std::to_string(std::clamp(PlayerPrefs::GetInt(row.key, row.fallback), 0, 100)));
+      // A muted volume keeps its number, greyed: unmuting brings back what was set.
+      v->SetText(std::to_string(std::clamp(PlayerPrefs::GetInt(row.key, row.fallback), 0, 100)));
+      v->color = muted ? kMutedInk : kInk;
     }
-    if (UIText* m = row.muteLabel.Get()) m->SetText(LanguageHandler::GetCurrentLanguageText(muted ? "Unmute" : "Mute"));
+    if (UIText* m = row.muteLabel.Get()) LocalizedText::Bind(*m, muted ? "Unmute" : "Mute");
   }
-  shownLanguage_ = LanguageHandler::GetCurrentLanguageText("Options");
 }
 
 void OptionsPage::Show() { gameObject().SetActive(true); }
@@ -157,9 +158,4 @@ void OptionsPage::OnDisable() {
   StackManager* stack = StackManager::OfBridge();
   if (stack && entry_ && stack->Top() == entry_) stack->PopTop();
   entry_.reset();
-}
-
-void OptionsPage::Update() {
-  // The words of the value and mute texts follow a change of language.
-  if (LanguageHandler::GetCurrentLanguageText("Options") != shownLanguage_) Refresh();
 }

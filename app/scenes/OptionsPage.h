@@ -24,7 +24,7 @@ class OptionsPage : public engine::Component {
   // The label keys the page shows; the shipped texts hold each of them in every language.
   static constexpr std::array kLabels = {
       std::string_view("Options"), std::string_view("Sound"),  std::string_view("Music"), std::string_view("Effects"),
-      std::string_view("Mute"),    std::string_view("Unmute"), std::string_view("Muted"), std::string_view("Close")};
+      std::string_view("Mute"),    std::string_view("Unmute"), std::string_view("Close")};
   static constexpr int kStep = 10;
   static constexpr float kPanelWidth = 680, kPanelHeight = 460;
   static constexpr float kRowHeight = 60, kSectionTitleHeight = 48;
@@ -40,7 +40,6 @@ class OptionsPage : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override;
 
  private:
   struct VolumeRow {
@@ -58,5 +57,4 @@ class OptionsPage : public engine::Component {
   float sectionsHeight_ = 0;
   std::array<VolumeRow, 2> rows_{};
   std::shared_ptr<CallMethod> entry_;
-  std::string shownLanguage_;
 };

@@ -56,6 +56,7 @@ const Screen_ kScreens[] = {
      [] {
        ShowHidden("LanguagePage");
        ShowHidden("ExitPage");
+       ShowHidden("OptionsPage");
        ShowHidden("VIPActiveBadge");
        if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
      }},
@@ -70,6 +71,7 @@ const Screen_ kScreens[] = {
        ShowHidden("RatePopUp");
        for (const char* answer : {"RateButton", "ThankYouButton", "LaterButton"}) ShowHidden(answer);
        GameManager::instance->ShowPausePaeg();
+       ShowHidden("OptionsPage");
      }},
     {"login", [](Scene& s) { SocialContent::BuildLoginScene(s, AppOptions{}); }, [] {}},
     {"friends", SocialContent::BuildFriendsScene, [] {}},
@@ -84,8 +86,8 @@ const Screen_ kScreens[] = {
 const std::set<std::string> kNames = {"DEADLANE", "DEADLANE VIP", "II"};
 // Words that are the same in a language as in English, as that language writes them.
 const std::set<std::pair<std::string, std::string>> kSameWord = {
-    {"VIP", "FRENCH"},   {"VIP", "GERMAN"},   {"VIP", "SPANISH"},          {"Pause", "FRENCH"},
-    {"Pause", "GERMAN"}, {"Level", "GERMAN"}, {"Distance (km)", "FRENCH"}, {"No", "SPANISH"},
+    {"VIP", "FRENCH"},   {"VIP", "GERMAN"},           {"VIP", "SPANISH"}, {"Pause", "FRENCH"},   {"Pause", "GERMAN"},
+    {"Level", "GERMAN"}, {"Distance (km)", "FRENCH"}, {"No", "SPANISH"},  {"Options", "FRENCH"},
 };
 
 // The observer that keeps the text in the language: on the text's object or one above it (a
