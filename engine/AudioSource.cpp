@@ -44,7 +44,9 @@ void AudioSource::Play() {
   if (voice_ != 0) m->Stop(voice_);
   sent_ = Settings();
   voice_ = m->Start(clip_, bus, loop, sent_);
-  if (voice_ != 0) Audio::Track(this);
+  if (voice_ == 0) return;
+  Audio::Track(this);
+  Audio::LogPlayed(clip_->name());
 }
 
 void AudioSource::Stop() {

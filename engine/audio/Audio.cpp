@@ -8,6 +8,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/SystemHook.h"
 #include "engine/Time.h"
 
@@ -37,6 +38,12 @@ float Level(AudioVolume which) {
   const auto& s = S();
   const int i = static_cast<int>(which);
   return s.silenced || s.muted[i] ? 0.0f : s.volume[i];
+}
+
+// When each sound was asked for, for matching what was heard against what happened.
+void Heard(const std::string& clip, const Mixer& mixer) {
+  if (Log::Level() <= LogLevel::Debug)
+    Log::Debug("sound: " + clip + " at frame " + std::to_string(mixer.framesMixed()));
 }
 
 // The loudness a player hears of a volume setting: the slider's middle sounds half as loud,
@@ -106,11 +113,16 @@ void Audio::PlayAt(const std::string& clip, const Vector3& position, float volum
   if (!m) return;
   const Placement p = PlaceAt(position, 4.0f, 120.0f);
   if (p.gain <= 0.0f) return;
-  m->Start(AudioClip::Find(clip), AudioBus::Game, false, {volume * p.gain, 1.0f, p.pan});
+  if (m->Start(AudioClip::Find(clip), AudioBus::Game, false, {volume * p.gain, 1.0f, p.pan}) != 0) Heard(clip, *m);
 }
 
 void Audio::PlayFlat(const std::string& clip, AudioBus bus, float volume) {
-  if (Mixer* m = mixer()) m->Start(AudioClip::Find(clip), bus, false, {volume, 1.0f, 0.0f});
+  Mixer* m = mixer();
+  if (m && m->Start(AudioClip::Find(clip), bus, false, {volume, 1.0f, 0.0f}) != 0) Heard(clip, *m);
+}
+
+void Audio::LogPlayed(const std::string& clip) {
+  if (const Mixer* m = mixer()) Heard(clip, *m);
 }
 
 void Audio::Update() {

@@ -54,6 +54,9 @@ class Audio {
   };
   static Placement PlaceAt(const Vector3& position, float minDistance, float maxDistance);
 
+  // A debug line saying a sound was asked for, and where the device's stream then stood.
+  static void LogPlayed(const std::string& clip);
+
   // Applies the frame's state to the mixer (called after each frame's late update).
   static void Update();
 

@@ -200,6 +200,7 @@ void Mixer::Mix(float* out, int frames) {
   }
   for (int i = 0; i < 2 * frames; ++i) out[i] = Limit(out[i]);
   active_.store(active, std::memory_order_relaxed);
+  mixed_.fetch_add(frames, std::memory_order_relaxed);
 }
 
 }  // namespace engine

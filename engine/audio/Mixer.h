@@ -52,6 +52,9 @@ class Mixer {
 
   // How many voices the audio thread held after its last block.
   int activeVoices() const { return active_.load(std::memory_order_relaxed); }
+  // The frames mixed so far: where in the device's stream a sound asked for now can start at
+  // the earliest.
+  std::int64_t framesMixed() const { return mixed_.load(std::memory_order_relaxed); }
 
  private:
   struct Command {
@@ -91,6 +94,7 @@ class Mixer {
   std::array<std::atomic<bool>, kBuses> busHeld_;
   std::array<float, kBuses> busGainNow_{};  // audio thread's, ramped towards busGain_
   std::atomic<int> active_{0};
+  std::atomic<std::int64_t> mixed_{0};
 };
 
 }  // namespace engine

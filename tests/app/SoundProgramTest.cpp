@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -84,18 +85,65 @@ class SoundProgramTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-// The level is played by the pilot: the road's music, the engine and the countdown are heard;
-// the pause page (P) quietens it: the game's sounds stand still and the music is ducked.
-TEST_F(SoundProgramTest, PlayIsHeardAndThePausePageQuietensIt) {
-  auto result = Run({"--autoplay", "--seconds", "4.5", "--inject", "3 key P"});
+// Where in the device's stream the run asked for a sound: the frame count of its first "sound:
+// NAME at frame N" debug line, or -1.
+long RequestedAt(const testsupport::ProgramResult& run, const std::string& name) {
+  const std::string mark = "sound: " + name + " at frame ";
+  for (const std::string& line : run.Lines()) {
+    const auto at = line.find(mark);
+    if (at != std::string::npos) return std::stol(line.substr(at + mark.size()));
+  }
+  return -1;
+}
+
+// The first frame from `from` on where the sound's high frequencies (sample-to-sample change)
+// jump far above what the half second before held: a shot's crack. -1 when there is none.
+long OnsetFrom(const std::vector<float>& s, long from, long within) {
+  constexpr long kWindow = 64;
+  auto hf = [&](long a) {
+    double e = 0;
+    for (long i = a; i < a + kWindow; ++i)
+      e += std::pow(s[static_cast<std::size_t>(i)] - s[static_cast<std::size_t>(i - 1)], 2);
+    return e / kWindow;
+  };
+  std::vector<double> before;
+  for (long a = from - kRate / 2; a < from - kWindow; a += kWindow) before.push_back(hf(a));
+  std::nth_element(before.begin(), before.begin() + static_cast<long>(before.size() / 2), before.end());
+  const double typical = before[before.size() / 2];
+  for (long a = from; a + kWindow < from + within && a + kWindow < static_cast<long>(s.size()); a += kWindow / 4) {
+    if (hf(a) > 8 * typical + 1e-7) return a;
+  }
+  return -1;
+}
+
+// The pilot plays the level: the road's music, the engine, the countdown and the fight are
+// heard; the gun's first shot starts in the block mixed after the frame that fired it, so with
+// the device's own block it is heard within 50 ms; the pause control (its click marks the
+// moment in the stream) quietens it all: the game's sounds stand still, the music is ducked.
+TEST_F(SoundProgramTest, PlayIsHeardAShotAtOnceAndThePausePageQuietensIt) {
+  auto result = Run({"--autoplay", "--seconds", "14", "--log-level", "debug", "--inject", "13 click-on PauseButton"});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   ASSERT_TRUE(result.Contains("audio device open (disk")) << result.output;
   const auto heard = Heard();
-  ASSERT_GT(heard.size(), static_cast<std::size_t>(3.5 * kRate)) << "the device played through the run";
-  const double playing = Rms(heard, 1.5, 2.8), paused = Rms(heard, 3.4, 4.2);
+  for (const char* sound : {"music_road", "engine", "countdown", "go", "gunshot", "zombie_death"})
+    EXPECT_GE(RequestedAt(result, sound), 0) << sound << " was not played";
+
+  const long shot = RequestedAt(result, "gunshot");
+  ASSERT_GT(shot, kRate) << result.output;
+  ASSERT_LT(shot, static_cast<long>(heard.size()));
+  const long onset = OnsetFrom(heard, shot - kRate / 100, kRate / 10);
+  ASSERT_GE(onset, 0) << "no shot heard after the frame that fired";
+  constexpr long kDeviceBlock = 512;
+  EXPECT_LE(static_cast<double>(onset - shot + kDeviceBlock) / kRate, 0.05) << "the shot was heard late";
+
+  const long paused = RequestedAt(result, "click");
+  ASSERT_GT(paused, 2 * kRate) << "the pause control was pressed: " << result.output;
+  ASSERT_LT(paused + kRate, static_cast<long>(heard.size())) << "the run went on after the pause";
+  const double seconds = static_cast<double>(paused) / kRate;
+  const double playing = Rms(heard, seconds - 1.5, seconds - 0.1), quiet = Rms(heard, seconds + 0.3, seconds + 0.9);
   EXPECT_GT(playing, 0.02) << "sound during play";
-  EXPECT_GT(paused, 0.002) << "the ducked music goes on";
-  EXPECT_LT(paused, playing * 0.5) << "the game's sounds stand still with the game";
+  EXPECT_GT(quiet, 0.002) << "the ducked music goes on";
+  EXPECT_LT(quiet, playing * 0.5) << "the game's sounds stand still with the game";
   for (float v : heard) ASSERT_LE(std::fabs(v), 1.0f);
 }
 
