@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/AudioSource.h"
@@ -153,6 +155,36 @@ TEST(AudioMixerTest, ManyLoudVoicesBendTowardsFullScaleAndNeverPastIt) {
     ASSERT_LT(s, 1.0f);
     ASSERT_GT(s, 0.9f);
   }
+}
+
+// The device's thread mixes while the main thread starts, changes and stops voices and turns
+// the buses: every request is taken whole (ThreadSanitizer watches the hand-over), and once
+// everything is stopped the next block holds no voice.
+TEST(AudioMixerTest, TheMainThreadAsksWhileTheAudioThreadMixes) {
+  Mixer m(kRate);
+  const auto clip = Ramp(300);
+  std::atomic<bool> done{false};
+  std::thread device([&] {
+    std::vector<float> out(2 * 64);
+    while (!done.load()) m.Mix(out.data(), 64);
+  });
+  std::vector<std::uint32_t> ids;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 3 == 0) ids.push_back(m.Start(clip, static_cast<AudioBus>(i % 3), i % 6 == 0, {0.5f, 1.5f, 0}));
+    if (!ids.empty()) m.Set(ids[static_cast<std::size_t>(i) % ids.size()], {0.3f, 0.8f, 0.5f});
+    if (i % 7 == 0 && !ids.empty()) m.Stop(ids[static_cast<std::size_t>(i / 7) % ids.size()]);
+    m.SetBusHeld(AudioBus::Game, i % 50 < 25);
+    m.SetBusGain(AudioBus::Music, static_cast<float>(i % 10) / 10.0f);
+    (void)m.Playing(ids.back());
+  }
+  while (m.framesMixed() < 64 * 10) std::this_thread::yield();
+  m.StopAll();
+  const std::int64_t after = m.framesMixed();
+  while (m.framesMixed() < after + 2 * 64) std::this_thread::yield();
+  done = true;
+  device.join();
+  EXPECT_EQ(m.activeVoices(), 0);
+  for (std::uint32_t id : ids) EXPECT_FALSE(m.Playing(id));
 }
 
 std::string Wav(int channels, int bits, int rate, const std::vector<int>& samples, const std::string& format = "fmt ") {
