@@ -115,9 +115,14 @@ void GameAudio::FollowCar() {
   const float share = std::clamp(car->speed() / std::max(1.0f, car->maxSpeed), 0.0f, 1.4f);
   sound->pitch = 0.7f + 1.1f * share;
   sound->volume = 0.35f + 0.3f * share;
-  // The brakes squeal when pressed at speed, once a press.
+  // The brakes squeal when pressed at speed, once a press; a press that flickers (the stop
+  // sequence's braking is read at each physics step) squeals again only once the squeal is over.
   const bool braking = brakeInput_ > 0.1f && car->speed() > 6.0f;
-  if (braking && !braking_) Audio::PlayAt("brake", car->transform().position(), 0.8f);
+  const double now = engine::Time::realtimeSinceStartup();
+  if (braking && !braking_ && now >= brakeQuietUntil_) {
+    Audio::PlayAt("brake", car->transform().position(), 0.8f);
+    brakeQuietUntil_ = now + kBrakeSeconds;
+  }
   braking_ = braking;
 }
 

@@ -49,6 +49,8 @@ class GameAudio : public engine::Component {
   bool started_ = false;
   bool braking_ = false;
   float brakeInput_ = 0;
+  double brakeQuietUntil_ = 0;
+  static constexpr double kBrakeSeconds = 0.9;  // the squeal's length
   float groanIn_ = 3.0f;
   unsigned groanSeed_ = 12345;
   engine::Connection click_, died_, ended_, inputs_;
