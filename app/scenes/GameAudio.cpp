@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
@@ -26,10 +27,10 @@ float Percent(const char* key, int fallback) {
   return static_cast<float>(std::clamp(PlayerPrefs::GetInt(key, fallback), 0, 100)) / 100.0f;
 }
 
-engine::AudioSource& MusicSource(engine::GameObject& parent, const char* name, const char* clip) {
+// The clip is set when the music is first played: a run that hears nothing reads nothing.
+engine::AudioSource& MusicSource(engine::GameObject& parent, const char* name) {
   engine::GameObject& object = engine::Prefab::CreateChild(parent, name);
   auto& source = object.AddComponent<engine::AudioSource>();
-  source.SetClip(clip);
   source.loop = true;
   source.spatialBlend = 0;
   source.bus = AudioBus::Music;
@@ -54,8 +55,8 @@ std::string GameAudio::MusicFor(const std::string& scene) {
 
 void GameAudio::Awake() {
   ApplyPreferences();
-  menuMusic_ = engine::Weak<engine::AudioSource>(MusicSource(gameObject(), "MenuMusic", "music_menu"));
-  roadMusic_ = engine::Weak<engine::AudioSource>(MusicSource(gameObject(), "RoadMusic", "music_road"));
+  menuMusic_ = engine::Weak<engine::AudioSource>(MusicSource(gameObject(), "MenuMusic"));
+  roadMusic_ = engine::Weak<engine::AudioSource>(MusicSource(gameObject(), "RoadMusic"));
   click_ = engine::Button::AnyClicked().Connect([] { Audio::PlayFlat("click", AudioBus::Interface, 0.8f); });
   died_ = DrivingHooks::PlayerDied().Connect([this](CarController& car) {
     Audio::PlayAt("crash", car.transform().position());
@@ -86,10 +87,12 @@ void GameAudio::Update() {
 void GameAudio::FollowMusic() {
   const std::string wanted = MusicFor(engine::SceneManager::GetActiveScene().name());
   if (wanted == playingMusic_) return;
-  for (auto* source : {menuMusic_.Get(), roadMusic_.Get()}) {
+  const std::pair<engine::AudioSource*, const char*> tracks[] = {{menuMusic_.Get(), "music_menu"},
+                                                                 {roadMusic_.Get(), "music_road"}};
+  for (const auto& [source, clip] : tracks) {
     if (!source) continue;
-    const bool mine = source->clip() && source->clip()->name() == wanted;
-    if (mine) {
+    if (wanted == clip) {
+      if (!source->clip()) source->SetClip(clip);
       source->Play();
     } else {
       source->Stop();
