@@ -24,6 +24,23 @@ float Limit(float x) {
 
 }  // namespace
 
+float Mixer::Sample(const Voice& v, std::int64_t at, float t) {
+  // Four-point cubic (Catmull-Rom) between the samples at and at+1: clips at a lower rate than
+  // the device's come out smoother than along straight lines, with less of the grit above their
+  // own highest frequency. Around a loop's seam the neighbours come from its other end; a
+  // one-shot's edges repeat its first and last samples.
+  const auto sampleAt = [&v](std::int64_t i) {
+    if (i < 0) return v.loop ? v.data[v.frames + i] : v.data[0];
+    if (i >= v.frames) return v.loop ? v.data[i - v.frames] : v.data[v.frames - 1];
+    return v.data[i];
+  };
+  const float p0 = sampleAt(at - 1), p1 = v.data[at], p2 = sampleAt(at + 1), p3 = sampleAt(at + 2);
+  const float c1 = 0.5f * (p2 - p0);
+  const float c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
+  const float c3 = 0.5f * (p3 - p0) + 1.5f * (p1 - p2);
+  return ((c3 * t + c2) * t + c1) * t + p1;
+}
+
 Mixer::Mixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {
   for (auto& g : busGain_) g.store(1.0f);
   for (auto& h : busHeld_) h.store(false);
@@ -162,10 +179,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
       pos = std::fmod(pos, length);
     }
     const auto at = static_cast<std::int64_t>(pos);
-    const float frac = static_cast<float>(pos - static_cast<double>(at));
-    // The sample after the last is the first again for a loop: the seam is interpolated too.
-    const std::int64_t next = at + 1 < v.frames ? at + 1 : (v.loop ? 0 : at);
-    const float s = v.data[at] + (v.data[next] - v.data[at]) * frac;
+    const float s = Sample(v, at, static_cast<float>(pos - static_cast<double>(at)));
     gl += dl;
     gr += dr;
     out[2 * i] += s * gl;

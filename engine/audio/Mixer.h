@@ -80,6 +80,7 @@ class Mixer {
   };
   void Apply(const Command& c);
   void MixVoice(Voice& v, float* out, int frames);
+  static float Sample(const Voice& v, std::int64_t at, float t);
 
   const int outputRate_;
   mutable std::mutex lock_;

@@ -10,9 +10,11 @@
 #include <numeric>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/AudioSource.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -75,17 +77,20 @@ TEST(AudioMixerTest, PitchAndTheClipsOwnRateSetHowFastItPlaysAndAOneShotEnds) {
   }
 }
 
-TEST(AudioMixerTest, ALoopGoesOnAcrossItsEndWithoutAJump) {
+// A loop of four whole cycles of a sine, played slower than its rate: across its end the output
+// goes on along the same sine, as if the clip never ended.
+TEST(AudioMixerTest, ALoopGoesOnAcrossItsEndWithoutASeam) {
+  constexpr double kTwoPi = 6.283185307179586;
+  std::vector<float> cycles(100);
+  for (int i = 0; i < 100; ++i) cycles[i] = static_cast<float>(0.5 * std::sin(kTwoPi * 4 * i / 100.0));
   Mixer m(kRate);
-  const auto id = m.Start(Ramp(100), AudioBus::Game, true, {1, 0.75f, -1});
-  const auto out = Mix(m, 1000);
+  const auto id = m.Start(Clip(cycles), AudioBus::Game, true, {1, 0.75f, -1});
+  const auto out = Mix(m, 1000);  // 750 clip frames: seven seams
   EXPECT_TRUE(m.Playing(id));
-  // Interpolated across the seam: from the last sample back to the first, never a value
-  // outside the clip's own range.
-  for (int i = 0; i < 1000; ++i) ASSERT_LE(out[2 * i], 0.0991f) << i;
-  int wraps = 0;
-  for (int i = 1; i < 1000; ++i) wraps += out[2 * i] < out[2 * i - 2] ? 1 : 0;
-  EXPECT_GE(wraps, 7);  // 750 frames of clip per 1000: 7 or 8 seams
+  for (int i = 0; i < 1000; ++i) {
+    const double ideal = 0.5 * std::sin(kTwoPi * 4 * (0.75 * i) / 100.0);
+    ASSERT_NEAR(out[2 * i], ideal, 0.005) << "output frame " << i;
+  }
   m.Stop(id);
   Mix(m, 1);
   EXPECT_FALSE(m.Playing(id));
@@ -370,6 +375,37 @@ TEST_F(AudioSourceTest, ASourceStopsBeingHeardWithItsObjectAndFollowsItsSettings
   Engine::Frame(0.02f);
   Out(8);
   EXPECT_EQ(Out(8)[0], 0.0f);
+}
+
+// Heard from the main camera (at the origin, looking down +z): near sounds at full gain,
+// farther ones quieter, none past the source's maximum distance; to the camera's right on the
+// right.
+TEST_F(AudioSourceTest, PlacedSoundsAreQuieterFarFromTheCameraAndOnTheirSide) {
+  GameObject& eye = SceneManager::CreateObject("Camera");
+  eye.SetTag("MainCamera");
+  eye.AddComponent<Camera>();
+  AudioSource& sound = Source(Constant(0.5f, 100000), AudioBus::Game, true);
+  sound.spatialBlend = 1;
+  sound.minDistance = 4;
+  sound.maxDistance = 100;
+  sound.Play();
+  auto heard = [&](Vector3 at) {
+    sound.transform().SetPosition(at);
+    Engine::Frame(0.02f);
+    Out(64);
+    const auto out = Out(8);
+    return std::pair<float, float>{out[0], out[1]};
+  };
+  const auto near = heard({0, 0, 2}), mid = heard({0, 0, 20}), far = heard({0, 0, 60}), gone = heard({0, 0, 120});
+  const auto right = heard({10, 0, 10}), left = heard({-10, 0, 10});
+  EXPECT_NEAR(near.first + near.second, 2 * 0.5f * std::sqrt(0.5f), 1e-3) << "full gain within minDistance";
+  EXPECT_LT(mid.first, near.first * 0.4f);
+  EXPECT_LT(far.first, mid.first * 0.5f);
+  EXPECT_GT(far.first, 0.0f);
+  EXPECT_NEAR(gone.first + gone.second, 0.0f, 1e-6) << "past maxDistance";
+  EXPECT_GT(right.second, right.first * 2);
+  EXPECT_GT(left.first, left.second * 2);
+  EXPECT_NEAR(right.first + right.second, left.first + left.second, 1e-4) << "the same distance, the same loudness";
 }
 
 TEST_F(AudioSourceTest, WithoutADeviceSourcesKeepTheirClockAndNothingIsMixed) {
