@@ -7,6 +7,7 @@
 #include "app/scenes/LocalizedText.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
@@ -56,9 +57,12 @@ OptionsPage& OptionsPage::Build(GameObject& parent) {
       engine::AnchoredChild(*panel, "OptionsSections", {0.5f, 1}, {0, -86}, {kInnerWidth, kPanelHeight - 86 - 100}));
   page.BuildSoundSection();
   const Weak<OptionsPage> self(page);
-  LabelledButton(*panel, "OptionsCloseButton", {0.5f, 0}, {0, 56}, {240, 64}, kMuteColor, "Close", 30, [self] {
-    if (OptionsPage* p = self.Get()) p->Close();
-  });
+  auto& close =
+      LabelledButton(*panel, "OptionsCloseButton", {0.5f, 0}, {0, 56}, {240, 64}, kMuteColor, "Close", 30, [self] {
+        if (OptionsPage* p = self.Get()) p->Close();
+      });
+  // Return presses a page's main button, as on the other pages.
+  close.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
   root.SetActive(false);
   return page;
 }

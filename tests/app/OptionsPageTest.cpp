@@ -195,6 +195,14 @@ TEST_F(OptionsPageTest, TheSoundSectionStepsAndMutesTheVolumesKeepsThemAndSetsTh
   EXPECT_FALSE(Shown("OptionsPage"));
   EXPECT_EQ(Stack().pages.size(), stacked - 1);
   EXPECT_TRUE(Shown("MenuOptions"));
+  // Return closes it too, as it presses the other pages' main buttons.
+  Tap(Centre("OptionsButton"));
+  ASSERT_TRUE(Shown("OptionsPage"));
+  Input::PressKey(KeyCode::Return);
+  Step();
+  EXPECT_FALSE(Shown("OptionsPage"));
+  EXPECT_EQ(Stack().pages.size(), stacked - 1);
+
   // A stored value off the steps lands on them, and what is stored is what the engine hears.
   PlayerPrefs::SetInt(GameAudio::kMusicVolumeKey, 37);
   GameAudio::ApplyPreferences();
