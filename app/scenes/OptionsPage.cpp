@@ -9,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "l10n/UITextObserver.h"
@@ -74,7 +75,17 @@ GameObject& OptionsPage::AddSection(const std::string& name, const std::string& 
   GameObject& heading =
       engine::AnchoredChild(section, name + "Title", {0.5f, 1}, {0, 0}, {kInnerWidth, kSectionTitleHeight});
   KeyText(heading, name + "TitleText", titleKey, 30, TextAnchor::MiddleLeft, kSectionInk);
-  sectionsHeight_ += height + 12;
+  sectionsHeight_ += height + kSectionGap;
+  // The panel grows (about its middle) to hold every section above the close button.
+  auto& room = engine::RectTransform::Of(container);
+  const float more = sectionsHeight_ - kSectionGap - room.sizeDelta().y;
+  if (more > 0) {
+    room.SetSizeDelta({room.sizeDelta().x, room.sizeDelta().y + more});
+    if (GameObject* panel = panel_.Get()) {
+      auto& box = engine::RectTransform::Of(*panel);
+      box.SetSizeDelta({box.sizeDelta().x, box.sizeDelta().y + more});
+    }
+  }
   return section;
 }
 

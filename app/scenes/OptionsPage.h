@@ -27,12 +27,14 @@ class OptionsPage : public engine::Component {
       std::string_view("Mute"),    std::string_view("Unmute"), std::string_view("Close")};
   static constexpr int kStep = 10;
   static constexpr float kPanelWidth = 680, kPanelHeight = 460;
-  static constexpr float kRowHeight = 60, kSectionTitleHeight = 48;
+  static constexpr float kRowHeight = 60, kSectionTitleHeight = 48, kSectionGap = 12;
 
   // The page, hidden, over whatever `parent` holds (a canvas).
   static OptionsPage& Build(engine::GameObject& parent);
 
-  // A new section under the last one: its title, and a body `rows` rows high to fill.
+  // A new section under the last one: its title (a key of the language texts), and a body
+  // `rows` rows high to fill, kRowHeight apart from kSectionTitleHeight under its top. The
+  // panel grows to hold it.
   engine::GameObject& AddSection(const std::string& name, const std::string& titleKey, int rows);
 
   void Show();

@@ -138,6 +138,27 @@ TEST_F(OptionsPageTest, FitsEveryWindowInEveryLanguage) {
   }
 }
 
+// A section added later (as display or controls settings will be) stacks under the sound
+// section and the panel grows to hold it: nothing overlaps, the close button stays at the bottom.
+TEST_F(OptionsPageTest, ALaterSectionStacksUnderTheSoundSectionAndThePanelGrowsToHoldIt) {
+  Open(1280, 720, 0);
+  GameObject* root = SceneManager::Find("OptionsPage");
+  ASSERT_NE(root, nullptr);
+  auto* page = root->GetComponent<OptionsPage>();
+  const Rect before = Box(*SceneManager::Find("OptionsPagePanel"));
+  GameObject& extra = page->AddSection("OptionsExtra", "Options", 2);
+  Step();
+  const Rect after = Box(*SceneManager::Find("OptionsPagePanel"));
+  const Rect sound = Box(*SceneManager::Find("OptionsSound")), added = Box(extra);
+  const Rect close = Box(*SceneManager::Find("OptionsCloseButton"));
+  EXPECT_GT(after.height, before.height);
+  EXPECT_LE(after.height, 720);
+  EXPECT_LE(added.y + added.height, sound.y + 0.5f) << "under the sound section";
+  EXPECT_GE(added.y, close.y + close.height) << "above the close button";
+  EXPECT_TRUE(Inside(added, after));
+  EXPECT_TRUE(Inside(close, after));
+}
+
 TEST_F(OptionsPageTest, TheSoundSectionStepsAndMutesTheVolumesKeepsThemAndSetsTheAudioEngine) {
   Open(1280, 720, 0);
   ASSERT_TRUE(Shown("OptionsPage"));
