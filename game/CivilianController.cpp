@@ -52,7 +52,7 @@ void CivilianController::CallZombieDie(const engine::Collision&, bool) {
   if (isDead) return;
   iswalk = false;
   isDead = true;
-  engine::Audio::PlayAt("civilian_hit", transform().position());
+  engine::Audio::PlayAt("civilian_hit", transform().position(), 1.0f, 0.05f);
   Trigger(Name(AnimState::die));
   if (rgdBody) {
     rgdBody->SetConstraints(engine::RigidbodyConstraints::None);

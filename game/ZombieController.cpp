@@ -64,7 +64,7 @@ void ZombieController::CallZombieDie(const engine::Collision& collision, bool is
     normal = collision.GetContact(0).normal;
   }
   blood.Instantiate(point, engine::Quaternion::FromToRotation(Vector3::up(), normal));
-  engine::Audio::PlayAt(iscarhit ? "car_hit_zombie" : "zombie_death", point);
+  engine::Audio::PlayAt(iscarhit ? "car_hit_zombie" : "zombie_death", point, 1.0f, 0.08f);
   if (iscarhit) {
     Trigger(Name(AnimState::carhit));
     if (rgdBody) {

@@ -170,5 +170,5 @@ void GameAudio::MaybeGroan() {
       nearest = zombie;
     }
   }
-  if (nearest) Audio::PlayAt("zombie_groan", nearest->transform().position(), 0.9f);
+  if (nearest) Audio::PlayAt("zombie_groan", nearest->transform().position(), 0.9f, 0.12f);
 }

@@ -21,6 +21,7 @@ struct AudioState {
   std::array<bool, 2> muted{false, false};
   bool silenced = false;
   bool focused = true;
+  std::uint32_t variety = 2463534242u;
   std::vector<AudioSource*> sources;
   SystemHook hook{&Engine::OnLateFrame, [] { Audio::Update(); },
                   [this] {
@@ -108,12 +109,18 @@ Audio::Placement Audio::PlaceAt(const Vector3& position, float minDistance, floa
   return p;
 }
 
-void Audio::PlayAt(const std::string& clip, const Vector3& position, float volume) {
+void Audio::PlayAt(const std::string& clip, const Vector3& position, float volume, float pitchSpread) {
   Mixer* m = mixer();
   if (!m) return;
   const Placement p = PlaceAt(position, 4.0f, 120.0f);
   if (p.gain <= 0.0f) return;
-  if (m->Start(AudioClip::Find(clip), AudioBus::Game, false, {volume * p.gain, 1.0f, p.pan}) != 0) Heard(clip, *m);
+  // A generator of its own: varying a sound leaves the game's random sequence alone.
+  auto& seed = S().variety;
+  seed ^= seed << 13;
+  seed ^= seed >> 17;
+  seed ^= seed << 5;
+  const float pitch = 1.0f + pitchSpread * (static_cast<float>(seed % 2001) / 1000.0f - 1.0f);
+  if (m->Start(AudioClip::Find(clip), AudioBus::Game, false, {volume * p.gain, pitch, p.pan}) != 0) Heard(clip, *m);
 }
 
 void Audio::PlayFlat(const std::string& clip, AudioBus bus, float volume) {

@@ -42,7 +42,9 @@ class Audio {
   static void SetWindowFocused(bool focused);
 
   // A one-shot where the sound happens, for sounds that belong to no source (a death, a hit).
-  static void PlayAt(const std::string& clip, const Vector3& position, float volume = 1.0f);
+  // `pitchSpread`: each play is up to that much higher or lower (0.1: 10 %), so a sound heard
+  // many times in a row does not repeat itself exactly.
+  static void PlayAt(const std::string& clip, const Vector3& position, float volume = 1.0f, float pitchSpread = 0.0f);
   // A one-shot heard the same wherever the camera is, on `bus` (the interface's sounds are
   // not held while the game stands still).
   static void PlayFlat(const std::string& clip, AudioBus bus, float volume = 1.0f);

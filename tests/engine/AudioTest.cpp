@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -406,6 +407,28 @@ TEST_F(AudioSourceTest, PlacedSoundsAreQuieterFarFromTheCameraAndOnTheirSide) {
   EXPECT_GT(right.second, right.first * 2);
   EXPECT_GT(left.first, left.second * 2);
   EXPECT_NEAR(right.first + right.second, left.first + left.second, 1e-4) << "the same distance, the same loudness";
+}
+
+// A sound played where it happens, many times over, is not the same sound each time: its pitch
+// (and so its length) varies within the spread asked for.
+TEST_F(AudioSourceTest, ASoundPlayedAtAPlaceVariesItsPitchWithinTheSpread) {
+  const auto clip = AudioClip::Find("countdown");
+  ASSERT_NE(clip, nullptr);
+  const auto frames = static_cast<double>(clip->samples().size()) * kRate / clip->frequency();
+  std::vector<double> lengths;
+  for (int i = 0; i < 8; ++i) {
+    Audio::PlayAt("countdown", {0, 0, 0}, 1.0f, 0.2f);
+    int heard = 0;
+    for (int block = 0; block < 20; ++block) {
+      const auto out = Out(64);
+      for (int f = 0; f < 64; ++f) heard = std::fabs(out[2 * f]) > 1e-6f ? block * 64 + f + 1 : heard;
+    }
+    lengths.push_back(heard);
+    EXPECT_GT(heard, frames / 1.2 - 64) << i;
+    EXPECT_LT(heard, frames / 0.8 + 64) << i;
+  }
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_GT(lengths.back() - lengths.front(), frames * 0.05) << "the plays differ";
 }
 
 TEST_F(AudioSourceTest, WithoutADeviceSourcesKeepTheirClockAndNothingIsMixed) {
