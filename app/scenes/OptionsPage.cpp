@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "l10n/LanguageHandler.h"
 #include "l10n/UITextObserver.h"
 #include "native/CallMethod.h"
 #include "native/StackManager.h"
@@ -148,7 +149,13 @@ void OptionsPage::Refresh() {
       v->SetText(std::to_string(std::clamp(PlayerPrefs::GetInt(row.key, row.fallback), 0, 100)));
       v->color = muted ? kMutedInk : kInk;
     }
-    if (UIText* m = row.muteLabel.Get()) LocalizedText::Bind(*m, muted ? "Unmute" : "Mute");
+    if (UIText* m = row.muteLabel.Get()) {
+      // Bound to the key that says what a press does, and shown in the language now: binding
+      // the key a label already has leaves its text as it was.
+      const char* key = muted ? "Unmute" : "Mute";
+      LocalizedText::Bind(*m, key);
+      m->SetText(LanguageHandler::GetCurrentLanguageText(key));
+    }
   }
 }
 

@@ -159,6 +159,22 @@ TEST_F(OptionsPageTest, ALaterSectionStacksUnderTheSoundSectionAndThePanelGrowsT
   EXPECT_TRUE(Inside(close, after));
 }
 
+// The mute buttons say what a press does, in the player's language, after every change.
+TEST_F(OptionsPageTest, TheMuteButtonsSayWhatAPressDoesInThePlayersLanguage) {
+  Open(1280, 720, 1);  // French
+  auto label = [](const std::string& button) {
+    GameObject* g = SceneManager::Find(button);
+    return g ? g->transform().GetChild(0)->gameObject().GetComponent<UIText>()->text() : std::string("<missing>");
+  };
+  EXPECT_EQ(label("OptionsMusicMute"), "Couper");
+  EXPECT_EQ(label("OptionsEffectsMute"), "Couper");
+  Tap(Centre("OptionsMusicMute"));
+  EXPECT_EQ(label("OptionsMusicMute"), "Rétablir");
+  EXPECT_EQ(label("OptionsEffectsMute"), "Couper") << "the other row, refreshed with it";
+  Tap(Centre("OptionsMusicMute"));
+  EXPECT_EQ(label("OptionsMusicMute"), "Couper");
+}
+
 TEST_F(OptionsPageTest, TheSoundSectionStepsAndMutesTheVolumesKeepsThemAndSetsTheAudioEngine) {
   Open(1280, 720, 0);
   ASSERT_TRUE(Shown("OptionsPage"));
