@@ -117,7 +117,7 @@ void GameAudio::FollowCar() {
   // Revs rise with speed: idle at a standstill, an octave and more up at full speed.
   const float share = std::clamp(car->speed() / std::max(1.0f, car->maxSpeed), 0.0f, 1.4f);
   sound->pitch = 0.7f + 1.1f * share;
-  sound->volume = 0.35f + 0.3f * share;
+  sound->volume = 0.25f + 0.25f * share;  // under the music and the fight, not over them
   // The brakes squeal when pressed at speed, once a press; a press that flickers (the stop
   // sequence's braking is read at each physics step) squeals again only once the squeal is over.
   const bool braking = brakeInput_ > 0.1f && car->speed() > 6.0f;
