@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Vector3.h"
 #include "engine/audio/Mixer.h"

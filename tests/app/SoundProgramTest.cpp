@@ -121,7 +121,7 @@ long OnsetFrom(const std::vector<float>& s, long from, long within) {
 // the device's own block it is heard within 50 ms; the pause control (its click marks the
 // moment in the stream) quietens it all: the game's sounds stand still, the music is ducked.
 TEST_F(SoundProgramTest, PlayIsHeardAShotAtOnceAndThePausePageQuietensIt) {
-  auto result = Run({"--autoplay", "--seconds", "14", "--log-level", "debug", "--inject", "13 click-on PauseButton"});
+  auto result = Run({"--autoplay", "--seconds", "15", "--log-level", "debug", "--inject", "13 click-on PauseButton"});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   ASSERT_TRUE(result.Contains("audio device open (disk")) << result.output;
   const auto heard = Heard();
