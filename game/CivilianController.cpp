@@ -1,6 +1,7 @@
 #include "game/CivilianController.h"
 
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
 #include "game/LaneWalk.h"
 
 const char* CivilianController::Name(AnimState s) {
@@ -38,6 +39,7 @@ void CivilianController::CallZombieDie(const engine::Collision&, bool) {
   if (isDead) return;
   iswalk = false;
   isDead = true;
+  engine::Audio::PlayAt("civilian_hit", transform().position(), 1.0f, 0.05f);
   Trigger(Name(AnimState::die));
   LaneWalk::KnockOver(*this);
   if (triggerCollider) triggerCollider->SetEnabled(false);

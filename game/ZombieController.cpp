@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
 #include "game/DestroyThis.h"
 #include "game/GameManager.h"
 #include "game/LaneWalk.h"
@@ -52,6 +53,7 @@ void ZombieController::CallZombieDie(const engine::Collision& collision, bool is
     normal = collision.GetContact(0).normal;
   }
   blood.Instantiate(point, engine::Quaternion::FromToRotation(Vector3::up(), normal));
+  engine::Audio::PlayAt(iscarhit ? "car_hit_zombie" : "zombie_death", point, 1.0f, 0.08f);
   if (iscarhit) {
     Trigger(Name(AnimState::carhit));
     LaneWalk::KnockOver(*this);

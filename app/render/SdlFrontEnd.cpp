@@ -14,6 +14,7 @@
 
 #include "app/render/FrameRenderer.h"
 #include "app/render/PngWriter.h"
+#include "app/render/SdlAudioDevice.h"
 #include "app/render/SdlInput.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
@@ -103,6 +104,7 @@ std::optional<WorldView::View> SdlFrontEnd::CameraView() {
 SdlFrontEnd::SdlFrontEnd(const AppOptions& options) : options_(options) {}
 
 SdlFrontEnd::~SdlFrontEnd() {
+  audio_.reset();
   renderer_.reset();
   frame_.reset();
   window_.reset();
@@ -133,6 +135,7 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
       } else {
         Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + front->window_->rendererName() +
                   ", " + (front->window_->vsync() ? "vsync" : "60 Hz timer") + ")");
+        front->audio_ = SdlAudioDevice::Open();
       }
     } else {
       Log::Warning(std::string("cannot start SDL video: ") + SDL_GetError() + ": running headless");

@@ -16,6 +16,7 @@
 #include "app/runtime/InputScript.h"
 
 class FrameRenderer;
+class SdlAudioDevice;
 class SurfaceTarget;
 class WindowTarget;
 
@@ -52,6 +53,7 @@ class SdlFrontEnd final : public FrontEnd {
 
   AppOptions options_;
   std::unique_ptr<WindowTarget> window_;
+  std::unique_ptr<SdlAudioDevice> audio_;  // only a run with a window is heard
   std::unique_ptr<SurfaceTarget> frame_;
   std::unique_ptr<FrameRenderer> renderer_;
   std::optional<InputScript> script_;

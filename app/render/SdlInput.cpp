@@ -1,6 +1,7 @@
 #include "app/render/SdlInput.h"
 
 #include "engine/Application.h"
+#include "engine/audio/Audio.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -72,7 +73,11 @@ bool SdlInput::Feed(const SDL_Event& e, const Geometry& g) {
     }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseAll(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          ReleaseAll();
+          engine::Audio::SetWindowFocused(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: engine::Audio::SetWindowFocused(true); break;
         case SDL_WINDOWEVENT_MINIMIZED: engine::Application::SetPaused(true); break;
         case SDL_WINDOWEVENT_RESTORED: engine::Application::SetPaused(false); break;
         case SDL_WINDOWEVENT_CLOSE: return true;

@@ -172,6 +172,7 @@ void AddStartupOptions(CLI::App& app, AppOptions& out) {
   app.add_option("--next-scene", out.nextScene, "scene loaded when start-up is over")->check(Scene());
   app.add_option("--package-id", out.packageId, "package identifier of the app");
   app.add_flag("--portrait", out.portrait, "the game is played in portrait");
+  app.add_flag("--mute", out.mute, "no sound for this run (the stored volumes are kept)");
   app.add_option("--language", out.language, "device language (English, French, ...); default: from the locale")
       ->transform(CLI::Validator(
           [](std::string& value) -> std::string {

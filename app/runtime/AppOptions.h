@@ -37,6 +37,7 @@ struct AppOptions {
   std::string nextScene = "MainMenu";
   std::string packageId = "com.deadlane.highway";
   bool portrait = false;
+  bool mute = false;     // no sound for the run, whatever the volumes say
   std::string language;  // the device language; empty: from the locale
   // Pictures and the window.
   int windowWidth = 1280;

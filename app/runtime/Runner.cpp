@@ -30,6 +30,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "engine/audio/Audio.h"
 #include "game/GameManager.h"
 #include "game/Shoot.h"
 #include "hub/PluginManager.h"
@@ -68,6 +69,7 @@ void Runner::Configure(const AppOptions& options) {
   const std::string logFile = (std::filesystem::path(options.dataDir) / kLogFileName).string();
   if (Log::FilePath() != logFile && Log::OpenFile(logFile)) Log::Info("log file: " + logFile);
   SceneContent::Register(options);
+  engine::Audio::SetSilenced(options.mute);
   DesktopNativePlugin::Register();
   auto& plugin = DesktopNativePlugin::Config();
   plugin.installedApps = {options.installedApps.begin(), options.installedApps.end()};

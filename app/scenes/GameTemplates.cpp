@@ -76,7 +76,8 @@ Prefab GameTemplates::PlayerCar() {
     auto& shellFx = shells.AddComponent<engine::ParticleSystem>();
     shellFx.duration = 0.3f;
     auto& sound = gun.AddComponent<engine::AudioSource>();
-    sound.clipLength = 0.15f;
+    sound.SetClip("gunshot");
+    sound.minDistance = 12;
     auto& shoot = gun.AddComponent<Shoot>();
     shoot.Projectile = Projectile();
     shoot.spawnposition = Weak<GameObject>(muzzle);

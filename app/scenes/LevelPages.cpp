@@ -6,6 +6,7 @@
 
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
+#include "app/scenes/OptionsPage.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -255,23 +256,29 @@ class PauseBackKey : public engine::Component {
 
 PausePage& BuildPause(GameObject& canvas) {
   GameObject* panel = nullptr;
-  GameObject& root = Page(canvas, "PausePage", Color(0, 0, 0, 0.6f), {520, 430}, panel);
+  GameObject& root = Page(canvas, "PausePage", Color(0, 0, 0, 0.6f), {520, 520}, panel);
   auto& page = root.AddComponent<PausePage>();
-  PageText(*panel, "PauseTitle", {0, 160}, {480, 70}, 56, kText, "PAUSED");
+  PageText(*panel, "PauseTitle", {0, 200}, {480, 70}, 56, kText, "PAUSED");
   Weak<PausePage> self(&page);
-  auto& resume = MakeButton(*panel, "ResumeButton", "Resume", {0, 55}, {320, 80}, kGreen, false);
+  auto& resume = MakeButton(*panel, "ResumeButton", "Resume", {0, 100}, {320, 80}, kGreen, false);
   // Closing the page leaves the clock alone; resuming is closing it and starting the clock.
   resume.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->Close();
     engine::Time::SetTimeScale(1);
   });
   resume.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
-  MakeButton(*panel, "PauseRetryButton", "Retry", {0, -45}, {320, 80}, kGrey, false).onClick.ConnectForever([self] {
+  MakeButton(*panel, "PauseRetryButton", "Retry", {0, 0}, {320, 80}, kGrey, false).onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->Retry();
   });
-  MakeButton(*panel, "PauseMainMenuButton", "Main menu", {0, -145}, {320, 80}, kGrey, false)
+  MakeButton(*panel, "PauseMainMenuButton", "Main menu", {0, -100}, {320, 80}, kGrey, false)
       .onClick.ConnectForever([self] {
         if (auto* p = self.Get()) p->MainMenu();
+      });
+  // Over the pause page, which stays open beneath it.
+  const Weak<OptionsPage> options(OptionsPage::Build(canvas));
+  MakeButton(*panel, "PauseOptionsButton", "Options", {0, -200}, {320, 80}, kGrey, false)
+      .onClick.ConnectForever([options] {
+        if (auto* p = options.Get()) p->Show();
       });
   root.AddComponent<PauseBackKey>();
   root.SetActive(false);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/scenes/InterfaceParts.h"
+#include "app/scenes/OptionsPage.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -169,6 +170,13 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
         if (MenuOptionPages* p = self.Get()) p->ShowExitPage();
       });
   KeyLabel(exit, "ExitButtonText", "Exit", 30);
+  const Weak<OptionsPage> options(OptionsPage::Build(modal));
+  GameObject& optionsButton =
+      // Beside the VIP button: the top-left corner is the house ads' slider icon.
+      ButtonAt(root, "OptionsButton", {1, 1}, {-330, -50}, {220, 64}, Color(0.25f, 0.42f, 0.3f, 1), [options] {
+        if (OptionsPage* p = options.Get()) p->Show();
+      });
+  KeyLabel(optionsButton, "OptionsButtonText", "Options", 28);
 
   // The drop-down form of the choice: a press opens the list of the languages.
   GameObject& list = AnchoredChild(root, "LanguageDropdown", {0, 0}, {20, 20}, {240, 52});

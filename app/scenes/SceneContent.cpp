@@ -20,6 +20,7 @@
 #include "analytics/GameAnalytics_Handler_Vantor.h"
 #include "analytics/OneSignalHandler_Vantor.h"
 #include "analytics/TrackInstallsHandler.h"
+#include "app/scenes/GameAudio.h"
 #include "data/GameDataHandler.h"
 #include "engine/SceneManager.h"
 #include "engine/WebRequest.h"
@@ -168,6 +169,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("DesktopNativeScreen").AddComponent<DesktopNativeScreen>();
   // Pointer presses reach the interface of whichever scene is showing.
   service("EventSystem").AddComponent<engine::EventSystem>();
+  service("GameAudio").AddComponent<GameAudio>();
   StoreContent::AddServices(scene, hubObject, options);
   SocialContent::AddServices(scene, hubObject, options);
   HouseAdContent::AddStartupServices(scene, hubObject, options);

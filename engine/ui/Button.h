@@ -13,6 +13,10 @@ class Button : public Selectable {
   Event<> onClick;
 
   bool Click() override;
+
+  // Raised for every button's press, before its own listeners: where the interface's click
+  // sound is played.
+  static Event<>& AnyClicked();
 };
 
 }  // namespace engine

@@ -76,13 +76,22 @@ TEST_F(LevelPagesLayoutTest, ThePauseControlOpensThePausePageWhoseButtonsResumeR
   Tap(kPause);
   ASSERT_TRUE(Showing("PausePage"));
   EXPECT_EQ(Time::timeScale(), 0.0f);
-  // The page's panel: 520 × 430 in the middle, its buttons 320 × 80 stacked.
-  EXPECT_EQ(ControlAt({640, 415}), "ResumeButton");
-  EXPECT_EQ(ControlAt({640, 315}), "PauseRetryButton");
-  EXPECT_EQ(ControlAt({640, 215}), "PauseMainMenuButton");
-  EXPECT_EQ(ControlAt({640 + 170, 415}), "") << "beside the buttons";
+  // The page's panel: 520 × 520 in the middle, its buttons 320 × 80 stacked.
+  EXPECT_EQ(ControlAt({640, 460}), "ResumeButton");
+  EXPECT_EQ(ControlAt({640, 360}), "PauseRetryButton");
+  EXPECT_EQ(ControlAt({640, 260}), "PauseMainMenuButton");
+  EXPECT_EQ(ControlAt({640, 160}), "PauseOptionsButton");
+  EXPECT_EQ(ControlAt({640 + 170, 460}), "") << "beside the buttons";
   EXPECT_EQ(ControlAt(kPause), "") << "the page covers the HUD";
-  Tap({640, 415});
+  // The options page opens over the pause page and closes back to it, the game still paused.
+  Tap({640, 160});
+  ASSERT_TRUE(Showing("OptionsPage"));
+  EXPECT_EQ(ControlAt({640, 460}), "") << "the options page covers the pause page";
+  Tap({640, 186});
+  EXPECT_FALSE(Showing("OptionsPage"));
+  EXPECT_TRUE(Showing("PausePage"));
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  Tap({640, 460});
   EXPECT_FALSE(Showing("PausePage"));
   EXPECT_EQ(Time::timeScale(), 1.0f) << "resume restarts the clock";
 
@@ -95,7 +104,7 @@ TEST_F(LevelPagesLayoutTest, ThePauseControlOpensThePausePageWhoseButtonsResumeR
   EXPECT_EQ(Time::timeScale(), 1.0f);
 
   Tap(kPause);
-  Input::SetMousePosition({640, 315});
+  Input::SetMousePosition({640, 360});
   Input::SetMouseButton(0, true);
   Step();
   Input::SetMouseButton(0, false);
@@ -105,7 +114,7 @@ TEST_F(LevelPagesLayoutTest, ThePauseControlOpensThePausePageWhoseButtonsResumeR
   Step();
 
   Tap(kPause);
-  Input::SetMousePosition({640, 215});
+  Input::SetMousePosition({640, 260});
   Input::SetMouseButton(0, true);
   Step();
   Input::SetMouseButton(0, false);

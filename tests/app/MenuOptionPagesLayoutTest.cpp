@@ -9,9 +9,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/MenuOptionPages.h"
+#include "app/scenes/OptionsPage.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -251,7 +253,9 @@ TEST(MenuOptionPagesLabels, EveryLabelIsInTheShippedTextsInEveryLanguage) {
     }
     filled[line.substr(0, tab)] = n;
   }
-  for (std::string_view key : MenuOptionPages::kLabels) {
+  std::vector<std::string_view> keys(MenuOptionPages::kLabels.begin(), MenuOptionPages::kLabels.end());
+  keys.insert(keys.end(), OptionsPage::kLabels.begin(), OptionsPage::kLabels.end());
+  for (std::string_view key : keys) {
     auto it = filled.find(std::string(key));
     ASSERT_NE(it, filled.end()) << key;
     EXPECT_EQ(it->second, columns) << key << " lacks a language";

@@ -85,6 +85,7 @@ const Screen_ kScreens[] = {
     {"language_page", BuildMenu, [] { ShowHidden("LanguagePage"); }},
     {"exit_page", BuildMenu, [] { ShowHidden("ExitPage"); }},
     {"vip_badge", BuildMenu, [] { ShowHidden("VIPActiveBadge"); }},
+    {"options_page", BuildMenu, [] { ShowHidden("OptionsPage"); }},
     {"subscription_page", BuildMenu,
      [] {
        if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
@@ -108,6 +109,11 @@ const Screen_ kScreens[] = {
        for (const char* answer : {"RateButton", "ThankYouButton", "LaterButton"}) ShowHidden(answer);
      }},
     {"pause_page", BuildLevel, [] { GameManager::instance->ShowPausePaeg(); }},
+    {"pause_options_page", BuildLevel,
+     [] {
+       GameManager::instance->ShowPausePaeg();
+       ShowHidden("OptionsPage");
+     }},
     {"login", [](Scene& s) { SocialContent::BuildLoginScene(s, AppOptions{}); }, [] {}},
     {"friends", SocialContent::BuildFriendsScene, [] {}},
     {"sample_menu", SocialContent::BuildSampleMenu, [] {}},
@@ -126,8 +132,8 @@ const WindowSize kSizes[] = {{1280, 720}, {800, 600}, {540, 960}};
 const std::set<std::string> kNames = {"DEADLANE", "DEADLANE VIP", "II"};
 // Words that are the same in a language as in English, as that language writes them.
 const std::set<std::pair<std::string, std::string>> kSameWord = {
-    {"VIP", "FRENCH"},   {"VIP", "GERMAN"},   {"VIP", "SPANISH"},          {"Pause", "FRENCH"},
-    {"Pause", "GERMAN"}, {"Level", "GERMAN"}, {"Distance (km)", "FRENCH"}, {"No", "SPANISH"},
+    {"VIP", "FRENCH"},   {"VIP", "GERMAN"},           {"VIP", "SPANISH"}, {"Pause", "FRENCH"},   {"Pause", "GERMAN"},
+    {"Level", "GERMAN"}, {"Distance (km)", "FRENCH"}, {"No", "SPANISH"},  {"Options", "FRENCH"},
 };
 
 // The observer that keeps the text in the language: on the text's object or one above it (a

@@ -173,7 +173,9 @@ inline std::vector<std::string> TextsThatDoNotFit(int width, int height, int min
       const auto placement = RectTransform::FrameOf(at->second->gameObject());
       const Rect r = placement.CanvasRect();
       const float scale = c ? c->scaleFactor() : 1.0f;
-      if (std::fabs(r.xMin() * scale - d.rect.x) < 0.5f && std::fabs(r.width * scale - d.rect.w) < 0.5f) {
+      // Place and size both: rows of a page repeat names and texts ("-", "+") at the same x.
+      if (std::fabs(r.xMin() * scale - d.rect.x) < 0.5f && std::fabs(r.width * scale - d.rect.w) < 0.5f &&
+          std::fabs(static_cast<float>(height) - r.yMax() * scale - d.rect.y) < 0.5f) {
         text = at->second;
         canvas = c;
         pixelScale = scale * placement.scale.y;
