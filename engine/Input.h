@@ -25,6 +25,8 @@ enum class KeyCode {
   S,
   W,
   Backspace,
+  Tab,
+  Shift,  // either shift key
   Count
 };
 

@@ -173,11 +173,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
           },
           ""));
   std::string window = "1280x720";
-  app.add_option("--window", window, "window (and off-screen picture) size WxH")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-      ->check([](const std::string& v) {
-        return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each";
-      });
+  auto* windowOption = app.add_option("--window", window, "window (and off-screen picture) size WxH")
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                           ->check([](const std::string& v) {
+                             return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each";
+                           });
+  app.add_flag("--fullscreen", out.fullscreen, "start in borderless full screen (F11 or Alt+Enter toggles it)");
   app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
   std::vector<std::string> every;
   app.add_option(
@@ -269,6 +270,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
                        : storeConfirm == "at-once" ? StoreConfirm::AtOnce
                                                    : StoreConfirm::Default;
     ParseSize(window, &out.windowWidth, &out.windowHeight);
+    out.windowGiven = windowOption->count() > 0;
     if (!every.empty()) {
       std::size_t used = 0;
       double seconds = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -13,6 +14,11 @@ void KeyboardShortcut::Update() {
   if (key == KeyCode::None || !Input::GetKeyDown(key) || InputField::TakesKeyboard()) return;
   Selectable* control = gameObject().GetComponent<Selectable>();
   if (!control || !control->IsInteractable()) return;
+  // Return belongs to the control the player moved the focus to, when that is another one.
+  if (const EventSystem* events = EventSystem::current();
+      key == KeyCode::Return && events && events->focused() && events->focused() != control) {
+    return;
+  }
   const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
   const float scale = canvas ? canvas->scaleFactor() : 1.0f;
   const Vector2 middle = RectTransform::FrameOf(gameObject()).CanvasRect().center() * scale;
