@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -116,6 +117,10 @@ Selectable* FocusNavigator::DefaultFocus(const std::vector<Selectable*>& candida
 }
 
 void FocusNavigator::Focus(Selectable* control) {
+  // Where the focus went, for the player's log and for scripts that follow it.
+  if (control && control != focus_.Get() && shown_ && !driving_) {
+    engine::Log::Info("focus: " + control->gameObject().name());
+  }
   focus_ = control;
   if (engine::EventSystem* events = engine::EventSystem::current()) events->SetFocused(focused());
 }
