@@ -58,6 +58,12 @@ void PushKey(const std::string& name, bool down, std::uint32_t windowId) {
   e.key.windowID = windowId;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+  // Steps are split at spaces: "Left_Alt" is SDL's "Left Alt".
+  if (e.key.keysym.sym == SDLK_UNKNOWN) {
+    std::string spaced = name;
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    e.key.keysym.sym = SDL_GetKeyFromName(spaced.c_str());
+  }
   if (e.key.keysym.sym == SDLK_UNKNOWN) {
     Log::Warning("input step: no key named " + name);
     return;
@@ -275,7 +281,14 @@ void SdlFrontEnd::PadStep(const InputScript::Step& step) {
     Log::Info("input step: virtual pad unplugged");
     return;
   }
+  const bool plugged = virtualPad_ != nullptr;
   if (!AttachVirtualPad() || step.name == "connect") return;
+  if (!plugged) {
+    // The game opens the pad when it reads of its arrival, in the next frame: what the pad
+    // does waits for that, as nothing a pad does before it is opened reaches a game.
+    deferredPadSteps_.push_back(step);
+    return;
+  }
   if (step.action == InputScript::Step::Action::PadAxis) {
     const int axis = IndexOf(InputScript::PadAxisNames(), step.name);
     const float v = std::clamp(step.x, -1.0f, 1.0f);
@@ -295,6 +308,9 @@ void SdlFrontEnd::RunScript() {
     if (virtualPad_) SDL_JoystickSetVirtualButton(virtualPad_, button, 0);
   }
   pendingPadUps_.clear();
+  std::vector<InputScript::Step> deferred;
+  deferred.swap(deferredPadSteps_);
+  for (const InputScript::Step& step : deferred) PadStep(step);
   for (const Point& p : pendingReleases_) PushMouse(SDL_MOUSEBUTTONUP, p.x, p.y, id);
   pendingReleases_.clear();
   for (const std::string& key : pendingKeyUps_) PushKey(key, false, id);

@@ -89,6 +89,7 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   // The scripted virtual pad: its joystick and the buttons a tap lets go in the next frame.
   _SDL_Joystick* virtualPad_ = nullptr;
   std::vector<int> pendingPadUps_;
+  std::vector<InputScript::Step> deferredPadSteps_;  // steps of the frame the pad was plugged in
 
   AppOptions options_;
   std::unique_ptr<WindowTarget> window_;
