@@ -16,6 +16,7 @@
 #include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRaycaster.h"
@@ -49,6 +50,60 @@ bool ReadingOrder(const Selectable* a, const Selectable* b) {
   return ca.x < cb.x;
 }
 
+engine::ScrollRect* ScrollRowOf(const Selectable& control) {
+  for (const engine::Transform* t = control.gameObject().transform().parent(); t; t = t->parent()) {
+    if (auto* s = t->gameObject().GetComponent<engine::ScrollRect>(); s && s->isActiveAndEnabled()) return s;
+  }
+  return nullptr;
+}
+
+engine::RectTransform* ViewportOf(engine::ScrollRect& scroll) {
+  engine::RectTransform* view = scroll.viewport.Get();
+  return view ? view : &engine::RectTransform::Of(scroll.gameObject());
+}
+
+bool IsUnder(const GameObject& object, const GameObject& ancestor) {
+  for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
+    if (&t->gameObject() == &ancestor) return true;
+  }
+  return false;
+}
+
+// A control scrolled out of its row's view can still take the focus (the row then scrolls
+// it in) when the row itself is in reach where the control would come into view.
+bool ReachableByScrolling(const Selectable& control, Vector2 middle) {
+  engine::ScrollRect* scroll = ScrollRowOf(control);
+  if (!scroll) return false;
+  const engine::Canvas* canvas = scroll->gameObject().GetComponentInParent<engine::Canvas>();
+  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  const Rect v = ViewportOf(*scroll)->canvasRect();
+  const Vector2 inside{std::clamp(middle.x, (v.x + 1) * scale, (v.x + v.width - 1) * scale),
+                       std::clamp(middle.y, (v.y + 1) * scale, (v.y + v.height - 1) * scale)};
+  const GameObject* hit = engine::UIRaycaster::RaycastObject(inside);
+  return hit && IsUnder(*hit, scroll->gameObject());
+}
+
+// Moves the control's row so that the whole control is in view.
+void ScrollIntoView(const Selectable& control) {
+  engine::ScrollRect* scroll = ScrollRowOf(control);
+  if (!scroll || !scroll->content.Get()) return;
+  const Rect c = scroll->content.Get()->canvasRect(), v = ViewportOf(*scroll)->canvasRect();
+  const Rect r = engine::RectTransform::FrameOf(control.gameObject()).CanvasRect();
+  Vector2 position = scroll->normalizedPosition();
+  // The content moving right (up) by d lowers the position by d over what is hidden.
+  auto shift = [](float low, float high, float viewLow, float viewHigh) {
+    if (low < viewLow) return viewLow - low;
+    if (high > viewHigh) return viewHigh - high;
+    return 0.0f;
+  };
+  if (scroll->horizontal && c.width - v.width > 1e-4f)
+    position.x -= shift(r.x, r.x + r.width, v.x, v.x + v.width) / (c.width - v.width);
+  if (scroll->vertical && c.height - v.height > 1e-4f)
+    position.y -= shift(r.y, r.y + r.height, v.y, v.y + v.height) / (c.height - v.height);
+  if (position.x != scroll->normalizedPosition().x || position.y != scroll->normalizedPosition().y)
+    scroll->SetNormalizedPosition(position);
+}
+
 }  // namespace
 
 Rect FocusNavigator::ScreenRect(const Selectable& control) {
@@ -66,7 +121,8 @@ std::vector<Selectable*> FocusNavigator::Reachable() {
         if (!control->IsInteractable()) continue;
         const Rect r = ScreenRect(*control);
         if (r.width <= 0 || r.height <= 0) continue;
-        if (engine::UIRaycaster::Raycast(r.center()) != control) continue;
+        if (engine::UIRaycaster::Raycast(r.center()) != control && !ReachableByScrolling(*control, r.center()))
+          continue;
         if (std::find(found.begin(), found.end(), control) == found.end()) found.push_back(control);
       }
     }
@@ -121,6 +177,7 @@ void FocusNavigator::Focus(Selectable* control) {
   if (control && control != focus_.Get() && shown_ && !driving_) {
     engine::Log::Info("focus: " + control->gameObject().name());
   }
+  if (control && control != focus_.Get() && shown_) ScrollIntoView(*control);
   focus_ = control;
   if (engine::EventSystem* events = engine::EventSystem::current()) events->SetFocused(focused());
 }

@@ -8,7 +8,8 @@
 // keys steer and brake instead (see HeldKeys).
 //
 // Only controls a tap could reach take the focus: interactable, and not covered at their
-// middle by a page or panel drawn over them.
+// middle by a page or panel drawn over them. A control scrolled out of its row's view counts
+// when the row is in reach; the row scrolls it into view as it takes the focus.
 
 #include <vector>
 

@@ -21,9 +21,13 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UIImage.h"
 #include "platform/driving/DrivingInput.h"
 #include "platform/driving/TouchControls.h"
 #include "tests/support/EngineFixture.h"
@@ -338,6 +342,62 @@ TEST_F(FocusTest, AtTheWheelTheArrowsSteerAndNoFocusShows) {
   EXPECT_FALSE(navigator->driving());
   Key(KeyCode::DownArrow);
   EXPECT_EQ(Focused(), "ResumeButton");
+}
+
+// A row of eight buttons 150 wide, 200 apart, in a scroll row showing 600 of their 1600: the
+// focus walks on into the hidden ones, and the row scrolls each into view.
+class FocusScrollTest : public EngineTest {};
+
+TEST_F(FocusScrollTest, TheFocusScrollsARowToTheButtonsItHides) {
+  Screen::SetSize(1280, 720);
+  SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+  GameObject& canvas = SceneManager::CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto place = [](GameObject& g, GameObject& parent, Rect r) {
+    g.transform().SetParent(&parent.transform(), false);
+    auto& rt = RectTransform::Of(g);
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetAnchoredPosition({r.x, r.y});
+    rt.SetSizeDelta({r.width, r.height});
+    return &rt;
+  };
+  GameObject& row = SceneManager::CreateObject("Row");
+  place(row, canvas, {100, 100, 600, 200});
+  row.AddComponent<RectMask2D>();
+  auto& scroll = row.AddComponent<ScrollRect>();
+  scroll.vertical = false;
+  GameObject& content = SceneManager::CreateObject("Content");
+  scroll.content = Weak<RectTransform>(*place(content, row, {0, 0, 1600, 200}));
+  content.AddComponent<UIImage>();
+  for (int i = 0; i < 8; ++i) {
+    GameObject& item = SceneManager::CreateObject("Item" + std::to_string(i));
+    place(item, content, {25.0f + 200.0f * static_cast<float>(i), 50, 150, 100});
+    item.AddComponent<UIImage>();
+    item.AddComponent<Button>();
+  }
+  auto& navigator = SceneManager::CreateObject("FocusNavigator").AddComponent<FocusNavigator>();
+  Step();
+  EXPECT_EQ(FocusNavigator::Reachable().size(), 8u) << "the hidden ones too";
+  auto key = [](KeyCode k) {
+    Input::PressKey(k);
+    Step();
+    Step();
+  };
+  key(KeyCode::RightArrow);
+  for (int i = 1; i < 8; ++i) {
+    key(KeyCode::RightArrow);
+    ASSERT_NE(navigator.focused(), nullptr);
+    EXPECT_EQ(navigator.focused()->gameObject().name(), "Item" + std::to_string(i));
+    const Rect r = FocusNavigator::ScreenRect(*navigator.focused());
+    EXPECT_GE(r.x, 100 - 0.01f) << i << ": in view";
+    EXPECT_LE(r.x + r.width, 700 + 0.01f) << i << ": in view";
+  }
+  // Just far enough: the last button's right edge (1575 of 1600) at the view's right edge.
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), (1575.0f - 600.0f) / 1000.0f, 0.001f);
+  for (int i = 0; i < 7; ++i) key(KeyCode::LeftArrow);
+  EXPECT_EQ(navigator.focused()->gameObject().name(), "Item0");
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 25.0f / 1000.0f, 0.001f) << "and back to the first";
 }
 
 // ---- the window state ---------------------------------------------------------------------
