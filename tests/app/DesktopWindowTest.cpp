@@ -228,7 +228,8 @@ TEST_F(DesktopWindowTest, StartPausesAndBResumesTheLevel) {
 
 // The menu and its pages with the pad alone: the d-pad moves the focus from Play down to the
 // Language button, A opens the language page, the d-pad chooses a language and A takes it, B
-// closes the page and the focus is back on the menu's Play button.
+// closes the page and the focus is back on the menu's Play button; the pad is unplugged and
+// plugged in again.
 TEST_F(DesktopWindowTest, ThePadMovesAVisibleFocusThroughTheMenuAndItsPages) {
   auto report = dir_ / "frame.json";
   auto shot = dir_ / "menu.png";
@@ -251,8 +252,13 @@ TEST_F(DesktopWindowTest, ThePadMovesAVisibleFocusThroughTheMenuAndItsPages) {
   EXPECT_LT(picture->At(fx, fy, 2), 100);
 
   auto closed = Run({"--seconds", "4", "--window", "960x540", "--inject",
-                     "0.5 pad dpdown; 1 pad dpdown; 1.5 pad a; 2.5 pad b", "--frame-report", report.string()});
+                     "0.5 pad dpdown; 1 pad dpdown; 1.5 pad a; 2.5 pad b; 3 pad disconnect; 3.5 pad connect",
+                     "--frame-report", report.string()});
   ASSERT_EQ(closed.exitCode, 0) << closed.output;
+  // Unplugged and plugged in again while the game runs.
+  EXPECT_TRUE(closed.Contains("gamepad disconnected")) << closed.output;
+  const auto first = closed.output.find("gamepad connected");
+  EXPECT_NE(closed.output.find("gamepad connected", first + 1), std::string::npos) << closed.output;
   elements = Elements(ReadJson(report));
   EXPECT_FALSE(elements.contains("LanguageTitleText")) << "B closed the page\n" << closed.output;
   ASSERT_TRUE(elements.contains("FocusFrameTop"));
