@@ -465,6 +465,8 @@ bool SdlFrontEnd::BeforeFrame() {
     while (SDL_PollEvent(&e)) {
       // Shown, uncovered, resized: the window may have lost its picture.
       if (e.type == SDL_WINDOWEVENT) windowEvent_ = true;
+      // Alt let go in another window comes up here never.
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) altHeld_ = false;
       if (FullscreenKey(e)) continue;
       if (input_->Feed(e, geometry)) open = false;
     }

@@ -229,16 +229,16 @@ void FocusNavigator::Update() {
   const bool moved = direction.x != 0 || direction.y != 0 || tab;
   if (!shown_ && !moved) return;
 
-  // Return presses the focused control first, before the focus moves in this frame; a control
-  // Return presses by its own shortcut is left to it.
   Selectable* current = focus_.Get();
-  if (shown_ && current && current->IsInteractable() && Input::GetKeyDown(KeyCode::Return) &&
-      !HasReturnShortcut(*current)) {
-    current->Click();
-  }
-
   const std::vector<Selectable*> candidates = Reachable();
   const bool valid = current && std::find(candidates.begin(), candidates.end(), current) != candidates.end();
+  // Return presses the focused control, while a tap could reach it; a control Return presses
+  // by its own shortcut is left to it. The focus moves on in a later frame, over what the
+  // press has opened or closed.
+  if (shown_ && valid && Input::GetKeyDown(KeyCode::Return) && !HasReturnShortcut(*current)) {
+    current->Click();
+    return;
+  }
   if (!shown_ || !valid) {
     // The first key shows where the focus is; the page changed under it: the new page's main
     // button.
