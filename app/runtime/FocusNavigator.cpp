@@ -269,7 +269,8 @@ void FocusNavigator::PlaceFrame() {
   frame->SetActive(control != nullptr);
   if (!control) return;
   const float width = std::max(3.0f, std::round(static_cast<float>(engine::Screen::height()) / 180.0f));
-  const float gap = width;
+  // Close around the control: rows of buttons stand a few pixels apart.
+  const float gap = std::max(1.0f, std::round(width / 2));
   const Rect r = ScreenRect(*control);
   const float x0 = r.x - gap - width, y0 = r.y - gap - width;
   const float w = r.width + 2 * (gap + width), h = r.height + 2 * (gap + width);
