@@ -11,6 +11,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/KeyboardShortcut.h"
@@ -113,20 +114,30 @@ Rect FocusNavigator::ScreenRect(const Selectable& control) {
   return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
 
-std::vector<Selectable*> FocusNavigator::Reachable() {
+std::vector<Selectable*> FocusNavigator::ReachableInDrawOrder() {
   std::vector<Selectable*> found;
+  const float screenW = static_cast<float>(engine::Screen::width()),
+              screenH = static_cast<float>(engine::Screen::height());
   for (engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
     for (GameObject* element : canvas->ElementsInDrawOrder()) {
       for (Selectable* control : element->GetComponents<Selectable>()) {
         if (!control->IsInteractable()) continue;
         const Rect r = ScreenRect(*control);
         if (r.width <= 0 || r.height <= 0) continue;
+        // A catcher over the whole screen (a tap beside an open list closes it) is no button a
+        // player aims at.
+        if (r.x <= 0 && r.y <= 0 && r.x + r.width >= screenW && r.y + r.height >= screenH) continue;
         if (engine::UIRaycaster::Raycast(r.center()) != control && !ReachableByScrolling(*control, r.center()))
           continue;
         if (std::find(found.begin(), found.end(), control) == found.end()) found.push_back(control);
       }
     }
   }
+  return found;
+}
+
+std::vector<Selectable*> FocusNavigator::Reachable() {
+  std::vector<Selectable*> found = ReachableInDrawOrder();
   std::stable_sort(found.begin(), found.end(), ReadingOrder);
   return found;
 }
@@ -166,10 +177,30 @@ bool FocusNavigator::IsDriving() {
 Selectable* FocusNavigator::focused() const { return shown_ && !driving_ ? focus_.Get() : nullptr; }
 
 Selectable* FocusNavigator::DefaultFocus(const std::vector<Selectable*>& candidates) const {
-  for (Selectable* c : candidates) {
-    if (HasReturnShortcut(*c)) return c;
+  if (candidates.empty()) return nullptr;
+  // A drop-down's list opened from the focus: its selected option; the list closed again: the
+  // drop-down.
+  if (engine::Dropdown* dropdown = dropdown_.Get()) {
+    const std::string name = dropdown->isExpanded()
+                                 ? dropdown->gameObject().name() + "_Option_" + std::to_string(dropdown->value())
+                                 : dropdown->gameObject().name();
+    for (Selectable* c : candidates) {
+      if (c->gameObject().name() == name) return c;
+    }
   }
-  return candidates.empty() ? nullptr : candidates.front();
+  // The page on top: its main button, or its first button in reading order.
+  const std::vector<Selectable*> drawn = ReachableInDrawOrder();
+  for (auto c = drawn.rbegin(); c != drawn.rend(); ++c) {
+    if (HasReturnShortcut(**c)) return *c;
+  }
+  const engine::Canvas* top =
+      drawn.empty() ? nullptr : drawn.back()->gameObject().GetComponentInParent<engine::Canvas>();
+  const engine::Canvas* topRoot = top ? &top->rootCanvas() : nullptr;
+  for (Selectable* c : candidates) {
+    const engine::Canvas* canvas = c->gameObject().GetComponentInParent<engine::Canvas>();
+    if (canvas && &canvas->rootCanvas() == topRoot) return c;
+  }
+  return candidates.front();
 }
 
 void FocusNavigator::Focus(Selectable* control) {
@@ -236,6 +267,8 @@ void FocusNavigator::Update() {
   // by its own shortcut is left to it. The focus moves on in a later frame, over what the
   // press has opened or closed.
   if (shown_ && valid && Input::GetKeyDown(KeyCode::Return) && !HasReturnShortcut(*current)) {
+    auto* dropdown = dynamic_cast<engine::Dropdown*>(current);
+    if (dropdown) dropdown_ = dropdown;
     current->Click();
     return;
   }

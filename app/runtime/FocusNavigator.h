@@ -4,7 +4,7 @@
 // nearest button in that direction, Tab (Shift+Tab back) and the right shoulder step through
 // the buttons in reading order, and Return or A presses the focused one. The focus starts on
 // the page's main button (the one Return presses), follows the top page as pages open and
-// close, and goes away when the mouse is used, as desktop games do. At the wheel the same
+// close (into a drop-down's list and back), and goes away when the mouse is used, as desktop games do. At the wheel the same
 // keys steer and brake instead (see HeldKeys).
 //
 // Only controls a tap could reach take the focus: interactable, and not covered at their
@@ -19,6 +19,7 @@
 #include "engine/ui/Rect.h"
 
 namespace engine {
+class Dropdown;
 class GameObject;
 class Selectable;
 }  // namespace engine
@@ -34,6 +35,8 @@ class FocusNavigator : public engine::Component {
 
   // The controls the focus can go to now, in reading order (top row first, left to right).
   static std::vector<engine::Selectable*> Reachable();
+  // The same, in the order they are drawn (the top page's last).
+  static std::vector<engine::Selectable*> ReachableInDrawOrder();
   // The control's rectangle in screen pixels (y up).
   static engine::Rect ScreenRect(const engine::Selectable& control);
   // The candidate nearest `from` in `direction` (one of the four axis directions), or
@@ -55,6 +58,7 @@ class FocusNavigator : public engine::Component {
   bool driving_ = false;
   bool shown_ = false;  // the player works the interface with keys or a pad
   engine::Weak<engine::Selectable> focus_;
+  engine::Weak<engine::Dropdown> dropdown_;  // the drop-down whose list the focus opened last
   engine::Vector2 lastMouse_{-1, -1};
   engine::Weak<engine::GameObject> frame_;
   engine::Weak<engine::GameObject> sides_[4];

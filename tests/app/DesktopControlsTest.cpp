@@ -22,8 +22,10 @@
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -319,6 +321,34 @@ TEST_F(FocusTest, APageOnTopTakesTheFocusAndGivesItBackWhenItCloses) {
   Step();
   Step();
   EXPECT_EQ(Focused(), "PlayButton") << "back on the menu's main button";
+}
+
+// A drop-down in the lower-left corner: Return opens its list with the focus on the option
+// chosen, the arrows move through the options, Return takes one and the focus is back on the
+// drop-down. The list's catcher of stray presses over the whole screen takes no focus.
+TEST_F(FocusTest, ADropDownsListIsWorkedWithTheKeys) {
+  GameObject& menu = *SceneManager::Find("Menu");
+  GameObject& box = engine::AnchoredChild(menu, "Languages", {0, 0}, {20, 20}, {240, 52});
+  box.AddComponent<UIImage>();
+  auto& dropdown = box.AddComponent<Dropdown>();
+  dropdown.expandOnPress = true;
+  dropdown.AddOptions(std::vector<std::string>{"English", "French", "German", "Spanish"});
+  dropdown.SetValueWithoutNotify(1);
+  Step();
+  Key(KeyCode::Tab);
+  while (Focused() != "Languages" && Focused() != "") Key(KeyCode::Tab);
+  ASSERT_EQ(Focused(), "Languages");
+  Key(KeyCode::Return);
+  ASSERT_TRUE(dropdown.isExpanded());
+  EXPECT_EQ(Focused(), "Languages_Option_1") << "the option chosen";
+  for (Selectable* s : FocusNavigator::Reachable()) EXPECT_NE(s->gameObject().name(), "Languages_List");
+  Key(KeyCode::DownArrow);
+  EXPECT_EQ(Focused(), "Languages_Option_2");
+  Key(KeyCode::Return);
+  EXPECT_FALSE(dropdown.isExpanded());
+  EXPECT_EQ(dropdown.value(), 2);
+  EXPECT_EQ(Focused(), "Languages") << "back on the drop-down";
+  EXPECT_TRUE(pressed.empty()) << "no menu button was pressed through the list";
 }
 
 TEST_F(FocusTest, AtTheWheelTheArrowsSteerAndNoFocusShows) {
