@@ -246,7 +246,8 @@ TEST_F(DesktopWindowTest, ThePadMovesAVisibleFocusThroughTheMenuAndItsPages) {
   auto picture = Picture::Load(shot.string());
   ASSERT_TRUE(picture);
   const Element& top = elements.at("FocusFrameTop");
-  const int fx = static_cast<int>(top.x + top.w / 2), fy = static_cast<int>(540 - top.y - top.h / 2);
+  const int fx = static_cast<int>(top.x + top.w / 2),
+            fy = static_cast<int>(top.y + top.h / 2);  // the report counts from the top
   EXPECT_GT(picture->At(fx, fy, 0), 200) << "the frame is drawn (amber)";
   EXPECT_GT(picture->At(fx, fy, 1), 150);
   EXPECT_LT(picture->At(fx, fy, 2), 100);
