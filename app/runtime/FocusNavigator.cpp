@@ -166,7 +166,9 @@ Selectable* FocusNavigator::Nearest(const Selectable& from, Vector2 direction,
 }
 
 bool FocusNavigator::IsDriving() {
-  GameObject* pad = engine::SceneManager::Find("SteerLeftPad");
+  // Looked up again only once the scene that held it is gone: the road holds many objects.
+  if (!pad_.Get()) pad_ = engine::SceneManager::Find("SteerLeftPad");
+  GameObject* pad = pad_.Get();
   if (!pad || !pad->activeInHierarchy()) return false;
   const engine::Canvas* canvas = pad->GetComponentInParent<engine::Canvas>();
   const float scale = canvas ? canvas->scaleFactor() : 1.0f;

@@ -50,7 +50,7 @@ class FocusNavigator : public engine::Component {
   void LateUpdate() override;
 
  private:
-  static bool IsDriving();
+  bool IsDriving();
   engine::Selectable* DefaultFocus(const std::vector<engine::Selectable*>& candidates) const;
   void Focus(engine::Selectable* control);
   void PlaceFrame();
@@ -60,6 +60,7 @@ class FocusNavigator : public engine::Component {
   engine::Weak<engine::Selectable> focus_;
   engine::Weak<engine::Dropdown> dropdown_;  // the drop-down whose list the focus opened last
   engine::Vector2 lastMouse_{-1, -1};
+  engine::Weak<engine::GameObject> pad_;  // the left driving pad, while a scene has one
   engine::Weak<engine::GameObject> frame_;
   engine::Weak<engine::GameObject> sides_[4];
 };
