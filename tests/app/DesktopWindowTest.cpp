@@ -137,6 +137,29 @@ TEST_F(DesktopWindowTest, FullScreenByKeyTakesTheScreensSizeAndIsKeptForTheNextS
   }
 }
 
+// On the road in full screen the HUD spans the screen and the driving pads sit in its corners.
+TEST_F(DesktopWindowTest, TheRoadsHudAndPadsFollowTheFullScreen) {
+  const auto report = dir_ / "road.json";
+  auto result =
+      Run({"--autoplay", "--seconds", "6", "--window", "960x540", "--fullscreen", "--frame-report", report.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object());
+  EXPECT_EQ(frame["scene"], "GamePlay");
+  EXPECT_EQ(frame["width"], kScreenWidth);
+  EXPECT_EQ(frame["height"], kScreenHeight);
+  const auto elements = Elements(frame);
+  ASSERT_TRUE(elements.contains("SteerLeftPad") && elements.contains("SteerRightPad")) << result.output;
+  const Element& left = elements.at("SteerLeftPad");
+  const Element& right = elements.at("SteerRightPad");
+  EXPECT_LT(left.x, 60);
+  EXPECT_GT(left.y + left.h, kScreenHeight - 60) << "in the lower-left corner (counted from the top)";
+  EXPECT_GT(right.x + right.w, kScreenWidth - 60);
+  EXPECT_GT(right.y + right.h, kScreenHeight - 60);
+  ASSERT_TRUE(elements.contains("HudDistance"));
+  EXPECT_NEAR(elements.at("HudDistance").x + elements.at("HudDistance").w / 2, kScreenWidth / 2.0, 4.0);
+}
+
 // The window opens at the size and place it was left at; --window wins for its own run and
 // leaves what was remembered alone; a place no display shows any more is not used.
 TEST_F(DesktopWindowTest, TheWindowOpensAsItWasLeftAndWindowWinsForOneRun) {
