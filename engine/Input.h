@@ -26,7 +26,8 @@ enum class KeyCode {
   W,
   Backspace,
   Tab,
-  Shift,  // either shift key
+  Shift,   // either shift key
+  Submit,  // presses a page's main button whatever has the focus (a gamepad's Start on a page)
   Count
 };
 

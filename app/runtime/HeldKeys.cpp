@@ -19,7 +19,7 @@ KeyCode HeldKeys::KeyFor(PadButton button, bool driving) {
     case PadButton::A: return KeyCode::Return;
     case PadButton::B: return driving ? KeyCode::S : KeyCode::Escape;
     case PadButton::Back: return KeyCode::Escape;
-    case PadButton::Start: return driving ? KeyCode::P : KeyCode::Return;
+    case PadButton::Start: return driving ? KeyCode::P : KeyCode::Submit;
     case PadButton::DpadUp: return KeyCode::UpArrow;
     case PadButton::DpadDown: return KeyCode::DownArrow;
     case PadButton::DpadLeft: return KeyCode::LeftArrow;

@@ -7,7 +7,8 @@
 // A gamepad plays as the keys do: the d-pad and the left stick are the arrow keys (steer, or
 // move the focus on a page), the right trigger brakes, A is Return, Back is the back key.
 // Some buttons mean what the moment needs: at the wheel B brakes and Start pauses; on a page
-// B is the back key and Start presses the main button (on the pause page, Resume).
+// B is the back key and Start presses the main button whatever has the focus (on the pause
+// page, Resume).
 
 #include <cstdint>
 #include <map>

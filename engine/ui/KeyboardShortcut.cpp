@@ -11,12 +11,14 @@
 namespace engine {
 
 void KeyboardShortcut::Update() {
-  if (key == KeyCode::None || !Input::GetKeyDown(key) || InputField::TakesKeyboard()) return;
+  // Submit presses what Return presses when nothing has the focus.
+  const bool submit = key == KeyCode::Return && Input::GetKeyDown(KeyCode::Submit);
+  if (key == KeyCode::None || !(Input::GetKeyDown(key) || submit) || InputField::TakesKeyboard()) return;
   Selectable* control = gameObject().GetComponent<Selectable>();
   if (!control || !control->IsInteractable()) return;
   // Return belongs to the control the player moved the focus to, when that is another one.
   if (const EventSystem* events = EventSystem::current();
-      key == KeyCode::Return && events && events->focused() && events->focused() != control) {
+      !submit && key == KeyCode::Return && events && events->focused() && events->focused() != control) {
     return;
   }
   const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();

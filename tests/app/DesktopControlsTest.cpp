@@ -57,7 +57,7 @@ TEST(HeldKeysMapping, EachButtonStandsForTheKeyTheMomentNeeds) {
       {Pad::A, KeyCode::Return, KeyCode::Return},
       {Pad::B, KeyCode::S, KeyCode::Escape},  // brakes at the wheel, the back key on a page
       {Pad::Back, KeyCode::Escape, KeyCode::Escape},
-      {Pad::Start, KeyCode::P, KeyCode::Return},  // pauses; on the pause page resumes
+      {Pad::Start, KeyCode::P, KeyCode::Submit},  // pauses; on a page the main button (Resume)
       {Pad::DpadLeft, KeyCode::LeftArrow, KeyCode::LeftArrow},
       {Pad::DpadRight, KeyCode::RightArrow, KeyCode::RightArrow},
       {Pad::DpadUp, KeyCode::UpArrow, KeyCode::UpArrow},
@@ -120,7 +120,7 @@ TEST_F(HeldKeysTest, AButtonComesUpAsTheKeyItWentDownAs) {
   keys.Button(1, Pad::Start, true, true);
   Step();
   EXPECT_FALSE(Input::GetKey(KeyCode::P));
-  EXPECT_TRUE(Input::GetKey(KeyCode::Return));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Submit));
 }
 
 TEST_F(HeldKeysTest, SticksAndTriggersPressPastAThresholdAndLetGoBelowALowerOne) {
@@ -277,6 +277,15 @@ TEST_F(FocusTest, ReturnPressesTheFocusedButtonAloneAndTheMainOneOnceThePointerI
   EXPECT_FALSE(FrameShown());
   Key(KeyCode::Return);
   EXPECT_EQ(pressed, std::vector<std::string>{"PlayButton"});
+}
+
+// A pad's Start on a page presses its main button wherever the focus is.
+TEST_F(FocusTest, SubmitPressesTheMainButtonWhateverHasTheFocus) {
+  Key(KeyCode::DownArrow);
+  Key(KeyCode::RightArrow);
+  Key(KeyCode::Submit);
+  EXPECT_EQ(pressed, std::vector<std::string>{"PlayButton"});
+  EXPECT_EQ(Focused(), "RightButton") << "the focus stays";
 }
 
 TEST_F(FocusTest, TabStepsThroughTheButtonsInReadingOrderAndShiftTabBack) {

@@ -230,22 +230,35 @@ TEST_F(DesktopWindowTest, APadPlaysAWholeLevelAndItsPages) {
   }
 }
 
-// The pad at the wheel and on the pause page: Start opens it, the d-pad shows the focus on
-// Resume, B (the back key on a page) resumes; the stick steers the car (a lane change shows in
-// the car's place), the trigger brakes.
-TEST_F(DesktopWindowTest, StartPausesAndBResumesTheLevel) {
-  for (const bool resume : {false, true}) {
-    SCOPED_TRACE(resume ? "Start, then B" : "Start");
+// The pad at the wheel and on the pause page: Start opens it and the d-pad shows the focus on
+// Resume; then B (the back key on a page) resumes, or Start does (it presses the page's main
+// button even with the focus moved on to Retry, which is left alone).
+TEST_F(DesktopWindowTest, StartPausesAndBOrStartResumesTheLevel) {
+  struct Case {
+    const char* what;
+    const char* more;
+    bool resumed;
+    const char* focusedLast;
+  };
+  const Case cases[] = {
+      {"Start", "", false, "ResumeButton"},
+      {"Start, then B", "; 5 pad b", true, "ResumeButton"},
+      {"Start, the focus on Retry, Start", "; 4.8 pad dpdown; 5.2 pad start", true, "PauseRetryButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     auto report = dir_ / "pause.json";
-    std::string steps = "0.3 pad a; 4 pad start; 4.5 pad dpdown";
-    if (resume) steps += "; 5 pad b";
+    const std::string steps = std::string("0.3 pad a; 4 pad start; 4.5 pad dpdown") + c.more;
     auto result = Run({"--autoplay", "--pilot", "steer", "--seconds", "6", "--window", "960x540", "--inject", steps,
                        "--frame-report", report.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(result.Contains("focus: ResumeButton")) << result.output;
+    EXPECT_TRUE(result.Contains(std::string("focus: ") + c.focusedLast)) << result.output;
     const auto elements = Elements(ReadJson(report));
-    EXPECT_EQ(elements.count("ResumeButton"), resume ? 0u : 1u) << result.output;
-    EXPECT_EQ(elements.count("FocusFrameTop"), resume ? 0u : 1u) << "the focus shows on a page, not on the road";
+    EXPECT_EQ(elements.count("ResumeButton"), c.resumed ? 0u : 1u) << result.output;
+    EXPECT_EQ(elements.count("FocusFrameTop"), c.resumed ? 0u : 1u) << "the focus shows on a page, not on the road";
+    const auto started = result.output.find("level 1 started");
+    EXPECT_EQ(result.output.find("level 1 started", started + 1), std::string::npos) << "no retry\n" << result.output;
   }
 }
 
