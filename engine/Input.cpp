@@ -75,6 +75,12 @@ void Set(KeyState* k, bool down) {
   const long next = Time::frameCount() + 1;
   if (down) {
     if (Held(*k, next)) return;  // a repeat while held is no new press
+    if (k->upFrame == next && k->downFrame != 0 && k->downFrame < next) {
+      // Let go and pressed again between two frames: it never came up (one device let go as
+      // another took it).
+      k->upFrame = k->downFrame - 1;
+      return;
+    }
     k->downFrame = next;
   } else {
     if (!Held(*k, next)) return;

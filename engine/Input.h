@@ -26,6 +26,9 @@ enum class KeyCode {
   S,
   W,
   Backspace,
+  Tab,
+  Shift,   // either shift key
+  Submit,  // presses a page's main button whatever has the focus (a gamepad's Start on a page)
   Count
 };
 

@@ -224,7 +224,10 @@ class EntryReader : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   void Other() {
-    if (field_ != nullptr) *field_ = Field{Field::Kind::Other};
+    if (field_ != nullptr) {
+      *field_ = Field{};
+      field_->kind = Field::Kind::Other;
+    }
   }
 
   int depth_ = 0;

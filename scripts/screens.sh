@@ -90,6 +90,9 @@ shot road 12 --autoplay
 shot road-finish 32 --autoplay
 shot road-later 40 --autoplay --seed 3
 shot pause-page 6 --autoplay --inject "5 key P"
+# The focus the keys and a pad move: a pad's Start pauses, the d-pad walks down the page.
+shot focus-pause-page 6 --autoplay --pilot steer --inject "0.3 pad a; 4 pad start; 4.5 pad dpdown; 5 pad dpdown"
+shot focus-language-page 3 --inject "0.5 key Down; 1 key Down; 1.5 key Return; 2 key Tab; 2.3 key Tab"
 shot level-complete 300 --autoplay --levels 1
 shot level-failed 300 --autoplay --pilot crash --levels 1 --ad-fill-rate 0
 shot store-subscription 2 --inject "0.6 click-on VIPButton"

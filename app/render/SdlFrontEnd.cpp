@@ -19,10 +19,12 @@
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
 #include "app/render/WorldSignature.h"
+#include "app/runtime/FocusNavigator.h"
 #include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
@@ -60,6 +62,12 @@ void PushKey(const std::string& name, bool down, std::uint32_t windowId) {
   e.key.windowID = windowId;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+  // Steps are split at spaces: "Left_Alt" is SDL's "Left Alt".
+  if (e.key.keysym.sym == SDLK_UNKNOWN) {
+    std::string spaced = name;
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    e.key.keysym.sym = SDL_GetKeyFromName(spaced.c_str());
+  }
   if (e.key.keysym.sym == SDLK_UNKNOWN) {
     Log::Warning("input step: no key named " + name);
     return;
@@ -89,6 +97,23 @@ void PushWindowEvent(Uint8 event, std::uint32_t windowId) {
   SDL_PushEvent(&e);
 }
 
+// The virtual pad's buttons and axes in the game controller's order, as InputScript names them.
+std::string VirtualPadMapping(const SDL_JoystickGUID& guid) {
+  char id[64];
+  SDL_JoystickGetGUIDString(guid, id, sizeof id);
+  std::string mapping = std::string(id) + ",Deadlane virtual pad,";
+  const auto& buttons = InputScript::PadButtonNames();
+  for (std::size_t i = 0; i < buttons.size(); ++i) mapping += buttons[i] + ":b" + std::to_string(i) + ",";
+  // Triggers rest at 0 and press towards the top of the axis.
+  mapping += "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:+a4,righttrigger:+a5,";
+  return mapping;
+}
+
+int IndexOf(const std::vector<std::string>& names, const std::string& name) {
+  const auto it = std::find(names.begin(), names.end(), name);
+  return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
 }  // namespace
 
 std::optional<WorldView::View> SdlFrontEnd::CameraView() {
@@ -104,7 +129,13 @@ std::optional<WorldView::View> SdlFrontEnd::CameraView() {
 SdlFrontEnd::SdlFrontEnd(const AppOptions& options) : options_(options) {}
 
 SdlFrontEnd::~SdlFrontEnd() {
+  if (DisplaySettings::Current() == this) SetCurrent(nullptr);
+  if (window_) KeepWindowState(true);
+  if (engine::GameObject* navigator = navigator_.Get()) engine::Object::Destroy(*navigator);
   audio_.reset();
+  // The pads close before SDL does.
+  input_.reset();
+  if (virtualPad_) SDL_JoystickClose(virtualPad_);
   renderer_.reset();
   frame_.reset();
   window_.reset();
@@ -125,10 +156,28 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
   }
   // The program handles Ctrl-C itself (quit hooks, summary); SDL must not take the signals.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const bool scriptedPad = front->script_ && front->script_->usesPad();
+  // A scripted pad plays for the run whether or not the window has the keyboard; a person's
+  // pad works the game only while its window is in front, as SDL has it.
+  if (scriptedPad) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (!headless) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
       front->sdlStarted_ = true;
-      auto window = WindowTarget::Create("Deadlane", options.windowWidth, options.windowHeight);
+      front->remembered_ = WindowState::Load(options.dataDir);
+      front->written_ = front->remembered_;
+      front->current_ = front->remembered_;
+      const WindowState& r = front->remembered_;
+      WindowTarget::Placement placement;
+      // --window wins for its run: that size, windowed, in the middle of the remembered display.
+      placement.width = options.windowGiven || !r.width ? options.windowWidth : *r.width;
+      placement.height = options.windowGiven || !r.height ? options.windowHeight : *r.height;
+      placement.hasPosition = !options.windowGiven && r.x && r.y;
+      placement.x = r.x.value_or(0);
+      placement.y = r.y.value_or(0);
+      placement.display = r.display.value_or(0);
+      placement.maximized = !options.windowGiven && r.maximized;
+      placement.fullscreen = options.fullscreen || (!options.windowGiven && r.fullscreen);
+      auto window = WindowTarget::Create("Deadlane", placement);
       front->window_ = std::move(window).value_or(nullptr);
       if (!front->window_) {
         Log::Warning(window.error() + ": running headless");
@@ -136,6 +185,12 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
         Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + front->window_->rendererName() +
                   ", " + (front->window_->vsync() ? "vsync" : "60 Hz timer") + ")");
         front->audio_ = SdlAudioDevice::Open();
+        int x = 0, y = 0, w = 0, h = 0;
+        front->window_->Geometry(x, y, w, h);
+        Log::Info("window: " + std::string(front->window_->fullscreen() ? "full screen " : "") + std::to_string(w) +
+                  "x" + std::to_string(h) + " at " + std::to_string(x) + "," + std::to_string(y) + " on display " +
+                  std::to_string(front->window_->display()));
+        front->SetCurrent(front.get());
       }
     } else {
       Log::Warning(std::string("cannot start SDL video: ") + SDL_GetError() + ": running headless");
@@ -155,6 +210,10 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
     } else {
       front->sdlStarted_ = true;
     }
+  }
+  // Gamepads for the player at the window, and for a script's pad; a headless run has none.
+  if (front->sdlStarted_ && (front->window_ || scriptedPad) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("no gamepads: ") + SDL_GetError());
   }
   front->SyncFrameSize();
   return front;
@@ -183,8 +242,81 @@ void SdlFrontEnd::SyncFrameSize() {
   if (w != engine::Screen::width() || h != engine::Screen::height()) engine::Screen::SetSize(w, h);
 }
 
+bool SdlFrontEnd::AttachVirtualPad() {
+  if (virtualPad_) return true;
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    Log::Warning("input step: no gamepads in this run");
+    return false;
+  }
+  const int buttons = static_cast<int>(InputScript::PadButtonNames().size());
+  const int axes = static_cast<int>(InputScript::PadAxisNames().size());
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, 0);
+  if (index < 0) {
+    Log::Warning(std::string("input step: cannot plug in a virtual pad: ") + SDL_GetError());
+    return false;
+  }
+  // The mapping is in place before the pad's arrival is read from the queue, so the game finds
+  // a game controller there, as it would a known pad.
+  if (SDL_GameControllerAddMapping(VirtualPadMapping(SDL_JoystickGetDeviceGUID(index)).c_str()) < 0) {
+    Log::Warning(std::string("input step: the virtual pad's mapping was refused: ") + SDL_GetError());
+  }
+  virtualPad_ = SDL_JoystickOpen(index);
+  if (!virtualPad_) {
+    Log::Warning(std::string("input step: cannot open the virtual pad: ") + SDL_GetError());
+    SDL_JoystickDetachVirtual(index);
+    return false;
+  }
+  // Sticks rest in the middle, triggers let go (the mapping reads a trigger's upper half).
+  for (int a = 0; a < axes; ++a) SDL_JoystickSetVirtualAxis(virtualPad_, a, 0);
+  Log::Info("input step: virtual pad plugged in");
+  return true;
+}
+
+void SdlFrontEnd::PadStep(const InputScript::Step& step) {
+  if (step.action == InputScript::Step::Action::Pad && step.name == "disconnect") {
+    if (!virtualPad_) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(virtualPad_);
+    int index = -1;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) index = i;
+    }
+    SDL_JoystickClose(virtualPad_);
+    virtualPad_ = nullptr;
+    pendingPadUps_.clear();
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+    Log::Info("input step: virtual pad unplugged");
+    return;
+  }
+  const bool plugged = virtualPad_ != nullptr;
+  if (!AttachVirtualPad() || step.name == "connect") return;
+  if (!plugged) {
+    // The game opens the pad when it reads of its arrival, in the next frame: what the pad
+    // does waits for that, as nothing a pad does before it is opened reaches a game.
+    deferredPadSteps_.push_back(step);
+    return;
+  }
+  if (step.action == InputScript::Step::Action::PadAxis) {
+    const int axis = IndexOf(InputScript::PadAxisNames(), step.name);
+    const float v = std::clamp(step.x, -1.0f, 1.0f);
+    SDL_JoystickSetVirtualAxis(virtualPad_, axis, static_cast<Sint16>(std::lround(v * 32767.0f)));
+    return;
+  }
+  const int button = IndexOf(InputScript::PadButtonNames(), step.name);
+  if (button < 0) return;
+  SDL_JoystickSetVirtualButton(virtualPad_, button, step.press == InputScript::Step::Press::Up ? 0 : 1);
+  if (step.press == InputScript::Step::Press::Tap) pendingPadUps_.push_back(button);
+}
+
 void SdlFrontEnd::RunScript() {
   const std::uint32_t id = WindowIdOf(window_.get());
+  // A tapped pad button comes up in the next frame, as a tapped key does.
+  for (int button : pendingPadUps_) {
+    if (virtualPad_) SDL_JoystickSetVirtualButton(virtualPad_, button, 0);
+  }
+  pendingPadUps_.clear();
+  std::vector<InputScript::Step> deferred;
+  deferred.swap(deferredPadSteps_);
+  for (const InputScript::Step& step : deferred) PadStep(step);
   for (const Point& p : pendingReleases_) PushMouse(SDL_MOUSEBUTTONUP, p.x, p.y, id);
   pendingReleases_.clear();
   for (const std::string& key : pendingKeyUps_) PushKey(key, false, id);
@@ -245,12 +377,92 @@ void SdlFrontEnd::RunScript() {
       case InputScript::Step::Action::Type: PushText(step.name, id); break;
       case InputScript::Step::Action::Minimize: PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, id); break;
       case InputScript::Step::Action::Restore: PushWindowEvent(SDL_WINDOWEVENT_RESTORED, id); break;
+      case InputScript::Step::Action::Pad:
+      case InputScript::Step::Action::PadAxis: PadStep(step); break;
     }
   }
 }
 
+bool SdlFrontEnd::IsFullscreen() const { return window_ && window_->fullscreen(); }
+
+void SdlFrontEnd::SetFullscreen(bool on) {
+  if (!window_ || window_->fullscreen() == on) return;
+  // The windowed size and place are taken before they give way to the display's.
+  if (on) KeepWindowState(false);
+  if (!window_->SetFullscreen(on)) return;
+  // Back in a window: the size and place it had (not every system gives them back), and
+  // none taken from it until the system has carried that out.
+  if (!on && current_.width && current_.height) {
+    window_->Place(current_.x, current_.y, *current_.width, *current_.height);
+  }
+  settleFrames_ = 10;
+  windowChanged_ = true;
+  windowEvent_ = true;
+  int x = 0, y = 0, w = 0, h = 0;
+  window_->Geometry(x, y, w, h);
+  Log::Info(
+      std::string(on ? "window: full screen on display " + std::to_string(window_->display()) : "window: windowed") +
+      " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+  KeepWindowState(true);
+}
+
+bool SdlFrontEnd::FullscreenKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  const SDL_Keycode key = e.key.keysym.sym;
+  if (key == SDLK_LALT || key == SDLK_RALT) altHeld_ = e.type == SDL_KEYDOWN;
+  const bool alt = altHeld_ || (e.key.keysym.mod & KMOD_ALT) != 0;
+  const bool toggle = key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt);
+  if (!toggle) return false;
+  if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!IsFullscreen());
+  // Alt+Enter is no Return for the game: it would press the page's button too.
+  return true;
+}
+
+WindowState SdlFrontEnd::CaptureState() {
+  WindowState& state = current_;
+  if (!window_) return state;
+  state.fullscreen = window_->fullscreen();
+  state.maximized = !state.fullscreen && window_->maximized();
+  if (!state.fullscreen && !state.maximized && !window_->minimized() && settleFrames_ == 0) {
+    int x = 0, y = 0, w = 0, h = 0;
+    window_->Geometry(x, y, w, h);
+    if (w >= WindowState::kMinSide && h >= WindowState::kMinSide && w <= WindowState::kMaxSide &&
+        h <= WindowState::kMaxSide) {
+      state.width = w;
+      state.height = h;
+      state.x = x;
+      state.y = y;
+    }
+  }
+  if (const int d = window_->display(); d >= 0) state.display = d;
+  return state;
+}
+
+void SdlFrontEnd::KeepWindowState(bool now) {
+  if (!window_) return;
+  const WindowState state = CaptureState();
+  if (opened_ && state != *opened_) windowChanged_ = true;
+  if (!windowChanged_ || state == written_) return;
+  const std::uint64_t ticks = SDL_GetTicks64();
+  // A window dragged across the screen moves every frame: it is written once a second.
+  if (!now && ticks - writtenAt_ < 1000) return;
+  writtenAt_ = ticks;
+  if (const auto saved = state.Save(options_.dataDir); !saved) {
+    Log::Warning("cannot keep the window's size and place: " + saved.error());
+    return;
+  }
+  written_ = state;
+}
+
 bool SdlFrontEnd::BeforeFrame() {
   bool open = true;
+  // The focus the keyboard and pads move through the pages, for the whole run.
+  if (!navigator_.Get()) {
+    engine::GameObject& object = engine::SceneManager::CreateObject("FocusNavigator");
+    engine::SceneManager::DontDestroyOnLoad(object);
+    object.AddComponent<FocusNavigator>();
+    navigator_ = &object;
+  }
   if (sdlStarted_) {
     RunScript();
     SdlInput::Geometry geometry{engine::Screen::height(), window_ ? window_->pixelScaleX() : 1.0f,
@@ -259,10 +471,20 @@ bool SdlFrontEnd::BeforeFrame() {
     while (SDL_PollEvent(&e)) {
       // Shown, uncovered, resized: the window may have lost its picture.
       if (e.type == SDL_WINDOWEVENT) windowEvent_ = true;
-      if (SdlInput::Feed(e, geometry)) open = false;
+      // Alt let go in another window comes up here never.
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) altHeld_ = false;
+      if (FullscreenKey(e)) continue;
+      if (input_->Feed(e, geometry)) open = false;
     }
   }
   SyncFrameSize();
+  if (window_) {
+    // What the window is once it has settled on the screen is what this run opened with;
+    // only a change from there is the player's.
+    if (settleFrames_ > 0) --settleFrames_;
+    if (++beforeFrames_ == 10) opened_ = CaptureState();
+    KeepWindowState(false);
+  }
   drewThisFrame_ = false;
   return open;
 }

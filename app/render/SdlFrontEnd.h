@@ -10,17 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "app/render/SdlInput.h"
 #include "app/render/WorldView.h"
 #include "app/runtime/AppOptions.h"
+#include "app/runtime/DisplaySettings.h"
 #include "app/runtime/FrontEnd.h"
 #include "app/runtime/InputScript.h"
+#include "app/runtime/WindowState.h"
+#include "engine/Weak.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+struct _SDL_Joystick;
 
 class FrameRenderer;
 class SdlAudioDevice;
 class SurfaceTarget;
 class WindowTarget;
 
-class SdlFrontEnd final : public FrontEnd {
+class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
  public:
   // `headless`: the caller found no display (or was asked for none). nullptr for a headless
   // run that wants no pictures; when the window cannot open, a windowed run falls back to
@@ -36,6 +45,10 @@ class SdlFrontEnd final : public FrontEnd {
   void AfterFrame() override;
   void Finish() override;
 
+  // F11, Alt+Enter, a settings page: kept for the next start at once.
+  bool IsFullscreen() const override;
+  void SetFullscreen(bool on) override;
+
   // Where the world is seen from: the main camera, when the scene has one.
   static std::optional<WorldView::View> CameraView();
 
@@ -50,6 +63,34 @@ class SdlFrontEnd final : public FrontEnd {
   void RunScript();
   // Keeps the frame (and the screen the interface lays out on) at the window's size.
   void SyncFrameSize();
+  // Whether the event is a full-screen key (F11, Alt+Enter); toggles on its press.
+  bool FullscreenKey(const SDL_Event& event);
+  // The window as it is now, on top of what was remembered (the windowed size and place stay
+  // while it is full screen or maximised).
+  WindowState CaptureState();
+  // Remembers the window once the player changed it; `now`: without waiting for the next
+  // second (a toggle, the end of the run).
+  void KeepWindowState(bool now);
+  void PadStep(const InputScript::Step& step);
+  bool AttachVirtualPad();
+
+  std::unique_ptr<SdlInput> input_ = std::make_unique<SdlInput>();
+  engine::Weak<engine::GameObject> navigator_;
+  // The remembered window: as read at the start, as last written, and whether the player has
+  // changed the window in this run (only then is it written: --window's size is for one run).
+  WindowState remembered_;
+  WindowState written_;
+  WindowState current_;
+  std::optional<WindowState> opened_;
+  bool windowChanged_ = false;
+  std::uint64_t writtenAt_ = 0;
+  long beforeFrames_ = 0;
+  int settleFrames_ = 0;  // frames after a full-screen change that the window's size is not taken
+  bool altHeld_ = false;
+  // The scripted virtual pad: its joystick and the buttons a tap lets go in the next frame.
+  _SDL_Joystick* virtualPad_ = nullptr;
+  std::vector<int> pendingPadUps_;
+  std::vector<InputScript::Step> deferredPadSteps_;  // steps of the frame the pad was plugged in
 
   AppOptions options_;
   std::unique_ptr<WindowTarget> window_;

@@ -3,11 +3,36 @@
 #include <SDL.h>
 
 #include "app/render/SurfaceTarget.h"
+#include "engine/Log.h"
 
-engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::string& title, int width, int height) {
+namespace {
+
+// Whether some display shows enough of the rectangle to grab the window by its top.
+bool OnSomeDisplay(int x, int y, int width) {
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int d = 0; d < displays; ++d) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(d, &bounds) != 0 && SDL_GetDisplayBounds(d, &bounds) != 0) continue;
+    const SDL_Rect top{x, y, width, 32};
+    SDL_Rect seen;
+    if (SDL_IntersectRect(&top, &bounds, &seen) && seen.w >= 64 && seen.h >= 16) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::string& title, const Placement& p) {
   std::unique_ptr<WindowTarget> target(new WindowTarget());
-  target->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const int display = p.display >= 0 && p.display < SDL_GetNumVideoDisplays() ? p.display : 0;
+  int x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), y = x;
+  if (p.hasPosition && OnSomeDisplay(p.x, p.y, p.width)) {
+    x = p.x;
+    y = p.y;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (p.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  target->window_ = SDL_CreateWindow(title.c_str(), x, y, p.width, p.height, flags);
   if (!target->window_) {
     return engine::Error(std::string("cannot open the window: ") + SDL_GetError());
   }
@@ -20,6 +45,7 @@ engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::st
   if (SDL_GetRendererInfo(target->renderer_, &info) == 0) {
     target->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  if (p.fullscreen) target->SetFullscreen(true);
   return target;
 }
 
@@ -59,6 +85,32 @@ void WindowTarget::Show(const SurfaceTarget& frame) {
 }
 
 void WindowTarget::Resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
+void WindowTarget::Place(std::optional<int> x, std::optional<int> y, int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  if (x && y && OnSomeDisplay(*x, *y, width)) SDL_SetWindowPosition(window_, *x, *y);
+}
+
+bool WindowTarget::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    engine::Log::Warning(std::string(on ? "cannot go full screen: " : "cannot leave full screen: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool WindowTarget::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+bool WindowTarget::maximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+
+bool WindowTarget::minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+void WindowTarget::Geometry(int& x, int& y, int& width, int& height) const {
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+}
+
+int WindowTarget::display() const { return SDL_GetWindowDisplayIndex(window_); }
 
 std::uint32_t WindowTarget::windowId() const { return SDL_GetWindowID(window_); }
 

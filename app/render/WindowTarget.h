@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Result.h"
@@ -16,8 +17,18 @@ class SurfaceTarget;
 
 class WindowTarget {
  public:
+  // Where and how the window opens: a size, and either a place (kept only where a display
+  // still shows it) or the middle of a display.
+  struct Placement {
+    int width = 1280, height = 720;
+    bool hasPosition = false;
+    int x = 0, y = 0;
+    int display = 0;  // the display to open on when there is no place (one that is gone: the first)
+    bool maximized = false;
+    bool fullscreen = false;
+  };
   // The reason instead when no window can be opened.
-  static engine::Result<std::unique_ptr<WindowTarget>> Create(const std::string& title, int width, int height);
+  static engine::Result<std::unique_ptr<WindowTarget>> Create(const std::string& title, const Placement& placement);
   ~WindowTarget();
   WindowTarget(const WindowTarget&) = delete;
   WindowTarget& operator=(const WindowTarget&) = delete;
@@ -27,8 +38,20 @@ class WindowTarget {
   int height() const;
   // Asks for a new window size, as dragging the window's edge would.
   void Resize(int width, int height);
+  // Moves (when given a place) and resizes the window.
+  void Place(std::optional<int> x, std::optional<int> y, int width, int height);
   // Copies the frame to the window and shows it.
   void Show(const SurfaceTarget& frame);
+
+  // Borderless full screen on the display the window is on; false (with the log saying why)
+  // when the system refused.
+  bool SetFullscreen(bool on);
+  bool fullscreen() const;
+  bool maximized() const;
+  bool minimized() const;
+  // The window's size and place in window coordinates, and the display it is on.
+  void Geometry(int& x, int& y, int& width, int& height) const;
+  int display() const;
 
   std::uint32_t windowId() const;
   // Whether showing waits for the display's refresh (frames then need no timer).

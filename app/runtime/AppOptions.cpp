@@ -130,6 +130,7 @@ struct Choices {
   CLI::Option* levels = nullptr;
   std::string pilot = "drive";
   std::string window = "1280x720";
+  CLI::Option* windowOption = nullptr;
   std::vector<std::string> every;
   std::string dialogAnswer;
   std::string login;
@@ -188,11 +189,12 @@ void AddStartupOptions(CLI::App& app, AppOptions& out) {
 
 // Pictures of the run and the input scripted into it.
 void AddScriptOptions(CLI::App& app, AppOptions& out, Choices& c) {
-  app.add_option("--window", c.window, "window (and off-screen picture) size WxH")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-      ->check([](const std::string& v) {
-        return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each";
-      });
+  c.windowOption = app.add_option("--window", c.window, "window (and off-screen picture) size WxH")
+                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                       ->check([](const std::string& v) {
+                         return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each";
+                       });
+  app.add_flag("--fullscreen", out.fullscreen, "start in borderless full screen (F11 or Alt+Enter toggles it)");
   app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
   app.add_option(
          "--screenshot-every", c.every,
@@ -291,6 +293,7 @@ void ApplyChoices(const Choices& c, AppOptions& out) {
                      : c.storeConfirm == "at-once" ? StoreConfirm::AtOnce
                                                    : StoreConfirm::Default;
   ParseSize(c.window, &out.windowWidth, &out.windowHeight);
+  out.windowGiven = c.windowOption && c.windowOption->count() > 0;
   if (!c.every.empty()) {
     std::size_t used = 0;
     double seconds = 0;

@@ -42,6 +42,8 @@ struct AppOptions {
   // Pictures and the window.
   int windowWidth = 1280;
   int windowHeight = 720;
+  bool windowGiven = false;    // --window was given: its size wins over the remembered window
+  bool fullscreen = false;     // start in full screen (the remembered choice counts too)
   std::string screenshot;      // PNG of the last frame, written when the run ends
   double screenshotEvery = 0;  // seconds of the engine clock between numbered PNGs (0: none)
   std::string screenshotDir;

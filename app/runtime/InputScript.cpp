@@ -23,7 +23,46 @@ bool Number(const std::string& s, double& out) {
   }
 }
 
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
 }  // namespace
+
+const std::vector<std::string>& InputScript::PadButtonNames() {
+  static const std::vector<std::string> names = {"a",
+                                                 "b",
+                                                 "x",
+                                                 "y",
+                                                 "back",
+                                                 "guide",
+                                                 "start",
+                                                 "leftstick",
+                                                 "rightstick",
+                                                 "leftshoulder",
+                                                 "rightshoulder",
+                                                 "dpup",
+                                                 "dpdown",
+                                                 "dpleft",
+                                                 "dpright"};
+  return names;
+}
+
+const std::vector<std::string>& InputScript::PadAxisNames() {
+  static const std::vector<std::string> names = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+  return names;
+}
+
+bool InputScript::usesPad() const {
+  return std::any_of(steps_.begin(), steps_.end(),
+                     [](const Step& s) { return s.action == Step::Action::Pad || s.action == Step::Action::PadAxis; });
+}
 
 engine::Result<InputScript> InputScript::Parse(const std::string& text) {
   InputScript script;
@@ -73,13 +112,41 @@ engine::Result<InputScript> InputScript::Parse(const std::string& text) {
     } else if (action == "type" && words.size() == 3) {
       step.action = Step::Action::Type;
       step.name = words[2];
+    } else if (action == "pad" && (words.size() == 3 || words.size() == 4)) {
+      const std::string& button = words[2];
+      const bool plug = button == "connect" || button == "disconnect";
+      if (!plug && !Listed(PadButtonNames(), button)) {
+        return engine::Error("input step '" + entry + "': no pad button " + button + "; the buttons are " +
+                             Joined(PadButtonNames()) + " (or connect, disconnect)");
+      }
+      if (words.size() == 4) {
+        if (plug || (words[3] != "down" && words[3] != "up")) {
+          return engine::Error("input step '" + entry + "' is not 'T pad BUTTON [down|up]'");
+        }
+        step.press = words[3] == "down" ? Step::Press::Down : Step::Press::Up;
+      }
+      step.action = Step::Action::Pad;
+      step.name = button;
+    } else if (action == "axis" && words.size() == 4) {
+      if (!Listed(PadAxisNames(), words[2])) {
+        return engine::Error("input step '" + entry + "': no pad axis " + words[2] + "; the axes are " +
+                             Joined(PadAxisNames()));
+      }
+      const bool trigger = words[2].find("trigger") != std::string::npos;
+      if (!Number(words[3], x) || x > 1 || x < (trigger ? 0 : -1)) {
+        return engine::Error("input step '" + entry + "': " + words[2] + " takes a value from " +
+                             (trigger ? "0" : "-1") + " to 1");
+      }
+      step.action = Step::Action::PadAxis;
+      step.name = words[2];
+      step.x = static_cast<float>(x);
     } else if ((action == "minimize" || action == "restore") && words.size() == 2) {
       step.action = action == "minimize" ? Step::Action::Minimize : Step::Action::Restore;
     } else {
       return engine::Error("input step '" + entry +
                            "' is not 'T click X Y', 'T click-on NAME', 'T key|hold|release KEY', 'T resize W H', "
                            "'T drag X0 Y0 X1 Y1', "
-                           "'T type TEXT', 'T minimize', 'T restore'");
+                           "'T type TEXT', 'T minimize', 'T restore', 'T pad BUTTON [down|up]', 'T axis NAME VALUE'");
     }
     script.steps_.push_back(step);
   }

@@ -33,6 +33,11 @@ class EventSystem : public Component {
   Selectable* pressed() const { return pressed_.Get(); }
   bool dragging() const { return dragging_; }
 
+  // The control the keyboard or a gamepad works (the pointer is not needed for it): Return
+  // presses it rather than a page's main button. nullptr when the player points instead.
+  Selectable* focused() const { return focused_.Get(); }
+  void SetFocused(Selectable* control) { focused_ = control; }
+
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
@@ -47,6 +52,7 @@ class EventSystem : public Component {
   mutable long hoveredFrame_ = -1;
   Weak<Selectable> pressed_;
   Weak<ScrollRect> scroll_;
+  Weak<Selectable> focused_;
   Vector2 pressPoint_;
   Vector2 lastPoint_;
   bool down_ = false;

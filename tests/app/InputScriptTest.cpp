@@ -45,6 +45,16 @@ TEST(InputScriptParse, StepsAreReadInTimeOrderAndMalformedOnesAreRefused) {
       {"1 type", false},
       {"1 minimize now", false},
       {"", true},
+      {"1 pad a; 2 pad start down; 3 pad start up; 4 pad dpleft", true},
+      {"1 pad connect; 9 pad disconnect", true},
+      {"1 pad z", false},
+      {"1 pad a sideways", false},
+      {"1 pad connect down", false},
+      {"1 axis leftx -1; 2 axis righttrigger 0.75; 3 axis lefty 0", true},
+      {"1 axis leftx -1.5", false},
+      {"1 axis righttrigger -0.5", false},
+      {"1 axis wheel 0.5", false},
+      {"1 axis leftx", false},
   };
   for (const Case& c : cases) {
     auto script = InputScript::Parse(c.text);

@@ -35,6 +35,30 @@ TEST(AppOptionsTest, AnAutoplayRunBoundedByTimePlaysAsManyLevelsAsFit) {
   }
 }
 
+// Only a --window given on the command line wins over the remembered window, and the default
+// size is no such choice.
+TEST(AppOptionsTest, AGivenWindowSizeAndFullScreenAreToldApartFromTheDefaults) {
+  struct Case {
+    std::vector<std::string> args;
+    bool windowGiven;
+    int width;
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {{}, false, 1280, false},
+      {{"--window", "1280x720"}, true, 1280, false},
+      {{"--window", "800x600", "--fullscreen"}, true, 800, true},
+      {{"--fullscreen"}, false, 1280, true},
+  };
+  for (const auto& c : cases) {
+    AppOptions o;
+    ASSERT_FALSE(Parse(c.args, o));
+    EXPECT_EQ(o.windowGiven, c.windowGiven) << testing::PrintToString(c.args);
+    EXPECT_EQ(o.windowWidth, c.width) << testing::PrintToString(c.args);
+    EXPECT_EQ(o.fullscreen, c.fullscreen) << testing::PrintToString(c.args);
+  }
+}
+
 TEST(AppOptionsValuesTest, LanguagesAndLogLevelsAreReadInAnySpelling) {
   struct Case {
     std::vector<std::string> args;

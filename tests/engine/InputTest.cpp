@@ -51,6 +51,19 @@ TEST_F(InputTest, HeldKeysGoDownOnceAndUpOnce) {
   Engine::Frame(0.02f);
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::None));
+  // Up and down again between two frames (one device let go as another took it): still held,
+  // with no new press and no release.
+  Input::SetKey(KeyCode::S, true);
+  Engine::Frame(0.02f);
+  Input::SetKey(KeyCode::S, false);
+  Input::SetKey(KeyCode::S, true);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKey(KeyCode::S));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::S));
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::S));
+  Input::SetKey(KeyCode::S, false);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::S));
 }
 
 // A window on top takes the keys it wants before the game: the newest taker is asked first, a
