@@ -4,6 +4,7 @@
 // draws after it, and writes the screenshots the command line asks for. It is built into the
 // window module; the tests link it directly.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "app/runtime/InputScript.h"
 
 class FrameRenderer;
+class GlRenderer;
 class SurfaceTarget;
 class WindowTarget;
 
@@ -30,6 +32,8 @@ class SdlFrontEnd final : public FrontEnd {
   SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
   bool windowed() const override { return window_ != nullptr; }
+  // Whether the window is drawn by the GPU renderer.
+  bool drawsWithGl() const { return gl_ != nullptr; }
   bool pacedByDisplay() const override;
   bool BeforeFrame() override;
   void AfterFrame() override;
@@ -49,11 +53,17 @@ class SdlFrontEnd final : public FrontEnd {
   void RunScript();
   // Keeps the frame (and the screen the interface lays out on) at the window's size.
   void SyncFrameSize();
+  // Opens the window with the renderer the options ask for: OpenGL unless software is asked
+  // for or no context can be made (said once), the software renderer otherwise.
+  void OpenWindow();
 
   AppOptions options_;
   std::unique_ptr<WindowTarget> window_;
   std::unique_ptr<SurfaceTarget> frame_;
   std::unique_ptr<FrameRenderer> renderer_;
+  std::unique_ptr<GlRenderer> gl_;
+  std::uint64_t layerSignature_ = 0;
+  bool layerDrawn_ = false;
   std::optional<InputScript> script_;
   std::vector<std::uint8_t> pixels_;
   struct Point {
@@ -76,5 +86,9 @@ class SdlFrontEnd final : public FrontEnd {
   double shownAt_ = -1;
   long framesSeen_ = 0;
   long framesShown_ = 0;
+  // Frames shown later than a refresh and a half after the one before (while the picture moves).
+  long framesLate_ = 0;
+  std::chrono::steady_clock::time_point lastShown_{};
+  bool shownLastFrame_ = false;
   double paintSeconds_ = 0;
 };

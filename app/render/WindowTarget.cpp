@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include "app/render/SurfaceTarget.h"
 
 engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::string& title, int width, int height) {
@@ -23,7 +25,41 @@ engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::st
   return target;
 }
 
+engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::CreateGl(const std::string& title, int width, int height) {
+  std::unique_ptr<WindowTarget> target(new WindowTarget());
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The renderer draws into its own multisampled buffers; the window's needs no depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  target->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+  if (!target->window_) return engine::Error(std::string("cannot open an OpenGL window: ") + SDL_GetError());
+  target->context_ = SDL_GL_CreateContext(target->window_);
+  if (!target->context_) return engine::Error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+  if (SDL_GL_MakeCurrent(target->window_, target->context_) != 0) {
+    return engine::Error(std::string("cannot use the OpenGL context: ") + SDL_GetError());
+  }
+  // Paced by the display only where a swap really waits for it: some drivers accept the swap
+  // interval and return at once (a virtual display has no refresh to wait for).
+  if (SDL_GL_SetSwapInterval(1) == 0) {
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) SDL_GL_SwapWindow(target->window_);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    target->vsync_ = seconds > 3 * 0.008;
+  }
+  return target;
+}
+
+void WindowTarget::Present() {
+  if (context_) SDL_GL_SwapWindow(window_);
+}
+
 WindowTarget::~WindowTarget() {
+  if (context_) SDL_GL_DeleteContext(context_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -31,13 +67,21 @@ WindowTarget::~WindowTarget() {
 
 int WindowTarget::width() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (context_) {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
   return w;
 }
 
 int WindowTarget::height() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (context_) {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
   return h;
 }
 
@@ -75,6 +119,7 @@ float WindowTarget::pixelScaleY() const {
 }
 
 std::string WindowTarget::rendererName() const {
+  if (context_) return "opengl";
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }

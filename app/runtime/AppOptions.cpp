@@ -178,6 +178,9 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& out) {
       ->check([](const std::string& v) {
         return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each";
       });
+  app.add_option("--renderer", out.renderer,
+                 "what draws the window: gl or software (default: gl when an OpenGL context can be made)")
+      ->check(OneOf({"gl", "software"}, "a renderer"));
   app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
   std::vector<std::string> every;
   app.add_option(

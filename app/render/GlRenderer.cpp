@@ -1,0 +1,541 @@
+#include "app/render/GlRenderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "app/render/SurfaceTarget.h"
+#include "engine/Quaternion.h"
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// The sun's direction (towards it): high, from the right and behind the road's travel.
+const Vector3 kSun = Vector3(0.35f, 0.85f, -0.4f).normalized();
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 color;
+layout(location = 3) in float glow;
+uniform mat4 viewProjection;
+uniform mat4 shadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out float vGlow;
+out vec4 vShadow;
+void main() {
+  vWorld = position;
+  vNormal = normal;
+  // Colours are given in sRGB: light is added up in linear terms.
+  vColor = vec4(pow(color.rgb, vec3(2.2)), color.a);
+  vGlow = glow;
+  vShadow = shadowMatrix * vec4(position, 1.0);
+  gl_Position = viewProjection * vec4(position, 1.0);
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in float vGlow;
+in vec4 vShadow;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
+uniform vec3 fogColor;
+uniform vec3 eye;
+uniform float fogDistance;
+uniform sampler2DShadow shadowMap;
+uniform float shadowTexel;
+out vec4 fragColor;
+float Shadow(vec3 n) {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, sunDirection), 0.0, 1.0);
+  float ref = p.z - 0.0008 - 0.002 * slope;
+  // Percentage-closer filtering over a 4 x 4 grid of filtered taps: a soft edge.
+  float lit = 0.0;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * shadowTexel, ref));
+  return lit / 16.0;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 base = vColor.rgb;
+  vec3 lit;
+  if (vGlow > 0.5) {
+    lit = base * 1.4;
+  } else {
+    float sun = max(dot(n, sunDirection), 0.0);
+    if (sun > 0.0) sun *= Shadow(n);
+    vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
+    lit = base * (ambient + sunColor * sun);
+  }
+  float d = length(vWorld - eye) / fogDistance;
+  float fog = 1.0 - exp(-d * d);
+  fragColor = vec4(mix(lit, fogColor, fog), vColor.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 shadowMatrix;
+void main() { gl_Position = shadowMatrix * vec4(position, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole frame; its rays give the sky's colour by how high they look.
+const char* kFullVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 right;
+uniform vec3 up;
+uniform vec3 forward;
+uniform vec2 tanHalf;
+uniform vec3 top;
+uniform vec3 horizon;
+out vec4 fragColor;
+void main() {
+  vec3 ray = normalize(forward + right * (vNdc.x * tanHalf.x) + up * (vNdc.y * tanHalf.y));
+  float h = clamp(ray.y, 0.0, 1.0);
+  fragColor = vec4(mix(horizon, top, pow(h, 0.55)), 1.0);
+}
+)";
+
+// The world (linear light) written as sRGB, with the interface layer (premultiplied sRGB, as
+// the software renderer blends it) over it.
+const char* kComposeFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D world;
+uniform sampler2D layer;
+out vec4 fragColor;
+vec3 Encode(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+void main() {
+  vec2 uv = vNdc * 0.5 + 0.5;
+  vec3 w = Encode(texture(world, uv).rgb);
+  vec4 ui = texture(layer, vec2(uv.x, 1.0 - uv.y));
+  fragColor = vec4(ui.rgb + w * (1.0 - ui.a), 1.0);
+}
+)";
+
+unsigned Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("a shader does not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("a shader program does not link: ") + log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+GLint At(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+void SetColor(unsigned program, const char* name, Color c, float scale = 1.0f) {
+  // sRGB colour to linear light.
+  auto lin = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 2.2f); };
+  glUniform3f(At(program, name), lin(c.r) * scale, lin(c.g) * scale, lin(c.b) * scale);
+}
+
+void SetVector(unsigned program, const char* name, const Vector3& v) { glUniform3f(At(program, name), v.x, v.y, v.z); }
+
+// Column-major 4 × 4 from rows.
+void FromRows(const float rows[4][4], float* out) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) out[c * 4 + r] = rows[r][c];
+  }
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create() {
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+  std::string error;
+  if (!renderer->Init(error)) return engine::Error(error);
+  return renderer;
+}
+
+std::string GlRenderer::DriverName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "unknown";
+}
+
+bool GlRenderer::Init(std::string& error) {
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
+            " is older than 3.3";
+    return false;
+  }
+  litProgram_ = Link(kLitVertex, kLitFragment, error);
+  shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
+  skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
+  composeProgram_ = skyProgram_ ? Link(kFullVertex, kComposeFragment, error) : 0;
+  if (!composeProgram_) return false;
+
+  glGenVertexArrays(1, &emptyArray_);
+  for (auto [array, buffer] : {std::pair{&flatArray_, &flatBuffer_}, std::pair{&solidArray_, &solidBuffer_}}) {
+    glGenVertexArrays(1, array);
+    glGenBuffers(1, buffer);
+    glBindVertexArray(*array);
+    glBindBuffer(GL_ARRAY_BUFFER, *buffer);
+    const GLsizei stride = sizeof(SceneMeshes::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, glow)));
+  }
+  glBindVertexArray(0);
+
+  // The sun's depth map, compared in the sampler so each tap is already filtered.
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the shadow map cannot be drawn to";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::clamp(maxSamples, 1, 4);
+  glGenFramebuffers(1, &msFbo_);
+  glGenRenderbuffers(1, &msColor_);
+  glGenRenderbuffers(1, &msDepth_);
+  glGenFramebuffers(1, &resolveFbo_);
+  glGenTextures(1, &resolveTexture_);
+  glGenTextures(1, &layerTexture_);
+  for (unsigned texture : {resolveTexture_, layerTexture_}) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    error = "the driver refused the renderer's buffers";
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, composeProgram_})
+    if (p) glDeleteProgram(p);
+  for (unsigned a : {emptyArray_, flatArray_, solidArray_})
+    if (a) glDeleteVertexArrays(1, &a);
+  for (unsigned b : {flatBuffer_, solidBuffer_})
+    if (b) glDeleteBuffers(1, &b);
+  for (unsigned f : {shadowFbo_, msFbo_, resolveFbo_})
+    if (f) glDeleteFramebuffers(1, &f);
+  for (unsigned r : {msColor_, msDepth_})
+    if (r) glDeleteRenderbuffers(1, &r);
+  for (unsigned t : {shadowTexture_, resolveTexture_, layerTexture_})
+    if (t) glDeleteTextures(1, &t);
+}
+
+bool GlRenderer::Resize(int width, int height) {
+  if (width == width_ && height == height_) return true;
+  width_ = width;
+  height_ = height;
+  // The world is drawn in linear light at half-float precision, so the sRGB encoding at the end
+  // keeps the dark tones.
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA16F, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindTexture(GL_TEXTURE_2D, resolveTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
+  const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return msOk && resolveOk;
+}
+
+void GlRenderer::Upload(unsigned buffer, unsigned array, const std::vector<SceneMeshes::Vertex>& vertices,
+                        std::size_t& capacity) {
+  glBindVertexArray(array);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const std::size_t bytes = vertices.size() * sizeof(SceneMeshes::Vertex);
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    // A fresh store each frame: the driver need not wait for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
+  // The sun's view covers the stretch of road ahead of the camera, square to the sun; its
+  // centre moves in whole texels, so the shadows' edges do not crawl as the camera moves.
+  Vector3 ahead = view.rotation * Vector3::forward();
+  ahead.y = 0;
+  ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : Vector3::forward();
+  const float radius = 45.0f, depth = 120.0f;
+  Vector3 centre = view.position + ahead * 30.0f;
+  centre.y = 0;
+  const Vector3 lz = -kSun;
+  const Vector3 lx = Vector3::Cross(Vector3::up(), lz).normalized();
+  const Vector3 ly = Vector3::Cross(lz, lx);
+  const float texel = 2 * radius / static_cast<float>(kShadowSize);
+  const float cx = std::round(Vector3::Dot(centre, lx) / texel) * texel;
+  const float cy = std::round(Vector3::Dot(centre, ly) / texel) * texel;
+  const float cz = Vector3::Dot(centre, lz);
+  const float rows[4][4] = {
+      {lx.x / radius, lx.y / radius, lx.z / radius, -cx / radius},
+      {ly.x / radius, ly.y / radius, ly.z / radius, -cy / radius},
+      {lz.x / depth, lz.y / depth, lz.z / depth, -cz / depth},
+      {0, 0, 0, 1},
+  };
+  FromRows(rows, shadowMatrix);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // thin shapes cast from either side
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
+  glBindVertexArray(solidArray_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color background, int width, int height,
+                      const SurfaceTarget& layer, bool layerChanged) {
+  if (width <= 0 || height <= 0 || !Resize(width, height)) return;
+  SDL_Surface* surface = layer.surface();
+  if (surface && (layerChanged || layerWidth_ != surface->w || layerHeight_ != surface->h)) {
+    glBindTexture(GL_TEXTURE_2D, layerTexture_);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
+    if (layerWidth_ != surface->w || layerHeight_ != surface->h) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->w, surface->h, 0, GL_BGRA, GL_UNSIGNED_BYTE, surface->pixels);
+      layerWidth_ = surface->w;
+      layerHeight_ = surface->h;
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surface->w, surface->h, GL_BGRA, GL_UNSIGNED_BYTE, surface->pixels);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  if (!view) {
+    auto lin = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 2.2f); };
+    glClearColor(lin(background.r), lin(background.g), lin(background.b), 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    meshes_.Build(*view, aspect);
+    Upload(flatBuffer_, flatArray_, meshes_.flats(), flatCapacity_);
+    Upload(solidBuffer_, solidArray_, meshes_.solids(), solidCapacity_);
+    float shadowMatrix[16];
+    DrawShadows(*view, shadowMatrix);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const float tanY = std::tan(std::clamp(view->fieldOfView, 5.0f, 170.0f) * 0.5f * kPi / 180.0f);
+    const float tanX = tanY * aspect;
+    const Vector3 right = view->rotation * Vector3::right(), up = view->rotation * Vector3::up(),
+                  forward = view->rotation * Vector3::forward();
+    // Sky first, behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(skyProgram_);
+    SetVector(skyProgram_, "right", right);
+    SetVector(skyProgram_, "up", up);
+    SetVector(skyProgram_, "forward", forward);
+    glUniform2f(At(skyProgram_, "tanHalf"), tanX, tanY);
+    SetColor(skyProgram_, "top", skyTop);
+    SetColor(skyProgram_, "horizon", skyHorizon);
+    glBindVertexArray(emptyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Camera space has x right, y up and z ahead; depth from the near to beyond the far clip,
+    // where the ground plane fades into the horizon.
+    const float nearClip = std::max(0.01f, view->nearClip), farClip = std::max(view->farClip * 3.0f, nearClip + 1);
+    const engine::Quaternion toCamera = view->rotation.Inverse();
+    const Vector3 cx = toCamera * Vector3::right(), cy = toCamera * Vector3::up(), cz = toCamera * Vector3::forward();
+    // Rows of the world-to-camera rotation are the camera axes in world terms.
+    const Vector3 rx(cx.x, cy.x, cz.x), ry(cx.y, cy.y, cz.y), rz(cx.z, cy.z, cz.z);
+    const Vector3& p = view->position;
+    const float fx = 1.0f / tanX, fy = 1.0f / tanY;
+    const float a = (farClip + nearClip) / (farClip - nearClip), b = -2 * farClip * nearClip / (farClip - nearClip);
+    const float tx = -Vector3::Dot(rx, p), ty = -Vector3::Dot(ry, p), tz = -Vector3::Dot(rz, p);
+    const float rows[4][4] = {
+        {fx * rx.x, fx * rx.y, fx * rx.z, fx * tx},
+        {fy * ry.x, fy * ry.y, fy * ry.z, fy * ty},
+        {a * rz.x, a * rz.y, a * rz.z, a * tz + b},
+        {rz.x, rz.y, rz.z, tz},
+    };
+    float viewProjection[16];
+    FromRows(rows, viewProjection);
+
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(At(litProgram_, "viewProjection"), 1, GL_FALSE, viewProjection);
+    glUniformMatrix4fv(At(litProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
+    SetVector(litProgram_, "sunDirection", kSun);
+    SetColor(litProgram_, "sunColor", Color(1.0f, 0.96f, 0.88f), 0.95f);
+    SetColor(litProgram_, "skyAmbient", skyTop, 0.75f);
+    SetColor(litProgram_, "groundAmbient", meshes_.ground, 0.6f);
+    SetColor(litProgram_, "fogColor", skyHorizon);
+    SetVector(litProgram_, "eye", p);
+    glUniform1f(At(litProgram_, "fogDistance"), std::max(50.0f, view->farClip * 0.55f));
+    glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(kShadowSize));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(At(litProgram_, "shadowMap"), 0);
+
+    // Ground shapes lie on one plane, laid one over the other in order; what stands on them is
+    // then drawn with the depth test, faces turned away culled.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(flatArray_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.flats().size()));
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // a left-handed world seen through a projection that keeps its hand
+    glBindVertexArray(solidArray_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+  }
+
+  // Resolve the samples, then write the frame with the interface over it.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(composeProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, resolveTexture_);
+  glUniform1i(At(composeProgram_, "world"), 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, layerTexture_);
+  glUniform1i(At(composeProgram_, "layer"), 1);
+  glBindVertexArray(emptyArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {
+  if (width_ <= 0 || height_ <= 0) return false;
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  rgba.resize(row * static_cast<std::size_t>(height_));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // OpenGL's rows run from the bottom.
+  std::vector<std::uint8_t> line(row);
+  for (int y = 0; y < height_ / 2; ++y) {
+    std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * row;
+    std::copy(a, a + row, line.data());
+    std::copy(b, b + row, a);
+    std::copy(line.data(), line.data() + row, b);
+  }
+  return true;
+}
