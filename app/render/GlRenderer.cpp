@@ -37,7 +37,8 @@ void main() {
   vWorld = position;
   vNormal = normal;
   // Colours are given in sRGB: light is added up in linear terms.
-  vColor = vec4(pow(color.rgb, vec3(2.2)), color.a);
+  vec3 c = color.rgb;
+  vColor = vec4(mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)), color.a);
   vGlow = glow;
   vShadow = shadowMatrix * vec4(position, 1.0);
   gl_Position = viewProjection * vec4(position, 1.0);
@@ -190,9 +191,15 @@ unsigned Link(const char* vertex, const char* fragment, std::string& error) {
 
 GLint At(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
+// An sRGB channel in linear light (the exact curve, so what is decoded here and encoded at
+// the end comes back as it went in).
+float Linear(float v) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
 void SetColor(unsigned program, const char* name, Color c, float scale = 1.0f) {
-  // sRGB colour to linear light.
-  auto lin = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 2.2f); };
+  auto lin = Linear;
   glUniform3f(At(program, name), lin(c.r) * scale, lin(c.g) * scale, lin(c.b) * scale);
 }
 
@@ -415,8 +422,7 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   if (!view) {
-    auto lin = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 2.2f); };
-    glClearColor(lin(background.r), lin(background.g), lin(background.b), 1);
+    glClearColor(Linear(background.r), Linear(background.g), Linear(background.b), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -482,6 +488,7 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
 
     // Ground shapes lie on one plane, laid one over the other in order; what stands on them is
     // then drawn with the depth test, faces turned away culled.
+    glFrontFace(GL_CW);  // a left-handed world seen through a projection that keeps its hand
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glDisable(GL_CULL_FACE);
@@ -492,7 +499,6 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // a left-handed world seen through a projection that keeps its hand
     glBindVertexArray(solidArray_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
     glDisable(GL_CULL_FACE);
