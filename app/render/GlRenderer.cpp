@@ -37,8 +37,9 @@ void main() {
   vWorld = position;
   vNormal = normal;
   // Colours are given in sRGB: light is added up in linear terms.
+  // (A close fit of the sRGB curve: cheaper per vertex than its powers.)
   vec3 c = color.rgb;
-  vColor = vec4(mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)), color.a);
+  vColor = vec4(c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878), color.a);
   vGlow = glow;
   vShadow = shadowMatrix * vec4(position, 1.0);
   gl_Position = viewProjection * vec4(position, 1.0);
@@ -60,18 +61,20 @@ uniform vec3 eye;
 uniform float fogDistance;
 uniform sampler2DShadow shadowMap;
 uniform float shadowTexel;
+uniform int shadowTaps;
 out vec4 fragColor;
 float Shadow(vec3 n) {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, sunDirection), 0.0, 1.0);
   float ref = p.z - 0.0008 - 0.002 * slope;
-  // Percentage-closer filtering over a 4 x 4 grid of filtered taps: a soft edge.
+  // Percentage-closer filtering over a grid of filtered taps: a soft edge.
   float lit = 0.0;
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x)
-      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * shadowTexel, ref));
-  return lit / 16.0;
+  float middle = float(shadowTaps - 1) * 0.5;
+  for (int y = 0; y < shadowTaps; ++y)
+    for (int x = 0; x < shadowTaps; ++x)
+      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - middle) * shadowTexel * (3.0 / float(shadowTaps)), ref));
+  return lit / float(shadowTaps * shadowTaps);
 }
 void main() {
   vec3 n = normalize(vNormal);
@@ -232,6 +235,13 @@ bool GlRenderer::Init(std::string& error) {
             " is older than 3.3";
     return false;
   }
+  // A driver that draws on the processor (Mesa's llvmpipe and softpipe) gets the cheaper
+  // settings: a smaller shadow map, fewer shadow taps, fewer samples. A GPU gets the full look.
+  const std::string driver = DriverName();
+  software_ = driver.find("llvmpipe") != std::string::npos || driver.find("softpipe") != std::string::npos ||
+              driver.find("Software") != std::string::npos;
+  shadowSize_ = software_ ? 1024 : 2048;
+  shadowTaps_ = software_ ? 2 : 4;
   litProgram_ = Link(kLitVertex, kLitFragment, error);
   shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
   skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
@@ -263,7 +273,7 @@ bool GlRenderer::Init(std::string& error) {
   // The sun's depth map, compared in the sampler so each tap is already filtered.
   glGenTextures(1, &shadowTexture_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -285,7 +295,8 @@ bool GlRenderer::Init(std::string& error) {
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(maxSamples, 1, 4);
+  samples_ = std::clamp(maxSamples, 1, software_ ? 2 : 4);
+
   glGenFramebuffers(1, &msFbo_);
   glGenRenderbuffers(1, &msColor_);
   glGenRenderbuffers(1, &msDepth_);
@@ -326,10 +337,10 @@ bool GlRenderer::Resize(int width, int height) {
   if (width == width_ && height == height_) return true;
   width_ = width;
   height_ = height;
-  // The world is drawn in linear light at half-float precision, so the sRGB encoding at the end
-  // keeps the dark tones.
+  // The world is lit in linear light and stored sRGB-encoded (the dark tones keep their steps);
+  // blending and resolving the samples happen in linear light.
   glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA16F, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_SRGB8_ALPHA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
@@ -337,7 +348,7 @@ bool GlRenderer::Resize(int width, int height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
   const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindTexture(GL_TEXTURE_2D, resolveTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
   const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -372,7 +383,7 @@ void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
   const Vector3 lz = -kSun;
   const Vector3 lx = Vector3::Cross(Vector3::up(), lz).normalized();
   const Vector3 ly = Vector3::Cross(lz, lx);
-  const float texel = 2 * radius / static_cast<float>(kShadowSize);
+  const float texel = 2 * radius / static_cast<float>(shadowSize_);
   const float cx = std::round(Vector3::Dot(centre, lx) / texel) * texel;
   const float cy = std::round(Vector3::Dot(centre, ly) / texel) * texel;
   const float cz = Vector3::Dot(centre, lz);
@@ -385,7 +396,7 @@ void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
   FromRows(rows, shadowMatrix);
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -396,7 +407,7 @@ void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
   glBindVertexArray(solidArray_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.castersEnd()));
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -421,6 +432,7 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
   glViewport(0, 0, width, height);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  glEnable(GL_FRAMEBUFFER_SRGB);
   if (!view) {
     glClearColor(Linear(background.r), Linear(background.g), Linear(background.b), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -481,7 +493,8 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     SetColor(litProgram_, "fogColor", skyHorizon);
     SetVector(litProgram_, "eye", p);
     glUniform1f(At(litProgram_, "fogDistance"), std::max(50.0f, view->farClip * 0.55f));
-    glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(kShadowSize));
+    glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+    glUniform1i(At(litProgram_, "shadowTaps"), shadowTaps_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(At(litProgram_, "shadowMap"), 0);
@@ -505,11 +518,13 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     glDisable(GL_BLEND);
   }
 
-  // Resolve the samples, then write the frame with the interface over it.
+  // Resolve the samples, then write the frame with the interface over it (encoded by hand:
+  // the window's own buffer is not sRGB).
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_FRAMEBUFFER_SRGB);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(composeProgram_);
@@ -545,3 +560,5 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {
   }
   return true;
 }
+
+void GlRenderer::Finish() { glFinish(); }

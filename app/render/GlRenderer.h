@@ -37,6 +37,8 @@ class GlRenderer {
             const SurfaceTarget& layer, bool layerChanged);
   // The frame just drawn as 8-bit RGBA rows from the top (before it is shown).
   bool ReadPixels(std::vector<std::uint8_t>& rgba);
+  // Waits until the driver has finished every frame handed to it (for measuring).
+  void Finish();
 
   // The driver's own name for the device that draws (e.g. "llvmpipe (LLVM 15.0.6, 256 bits)").
   static std::string DriverName();
@@ -55,6 +57,9 @@ class GlRenderer {
   SceneMeshes meshes_;
   int width_ = 0, height_ = 0;
   int samples_ = 4;
+  bool software_ = false;
+  int shadowSize_ = 2048;
+  int shadowTaps_ = 4;
   unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, composeProgram_ = 0;
   unsigned emptyArray_ = 0;
   unsigned flatArray_ = 0, flatBuffer_ = 0, solidArray_ = 0, solidBuffer_ = 0;
@@ -64,5 +69,4 @@ class GlRenderer {
   unsigned resolveFbo_ = 0, resolveTexture_ = 0;
   unsigned layerTexture_ = 0;
   int layerWidth_ = 0, layerHeight_ = 0;
-  static constexpr int kShadowSize = 2048;
 };

@@ -92,7 +92,9 @@ void SceneMeshes::AddFlat(std::vector<Vertex>& out, const Frame& f, Color color)
 }
 
 void SceneMeshes::AddBall(std::vector<Vertex>& out, const Vector3& centre, float radius, Color color, bool glow) {
-  constexpr int kRings = 5, kSegments = 8;
+  // Drops are a few pixels across: eight faces do; a glow the size of a muzzle flash gets more.
+  const bool small = radius < 0.15f;
+  const int kRings = small ? 2 : 5, kSegments = small ? 4 : 8;
   auto at = [&](int ring, int seg) {
     const float theta = kPi * static_cast<float>(ring) / kRings;
     const float phi = 2 * kPi * static_cast<float>(seg) / kSegments;
@@ -376,6 +378,7 @@ void SceneMeshes::Build(const WorldView::View& view, float aspect) {
   flats_.clear();
   solids_.clear();
   labels_.clear();
+  castersEnd_ = 0;
   seenCars_.clear();
   drawnCount_ = 0;
   const Quaternion toCamera = view.rotation.Inverse();
@@ -433,8 +436,12 @@ void SceneMeshes::Build(const WorldView::View& view, float aspect) {
       drawnCount_ += item.counted ? 1 : 0;
     }
   }
+  // Near to far, so that the shapes near enough to cast a shadow the sun's map covers come first.
+  std::sort(solids.begin(), solids.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  castersEnd_ = 0;
   for (const Item& item : solids) {
     AddVisual(*item.visual, item.frame);
+    if (item.depth < shadowReach) castersEnd_ = solids_.size();
     drawnCount_ += item.counted ? 1 : 0;
   }
   // Cars out of sight forget how they moved.

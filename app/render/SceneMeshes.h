@@ -39,8 +39,12 @@ class SceneMeshes {
 
   // Ground-level shapes (the ground, the road, its markings, pools) in the order they are laid.
   const std::vector<Vertex>& flats() const { return flats_; }
-  // Everything standing on the ground; these cast shadows.
+  // Everything standing on the ground, near to far; the first castersEnd() vertices belong to
+  // shapes nearer than shadowReach, which cast the shadows.
   const std::vector<Vertex>& solids() const { return solids_; }
+  std::size_t castersEnd() const { return castersEnd_; }
+  // How far ahead of the camera (metres, along its view) shapes cast shadows.
+  float shadowReach = 90.0f;
   const std::vector<Label>& labels() const { return labels_; }
   // How many visuals were built (those out of view not counted).
   int drawnCount() const { return drawnCount_; }
@@ -82,6 +86,7 @@ class SceneMeshes {
   std::vector<Vertex> solids_;
   std::vector<Label> labels_;
   int drawnCount_ = 0;
+  std::size_t castersEnd_ = 0;
   std::unordered_map<std::uint64_t, Motion> motion_;
   std::vector<std::uint64_t> seenCars_;
 };
