@@ -128,7 +128,8 @@ void Frame(benchmark::State& state, Path path) {
     state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(times.size());
   }
   state.counters["visuals"] = gl ? gl->drawnCount() : renderer->world().drawnCount();
-  if (gl) state.counters["triangles"] = static_cast<double>(gl->meshes().solids().size() + gl->meshes().flats().size()) / 3;
+  if (gl)
+    state.counters["triangles"] = static_cast<double>(gl->meshes().solids().size() + gl->meshes().flats().size()) / 3;
   renderer.reset();
   frame.reset();
   gl.reset();

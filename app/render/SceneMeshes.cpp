@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
+#include "engine/Time.h"
 #include "engine/render/Visual.h"
 
 using engine::Color;
@@ -41,7 +42,9 @@ SceneMeshes::Frame SceneMeshes::FrameOf(const Visual& visual) {
   const engine::Transform& t = visual.transform();
   Frame f;
   f.centre = t.TransformPoint(visual.offset);
-  const Quaternion q = t.rotation();
+  Quaternion q = t.rotation();
+  if (visual.spin != 0)
+    q = q * Quaternion::AngleAxis(std::fmod(visual.spin * engine::Time::time(), 360.0f), Vector3::up());
   const Vector3 s = t.lossyScale();
   f.axis[0] = q * Vector3::right();
   f.axis[1] = q * Vector3::up();
@@ -315,7 +318,7 @@ void SceneMeshes::AddPool(const Visual& v, const Frame& f) {
   }
 }
 
-void SceneMeshes::AddDroplets(const Visual& v, const Frame& f) {
+void SceneMeshes::AddDroplets(const Visual& v, const Frame& f, bool glow) {
   const float seconds = std::max(0.05f, v.seconds);
   const float t = std::max(0.0f, v.shownFor());
   const float u = std::min(1.0f, t / seconds);
@@ -330,7 +333,7 @@ void SceneMeshes::AddDroplets(const Visual& v, const Frame& f) {
     float speed = 2.5f + 2.0f * Jitter(id, k + 18);
     Vector3 p = f.centre + dir * (speed * t) + Vector3::up() * (-4.9f * t * t);
     if (p.y < v.groundHeight) continue;
-    AddBall(solids_, p, drop * (1.0f - 0.5f * u), v.color, false);
+    AddBall(solids_, p, drop * (1.0f - 0.5f * u), v.color, glow);
   }
 }
 
@@ -361,13 +364,13 @@ void SceneMeshes::AddVisual(const Visual& v, const Frame& placed) {
     f.centre += Vector3::up() * lift;
   }
   switch (v.shape) {
-    case Visual::Shape::Box: AddBox(solids_, f, color); break;
+    case Visual::Shape::Box: AddBox(solids_, f, color, v.emissive); break;
     case Visual::Shape::Flat: AddFlat(flats_, f, color); break;
     case Visual::Shape::Ball:
       // Balls are shots and glows: lit by themselves.
       AddBall(solids_, f.centre, f.half[0], color, true);
       break;
-    case Visual::Shape::Burst: AddDroplets(v, f); break;
+    case Visual::Shape::Burst: AddDroplets(v, f, v.emissive); break;
     case Visual::Shape::Figure: AddFigure(v, f, color); break;
     case Visual::Shape::Car: AddCar(v, f, color); break;
   }

@@ -79,7 +79,7 @@ class SceneMeshes {
   void AddCar(const engine::Visual& v, const Frame& f, engine::Color color);
   void AddFigure(const engine::Visual& v, const Frame& f, engine::Color color);
   void AddPool(const engine::Visual& v, const Frame& f);
-  void AddDroplets(const engine::Visual& v, const Frame& f);
+  void AddDroplets(const engine::Visual& v, const Frame& f, bool glow);
   void AddVisual(const engine::Visual& v, const Frame& placed);
 
   std::vector<Vertex> flats_;

@@ -87,6 +87,7 @@ Prefab GameTemplates::PlayerCar() {
     shoot.gunshot = Weak<engine::AudioSource>(sound);
     GameVisuals::PlayerCar(root);
     GameVisuals::MuzzleFlash(flash);
+    GameVisuals::CartridgeEjection(shells);
   });
 }
 

@@ -61,10 +61,20 @@ void GameVisuals::PlayerCar(GameObject& root) {
 void GameVisuals::MuzzleFlash(GameObject& flash) {
   Visual& v = Shape(flash, Visual::Shape::Ball, Color(1, 0.85f, 0.3f), {0.7f, 0.7f, 0.7f}, {});
   v.show = Visual::Show::WhileEffectPlays;
+  v.emissive = true;
+}
+
+void GameVisuals::CartridgeEjection(GameObject& shells) {
+  // Brass cases thrown up and aside from the gun with each shot.
+  Visual& v = Shape(shells, Visual::Shape::Burst, Color(0.85f, 0.65f, 0.25f), {0.06f, 0, 0}, {0.3f, 0.1f, 0});
+  v.seconds = 0.3f;
+  v.show = Visual::Show::WhileEffectPlays;
+  v.groundHeight = 0;
 }
 
 void GameVisuals::Projectile(GameObject& root) {
-  Shape(root, Visual::Shape::Box, Color(1, 0.9f, 0.4f), {0.12f, 0.12f, 1.4f}, {});
+  // A tracer: it glows.
+  Shape(root, Visual::Shape::Box, Color(1, 0.9f, 0.4f), {0.12f, 0.12f, 1.4f}, {}).emissive = true;
 }
 
 void GameVisuals::TrafficCar(GameObject& root) {
@@ -104,14 +114,17 @@ void GameVisuals::Blood(GameObject& root) {
 }
 
 void GameVisuals::Pickup(GameObject& model) {
+  // The crate turns slowly on the road, as a pick-up does.
   Visual& crate = Standing(model, Visual::Shape::Box, Color(0.95f, 0.75f, 0.1f), {1.2f, 0.8f, 1.2f});
   crate.label = "AMMO";
-  Standing(model, Visual::Shape::Box, Color(0.45f, 0.35f, 0.1f), {1.25f, 0.12f, 1.25f}, {0, 0.5f, 0});
+  crate.spin = 90;
+  Standing(model, Visual::Shape::Box, Color(0.45f, 0.35f, 0.1f), {1.25f, 0.12f, 1.25f}, {0, 0.5f, 0}).spin = 90;
 }
 
 void GameVisuals::PickupEffect(GameObject& effect) {
   Visual& v = Shape(effect, Visual::Shape::Burst, Color(1, 0.9f, 0.3f), {0.2f, 0, 0}, {0, 0.6f, 0});
   v.seconds = 0.5f;
+  v.emissive = true;
   v.show = Visual::Show::WhileEffectPlays;
 }
 

@@ -84,6 +84,10 @@ class Visual : public Component {
   float groundHeight = 0.0f;
   // Optional text drawn over the shape (end-point banners, signs).
   std::string label;
+  // Lit by itself (lamps, flashes, tracers): light and shade leave its colour as it is.
+  bool emissive = false;
+  // Turns about its up axis by this many degrees a second of game time (pick-ups on show).
+  float spin = 0;
 
   // The pose of an animation trigger; nullptr when none is given for it.
   const Pose* PoseFor(const std::string& trigger) const;

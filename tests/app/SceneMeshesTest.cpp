@@ -159,15 +159,21 @@ TEST_F(SceneMeshesTest, PeopleMoveTheirLimbsByTheirAnimationStateAndLieDownWhenT
   EXPECT_GT(Of(meshes_, 1.5f, 2.0f).highY, 1.5f) << "the civilian still stands";
 }
 
-TEST_F(SceneMeshesTest, LightsAndFlashesGlowAndTheCarsLampsAreWhiteAheadAndRedBehind) {
+TEST_F(SceneMeshesTest, LampsFlashesAndTracersGlowAndTheCarsLampsAreWhiteAheadAndRedBehind) {
   Add("Car", Visual::Shape::Car, {0, 0, 0}, {2, 1.4f, 4});
   Visual& flash = Add("Flash", Visual::Shape::Ball, {0, 2, 6}, {0.7f, 0.7f, 0.7f});
   flash.color = Color(1, 0.85f, 0.3f);
+  Visual& tracer = Add("Tracer", Visual::Shape::Box, {0, 3, 8}, {0.12f, 0.12f, 1.4f});
+  tracer.emissive = true;
+  Add("Crate", Visual::Shape::Box, {4, 0, 8}, {1, 1, 1});
   meshes_.Build(Behind(), 16.0f / 9);
-  int front = 0, back = 0, flashes = 0;
+  int front = 0, back = 0, flashes = 0, tracers = 0;
   for (const auto& v : meshes_.solids()) {
+    EXPECT_FALSE(v.glow && v.position[0] > 3) << "a plain box is lit by the sun";
     if (!v.glow) continue;
-    if (v.position[1] > 1.5f) {
+    if (v.position[1] > 2.9f) {
+      ++tracers;
+    } else if (v.position[1] > 1.5f) {
       ++flashes;
     } else if (v.position[2] > 1.9f) {
       front += v.color[2] > 150 ? 1 : -100;
@@ -178,6 +184,32 @@ TEST_F(SceneMeshesTest, LightsAndFlashesGlowAndTheCarsLampsAreWhiteAheadAndRedBe
   EXPECT_GT(front, 0);
   EXPECT_GT(back, 0);
   EXPECT_GT(flashes, 30) << "the whole ball glows";
+  EXPECT_EQ(tracers, 36) << "the tracer glows";
+}
+
+// A pick-up turns with game time; a shape without a spin stays as placed.
+TEST_F(SceneMeshesTest, AShapeWithASpinTurnsWithGameTime) {
+  struct Case {
+    float spin;     // degrees a second
+    float seconds;  // of game time
+    float halfWidth;
+  };
+  const Case cases[] = {
+      {0, 0.5f, 0.5f},
+      {90, 0.5f, 0.7071f},  // a quarter turn in a second: 45 degrees
+      {90, 1.0f, 0.5f},     // a quarter turn: square again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.spin << " deg/s for " << c.seconds << " s");
+    Engine::Reset();
+    Visual& crate = Add("Crate", Visual::Shape::Box, {0, 0, 10}, {1, 1, 1});
+    crate.spin = c.spin;
+    for (int i = 0; i < static_cast<int>(c.seconds * 50 + 0.5f); ++i) Engine::Frame(0.02f);
+    meshes_.Build(Behind(), 16.0f / 9);
+    float half = 0;
+    for (const auto& v : meshes_.solids()) half = std::max(half, std::fabs(v.position[0]));
+    EXPECT_NEAR(half, c.halfWidth, 0.02f);
+  }
 }
 
 // The frame report's count of world visuals is the same under both renderers.
