@@ -28,6 +28,7 @@ layout(location = 2) in vec4 color;
 layout(location = 3) in float glow;
 uniform mat4 viewProjection;
 uniform mat4 shadowMatrix;
+uniform float normalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -41,7 +42,8 @@ void main() {
   vec3 c = color.rgb;
   vColor = vec4(c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878), color.a);
   vGlow = glow;
-  vShadow = shadowMatrix * vec4(position, 1.0);
+  // Looked up a little out along the normal, so a face does not shade itself in speckles.
+  vShadow = shadowMatrix * vec4(position + normal * normalOffset, 1.0);
   gl_Position = viewProjection * vec4(position, 1.0);
 }
 )";
@@ -495,6 +497,7 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     glUniform1f(At(litProgram_, "fogDistance"), std::max(50.0f, view->farClip * 0.55f));
     glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
     glUniform1i(At(litProgram_, "shadowTaps"), shadowTaps_);
+    glUniform1f(At(litProgram_, "normalOffset"), 1.5f * 90.0f / static_cast<float>(shadowSize_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(At(litProgram_, "shadowMap"), 0);

@@ -72,6 +72,79 @@ void SceneMeshes::AddQuad(std::vector<Vertex>& out, const Vector3* c, const Vect
   }
 }
 
+void SceneMeshes::AddTriangle(std::vector<Vertex>& out, const Vector3& a, const Vector3& b, const Vector3& c,
+                              Color color, const Vector3& inside) {
+  Vector3 n = Vector3::Cross(b - a, c - a);
+  if (n.sqrMagnitude() < 1e-12f) return;
+  n = n.normalized();
+  // Facing away from the point inside the solid, whatever order the corners came in.
+  const bool flip = Vector3::Dot(n, (a + b + c) * (1.0f / 3) - inside) < 0;
+  if (flip) n = -n;
+  const std::uint8_t rgba[4] = {Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b),
+                                Color::ToByte(color.a)};
+  for (const Vector3* p : {&a, flip ? &c : &b, flip ? &b : &c}) {
+    out.push_back({{p->x, p->y, p->z}, {n.x, n.y, n.z}, {rgba[0], rgba[1], rgba[2], rgba[3]}, 0, {0, 0, 0}});
+  }
+}
+
+void SceneMeshes::AddBuilding(const Visual& v, const Frame& f, Color color, const Vector3& eye) {
+  AddBox(solids_, f, color);
+  // Rows of windows on the walls the camera can see: a floor every 3.2 m, a window every
+  // 2.6 m, some lit from inside.
+  const std::uint64_t id = v.gameObject().id();
+  const Color glass(0.16f, 0.22f, 0.3f), lit(1.0f, 0.86f, 0.55f);
+  const int floors = static_cast<int>((f.half[1] * 2 - 1.5f) / 3.2f);
+  for (int face = 0; face < 4; ++face) {
+    const int axis = face < 2 ? 0 : 2;
+    const float sign = (face % 2 == 0) ? 1.0f : -1.0f;
+    const Vector3 normal = f.axis[axis] * sign;
+    const Vector3 wall = f.centre + normal * f.half[axis];
+    if (Vector3::Dot(normal, eye - wall) <= 0) continue;
+    const int along = axis == 0 ? 2 : 0;
+    const Vector3 side = f.axis[along], up = f.axis[1];
+    const int columns = static_cast<int>(f.half[along] * 2 / 2.6f);
+    if (columns <= 0 || floors <= 0) continue;
+    const float spacing = f.half[along] * 2 / static_cast<float>(columns);
+    for (int row = 0; row < floors; ++row) {
+      for (int col = 0; col < columns; ++col) {
+        const float u = -f.half[along] + spacing * (static_cast<float>(col) + 0.5f);
+        const float h = -f.half[1] + 1.6f + 3.2f * static_cast<float>(row);
+        const Vector3 c = wall + normal * 0.04f + side * u + up * (h + 0.8f);
+        Vector3 q[4] = {c - side * 0.6f - up * 0.75f, c + side * 0.6f - up * 0.75f, c + side * 0.6f + up * 0.75f,
+                        c - side * 0.6f + up * 0.75f};
+        const bool on = Jitter(id, face * 1000 + row * 37 + col) < 0.12f;
+        AddQuad(solids_, q, normal, on ? lit : glass, on);
+      }
+    }
+  }
+}
+
+void SceneMeshes::AddFoliage(const Visual& v, const Frame& f, Color color) {
+  // A low-poly crown: a ring below, a wider ring in the middle, a point on top.
+  const std::uint64_t id = v.gameObject().id();
+  const Vector3 x = f.axis[0], y = f.axis[1], z = f.axis[2];
+  const Vector3 bottom = f.centre - y * f.half[1];
+  constexpr int kSides = 7;
+  Vector3 low[kSides], mid[kSides];
+  for (int k = 0; k < kSides; ++k) {
+    const float a = static_cast<float>(k) * 2 * kPi / kSides + Jitter(id, 50) * kPi;
+    const Vector3 out = x * (std::cos(a) * f.half[0]) + z * (std::sin(a) * f.half[2]);
+    low[k] = bottom + y * (f.half[1] * 0.15f) + out * (0.7f + 0.15f * Jitter(id, k));
+    mid[k] = bottom + y * (f.half[1] * (0.8f + 0.2f * Jitter(id, k + 20))) + out * (1.05f + 0.2f * Jitter(id, k + 10));
+  }
+  const Vector3 top = bottom + y * (f.half[1] * 2);
+  const Vector3 base = bottom;
+  const Vector3 inside = f.centre;
+  const Color dark = Shade(color, 0.85f);
+  for (int k = 0; k < kSides; ++k) {
+    const int n = (k + 1) % kSides;
+    AddTriangle(solids_, base, low[n], low[k], dark, inside);
+    AddTriangle(solids_, low[k], low[n], mid[n], color, inside);
+    AddTriangle(solids_, low[k], mid[n], mid[k], color, inside);
+    AddTriangle(solids_, mid[k], mid[n], top, color, inside);
+  }
+}
+
 void SceneMeshes::AddBox(std::vector<Vertex>& out, const Frame& f, Color color, bool glow) {
   Vector3 corner[8];
   for (int i = 0; i < 8; ++i) {
@@ -158,13 +231,11 @@ void SceneMeshes::AddCar(const Visual& v, const Frame& f, Color color) {
   glass.half[2] = f.half[2] * 0.42f;
   glass.centre = base + y * (waist + glass.half[1]) - z * (f.half[2] * 0.1f);
   AddBox(solids_, glass, v.accent);
-  Frame pillarFront = glass, pillarBack = glass;
-  pillarFront.half[2] = pillarBack.half[2] = 0.06f;
-  pillarFront.half[0] = pillarBack.half[0] = glass.half[0] + 0.01f;
-  pillarFront.centre = glass.centre + z * (glass.half[2] - 0.06f);
-  pillarBack.centre = glass.centre - z * (glass.half[2] - 0.06f);
-  AddBox(solids_, pillarFront, color);
-  AddBox(solids_, pillarBack, color);
+  // A pillar between the side windows, standing a little proud of the glass.
+  Frame pillar = glass;
+  pillar.half[0] = glass.half[0] + 0.015f;
+  pillar.half[2] = 0.07f;
+  AddBox(solids_, pillar, color);
   Frame roof = glass;
   roof.half[0] += 0.02f;
   roof.half[1] = 0.05f;
@@ -188,8 +259,9 @@ void SceneMeshes::AddCar(const Visual& v, const Frame& f, Color color) {
   for (int w = 0; w < 4; ++w) {
     const float sx = (w & 1) ? 1.0f : -1.0f;
     const bool front = w >= 2;
+    // Set out a little from the body's sides, so that they show under it.
     const Vector3 centre =
-        base + x * (sx * (f.half[0] - width * 0.5f)) + y * wheelRadius + z * ((front ? 1 : -1) * f.half[2] * 0.62f);
+        base + x * (sx * (f.half[0] - width * 0.3f)) + y * wheelRadius + z * ((front ? 1 : -1) * f.half[2] * 0.62f);
     const float steer = front ? m.steer : 0.0f;
     const Vector3 side = Rotate(x, y, steer), along = Rotate(z, y, steer);
     Vector3 rim[8];
@@ -364,7 +436,15 @@ void SceneMeshes::AddVisual(const Visual& v, const Frame& placed) {
     f.centre += Vector3::up() * lift;
   }
   switch (v.shape) {
-    case Visual::Shape::Box: AddBox(solids_, f, color, v.emissive); break;
+    case Visual::Shape::Box:
+      if (v.detail == Visual::Detail::Building) {
+        AddBuilding(v, f, color, eye_);
+      } else if (v.detail == Visual::Detail::Foliage) {
+        AddFoliage(v, f, color);
+      } else {
+        AddBox(solids_, f, color, v.emissive);
+      }
+      break;
     case Visual::Shape::Flat: AddFlat(flats_, f, color); break;
     case Visual::Shape::Ball:
       // Balls are shots and glows: lit by themselves.

@@ -74,6 +74,11 @@ class SceneMeshes {
   void AddBox(std::vector<Vertex>& out, const Frame& f, engine::Color color, bool glow = false);
   void AddQuad(std::vector<Vertex>& out, const engine::Vector3* corners, const engine::Vector3& normal,
                engine::Color color, bool glow);
+  // One face of a convex solid around `inside`, turned to face away from it.
+  void AddTriangle(std::vector<Vertex>& out, const engine::Vector3& a, const engine::Vector3& b,
+                   const engine::Vector3& c, engine::Color color, const engine::Vector3& inside);
+  void AddBuilding(const engine::Visual& v, const Frame& f, engine::Color color, const engine::Vector3& eye);
+  void AddFoliage(const engine::Visual& v, const Frame& f, engine::Color color);
   void AddFlat(std::vector<Vertex>& out, const Frame& f, engine::Color color);
   void AddBall(std::vector<Vertex>& out, const engine::Vector3& centre, float radius, engine::Color color, bool glow);
   void AddCar(const engine::Visual& v, const Frame& f, engine::Color color);
@@ -87,6 +92,7 @@ class SceneMeshes {
   std::vector<Label> labels_;
   int drawnCount_ = 0;
   std::size_t castersEnd_ = 0;
+  engine::Vector3 eye_;
   std::unordered_map<std::uint64_t, Motion> motion_;
   std::vector<std::uint64_t> seenCars_;
 };

@@ -155,7 +155,7 @@ void GameVisuals::ThemeVariant(GameObject& variant, Theme theme, float length, f
               Standing(variant, Visual::Shape::Box,
                        Color(0.5f + 0.3f * Scatter(k, 4), 0.48f + 0.2f * Scatter(k, 5), 0.5f + 0.25f * Scatter(k, 6)),
                        {w, h, 14}, {side * (edge + 6 + w / 2), 0, 10 + 20.0f * static_cast<float>(k)});
-          (void)b;
+          b.detail = Visual::Detail::Building;
         }
       }
       break;
@@ -184,7 +184,8 @@ void GameVisuals::ThemeVariant(GameObject& variant, Theme theme, float length, f
         const float h = 5 + 4 * Scatter(seed + k, 11);
         Standing(variant, Visual::Shape::Box, Color(0.4f, 0.27f, 0.15f), {0.6f, h * 0.4f, 0.6f}, {x, 0, z});
         Standing(variant, Visual::Shape::Box, Color(0.16f, 0.42f + 0.15f * Scatter(k, 12), 0.18f), {3, h * 0.65f, 3},
-                 {x, h * 0.35f, z});
+                 {x, h * 0.35f, z})
+            .detail = Visual::Detail::Foliage;
       }
       break;
     }

@@ -212,6 +212,32 @@ TEST_F(SceneMeshesTest, AShapeWithASpinTurnsWithGameTime) {
   }
 }
 
+// A building has windows on the walls the camera sees and none on the walls turned away; a
+// crown of leaves is a closed solid whose faces all look outward.
+TEST_F(SceneMeshesTest, BuildingsGetWindowsWhereTheyAreSeenAndFoliageFacesOutward) {
+  Visual& building = Add("Building", Visual::Shape::Box, {-12, 0, 20}, {8, 16, 12});
+  building.detail = Visual::Detail::Building;
+  Visual& tree = Add("Tree", Visual::Shape::Box, {6, 0, 15}, {3, 4, 3});
+  tree.detail = Visual::Detail::Foliage;
+  meshes_.Build(Behind(), 16.0f / 9);  // the camera stands to the building's right, in front of it
+  int towardCamera = 0, awayFromCamera = 0, leaves = 0, inward = 0;
+  for (const auto& v : meshes_.solids()) {
+    const Vector3 p(v.position[0], v.position[1], v.position[2]), n(v.normal[0], v.normal[1], v.normal[2]);
+    if (p.x > -8.1f && p.x < -7.8f && n.x > 0.9f) ++towardCamera;  // the wall facing the road, and on it
+    if (p.x < -15.9f && n.x < -0.9f) ++awayFromCamera;
+    if (p.x > 3) {
+      ++leaves;
+      const Vector3 centre(6, 2, 15);
+      if (Vector3::Dot(n, p - centre) < 0) ++inward;
+    }
+  }
+  // 16 m: four floors; 12 m wide: four windows a floor.
+  EXPECT_EQ(towardCamera, 6 + 4 * 4 * 6) << "rows of windows on the wall by the road";
+  EXPECT_EQ(awayFromCamera, 6) << "the far wall itself, and no windows on it";
+  EXPECT_GT(leaves, 40);
+  EXPECT_EQ(inward, 0);
+}
+
 // The frame report's count of world visuals is the same under both renderers.
 TEST_F(SceneMeshesTest, WhatIsCountedAsDrawnIsWhatTheSoftwareRendererCounts) {
   Visual& road = Add("Road", Visual::Shape::Flat, {0, 0, 100}, {8, 0, 300});
