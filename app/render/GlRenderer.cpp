@@ -1,6 +1,7 @@
 #include "app/render/GlRenderer.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/render/SurfaceTarget.h"
+#include "app/render/TextCache.h"
 #include "engine/Quaternion.h"
 
 using engine::Color;
@@ -152,6 +154,26 @@ void main() {
 }
 )";
 
+// Text over the world: a quad in pixels, its texture's coverage tinted.
+const char* kLabelVertex = R"(#version 330 core
+layout(location = 0) in vec2 pixel;
+layout(location = 1) in vec2 uv;
+uniform vec2 frame;
+out vec2 vUv;
+void main() {
+  vUv = uv;
+  gl_Position = vec4(pixel.x / frame.x * 2.0 - 1.0, 1.0 - pixel.y / frame.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kLabelFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D glyphs;
+uniform vec4 tint;
+out vec4 fragColor;
+void main() { fragColor = vec4(tint.rgb, tint.a * texture(glyphs, vUv).a); }
+)";
+
 unsigned Compile(GLenum kind, const char* source, std::string& error) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -248,7 +270,17 @@ bool GlRenderer::Init(std::string& error) {
   shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
   skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
   composeProgram_ = skyProgram_ ? Link(kFullVertex, kComposeFragment, error) : 0;
-  if (!composeProgram_) return false;
+  labelProgram_ = composeProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
+  if (!labelProgram_) return false;
+  glGenVertexArrays(1, &labelArray_);
+  glGenBuffers(1, &labelBuffer_);
+  glBindVertexArray(labelArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
 
   glGenVertexArrays(1, &emptyArray_);
   for (auto [array, buffer] : {std::pair{&flatArray_, &flatBuffer_}, std::pair{&solidArray_, &solidBuffer_}}) {
@@ -321,7 +353,12 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 GlRenderer::~GlRenderer() {
-  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, composeProgram_})
+  for (auto& [key, label] : labels_) glDeleteTextures(1, &label.texture);
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  if (ttfReady_) TTF_Quit();
+  if (labelArray_) glDeleteVertexArrays(1, &labelArray_);
+  if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
+  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, composeProgram_, labelProgram_})
     if (p) glDeleteProgram(p);
   for (unsigned a : {emptyArray_, flatArray_, solidArray_})
     if (a) glDeleteVertexArrays(1, &a);
@@ -518,6 +555,7 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     glBindVertexArray(solidArray_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
     glDisable(GL_CULL_FACE);
+    DrawLabels(*view, width, height);
     glDisable(GL_BLEND);
   }
 
@@ -565,3 +603,90 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {
 }
 
 void GlRenderer::Finish() { glFinish(); }
+
+const GlRenderer::LabelTexture* GlRenderer::Label(const std::string& text, int pixelSize) {
+  const auto key = std::make_pair(text, pixelSize);
+  if (auto it = labels_.find(key); it != labels_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  if (!ttfReady_) {
+    if (triedTtf_) return nullptr;
+    triedTtf_ = true;
+    fontPath_ = TextCache::FindFont();
+    if (fontPath_.empty() || TTF_Init() != 0) return nullptr;
+    ttfReady_ = true;
+  }
+  TTF_Font*& font = fonts_[pixelSize];
+  if (!font) font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  if (!font) return nullptr;
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!rendered) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return nullptr;
+  LabelTexture label;
+  label.width = rgba->w;
+  label.height = rgba->h;
+  label.lastUsed = frame_;
+  glGenTextures(1, &label.texture);
+  glBindTexture(GL_TEXTURE_2D, label.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  SDL_FreeSurface(rgba);
+  return &labels_.emplace(key, label).first->second;
+}
+
+void GlRenderer::DrawLabels(const WorldView::View& view, int width, int height) {
+  ++frame_;
+  // Texts not seen for a few seconds are let go.
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (frame_ - it->second.lastUsed > 300) {
+      glDeleteTextures(1, &it->second.texture);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (meshes_.labels().empty()) return;
+  const engine::Quaternion toCamera = view.rotation.Inverse();
+  const float cy = static_cast<float>(height) * 0.5f, cx = static_cast<float>(width) * 0.5f;
+  const float focal = cy / std::tan(std::clamp(view.fieldOfView, 5.0f, 170.0f) * 0.5f * kPi / 180.0f);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(labelProgram_);
+  glUniform2f(At(labelProgram_, "frame"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(At(labelProgram_, "glyphs"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(labelArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+  // On the shape's middle, at the size the software renderer gives it, with a soft shadow.
+  for (const SceneMeshes::Label& label : meshes_.labels()) {
+    const Vector3 c = toCamera * (label.at - view.position);
+    if (c.z < std::max(0.01f, view.nearClip) || c.z > view.farClip) continue;
+    const int px = static_cast<int>(std::clamp(focal * label.worldSize / c.z, 0.0f, 30.0f));
+    if (px < 9) continue;
+    const LabelTexture* texture = Label(label.text, px);
+    if (!texture) continue;
+    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+    const float x = std::round(cx + focal * c.x / c.z - w / 2), y = std::round(cy - focal * c.y / c.z - h / 2);
+    glBindTexture(GL_TEXTURE_2D, texture->texture);
+    for (int pass = 0; pass < 2; ++pass) {
+      const float o = pass == 0 ? 1.0f : 0.0f;
+      const float quad[24] = {x + o, y + o, 0, 0, x + w + o, y + o,     1, 0, x + w + o, y + h + o, 1, 1,
+                              x + o, y + o, 0, 0, x + w + o, y + h + o, 1, 1, x + o,     y + h + o, 0, 1};
+      glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+      if (pass == 0) {
+        glUniform4f(At(labelProgram_, "tint"), 0, 0, 0, 0.6f);
+      } else {
+        glUniform4f(At(labelProgram_, "tint"), 1, 1, 1, 1);
+      }
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+  }
+  glEnable(GL_DEPTH_TEST);
+}

@@ -8,6 +8,7 @@
 // composes over the world; it is uploaded only when it changed.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/Result.h"
 
 class SurfaceTarget;
+typedef struct _TTF_Font TTF_Font;
 
 class GlRenderer {
  public:
@@ -54,7 +56,22 @@ class GlRenderer {
   void DrawShadows(const WorldView::View& view, float* shadowMatrix);
   void Upload(unsigned buffer, unsigned array, const std::vector<SceneMeshes::Vertex>& vertices, std::size_t& capacity);
 
+  struct LabelTexture {
+    unsigned texture = 0;
+    int width = 0, height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  // A world label's text at a pixel size, made with SDL_ttf once and kept while it is seen.
+  const LabelTexture* Label(const std::string& text, int pixelSize);
+  void DrawLabels(const WorldView::View& view, int width, int height);
+
   SceneMeshes meshes_;
+  std::map<std::pair<std::string, int>, LabelTexture> labels_;
+  std::map<int, TTF_Font*> fonts_;
+  std::string fontPath_;
+  bool ttfReady_ = false, triedTtf_ = false;
+  std::uint64_t frame_ = 0;
+  unsigned labelProgram_ = 0, labelArray_ = 0, labelBuffer_ = 0;
   int width_ = 0, height_ = 0;
   int samples_ = 4;
   bool software_ = false;
