@@ -1,5 +1,6 @@
 #include "app/scenes/GameTemplates.h"
 
+#include "app/scenes/CrashSparks.h"
 #include "app/scenes/GameVisuals.h"
 
 #include <string>
@@ -88,6 +89,11 @@ Prefab GameTemplates::PlayerCar() {
     GameVisuals::PlayerCar(root);
     GameVisuals::MuzzleFlash(flash);
     GameVisuals::CartridgeEjection(shells);
+    GameObject& sparks = Prefab::CreateChild(root, "CrashSparks");
+    auto& sparksFx = sparks.AddComponent<engine::ParticleSystem>();
+    sparksFx.duration = 0.45f;
+    GameVisuals::CrashSparks(sparks);
+    root.AddComponent<CrashSparks>().sparks = Weak<engine::ParticleSystem>(sparksFx);
   });
 }
 

@@ -64,6 +64,15 @@ void GameVisuals::MuzzleFlash(GameObject& flash) {
   v.emissive = true;
 }
 
+void GameVisuals::CrashSparks(GameObject& sparks) {
+  // Glowing sparks thrown out where metal meets metal.
+  Visual& v = Shape(sparks, Visual::Shape::Burst, Color(1, 0.7f, 0.25f), {0.07f, 0, 0}, {});
+  v.seconds = 0.45f;
+  v.show = Visual::Show::WhileEffectPlays;
+  v.emissive = true;
+  v.groundHeight = 0;
+}
+
 void GameVisuals::CartridgeEjection(GameObject& shells) {
   // Brass cases thrown up and aside from the gun with each shot.
   Visual& v = Shape(shells, Visual::Shape::Burst, Color(0.85f, 0.65f, 0.25f), {0.06f, 0, 0}, {0.3f, 0.1f, 0});

@@ -31,6 +31,15 @@
 
 using namespace engine;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's driver and the X libraries keep allocations for the life of the process (compiled
+// shaders, the display's connection): not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libLLVM\nleak:libGLX_mesa\nleak:libX11\nleak:libxcb\nleak:libglapi\n"
+         "leak:libEGL_mesa\nleak:libgallium\n";
+}
+#endif
+
 namespace {
 
 constexpr int kW = 480, kH = 270;
