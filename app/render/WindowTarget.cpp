@@ -1,6 +1,7 @@
 #include "app/render/WindowTarget.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 
@@ -47,7 +48,11 @@ engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::CreateGl(const std::
   // interval and return at once (a virtual display has no refresh to wait for).
   if (SDL_GL_SetSwapInterval(1) == 0) {
     const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < 3; ++i) SDL_GL_SwapWindow(target->window_);
+    glClearColor(0, 0, 0, 1);
+    for (int i = 0; i < 3; ++i) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      SDL_GL_SwapWindow(target->window_);
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     target->vsync_ = seconds > 3 * 0.008;
   }
