@@ -92,7 +92,7 @@ std::optional<WorldView::View> SdlFrontEnd::CameraView() {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera || !camera->isActiveAndEnabled()) return std::nullopt;
   WorldView::View view;
-  view.position = camera->transform().position();
+  view.position = camera->transform().position() + camera->transform().rotation() * camera->ShakeOffset();
   view.rotation = camera->transform().rotation();
   view.fieldOfView = camera->fieldOfView;
   return view;

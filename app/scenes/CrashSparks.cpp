@@ -1,5 +1,6 @@
 #include "app/scenes/CrashSparks.h"
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/physics/Collision.h"
@@ -15,6 +16,7 @@ void CrashSparks::OnEnable() {
     if (!fx || fx->isPlaying()) return;
     fx->transform().SetPosition(hit.GetContact(0).point);
     fx->Play();
+    if (engine::Camera* camera = engine::Camera::main()) camera->Shake(0.35f, 0.25f);
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Sparks where the player's car scrapes or strikes traffic: the effect is moved to the contact
-// point and played, once at a time, from the driving layer's contact hook.
+// Sparks where the player's car scrapes or strikes traffic, and a short jolt of the main camera:
+// the effect is moved to the contact point and played, once at a time, from the driving layer's
+// contact hook.
 
 #include "engine/Component.h"
 #include "engine/Event.h"

@@ -1,9 +1,10 @@
-// Sparks fly where the player's car strikes traffic: at the contact point, once at a time, and
-// not for what is not traffic.
+// Sparks fly where the player's car strikes traffic, at the contact point, once at a time, and
+// the view jolts; not for what is not traffic.
 
 #include <gtest/gtest.h>
 
 #include "app/scenes/CrashSparks.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
@@ -20,7 +21,7 @@ namespace {
 
 class CrashSparksTest : public EngineTest {};
 
-TEST_F(CrashSparksTest, ContactWithTrafficPlaysTheSparksAtTheContactPointOnceAtATime) {
+TEST_F(CrashSparksTest, ContactWithTrafficPlaysTheSparksAtTheContactPointOnceAtATimeAndShakesTheView) {
   GameObject& car = SceneManager::CreateObject("PlayerCar");
   auto& controller = car.AddComponent<CarController>();
   GameObject& fxObject = SceneManager::CreateObject("CrashSparks");
@@ -30,6 +31,9 @@ TEST_F(CrashSparksTest, ContactWithTrafficPlaysTheSparksAtTheContactPointOnceAtA
   GameObject& traffic = SceneManager::CreateObject("Traffic");
   traffic.SetLayer(DrivingLayers::Traffic);
   GameObject& zombie = SceneManager::CreateObject("Zombie");
+  GameObject& view = SceneManager::CreateObject("Main Camera");
+  view.SetTag("MainCamera");
+  Camera& camera = view.AddComponent<Camera>();
   Engine::Frame(0.02f);
 
   struct Case {
@@ -50,6 +54,8 @@ TEST_F(CrashSparksTest, ContactWithTrafficPlaysTheSparksAtTheContactPointOnceAtA
     hit.contacts.push_back({c.at, {0, 0, -1}});
     DrivingHooks::CarContact().Invoke(hit, controller);
     EXPECT_EQ(fx.isPlaying(), c.plays);
+    Engine::Frame(0.01f);
+    EXPECT_EQ(camera.ShakeOffset().magnitude() > 0, c.plays) << "the view jolts with the strike";
     if (c.plays) {
       EXPECT_EQ(fxObject.transform().position(), Vector3(1, 0.6f, 2));
     }
