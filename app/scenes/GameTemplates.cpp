@@ -1,7 +1,9 @@
 #include "app/scenes/GameTemplates.h"
 
 #include "app/scenes/CrashSparks.h"
+#include "app/scenes/GameScenes.h"
 #include "app/scenes/GameVisuals.h"
+#include "app/scenes/RoadDust.h"
 
 #include <string>
 
@@ -94,6 +96,13 @@ Prefab GameTemplates::PlayerCar() {
     sparksFx.duration = 0.45f;
     GameVisuals::CrashSparks(sparks);
     root.AddComponent<CrashSparks>().sparks = Weak<engine::ParticleSystem>(sparksFx);
+    GameObject& dust = Prefab::CreateChild(root, "RoadDust");
+    auto& dustFx = dust.AddComponent<engine::ParticleSystem>();
+    dustFx.duration = 0.5f;
+    GameVisuals::RoadDust(dust);
+    auto& roadDust = root.AddComponent<RoadDust>();
+    roadDust.dust = Weak<engine::ParticleSystem>(dustFx);
+    roadDust.roadHalfWidth = GameScenes::kRoadWidth / 2;
   });
 }
 

@@ -73,6 +73,14 @@ void GameVisuals::CrashSparks(GameObject& sparks) {
   v.groundHeight = 0;
 }
 
+void GameVisuals::RoadDust(GameObject& dust) {
+  // Dry earth kicked up in a low cloud of clods.
+  Visual& v = Shape(dust, Visual::Shape::Burst, Color(0.62f, 0.52f, 0.36f), {0.22f, 0, 0}, {0, 0.2f, 0});
+  v.seconds = 0.5f;
+  v.show = Visual::Show::WhileEffectPlays;
+  v.groundHeight = 0;
+}
+
 void GameVisuals::CartridgeEjection(GameObject& shells) {
   // Brass cases thrown up and aside from the gun with each shot.
   Visual& v = Shape(shells, Visual::Shape::Burst, Color(0.85f, 0.65f, 0.25f), {0.06f, 0, 0}, {0.3f, 0.1f, 0});

@@ -22,6 +22,7 @@ class GameVisuals {
   static void MuzzleFlash(engine::GameObject& flash);
   static void CartridgeEjection(engine::GameObject& shells);
   static void CrashSparks(engine::GameObject& sparks);
+  static void RoadDust(engine::GameObject& dust);
   static void Projectile(engine::GameObject& root);
   static void TrafficCar(engine::GameObject& root);
   // On the actor's animated model, so its poses follow the animation triggers.
