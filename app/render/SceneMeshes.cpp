@@ -228,9 +228,29 @@ void SceneMeshes::AddCar(const Visual& v, const Frame& f, Color color) {
   Frame glass = f;
   glass.half[0] = f.half[0] * 0.82f;
   glass.half[1] = cabinHeight * 0.5f;
-  glass.half[2] = f.half[2] * 0.42f;
-  glass.centre = base + y * (waist + glass.half[1]) - z * (f.half[2] * 0.1f);
+  // The body's model: a saloon, a van (a tall cabin over nearly its whole length) or a pick-up
+  // (the cabin up front, an open bed behind).
+  const int style = ((v.variant % 3) + 3) % 3;
+  glass.half[2] = f.half[2] * (style == 1 ? 0.8f : style == 2 ? 0.3f : 0.42f);
+  const float setBack = style == 1 ? -0.12f : style == 2 ? -0.28f : 0.1f;
+  glass.centre = base + y * (waist + glass.half[1]) - z * (f.half[2] * setBack);
   AddBox(solids_, glass, v.accent);
+  if (style == 2) {
+    // The bed's sides and tailgate.
+    for (float s : {-1.0f, 1.0f}) {
+      Frame wall = f;
+      wall.half[0] = 0.06f;
+      wall.half[1] = 0.18f;
+      wall.half[2] = f.half[2] * 0.36f;
+      wall.centre = base + x * (s * (f.half[0] - 0.06f)) + y * (waist + 0.18f) - z * (f.half[2] * 0.6f);
+      AddBox(solids_, wall, color);
+    }
+    Frame gate = f;
+    gate.half[1] = 0.18f;
+    gate.half[2] = 0.06f;
+    gate.centre = base + y * (waist + 0.18f) - z * (f.half[2] - 0.06f);
+    AddBox(solids_, gate, color);
+  }
   // A pillar between the side windows, standing a little proud of the glass.
   Frame pillar = glass;
   pillar.half[0] = glass.half[0] + 0.015f;

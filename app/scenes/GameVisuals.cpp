@@ -96,11 +96,15 @@ void GameVisuals::Projectile(GameObject& root) {
 
 void GameVisuals::TrafficCar(GameObject& root) {
   static int next = 0;
+  static int model = 0;
   Visual& v = Standing(root, Visual::Shape::Car,
                        Paint(next, {Color(0.15f, 0.35f, 0.75f), Color(0.9f, 0.75f, 0.2f), Color(0.3f, 0.6f, 0.3f),
                                     Color(0.85f, 0.85f, 0.85f), Color(0.5f, 0.15f, 0.5f)}),
                        {2.0f, 1.5f, 4.0f});
   v.accent = Color(0.32f, 0.4f, 0.5f);
+  // Saloons, vans and pick-ups in turn (the palette's five colours and three models make
+  // fifteen different cars before one comes again).
+  v.variant = model++ % 3;
 }
 
 void GameVisuals::Zombie(GameObject& model, int variant) {

@@ -88,6 +88,9 @@ class Visual : public Component {
   // rows of windows, foliage a crown of leaves. A renderer that draws boxes draws the box.
   enum class Detail { None, Building, Foliage };
   Detail detail = Detail::None;
+  // Which of a shape's models a detailed renderer builds (cars: 0 a saloon, 1 a van, 2 a
+  // pick-up); the box it fills stays the same.
+  int variant = 0;
   // Lit by itself (lamps, flashes, tracers): light and shade leave its colour as it is.
   bool emissive = false;
   // Turns about its up axis by this many degrees a second of game time (pick-ups on show).

@@ -187,6 +187,29 @@ TEST_F(SceneMeshesTest, LampsFlashesAndTracersGlowAndTheCarsLampsAreWhiteAheadAn
   EXPECT_EQ(tracers, 36) << "the tracer glows";
 }
 
+// Traffic comes as saloons, vans and pick-ups: the same box, a cabin of a different length.
+TEST_F(SceneMeshesTest, CarsOfEachModelHaveTheirOwnCabin) {
+  float cabin[3] = {};
+  for (int variant = 0; variant < 3; ++variant) {
+    Engine::Reset();
+    Visual& car = Add("Car", Visual::Shape::Car, {0, 0, 10}, {2, 1.5f, 4});
+    car.accent = Color(0.32f, 0.4f, 0.5f);
+    car.color = Color(0.9f, 0.75f, 0.2f);
+    car.variant = variant;
+    meshes_.Build(Behind(), 16.0f / 9);
+    float low = 1e9f, high = -1e9f;
+    for (const auto& v : meshes_.solids()) {
+      if (v.color[2] != Color::ToByte(0.5f) || v.glow) continue;  // the glass
+      low = std::min(low, v.position[2]);
+      high = std::max(high, v.position[2]);
+    }
+    cabin[variant] = high - low;
+  }
+  EXPECT_GT(cabin[1], cabin[0] * 1.5f) << "a van's cabin runs nearly its whole length";
+  EXPECT_LT(cabin[2], cabin[0]) << "a pick-up's cabin leaves room for its bed";
+  EXPECT_GT(cabin[2], 0.5f);
+}
+
 // A pick-up turns with game time; a shape without a spin stays as placed.
 TEST_F(SceneMeshesTest, AShapeWithASpinTurnsWithGameTime) {
   struct Case {
