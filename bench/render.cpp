@@ -19,10 +19,10 @@
 #include "app/scenes/GameVisuals.h"
 #include "app/scenes/HudView.h"
 #include "app/scenes/TouchPads.h"
+#include "bench/BusyRoad.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/render/Visual.h"
@@ -32,64 +32,9 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kActors = 300;
-
-GameObject& At(const std::string& name, Vector3 position) {
-  GameObject& g = SceneManager::CreateObject(name);
-  g.transform().SetPosition(position);
-  return g;
-}
-
-// Eight segments of the game's road, each with its theme, as the game scene lays them out.
-void BuildRoad() {
-  constexpr float kLength = 60, kWidth = 14;
-  const float lanes[3] = {-4, 0, 4};
-  for (int s = 0; s < 8; ++s) {
-    GameObject& segment = At("Road", {0, 0, -20.0f + kLength * static_cast<float>(s)});
-    GameVisuals::RoadSurface(segment, kLength, kWidth, lanes, 3);
-    GameObject& theme = SceneManager::CreateObject("Theme");
-    theme.transform().SetParent(&segment.transform(), false);
-    GameVisuals::ThemeVariant(theme, static_cast<GameVisuals::Theme>(s % 3), kLength, kWidth);
-    if (s == 6) GameVisuals::EndPoint(segment, kWidth);
-  }
-}
-
-// 300 actors in the lanes ahead: half of them zombies (some jumping, some dead), civilians,
-// traffic, pick-ups, shots in flight and blood.
-void BuildActors() {
-  Random::InitState(7);
-  for (int i = 0; i < kActors; ++i) {
-    const float lane = -4.0f + 4.0f * static_cast<float>(Random::Range(0, 3));
-    const Vector3 at{lane + Random::Range(-0.8f, 0.8f), 0, Random::Range(6.0f, 300.0f)};
-    const int kind = i % 10;
-    GameObject& g = At("Actor", at);
-    g.transform().SetRotation(Quaternion::Euler(0, 180, 0));
-    if (kind < 5) {
-      GameVisuals::Zombie(g, i % 2);
-      if (i % 7 == 0) g.GetComponent<Visual>()->SetState("die");
-      if (i % 11 == 0) g.GetComponent<Visual>()->SetState("jump");
-    } else if (kind < 7) {
-      GameVisuals::Civilian(g);
-    } else if (kind == 7) {
-      g.transform().SetRotation(Quaternion::identity());
-      GameVisuals::TrafficCar(g);
-    } else if (kind == 8) {
-      GameVisuals::Pickup(g);
-    } else if (i % 20 == 9) {
-      g.transform().SetPosition(at + Vector3(0, 1, 0));
-      GameVisuals::Projectile(g);
-    } else {
-      GameVisuals::Blood(g);
-    }
-  }
-  GameVisuals::PlayerCar(At("PlayerCar", {0, 0.65f, 0}));
-}
-
-// The HUD and the on-screen pads, as every frame of a level shows them.
-void BuildHud() {
-  SceneManager::CreateObject("HUD").AddComponent<HudView>();
-  SceneManager::CreateObject("TouchPads").AddComponent<TouchPads>();
-}
+using busyroad::BuildActors;
+using busyroad::BuildHud;
+using busyroad::BuildRoad;
 
 struct Fixture {
   std::unique_ptr<SurfaceTarget> target;
@@ -108,10 +53,7 @@ struct Fixture {
     Engine::Frame(1.0f / 60);
     target = SurfaceTarget::Create(kWidth, kHeight).value_or(nullptr);
     if (target) renderer = std::make_unique<FrameRenderer>(*target);
-    // The chase camera's place behind the car in the middle lane of a 1280 x 720 window.
-    view.position = {0, 0.65f + 5.5f, -12};
-    view.rotation = Quaternion::Euler(18, 0, 0);
-    view.fieldOfView = 50;
+    view = busyroad::ChaseView();
   }
   ~Fixture() {
     renderer.reset();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Pictures of the game's screens without a display, one headless run each, as a person would
 # reach them (presses on named elements, keys, the autoplay pilot):
-#   scripts/screens.sh [OUT_DIR] [GAME] [SIZE]
-# OUT_DIR defaults to ./screens, GAME to build/app/deadlane, SIZE (WxH) to 1280x720. The first
+#   [RENDERER=software|gl] scripts/screens.sh [OUT_DIR] [GAME] [SIZE]
+# OUT_DIR defaults to ./screens, GAME to build/app/deadlane, SIZE (WxH) to 1280x720. RENDERER=gl
+# takes every picture from the GPU renderer instead, in a window on a virtual display of its
+# own (Xvfb, with Mesa's software OpenGL where there is no GPU). The first
 # screens run offline; the house ads, banners and the exit web view need creatives and a
 # configuration document, so a local publisher server is started for them (two: the shipped
 # documents, and a copy that turns banners and the exit web view on).
@@ -20,6 +22,22 @@ cleanup() {
   rm -rf "$data"
 }
 trap cleanup EXIT
+renderer=${RENDERER:-software}
+mode=(--headless)
+case $renderer in
+  software) ;;
+  gl)
+    command -v Xvfb >/dev/null || { echo "screens: RENDERER=gl needs Xvfb (scripts/setup.sh installs it)" >&2; exit 1; }
+    Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$data/display" >/dev/null 2>&1 &
+    publishers+=($!)
+    for _ in $(seq 100); do [[ -s $data/display ]] && break; sleep 0.1; done
+    [[ -s $data/display ]] || { echo "screens: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -1 "$data/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    mode=(--renderer gl)
+    ;;
+  *) echo "screens: RENDERER is software or gl, not $renderer" >&2; exit 2 ;;
+esac
 offline=(--probe-url http://127.0.0.1:9/ --base-data-url http://127.0.0.1:9/c --time-url http://127.0.0.1:9/t)
 failed=0
 seed=""  # a data folder each run starts from (empty: a fresh one)
@@ -48,7 +66,7 @@ shot() {  # NAME SECONDS [GAME OPTIONS...]
   set -- "${args[@]}"
   rm -rf "$data/run" "$data/cloud"
   [[ -n $seed ]] && cp -r "$seed" "$data/run"
-  if "$game" --headless --fast --window "$size" --data-dir "$data/run" --cloud-dir "$data/cloud" "${offline[@]}" \
+  if "$game" "${mode[@]}" --fast --window "$size" --data-dir "$data/run" --cloud-dir "$data/cloud" "${offline[@]}" \
     --seconds "$seconds" --screenshot "$out/$name.png" "$@" >"$out/$name.log" 2>&1 && [[ -s "$out/$name.png" ]]; then
     echo "screens: $out/$name.png"
   else

@@ -36,6 +36,10 @@ class Painter {
   void EndFrame();
 
   void Clear(engine::Color color);
+  // Drawing a layer to be laid over another picture: the frame starts fully transparent and
+  // keeps premultiplied colour with its coverage (off: every pixel stays opaque).
+  void SetLayer(bool layer) { layer_ = layer; }
+  void ClearTransparent();
   void FillRect(const SDL_FRect& rect, engine::Color color);
   // A rectangle's outline, `thickness` pixels wide, inside the rectangle.
   void OutlineRect(const SDL_FRect& rect, engine::Color color, float thickness);
@@ -79,6 +83,7 @@ class Painter {
   std::optional<SDL_Rect> clip_;
   bool clipEmpty_ = false;
   bool sdlPending_ = false;
+  bool layer_ = false;
   // The writable area: the clip within the frame.
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   int width_ = 0;

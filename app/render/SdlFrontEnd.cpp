@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/render/FrameRenderer.h"
+#include "app/render/GlRenderer.h"
 #include "app/render/PngWriter.h"
 #include "app/render/SdlAudioDevice.h"
 #include "app/render/SdlInput.h"
@@ -120,7 +121,7 @@ std::optional<WorldView::View> SdlFrontEnd::CameraView() {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera || !camera->isActiveAndEnabled()) return std::nullopt;
   WorldView::View view;
-  view.position = camera->transform().position();
+  view.position = camera->transform().position() + camera->transform().rotation() * camera->ShakeOffset();
   view.rotation = camera->transform().rotation();
   view.fieldOfView = camera->fieldOfView;
   return view;
@@ -136,6 +137,7 @@ SdlFrontEnd::~SdlFrontEnd() {
   // The pads close before SDL does.
   input_.reset();
   if (virtualPad_) SDL_JoystickClose(virtualPad_);
+  gl_.reset();  // while its context is still current
   renderer_.reset();
   frame_.reset();
   window_.reset();
@@ -177,13 +179,8 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
       placement.display = r.display.value_or(0);
       placement.maximized = !options.windowGiven && r.maximized;
       placement.fullscreen = options.fullscreen || (!options.windowGiven && r.fullscreen);
-      auto window = WindowTarget::Create("Deadlane", placement);
-      front->window_ = std::move(window).value_or(nullptr);
-      if (!front->window_) {
-        Log::Warning(window.error() + ": running headless");
-      } else {
-        Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + front->window_->rendererName() +
-                  ", " + (front->window_->vsync() ? "vsync" : "60 Hz timer") + ")");
+      front->OpenWindow(placement);
+      if (front->window_) {
         front->audio_ = SdlAudioDevice::Open();
         int x = 0, y = 0, w = 0, h = 0;
         front->window_->Geometry(x, y, w, h);
@@ -219,6 +216,34 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
   return front;
 }
 
+void SdlFrontEnd::OpenWindow(const WindowTarget::Placement& placement) {
+  if (options_.renderer != "software") {
+    auto window = WindowTarget::CreateGl("Deadlane", placement);
+    if (window) {
+      auto gl = GlRenderer::Create();
+      if (gl) {
+        window_ = std::move(window).value();
+        gl_ = std::move(gl).value();
+        Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", opengl: " + GlRenderer::DriverName() +
+                  ", " + (window_->vsync() ? "vsync" : "60 Hz timer") + ")");
+        return;
+      }
+      window.value().reset();
+      Log::Warning("OpenGL cannot draw here (" + gl.error() + "): drawing with the software renderer");
+    } else {
+      Log::Warning("OpenGL is not available (" + window.error() + "): drawing with the software renderer");
+    }
+  }
+  auto window = WindowTarget::Create("Deadlane", placement);
+  window_ = std::move(window).value_or(nullptr);
+  if (!window_) {
+    Log::Warning(window.error() + ": running headless");
+  } else {
+    Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + window_->rendererName() + ", " +
+              (window_->vsync() ? "vsync" : "60 Hz timer") + ")");
+  }
+}
+
 bool SdlFrontEnd::pacedByDisplay() const { return window_ && window_->vsync(); }
 
 void SdlFrontEnd::SyncFrameSize() {
@@ -238,6 +263,7 @@ void SdlFrontEnd::SyncFrameSize() {
     }
     renderer_ = std::make_unique<FrameRenderer>(*frame_);
     renderer_->interface().record = !options_.frameReport.empty();
+    layerDrawn_ = false;
   }
   if (w != engine::Screen::width() || h != engine::Screen::height()) engine::Screen::SetSize(w, h);
 }
@@ -492,12 +518,26 @@ bool SdlFrontEnd::BeforeFrame() {
 void SdlFrontEnd::DrawFrame() {
   SyncFrameSize();
   if (!renderer_) return;
-  renderer_->Draw(CameraView());
+  if (gl_) {
+    // The interface is laid out and rasterised as the software renderer does it, and only
+    // when it changed; the GPU draws the world and lays the interface over it.
+    const std::uint64_t signature = InterfaceView::Signature(static_cast<float>(frame_->height()));
+    const bool changed = !layerDrawn_ || signature != layerSignature_ || renderer_->interface().record;
+    if (changed) {
+      renderer_->DrawInterfaceLayer();
+      layerSignature_ = signature;
+      layerDrawn_ = true;
+    }
+    gl_->Draw(CameraView(), renderer_->background, frame_->width(), frame_->height(), *frame_, changed);
+  } else {
+    renderer_->Draw(CameraView());
+  }
   drewThisFrame_ = true;
 }
 
 bool SdlFrontEnd::WriteShot(const std::string& path) {
-  if (!frame_ || !frame_->ReadPixels(pixels_)) {
+  const bool read = gl_ ? gl_->ReadPixels(pixels_) : frame_ && frame_->ReadPixels(pixels_);
+  if (!frame_ || !read) {
     Log::Error("cannot read the frame for " + path);
     return false;
   }
@@ -551,9 +591,18 @@ void SdlFrontEnd::AfterFrame() {
   }
   if (showWindow && frame_) {
     const auto started = std::chrono::steady_clock::now();
-    window_->Show(*frame_);
-    paintSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (gl_) {
+      window_->Present();
+    } else {
+      window_->Show(*frame_);
+    }
+    const auto shown = std::chrono::steady_clock::now();
+    paintSeconds_ += std::chrono::duration<double>(shown - started).count();
+    // A moving picture is late when it comes more than a refresh and a half after the last.
+    if (shownLastFrame_ && std::chrono::duration<double>(shown - lastShown_).count() > 1.5 / 60.0) ++framesLate_;
+    lastShown_ = shown;
   }
+  shownLastFrame_ = showWindow;
 }
 
 void SdlFrontEnd::WriteReport(const std::string& path) {
@@ -571,7 +620,8 @@ void SdlFrontEnd::WriteReport(const std::string& path) {
   nlohmann::json report = {{"width", frame_->width()},
                            {"height", frame_->height()},
                            {"scene", engine::SceneManager::GetActiveScene().name()},
-                           {"world_visuals", renderer_->world().drawnCount()},
+                           {"world_visuals", gl_ ? gl_->drawnCount() : renderer_->world().drawnCount()},
+                           {"renderer", gl_ ? "gl" : "software"},
                            {"elements", elements}};
   const auto written =
       engine::AtomicFile::Write(path, report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
@@ -583,8 +633,9 @@ void SdlFrontEnd::WriteReport(const std::string& path) {
 void SdlFrontEnd::Finish() {
   if (window_ && framesSeen_ > 0) {
     char line[160];
-    std::snprintf(line, sizeof line, "window: painted %ld of %ld frames, %.2f ms a painted frame", framesShown_,
-                  framesSeen_, framesShown_ > 0 ? paintSeconds_ * 1000.0 / static_cast<double>(framesShown_) : 0.0);
+    std::snprintf(line, sizeof line, "window: painted %ld of %ld frames, %.2f ms a painted frame, %ld late",
+                  framesShown_, framesSeen_,
+                  framesShown_ > 0 ? paintSeconds_ * 1000.0 / static_cast<double>(framesShown_) : 0.0, framesLate_);
     Log::Info(line);
   }
   if (!renderer_ || (options_.screenshot.empty() && options_.frameReport.empty())) return;

@@ -4,6 +4,7 @@
 // draws after it, and writes the screenshots the command line asks for. It is built into the
 // window module; the tests link it directly.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/render/SdlInput.h"
+#include "app/render/WindowTarget.h"
 #include "app/render/WorldView.h"
 #include "app/runtime/AppOptions.h"
 #include "app/runtime/DisplaySettings.h"
@@ -26,8 +28,8 @@ struct _SDL_Joystick;
 
 class FrameRenderer;
 class SdlAudioDevice;
+class GlRenderer;
 class SurfaceTarget;
-class WindowTarget;
 
 class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
  public:
@@ -40,6 +42,8 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
   bool windowed() const override { return window_ != nullptr; }
+  // Whether the window is drawn by the GPU renderer.
+  bool drawsWithGl() const { return gl_ != nullptr; }
   bool pacedByDisplay() const override;
   bool BeforeFrame() override;
   void AfterFrame() override;
@@ -91,12 +95,18 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   _SDL_Joystick* virtualPad_ = nullptr;
   std::vector<int> pendingPadUps_;
   std::vector<InputScript::Step> deferredPadSteps_;  // steps of the frame the pad was plugged in
+  // Opens the window with the renderer the options ask for: OpenGL unless software is asked
+  // for or no context can be made (said once), the software renderer otherwise.
+  void OpenWindow(const WindowTarget::Placement& placement);
 
   AppOptions options_;
   std::unique_ptr<WindowTarget> window_;
   std::unique_ptr<SdlAudioDevice> audio_;  // only a run with a window is heard
   std::unique_ptr<SurfaceTarget> frame_;
   std::unique_ptr<FrameRenderer> renderer_;
+  std::unique_ptr<GlRenderer> gl_;
+  std::uint64_t layerSignature_ = 0;
+  bool layerDrawn_ = false;
   std::optional<InputScript> script_;
   std::vector<std::uint8_t> pixels_;
   struct Point {
@@ -119,5 +129,9 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   double shownAt_ = -1;
   long framesSeen_ = 0;
   long framesShown_ = 0;
+  // Frames shown later than a refresh and a half after the one before (while the picture moves).
+  long framesLate_ = 0;
+  std::chrono::steady_clock::time_point lastShown_{};
+  bool shownLastFrame_ = false;
   double paintSeconds_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "app/render/WindowTarget.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
 
 #include "app/render/SurfaceTarget.h"
 #include "engine/Log.h"
@@ -20,19 +23,25 @@ bool OnSomeDisplay(int x, int y, int width) {
   return false;
 }
 
-}  // namespace
-
-engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::string& title, const Placement& p) {
-  std::unique_ptr<WindowTarget> target(new WindowTarget());
+// The SDL window where the placement puts it (a place no display shows any more: the middle of
+// the display), with the renderer's own flags.
+SDL_Window* OpenPlaced(const std::string& title, const WindowTarget::Placement& p, Uint32 extraFlags) {
   const int display = p.display >= 0 && p.display < SDL_GetNumVideoDisplays() ? p.display : 0;
   int x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), y = x;
   if (p.hasPosition && OnSomeDisplay(p.x, p.y, p.width)) {
     x = p.x;
     y = p.y;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | extraFlags;
   if (p.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-  target->window_ = SDL_CreateWindow(title.c_str(), x, y, p.width, p.height, flags);
+  return SDL_CreateWindow(title.c_str(), x, y, p.width, p.height, flags);
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::string& title, const Placement& p) {
+  std::unique_ptr<WindowTarget> target(new WindowTarget());
+  target->window_ = OpenPlaced(title, p, 0);
   if (!target->window_) {
     return engine::Error(std::string("cannot open the window: ") + SDL_GetError());
   }
@@ -49,7 +58,45 @@ engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::Create(const std::st
   return target;
 }
 
+engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::CreateGl(const std::string& title, const Placement& p) {
+  std::unique_ptr<WindowTarget> target(new WindowTarget());
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The renderer draws into its own multisampled buffers; the window's needs no depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  target->window_ = OpenPlaced(title, p, SDL_WINDOW_OPENGL);
+  if (!target->window_) return engine::Error(std::string("cannot open an OpenGL window: ") + SDL_GetError());
+  target->context_ = SDL_GL_CreateContext(target->window_);
+  if (!target->context_) return engine::Error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+  if (SDL_GL_MakeCurrent(target->window_, target->context_) != 0) {
+    return engine::Error(std::string("cannot use the OpenGL context: ") + SDL_GetError());
+  }
+  // Paced by the display only where a swap really waits for it: some drivers accept the swap
+  // interval and return at once (a virtual display has no refresh to wait for).
+  if (SDL_GL_SetSwapInterval(1) == 0) {
+    const auto started = std::chrono::steady_clock::now();
+    glClearColor(0, 0, 0, 1);
+    for (int i = 0; i < 3; ++i) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      SDL_GL_SwapWindow(target->window_);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    target->vsync_ = seconds > 3 * 0.008;
+  }
+  if (p.fullscreen) target->SetFullscreen(true);
+  return target;
+}
+
+void WindowTarget::Present() {
+  if (context_) SDL_GL_SwapWindow(window_);
+}
+
 WindowTarget::~WindowTarget() {
+  if (context_) SDL_GL_DeleteContext(context_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -57,13 +104,21 @@ WindowTarget::~WindowTarget() {
 
 int WindowTarget::width() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (context_) {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
   return w;
 }
 
 int WindowTarget::height() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (context_) {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
   return h;
 }
 
@@ -127,6 +182,7 @@ float WindowTarget::pixelScaleY() const {
 }
 
 std::string WindowTarget::rendererName() const {
+  if (context_) return "opengl";
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }

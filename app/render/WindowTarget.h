@@ -1,7 +1,8 @@
 #pragma once
-// The game's window: resizable, showing the finished frame through an SDL renderer (with
-// vsync when the driver offers it). The frame itself is drawn off-screen by the software
-// renderer, the same way headless pictures are, and copied to the window whole.
+// The game's window: resizable, either with an OpenGL 3.3 core context that the GPU renderer
+// draws on, or showing a frame drawn off-screen by the software renderer (the same way
+// headless pictures are) through an SDL renderer, copied to the window whole. Either waits
+// for the display's refresh when the driver offers it.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,9 @@ class WindowTarget {
   };
   // The reason instead when no window can be opened.
   static engine::Result<std::unique_ptr<WindowTarget>> Create(const std::string& title, const Placement& placement);
+  // A window with a current OpenGL 3.3 core context; the reason instead when the system
+  // refuses one (then nothing is left open).
+  static engine::Result<std::unique_ptr<WindowTarget>> CreateGl(const std::string& title, const Placement& placement);
   ~WindowTarget();
   WindowTarget(const WindowTarget&) = delete;
   WindowTarget& operator=(const WindowTarget&) = delete;
@@ -42,6 +46,9 @@ class WindowTarget {
   void Place(std::optional<int> x, std::optional<int> y, int width, int height);
   // Copies the frame to the window and shows it.
   void Show(const SurfaceTarget& frame);
+  // Shows what was drawn on the OpenGL context.
+  void Present();
+  bool openGl() const { return context_ != nullptr; }
 
   // Borderless full screen on the display the window is on; false (with the log saying why)
   // when the system refused.
@@ -66,6 +73,7 @@ class WindowTarget {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   bool vsync_ = false;

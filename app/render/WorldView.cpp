@@ -5,6 +5,7 @@
 
 #include "app/render/Painter.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/render/Visual.h"
 
 using engine::Color;
@@ -47,7 +48,9 @@ WorldView::Frame WorldView::FrameOf(const Visual& visual) {
   const engine::Transform& t = visual.transform();
   Frame f;
   f.centre = t.TransformPoint(visual.offset);
-  const Quaternion q = t.rotation();
+  Quaternion q = t.rotation();
+  if (visual.spin != 0)
+    q = q * Quaternion::AngleAxis(std::fmod(visual.spin * engine::Time::time(), 360.0f), Vector3::up());
   const Vector3 s = t.lossyScale();
   f.axis[0] = q * Vector3::right();
   f.axis[1] = q * Vector3::up();

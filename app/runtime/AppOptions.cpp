@@ -195,6 +195,9 @@ void AddScriptOptions(CLI::App& app, AppOptions& out, Choices& c) {
                          return ParseSize(v, nullptr, nullptr) ? std::string() : "expected WxH, 64 to 8192 each";
                        });
   app.add_flag("--fullscreen", out.fullscreen, "start in borderless full screen (F11 or Alt+Enter toggles it)");
+  app.add_option("--renderer", out.renderer,
+                 "what draws the window: gl or software (default: gl when an OpenGL context can be made)")
+      ->check(OneOf({"gl", "software"}, "a renderer"));
   app.add_option("--screenshot", out.screenshot, "write the last frame as a PNG when the run ends");
   app.add_option(
          "--screenshot-every", c.every,

@@ -49,6 +49,9 @@ struct AppOptions {
   std::string screenshotDir;
   std::string inject;       // timed input steps (see InputScript)
   std::string frameReport;  // JSON list of the interface elements the last frame drew
+  // What draws the window: "gl", "software", or empty for OpenGL when a context can be made.
+  // Runs without a window always draw with the software renderer.
+  std::string renderer;
 
   bool wantsPictures() const { return !screenshot.empty() || screenshotEvery > 0 || !frameReport.empty(); }
   DialogAnswer dialogAnswer = DialogAnswer::None;

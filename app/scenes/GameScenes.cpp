@@ -47,7 +47,7 @@ void AddPilot(Scene& scene, const GameSceneOptions& options) {
   pilot.levels = options.pilotLevels;
 }
 
-constexpr float kRoadWidth = 14.0f;
+constexpr float kRoadWidth = GameScenes::kRoadWidth;
 
 // One road segment: the road surface, three theme variants and the end-of-level set piece.
 GameObject& Segment(Scene& scene, int i) {

@@ -31,4 +31,6 @@ class GameScenes {
   static void BuildGamePlay(engine::Scene& scene, const GameSceneOptions& options);
   static constexpr float kLaneX[3] = {-4.0f, 0.0f, 4.0f};
   static constexpr float kSegmentLength = 60.0f;
+  // The road's width, centred on x = 0 all along.
+  static constexpr float kRoadWidth = 14.0f;
 };

@@ -1,6 +1,9 @@
 #include "app/scenes/GameTemplates.h"
 
+#include "app/scenes/CrashSparks.h"
+#include "app/scenes/GameScenes.h"
 #include "app/scenes/GameVisuals.h"
+#include "app/scenes/RoadDust.h"
 
 #include <string>
 
@@ -88,6 +91,19 @@ Prefab GameTemplates::PlayerCar() {
     shoot.gunshot = Weak<engine::AudioSource>(sound);
     GameVisuals::PlayerCar(root);
     GameVisuals::MuzzleFlash(flash);
+    GameVisuals::CartridgeEjection(shells);
+    GameObject& sparks = Prefab::CreateChild(root, "CrashSparks");
+    auto& sparksFx = sparks.AddComponent<engine::ParticleSystem>();
+    sparksFx.duration = 0.45f;
+    GameVisuals::CrashSparks(sparks);
+    root.AddComponent<CrashSparks>().sparks = Weak<engine::ParticleSystem>(sparksFx);
+    GameObject& dust = Prefab::CreateChild(root, "RoadDust");
+    auto& dustFx = dust.AddComponent<engine::ParticleSystem>();
+    dustFx.duration = 0.5f;
+    GameVisuals::RoadDust(dust);
+    auto& roadDust = root.AddComponent<RoadDust>();
+    roadDust.dust = Weak<engine::ParticleSystem>(dustFx);
+    roadDust.roadHalfWidth = GameScenes::kRoadWidth / 2;
   });
 }
 

@@ -61,19 +61,50 @@ void GameVisuals::PlayerCar(GameObject& root) {
 void GameVisuals::MuzzleFlash(GameObject& flash) {
   Visual& v = Shape(flash, Visual::Shape::Ball, Color(1, 0.85f, 0.3f), {0.7f, 0.7f, 0.7f}, {});
   v.show = Visual::Show::WhileEffectPlays;
+  v.emissive = true;
+}
+
+void GameVisuals::CrashSparks(GameObject& sparks) {
+  // Glowing sparks thrown out where metal meets metal.
+  Visual& v = Shape(sparks, Visual::Shape::Burst, Color(1, 0.7f, 0.25f), {0.07f, 0, 0}, {});
+  v.seconds = 0.45f;
+  v.show = Visual::Show::WhileEffectPlays;
+  v.emissive = true;
+  v.groundHeight = 0;
+}
+
+void GameVisuals::RoadDust(GameObject& dust) {
+  // Dry earth kicked up in a low cloud of clods.
+  Visual& v = Shape(dust, Visual::Shape::Burst, Color(0.62f, 0.52f, 0.36f), {0.22f, 0, 0}, {0, 0.2f, 0});
+  v.seconds = 0.5f;
+  v.show = Visual::Show::WhileEffectPlays;
+  v.groundHeight = 0;
+}
+
+void GameVisuals::CartridgeEjection(GameObject& shells) {
+  // Brass cases thrown up and aside from the gun with each shot.
+  Visual& v = Shape(shells, Visual::Shape::Burst, Color(0.85f, 0.65f, 0.25f), {0.06f, 0, 0}, {0.3f, 0.1f, 0});
+  v.seconds = 0.3f;
+  v.show = Visual::Show::WhileEffectPlays;
+  v.groundHeight = 0;
 }
 
 void GameVisuals::Projectile(GameObject& root) {
-  Shape(root, Visual::Shape::Box, Color(1, 0.9f, 0.4f), {0.12f, 0.12f, 1.4f}, {});
+  // A tracer: it glows.
+  Shape(root, Visual::Shape::Box, Color(1, 0.9f, 0.4f), {0.12f, 0.12f, 1.4f}, {}).emissive = true;
 }
 
 void GameVisuals::TrafficCar(GameObject& root) {
   static int next = 0;
+  static int model = 0;
   Visual& v = Standing(root, Visual::Shape::Car,
                        Paint(next, {Color(0.15f, 0.35f, 0.75f), Color(0.9f, 0.75f, 0.2f), Color(0.3f, 0.6f, 0.3f),
                                     Color(0.85f, 0.85f, 0.85f), Color(0.5f, 0.15f, 0.5f)}),
                        {2.0f, 1.5f, 4.0f});
   v.accent = Color(0.32f, 0.4f, 0.5f);
+  // Saloons, vans and pick-ups in turn (the palette's five colours and three models make
+  // fifteen different cars before one comes again).
+  v.variant = model++ % 3;
 }
 
 void GameVisuals::Zombie(GameObject& model, int variant) {
@@ -104,16 +135,19 @@ void GameVisuals::Blood(GameObject& root) {
 }
 
 void GameVisuals::Pickup(GameObject& model) {
-  Standing(model, Visual::Shape::Box, Color(0.95f, 0.75f, 0.1f), {1.2f, 0.8f, 1.2f});
-  // The lettering is on the band, which is drawn over the crate: sized to the band, it stays
-  // inside the crate's width and nothing of the crate covers it.
+  // The crate turns slowly on the road, as a pick-up does. The lettering is on the band, which is
+  // drawn over the crate: sized to the band, it stays inside the crate's width and nothing of the
+  // crate covers it.
+  Standing(model, Visual::Shape::Box, Color(0.95f, 0.75f, 0.1f), {1.2f, 0.8f, 1.2f}).spin = 90;
   Visual& band = Standing(model, Visual::Shape::Box, Color(0.45f, 0.35f, 0.1f), {1.25f, 0.12f, 1.25f}, {0, 0.5f, 0});
   band.label = "AMMO";
+  band.spin = 90;
 }
 
 void GameVisuals::PickupEffect(GameObject& effect) {
   Visual& v = Shape(effect, Visual::Shape::Burst, Color(1, 0.9f, 0.3f), {0.2f, 0, 0}, {0, 0.6f, 0});
   v.seconds = 0.5f;
+  v.emissive = true;
   v.show = Visual::Show::WhileEffectPlays;
 }
 
@@ -144,7 +178,7 @@ void GameVisuals::ThemeVariant(GameObject& variant, Theme theme, float length, f
               Standing(variant, Visual::Shape::Box,
                        Color(0.5f + 0.3f * Scatter(k, 4), 0.48f + 0.2f * Scatter(k, 5), 0.5f + 0.25f * Scatter(k, 6)),
                        {w, h, 14}, {side * (edge + 6 + w / 2), 0, 10 + 20.0f * static_cast<float>(k)});
-          (void)b;
+          b.detail = Visual::Detail::Building;
         }
       }
       break;
@@ -173,7 +207,8 @@ void GameVisuals::ThemeVariant(GameObject& variant, Theme theme, float length, f
         const float h = 5 + 4 * Scatter(seed + k, 11);
         Standing(variant, Visual::Shape::Box, Color(0.4f, 0.27f, 0.15f), {0.6f, h * 0.4f, 0.6f}, {x, 0, z});
         Standing(variant, Visual::Shape::Box, Color(0.16f, 0.42f + 0.15f * Scatter(k, 12), 0.18f), {3, h * 0.65f, 3},
-                 {x, h * 0.35f, z});
+                 {x, h * 0.35f, z})
+            .detail = Visual::Detail::Foliage;
       }
       break;
     }

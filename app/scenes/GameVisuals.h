@@ -20,6 +20,9 @@ class GameVisuals {
 
   static void PlayerCar(engine::GameObject& root);
   static void MuzzleFlash(engine::GameObject& flash);
+  static void CartridgeEjection(engine::GameObject& shells);
+  static void CrashSparks(engine::GameObject& sparks);
+  static void RoadDust(engine::GameObject& dust);
   static void Projectile(engine::GameObject& root);
   static void TrafficCar(engine::GameObject& root);
   // On the actor's animated model, so its poses follow the animation triggers.

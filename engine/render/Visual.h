@@ -84,6 +84,17 @@ class Visual : public Component {
   float groundHeight = 0.0f;
   // Optional text drawn over the shape (end-point banners, signs).
   std::string label;
+  // What a box stands for, for a renderer that models more than its shape: a building gets
+  // rows of windows, foliage a crown of leaves. A renderer that draws boxes draws the box.
+  enum class Detail { None, Building, Foliage };
+  Detail detail = Detail::None;
+  // Which of a shape's models a detailed renderer builds (cars: 0 a saloon, 1 a van, 2 a
+  // pick-up); the box it fills stays the same.
+  int variant = 0;
+  // Lit by itself (lamps, flashes, tracers): light and shade leave its colour as it is.
+  bool emissive = false;
+  // Turns about its up axis by this many degrees a second of game time (pick-ups on show).
+  float spin = 0;
 
   // The pose of an animation trigger; nullptr when none is given for it.
   const Pose* PoseFor(const std::string& trigger) const;

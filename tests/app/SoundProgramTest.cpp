@@ -47,9 +47,11 @@ class SoundProgramTest : public ::testing::Test {
   // A run paced to the wall clock, as the disk driver is: seconds of the file are seconds of
   // the game. `driver` empty: SDL's own choice.
   testsupport::ProgramResult Run(std::vector<std::string> extra, const std::string& driver = "disk") {
+    // Drawn by the software renderer: what is heard is the question here, and a loaded machine's
+    // software OpenGL would stretch the run's real time past the moments the steps are timed by.
     std::vector<std::string> args = {"--data-dir",  (dir_ / "data").string(), "--window",        "480x270",
                                      "--probe-url", refused_.url("/"),        "--base-data-url", refused_.url("/c"),
-                                     "--time-url",  refused_.url("/t")};
+                                     "--time-url",  refused_.url("/t"),       "--renderer",      "software"};
     args.insert(args.end(), extra.begin(), extra.end());
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";

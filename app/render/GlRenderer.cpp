@@ -1,0 +1,692 @@
+#include "app/render/GlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "app/render/SurfaceTarget.h"
+#include "app/render/TextCache.h"
+#include "engine/Quaternion.h"
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// The sun's direction (towards it): high, from the right and behind the road's travel.
+const Vector3 kSun = Vector3(0.35f, 0.85f, -0.4f).normalized();
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 color;
+layout(location = 3) in float glow;
+uniform mat4 viewProjection;
+uniform mat4 shadowMatrix;
+uniform float normalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out float vGlow;
+out vec4 vShadow;
+void main() {
+  vWorld = position;
+  vNormal = normal;
+  // Colours are given in sRGB: light is added up in linear terms.
+  // (A close fit of the sRGB curve: cheaper per vertex than its powers.)
+  vec3 c = color.rgb;
+  vColor = vec4(c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878), color.a);
+  vGlow = glow;
+  // Looked up a little out along the normal, so a face does not shade itself in speckles.
+  vShadow = shadowMatrix * vec4(position + normal * normalOffset, 1.0);
+  gl_Position = viewProjection * vec4(position, 1.0);
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in float vGlow;
+in vec4 vShadow;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
+uniform vec3 fogColor;
+uniform vec3 eye;
+uniform float fogDistance;
+uniform sampler2DShadow shadowMap;
+uniform float shadowTexel;
+uniform int shadowTaps;
+out vec4 fragColor;
+float Shadow(vec3 n) {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, sunDirection), 0.0, 1.0);
+  float ref = p.z - 0.0008 - 0.002 * slope;
+  // Percentage-closer filtering over a grid of filtered taps: a soft edge.
+  float lit = 0.0;
+  float middle = float(shadowTaps - 1) * 0.5;
+  for (int y = 0; y < shadowTaps; ++y)
+    for (int x = 0; x < shadowTaps; ++x)
+      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - middle) * shadowTexel * (3.0 / float(shadowTaps)), ref));
+  return lit / float(shadowTaps * shadowTaps);
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 base = vColor.rgb;
+  vec3 lit;
+  if (vGlow > 0.5) {
+    lit = base * 1.4;
+  } else {
+    float sun = max(dot(n, sunDirection), 0.0);
+    if (sun > 0.0) sun *= Shadow(n);
+    vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
+    lit = base * (ambient + sunColor * sun);
+  }
+  float d = length(vWorld - eye) / fogDistance;
+  float fog = 1.0 - exp(-d * d);
+  fragColor = vec4(mix(lit, fogColor, fog), vColor.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 shadowMatrix;
+void main() { gl_Position = shadowMatrix * vec4(position, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole frame; its rays give the sky's colour by how high they look.
+const char* kFullVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 right;
+uniform vec3 up;
+uniform vec3 forward;
+uniform vec2 tanHalf;
+uniform vec3 top;
+uniform vec3 horizon;
+out vec4 fragColor;
+void main() {
+  vec3 ray = normalize(forward + right * (vNdc.x * tanHalf.x) + up * (vNdc.y * tanHalf.y));
+  float h = clamp(ray.y, 0.0, 1.0);
+  fragColor = vec4(mix(horizon, top, pow(h, 0.55)), 1.0);
+}
+)";
+
+// The world (linear light) written as sRGB, with the interface layer (premultiplied sRGB, as
+// the software renderer blends it) over it.
+const char* kComposeFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D world;
+uniform sampler2D layer;
+out vec4 fragColor;
+vec3 Encode(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+void main() {
+  vec2 uv = vNdc * 0.5 + 0.5;
+  vec3 w = Encode(texture(world, uv).rgb);
+  vec4 ui = texture(layer, vec2(uv.x, 1.0 - uv.y));
+  fragColor = vec4(ui.rgb + w * (1.0 - ui.a), 1.0);
+}
+)";
+
+// Text over the world: a quad in pixels, its texture's coverage tinted.
+const char* kLabelVertex = R"(#version 330 core
+layout(location = 0) in vec2 pixel;
+layout(location = 1) in vec2 uv;
+uniform vec2 frame;
+out vec2 vUv;
+void main() {
+  vUv = uv;
+  gl_Position = vec4(pixel.x / frame.x * 2.0 - 1.0, 1.0 - pixel.y / frame.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kLabelFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D glyphs;
+uniform vec4 tint;
+out vec4 fragColor;
+void main() { fragColor = vec4(tint.rgb, tint.a * texture(glyphs, vUv).a); }
+)";
+
+unsigned Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("a shader does not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("a shader program does not link: ") + log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+GLint At(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+// An sRGB channel in linear light (the exact curve, so what is decoded here and encoded at
+// the end comes back as it went in).
+float Linear(float v) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+void SetColor(unsigned program, const char* name, Color c, float scale = 1.0f) {
+  auto lin = Linear;
+  glUniform3f(At(program, name), lin(c.r) * scale, lin(c.g) * scale, lin(c.b) * scale);
+}
+
+void SetVector(unsigned program, const char* name, const Vector3& v) { glUniform3f(At(program, name), v.x, v.y, v.z); }
+
+// Column-major 4 × 4 from rows.
+void FromRows(const float rows[4][4], float* out) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) out[c * 4 + r] = rows[r][c];
+  }
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create() {
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+  std::string error;
+  if (!renderer->Init(error)) return engine::Error(error);
+  return renderer;
+}
+
+std::string GlRenderer::DriverName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "unknown";
+}
+
+bool GlRenderer::Init(std::string& error) {
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
+            " is older than 3.3";
+    return false;
+  }
+  // A driver that draws on the processor (Mesa's llvmpipe and softpipe) gets the cheaper
+  // settings: a smaller shadow map, fewer shadow taps, fewer samples. A GPU gets the full look.
+  const std::string driver = DriverName();
+  software_ = driver.find("llvmpipe") != std::string::npos || driver.find("softpipe") != std::string::npos ||
+              driver.find("Software") != std::string::npos;
+  shadowSize_ = software_ ? 1024 : 2048;
+  shadowTaps_ = software_ ? 2 : 4;
+  litProgram_ = Link(kLitVertex, kLitFragment, error);
+  shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
+  skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
+  composeProgram_ = skyProgram_ ? Link(kFullVertex, kComposeFragment, error) : 0;
+  labelProgram_ = composeProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
+  if (!labelProgram_) return false;
+  glGenVertexArrays(1, &labelArray_);
+  glGenBuffers(1, &labelBuffer_);
+  glBindVertexArray(labelArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+
+  glGenVertexArrays(1, &emptyArray_);
+  for (auto [array, buffer] : {std::pair{&flatArray_, &flatBuffer_}, std::pair{&solidArray_, &solidBuffer_}}) {
+    glGenVertexArrays(1, array);
+    glGenBuffers(1, buffer);
+    glBindVertexArray(*array);
+    glBindBuffer(GL_ARRAY_BUFFER, *buffer);
+    const GLsizei stride = sizeof(SceneMeshes::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, glow)));
+  }
+  glBindVertexArray(0);
+
+  // The sun's depth map, compared in the sampler so each tap is already filtered.
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the shadow map cannot be drawn to";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::clamp(maxSamples, 1, software_ ? 2 : 4);
+
+  glGenFramebuffers(1, &msFbo_);
+  glGenRenderbuffers(1, &msColor_);
+  glGenRenderbuffers(1, &msDepth_);
+  glGenFramebuffers(1, &resolveFbo_);
+  glGenTextures(1, &resolveTexture_);
+  glGenTextures(1, &layerTexture_);
+  for (unsigned texture : {resolveTexture_, layerTexture_}) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    error = "the driver refused the renderer's buffers";
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [key, label] : labels_) glDeleteTextures(1, &label.texture);
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  if (ttfReady_) TTF_Quit();
+  if (labelArray_) glDeleteVertexArrays(1, &labelArray_);
+  if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
+  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, composeProgram_, labelProgram_})
+    if (p) glDeleteProgram(p);
+  for (unsigned a : {emptyArray_, flatArray_, solidArray_})
+    if (a) glDeleteVertexArrays(1, &a);
+  for (unsigned b : {flatBuffer_, solidBuffer_})
+    if (b) glDeleteBuffers(1, &b);
+  for (unsigned f : {shadowFbo_, msFbo_, resolveFbo_})
+    if (f) glDeleteFramebuffers(1, &f);
+  for (unsigned r : {msColor_, msDepth_})
+    if (r) glDeleteRenderbuffers(1, &r);
+  for (unsigned t : {shadowTexture_, resolveTexture_, layerTexture_})
+    if (t) glDeleteTextures(1, &t);
+}
+
+bool GlRenderer::Resize(int width, int height) {
+  if (width == width_ && height == height_) return true;
+  width_ = width;
+  height_ = height;
+  // The world is lit in linear light and stored sRGB-encoded (the dark tones keep their steps);
+  // blending and resolving the samples happen in linear light.
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_SRGB8_ALPHA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindTexture(GL_TEXTURE_2D, resolveTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
+  const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return msOk && resolveOk;
+}
+
+void GlRenderer::Upload(unsigned buffer, unsigned array, const std::vector<SceneMeshes::Vertex>& vertices,
+                        std::size_t& capacity) {
+  glBindVertexArray(array);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const std::size_t bytes = vertices.size() * sizeof(SceneMeshes::Vertex);
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    // A fresh store each frame: the driver need not wait for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
+  // The sun's view covers the stretch of road ahead of the camera, square to the sun; its
+  // centre moves in whole texels, so the shadows' edges do not crawl as the camera moves.
+  Vector3 ahead = view.rotation * Vector3::forward();
+  ahead.y = 0;
+  ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : Vector3::forward();
+  const float radius = 45.0f, depth = 120.0f;
+  Vector3 centre = view.position + ahead * 30.0f;
+  centre.y = 0;
+  const Vector3 lz = -kSun;
+  const Vector3 lx = Vector3::Cross(Vector3::up(), lz).normalized();
+  const Vector3 ly = Vector3::Cross(lz, lx);
+  const float texel = 2 * radius / static_cast<float>(shadowSize_);
+  const float cx = std::round(Vector3::Dot(centre, lx) / texel) * texel;
+  const float cy = std::round(Vector3::Dot(centre, ly) / texel) * texel;
+  const float cz = Vector3::Dot(centre, lz);
+  const float rows[4][4] = {
+      {lx.x / radius, lx.y / radius, lx.z / radius, -cx / radius},
+      {ly.x / radius, ly.y / radius, ly.z / radius, -cy / radius},
+      {lz.x / depth, lz.y / depth, lz.z / depth, -cz / depth},
+      {0, 0, 0, 1},
+  };
+  FromRows(rows, shadowMatrix);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // thin shapes cast from either side
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
+  glBindVertexArray(solidArray_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.castersEnd()));
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color background, int width, int height,
+                      const SurfaceTarget& layer, bool layerChanged) {
+  if (width <= 0 || height <= 0 || !Resize(width, height)) return;
+  SDL_Surface* surface = layer.surface();
+  if (surface && (layerChanged || layerWidth_ != surface->w || layerHeight_ != surface->h)) {
+    glBindTexture(GL_TEXTURE_2D, layerTexture_);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
+    if (layerWidth_ != surface->w || layerHeight_ != surface->h) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->w, surface->h, 0, GL_BGRA, GL_UNSIGNED_BYTE, surface->pixels);
+      layerWidth_ = surface->w;
+      layerHeight_ = surface->h;
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surface->w, surface->h, GL_BGRA, GL_UNSIGNED_BYTE, surface->pixels);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_FRAMEBUFFER_SRGB);
+  if (!view) {
+    glClearColor(Linear(background.r), Linear(background.g), Linear(background.b), 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    meshes_.Build(*view, aspect);
+    Upload(flatBuffer_, flatArray_, meshes_.flats(), flatCapacity_);
+    Upload(solidBuffer_, solidArray_, meshes_.solids(), solidCapacity_);
+    float shadowMatrix[16];
+    DrawShadows(*view, shadowMatrix);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const float tanY = std::tan(std::clamp(view->fieldOfView, 5.0f, 170.0f) * 0.5f * kPi / 180.0f);
+    const float tanX = tanY * aspect;
+    const Vector3 right = view->rotation * Vector3::right(), up = view->rotation * Vector3::up(),
+                  forward = view->rotation * Vector3::forward();
+    // Sky first, behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(skyProgram_);
+    SetVector(skyProgram_, "right", right);
+    SetVector(skyProgram_, "up", up);
+    SetVector(skyProgram_, "forward", forward);
+    glUniform2f(At(skyProgram_, "tanHalf"), tanX, tanY);
+    SetColor(skyProgram_, "top", skyTop);
+    SetColor(skyProgram_, "horizon", skyHorizon);
+    glBindVertexArray(emptyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Camera space has x right, y up and z ahead; depth from the near to beyond the far clip,
+    // where the ground plane fades into the horizon.
+    const float nearClip = std::max(0.01f, view->nearClip), farClip = std::max(view->farClip * 3.0f, nearClip + 1);
+    const engine::Quaternion toCamera = view->rotation.Inverse();
+    const Vector3 cx = toCamera * Vector3::right(), cy = toCamera * Vector3::up(), cz = toCamera * Vector3::forward();
+    // Rows of the world-to-camera rotation are the camera axes in world terms.
+    const Vector3 rx(cx.x, cy.x, cz.x), ry(cx.y, cy.y, cz.y), rz(cx.z, cy.z, cz.z);
+    const Vector3& p = view->position;
+    const float fx = 1.0f / tanX, fy = 1.0f / tanY;
+    const float a = (farClip + nearClip) / (farClip - nearClip), b = -2 * farClip * nearClip / (farClip - nearClip);
+    const float tx = -Vector3::Dot(rx, p), ty = -Vector3::Dot(ry, p), tz = -Vector3::Dot(rz, p);
+    const float rows[4][4] = {
+        {fx * rx.x, fx * rx.y, fx * rx.z, fx * tx},
+        {fy * ry.x, fy * ry.y, fy * ry.z, fy * ty},
+        {a * rz.x, a * rz.y, a * rz.z, a * tz + b},
+        {rz.x, rz.y, rz.z, tz},
+    };
+    float viewProjection[16];
+    FromRows(rows, viewProjection);
+
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(At(litProgram_, "viewProjection"), 1, GL_FALSE, viewProjection);
+    glUniformMatrix4fv(At(litProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
+    SetVector(litProgram_, "sunDirection", kSun);
+    SetColor(litProgram_, "sunColor", Color(1.0f, 0.96f, 0.88f), 0.95f);
+    SetColor(litProgram_, "skyAmbient", skyTop, 0.75f);
+    SetColor(litProgram_, "groundAmbient", meshes_.ground, 0.6f);
+    SetColor(litProgram_, "fogColor", skyHorizon);
+    SetVector(litProgram_, "eye", p);
+    glUniform1f(At(litProgram_, "fogDistance"), std::max(50.0f, view->farClip * 0.55f));
+    glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+    glUniform1i(At(litProgram_, "shadowTaps"), shadowTaps_);
+    glUniform1f(At(litProgram_, "normalOffset"), 1.5f * 90.0f / static_cast<float>(shadowSize_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(At(litProgram_, "shadowMap"), 0);
+
+    // Ground shapes lie on one plane, laid one over the other in order; what stands on them is
+    // then drawn with the depth test, faces turned away culled.
+    glFrontFace(GL_CW);  // a left-handed world seen through a projection that keeps its hand
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(flatArray_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.flats().size()));
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glBindVertexArray(solidArray_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
+    glDisable(GL_CULL_FACE);
+    DrawLabels(*view, width, height);
+    glDisable(GL_BLEND);
+  }
+
+  // Resolve the samples, then write the frame with the interface over it (encoded by hand:
+  // the window's own buffer is not sRGB).
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(composeProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, resolveTexture_);
+  glUniform1i(At(composeProgram_, "world"), 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, layerTexture_);
+  glUniform1i(At(composeProgram_, "layer"), 1);
+  glBindVertexArray(emptyArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {
+  if (width_ <= 0 || height_ <= 0) return false;
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  rgba.resize(row * static_cast<std::size_t>(height_));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // OpenGL's rows run from the bottom.
+  std::vector<std::uint8_t> line(row);
+  for (int y = 0; y < height_ / 2; ++y) {
+    std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * row;
+    std::copy(a, a + row, line.data());
+    std::copy(b, b + row, a);
+    std::copy(line.data(), line.data() + row, b);
+  }
+  return true;
+}
+
+void GlRenderer::Finish() { glFinish(); }
+
+const GlRenderer::LabelTexture* GlRenderer::Label(const std::string& text, int pixelSize) {
+  const auto key = std::make_pair(text, pixelSize);
+  if (auto it = labels_.find(key); it != labels_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  if (!ttfReady_) {
+    if (triedTtf_) return nullptr;
+    triedTtf_ = true;
+    fontPath_ = TextCache::FindFont();
+    if (fontPath_.empty() || TTF_Init() != 0) return nullptr;
+    ttfReady_ = true;
+  }
+  TTF_Font*& font = fonts_[pixelSize];
+  if (!font) font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  if (!font) return nullptr;
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!rendered) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return nullptr;
+  LabelTexture label;
+  label.width = rgba->w;
+  label.height = rgba->h;
+  label.lastUsed = frame_;
+  glGenTextures(1, &label.texture);
+  glBindTexture(GL_TEXTURE_2D, label.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  SDL_FreeSurface(rgba);
+  return &labels_.emplace(key, label).first->second;
+}
+
+void GlRenderer::DrawLabels(const WorldView::View& view, int width, int height) {
+  ++frame_;
+  // Texts not seen for a few seconds are let go.
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (frame_ - it->second.lastUsed > 300) {
+      glDeleteTextures(1, &it->second.texture);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (meshes_.labels().empty()) return;
+  const engine::Quaternion toCamera = view.rotation.Inverse();
+  const float cy = static_cast<float>(height) * 0.5f, cx = static_cast<float>(width) * 0.5f;
+  const float focal = cy / std::tan(std::clamp(view.fieldOfView, 5.0f, 170.0f) * 0.5f * kPi / 180.0f);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(labelProgram_);
+  glUniform2f(At(labelProgram_, "frame"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(At(labelProgram_, "glyphs"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(labelArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+  // On the shape's middle, at the size the software renderer gives it, with a soft shadow.
+  for (const SceneMeshes::Label& label : meshes_.labels()) {
+    const Vector3 c = toCamera * (label.at - view.position);
+    if (c.z < std::max(0.01f, view.nearClip) || c.z > view.farClip) continue;
+    const int px = static_cast<int>(std::clamp(focal * label.worldSize / c.z, 0.0f, 30.0f));
+    if (px < 9) continue;
+    const LabelTexture* texture = Label(label.text, px);
+    if (!texture) continue;
+    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+    const float x = std::round(cx + focal * c.x / c.z - w / 2), y = std::round(cy - focal * c.y / c.z - h / 2);
+    glBindTexture(GL_TEXTURE_2D, texture->texture);
+    for (int pass = 0; pass < 2; ++pass) {
+      const float o = pass == 0 ? 1.0f : 0.0f;
+      const float quad[24] = {x + o, y + o, 0, 0, x + w + o, y + o,     1, 0, x + w + o, y + h + o, 1, 1,
+                              x + o, y + o, 0, 0, x + w + o, y + h + o, 1, 1, x + o,     y + h + o, 0, 1};
+      glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+      if (pass == 0) {
+        glUniform4f(At(labelProgram_, "tint"), 0, 0, 0, 0.6f);
+      } else {
+        glUniform4f(At(labelProgram_, "tint"), 1, 1, 1, 1);
+      }
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+  }
+  glEnable(GL_DEPTH_TEST);
+}

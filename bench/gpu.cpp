@@ -1,0 +1,177 @@
+// The window's frame on the GPU renderer beside the software renderer, in one run, each in a
+// real window (a virtual display started here when there is none; Mesa's software OpenGL
+// where there is no GPU), unpaced by the display's refresh, at 1280 x 720, 1920 x 1080 and 3840 x 2160: the busy road with its
+// HUD, drawn and shown as the window shows it. Per size: the frame's wall time (the benchmark's
+// time, median), its 99th percentile (counter p99_ms) and the main thread's CPU time per frame
+// (counter cpu_ms; the driver's own threads not counted). GL frames are measured with the
+// interface unchanged, as most frames are, and again with the interface laid out anew
+// (BM_GlFrameNewInterface: the HUD's figures changed).
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/render/FrameRenderer.h"
+#include "app/render/GlRenderer.h"
+#include "app/render/SurfaceTarget.h"
+#include "app/render/WindowTarget.h"
+#include "bench/BusyRoad.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "tests/support/Xvfb.h"
+
+using namespace engine;
+
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One display for the whole run.
+struct Display {
+  std::unique_ptr<testsupport::Xvfb> xvfb;
+  bool ok = false;
+  Display() {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
+      const std::string program = testsupport::Xvfb::Find();
+      if (program.empty()) return;
+      xvfb = std::make_unique<testsupport::Xvfb>(program, 3840, 2160);
+      if (xvfb->display().empty()) return;
+      setenv("DISPLAY", xvfb->display().c_str(), 1);
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Frames are measured as drawn and shown, not as paced by a refresh.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
+  ~Display() {
+    if (ok) SDL_Quit();
+  }
+};
+
+Display& TheDisplay() {
+  static Display display;
+  return display;
+}
+
+enum class Path { Software, Gl, GlNewInterface };
+
+void Frame(benchmark::State& state, Path path) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  if (!TheDisplay().ok) {
+    state.SkipWithError("no display (Xvfb not installed?)");
+    return;
+  }
+  Log::SetConsole(false);
+  Engine::Reset();
+  Screen::SetSize(width, height);
+  busyroad::BuildRoad();
+  busyroad::BuildActors();
+  busyroad::BuildHud();
+  Engine::Frame(1.0f / 60);
+  const WorldView::View view = busyroad::ChaseView();
+
+  std::unique_ptr<WindowTarget> window;
+  std::unique_ptr<GlRenderer> gl;
+  WindowTarget::Placement placement;
+  placement.width = width;
+  placement.height = height;
+  if (path == Path::Software) {
+    window = WindowTarget::Create("bench", placement).value_or(nullptr);
+  } else {
+    window = WindowTarget::CreateGl("bench", placement).value_or(nullptr);
+    if (window) gl = GlRenderer::Create().value_or(nullptr);
+    SDL_GL_SetSwapInterval(0);
+  }
+  auto frame = SurfaceTarget::Create(width, height).value_or(nullptr);
+  if (!window || !frame || (path != Path::Software && !gl)) {
+    state.SkipWithError("no window of this kind");
+    Engine::Reset();
+    return;
+  }
+  auto renderer = std::make_unique<FrameRenderer>(*frame);
+  auto draw = [&](bool firstFrame) {
+    if (path == Path::Software) {
+      renderer->Draw(view);
+      window->Show(*frame);
+      return;
+    }
+    const bool newInterface = firstFrame || path == Path::GlNewInterface;
+    if (newInterface) renderer->DrawInterfaceLayer();
+    gl->Draw(view, renderer->background, width, height, *frame, newInterface);
+    window->Present();
+  };
+  draw(true);  // texts, textures and buffers made once, as in a running game
+  std::vector<double> times;
+  const double cpuStart = ThreadCpuSeconds();
+  for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
+    draw(false);
+    // The frame is done when the driver has finished it, not when it was handed over.
+    if (gl) gl->Finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+  }
+  const double cpu = ThreadCpuSeconds() - cpuStart;
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e3;
+    state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(times.size());
+  }
+  state.counters["visuals"] = gl ? gl->drawnCount() : renderer->world().drawnCount();
+  if (gl)
+    state.counters["triangles"] = static_cast<double>(gl->meshes().solids().size() + gl->meshes().flats().size()) / 3;
+  renderer.reset();
+  frame.reset();
+  gl.reset();
+  window.reset();
+  Engine::Reset();
+}
+
+// Building the world's triangles alone, the part of a GL frame that is the game's own work.
+void BM_BuildMeshes(benchmark::State& state) {
+  Log::SetConsole(false);
+  Engine::Reset();
+  Screen::SetSize(1920, 1080);
+  busyroad::BuildRoad();
+  busyroad::BuildActors();
+  Engine::Frame(1.0f / 60);
+  SceneMeshes meshes;
+  const WorldView::View view = busyroad::ChaseView();
+  for (auto _ : state) {
+    meshes.Build(view, 16.0f / 9);
+    benchmark::DoNotOptimize(meshes.solids().data());
+  }
+  state.counters["triangles"] = static_cast<double>(meshes.solids().size() + meshes.flats().size()) / 3;
+  Engine::Reset();
+}
+BENCHMARK(BM_BuildMeshes)->Unit(benchmark::kMillisecond);
+
+void BM_SoftwareFrame(benchmark::State& state) { Frame(state, Path::Software); }
+void BM_GlFrame(benchmark::State& state) { Frame(state, Path::Gl); }
+void BM_GlFrameNewInterface(benchmark::State& state) { Frame(state, Path::GlNewInterface); }
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160});
+  b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_SoftwareFrame)->Apply(Sizes);
+BENCHMARK(BM_GlFrame)->Apply(Sizes);
+BENCHMARK(BM_GlFrameNewInterface)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

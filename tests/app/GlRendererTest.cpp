@@ -1,0 +1,221 @@
+// The GPU renderer on Mesa's software OpenGL under a virtual display, in-process: the sun's
+// shadow falls where the sun puts it and is darker than the lit road, the sky is a gradient,
+// the lit top of a box is brighter than its shaded side, and the interface laid over the world
+// comes out as the software renderer paints it.
+// Skipped only when Xvfb is missing and DEADLANE_NO_XVFB=1 says that is expected.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/render/FrameRenderer.h"
+#include "app/render/GlRenderer.h"
+#include "app/render/SurfaceTarget.h"
+#include "app/render/WindowTarget.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/render/Visual.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/Xvfb.h"
+
+using namespace engine;
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Mesa's driver, D-Bus and the X libraries keep allocations for the life of the process
+// (compiled shaders, the bus and display connections): not this program's leaks. What is
+// allocated on this thread while the display is open is left out of the leak check (the
+// renderer's own objects are all owned and freed), and what the driver's threads allocate is
+// told apart by its library.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libLLVM\nleak:libGLX_mesa\nleak:libX11\nleak:libxcb\nleak:libglapi\n"
+         "leak:libEGL_mesa\nleak:libgallium\nleak:libdbus-1\n";
+}
+struct DriverAllocations {
+  DriverAllocations() { __lsan_disable(); }
+  ~DriverAllocations() { __lsan_enable(); }
+};
+#else
+struct DriverAllocations {};
+#endif
+
+namespace {
+
+constexpr int kW = 480, kH = 270;
+
+class GlRendererTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    std::string program = testsupport::Xvfb::Find();
+    if (program.empty()) {
+      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
+      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
+      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
+    }
+    xvfb_ = std::make_unique<testsupport::Xvfb>(program, 800, 600);
+    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    untracked_ = std::make_unique<DriverAllocations>();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    sdl_ = true;
+    WindowTarget::Placement placement;
+    placement.width = kW;
+    placement.height = kH;
+    auto window = WindowTarget::CreateGl("test", placement);
+    ASSERT_TRUE(window) << window.error();
+    window_ = std::move(window).value();
+    auto gl = GlRenderer::Create();
+    ASSERT_TRUE(gl) << gl.error();
+    gl_ = std::move(gl).value();
+    Screen::SetSize(kW, kH);
+    auto layer = SurfaceTarget::Create(kW, kH);
+    ASSERT_TRUE(layer) << layer.error();
+    layer_ = std::move(layer).value();
+    interface_ = std::make_unique<FrameRenderer>(*layer_);
+  }
+  void TearDown() override {
+    interface_.reset();
+    layer_.reset();
+    gl_.reset();
+    window_.reset();
+    if (sdl_) SDL_Quit();
+    untracked_.reset();
+    xvfb_.reset();
+    EngineTest::TearDown();
+  }
+
+  Visual& Add(const std::string& name, Visual::Shape shape, Vector3 at, Vector3 size, Color color) {
+    GameObject& g = SceneManager::CreateObject(name);
+    auto& v = g.AddComponent<Visual>();
+    v.shape = shape;
+    v.size = size;
+    v.color = color;
+    if (shape != Visual::Shape::Flat) v.offset = {0, size.y / 2, 0};
+    g.transform().SetPosition(at);
+    return v;
+  }
+
+  void Draw(const std::optional<WorldView::View>& view) {
+    interface_->DrawInterfaceLayer();
+    gl_->Draw(view, Color(0.07f, 0.08f, 0.11f), kW, kH, *layer_, true);
+    ASSERT_TRUE(gl_->ReadPixels(pixels_));
+  }
+
+  // Brightness (0..255) of the pixel at x, y from the top-left.
+  float Brightness(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4;
+    return (pixels_[i] + pixels_[i + 1] + pixels_[i + 2]) / 3.0f;
+  }
+  int Channel(int x, int y, int c) const {
+    return pixels_[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)];
+  }
+
+  // Where a world point lands on the frame, by the pinhole the camera is.
+  static void Project(const WorldView::View& view, Vector3 world, int& x, int& y) {
+    Vector3 c = view.rotation.Inverse() * (world - view.position);
+    const float focal = (kH * 0.5f) / std::tan(view.fieldOfView * 0.5f * 3.14159265f / 180);
+    x = static_cast<int>(kW * 0.5f + focal * c.x / c.z);
+    y = static_cast<int>(kH * 0.5f - focal * c.y / c.z);
+  }
+
+  std::unique_ptr<testsupport::Xvfb> xvfb_;
+  std::unique_ptr<DriverAllocations> untracked_;
+  bool sdl_ = false;
+  std::unique_ptr<WindowTarget> window_;
+  std::unique_ptr<GlRenderer> gl_;
+  std::unique_ptr<SurfaceTarget> layer_;
+  std::unique_ptr<FrameRenderer> interface_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+TEST_F(GlRendererTest, ATowerCastsItsShadowAwayFromTheSunOntoTheLitRoad) {
+  Add("Road", Visual::Shape::Flat, {0, 0, 40}, {30, 0, 120}, Color(0.5f, 0.5f, 0.5f));
+  Add("Tower", Visual::Shape::Box, {0, 0, 20}, {2, 6, 2}, Color(0.8f, 0.8f, 0.8f));
+  Engine::Frame(1.0f / 60);
+  WorldView::View view;
+  view.position = {0, 9, -6};
+  view.rotation = Quaternion::Euler(22, 0, 0);
+  Draw(view);
+
+  // The sun stands high on the right and behind: the tower's shadow runs left and ahead of it.
+  int sx = 0, sy = 0, lx = 0, ly = 0, mx = 0, my = 0;
+  Project(view, {-1.7f, 0, 22.2f}, sx, sy);  // in the shadow of the tower's upper half
+  Project(view, {2.6f, 0, 19.0f}, lx, ly);   // the road on the sunny side
+  Project(view, {-1.7f, 0, 15.0f}, mx, my);  // the same side, before the tower
+  ASSERT_TRUE(sx > 0 && sx < kW && sy > 0 && sy < kH && lx < kW && ly < kH);
+  EXPECT_LT(Brightness(sx, sy), 0.75f * Brightness(lx, ly))
+      << "shadow " << Brightness(sx, sy) << ", lit road " << Brightness(lx, ly);
+  EXPECT_NEAR(Brightness(mx, my), Brightness(lx, ly), 6.0f) << "the open road is evenly lit";
+
+  // The tower's top faces the sun, its front (towards the camera, away from the sun) does not.
+  int tx = 0, ty = 0, fx = 0, fy = 0;
+  Project(view, {0.3f, 6.0f, 20.0f}, tx, ty);
+  Project(view, {0.3f, 3.0f, 19.0f}, fx, fy);
+  EXPECT_GT(Brightness(tx, ty), Brightness(fx, fy) + 15);
+
+  // The sky: brighter and paler at the horizon than high up.
+  int hx = 0, hy = 0;
+  Project(view, view.position + Vector3(0, 0.02f, 1000), hx, hy);
+  ASSERT_GT(hy, 4);
+  EXPECT_GT(Channel(kW / 2, 0, 0), 0);
+  EXPECT_GT(Brightness(5, hy - 3), Brightness(5, 0) + 10) << "a gradient to the horizon";
+  EXPECT_GT(Channel(5, 0, 2), Channel(5, 0, 0)) << "blue above";
+}
+
+TEST_F(GlRendererTest, TheInterfaceLaidOverTheWorldIsPaintedAsTheSoftwareRendererPaintsIt) {
+  // Half-transparent and opaque elements over an empty frame (no camera: the background).
+  GameObject& canvas = SceneManager::CreateObject("Canvas");
+  canvas.AddComponent<Canvas>().SetSortingOrder(0);
+  struct Piece {
+    Rect rect;
+    Color color;
+  };
+  const Piece pieces[] = {
+      {{20, 20, 200, 120}, Color(0.9f, 0.2f, 0.1f, 1)},
+      {{120, 60, 200, 120}, Color(0.1f, 0.4f, 0.9f, 0.5f)},
+      {{300, 150, 120, 80}, Color(1, 1, 1, 0.25f)},
+  };
+  int n = 0;
+  for (const Piece& p : pieces) {
+    GameObject& g = SceneManager::CreateObject("Piece" + std::to_string(n++));
+    g.transform().SetParent(&canvas.transform(), false);
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetAnchoredPosition({p.rect.x, p.rect.y});
+    rt.SetSizeDelta({p.rect.width, p.rect.height});
+    g.AddComponent<UIImage>().color = p.color;
+  }
+  Engine::Frame(1.0f / 60);
+  Draw(std::nullopt);
+
+  auto target = SurfaceTarget::Create(kW, kH);
+  ASSERT_TRUE(target) << target.error();
+  FrameRenderer software(*target.value());
+  software.background = Color(0.07f, 0.08f, 0.11f);
+  software.Draw(std::nullopt);
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(target.value()->ReadPixels(expected));
+  int worst = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (i % 4 == 3) continue;
+    worst = std::max(worst, std::abs(static_cast<int>(expected[i]) - static_cast<int>(pixels_[i])));
+  }
+  EXPECT_LE(worst, 3) << "the layer's colour and coverage compose as painting over the frame does";
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The game's window on the GPU renderer under a virtual display with Mesa's software OpenGL:
+// it is the default, lays out every page exactly as the software renderer does, reads its frame
+// back for screenshots, and where OpenGL is refused it says so once and goes on with the
+// software renderer. Runs without a window keep to the software renderer.
+// Skipped only when Xvfb is missing and DEADLANE_NO_XVFB=1 says that is expected.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/FaultServer.h"
+#include "tests/support/Picture.h"
+#include "tests/support/Program.h"
+#include "tests/support/Xvfb.h"
+
+using testsupport::FaultServer;
+using testsupport::Picture;
+
+namespace {
+
+class GlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string program = testsupport::Xvfb::Find();
+    if (program.empty()) {
+      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
+      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
+      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
+    }
+    xvfb_ = std::make_unique<testsupport::Xvfb>(program, 1600, 1000);
+    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() / ("deadlane-gl-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_ / "data");
+    // A device without the store: no subscription offer opens over the menu.
+    std::ofstream(dir_ / "data" / "store.json") << R"({"failure":"PurchasingUnavailable"})";
+  }
+  void TearDown() override {
+    xvfb_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // `env` adds to (or with a bare name, removes from) the run's environment.
+  testsupport::ProgramResult Run(std::vector<std::string> extra, std::vector<std::string> env = {}) {
+    std::vector<std::string> args = {"--fast",           "--data-dir",      (dir_ / "data").string(),
+                                     "--probe-url",      refused_.url("/"), "--base-data-url",
+                                     refused_.url("/c"), "--time-url",      refused_.url("/t")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    // The GL driver keeps allocations for the life of the process: not the game's leaks.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+    std::vector<std::string> environment = {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                            "MESA_GL_VERSION_OVERRIDE", "ASAN_OPTIONS=" + asanOptions};
+    environment.insert(environment.end(), env.begin(), env.end());
+    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args, environment);
+  }
+
+  static nlohmann::json ReadJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+
+  static std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  FaultServer refused_{FaultServer::Mode::Refuse};
+  std::unique_ptr<testsupport::Xvfb> xvfb_;
+  std::filesystem::path dir_;
+};
+
+// The same screens, one run on each renderer: the menu and its language page have the same
+// elements in the same rectangles, and the pictures agree pixel for pixel but for rounding.
+TEST_F(GlWindowTest, TheWindowDrawsWithOpenGlByDefaultAndLaysOutThePagesAsTheSoftwareRendererDoes) {
+  struct Screen {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Screen screens[] = {
+      {"menu", {"--seconds", "1.5"}},
+      {"language page", {"--seconds", "2", "--inject", "0.3 click-on LanguageButton; 0.8 click-on Language_2"}},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    nlohmann::json reports[2];
+    std::optional<Picture> pictures[2];
+    for (int software = 0; software < 2; ++software) {
+      const auto shot = dir_ / ("shot-" + std::to_string(software) + ".png");
+      const auto report = dir_ / ("report-" + std::to_string(software) + ".json");
+      std::vector<std::string> args = screen.args;
+      args.insert(args.end(),
+                  {"--window", "960x540", "--screenshot", shot.string(), "--frame-report", report.string()});
+      if (software) args.insert(args.end(), {"--renderer", "software"});
+      auto result = Run(args);
+      ASSERT_EQ(result.exitCode, 0) << result.output;
+      EXPECT_EQ(result.Contains("window open (x11, opengl: "), !software) << result.output;
+      reports[software] = ReadJson(report);
+      ASSERT_TRUE(reports[software].is_object());
+      EXPECT_EQ(reports[software]["renderer"], software ? "software" : "gl");
+      pictures[software] = Picture::Load(shot.string());
+      ASSERT_TRUE(pictures[software]) << result.output;
+    }
+    EXPECT_EQ(reports[0]["elements"], reports[1]["elements"]);
+    EXPECT_GT(reports[0]["elements"].size(), 10u);
+    ASSERT_EQ(pictures[0]->rgba.size(), pictures[1]->rgba.size());
+    long total = 0, worst = 0;
+    for (std::size_t i = 0; i < pictures[0]->rgba.size(); ++i) {
+      const long d = std::labs(static_cast<long>(pictures[0]->rgba[i]) - static_cast<long>(pictures[1]->rgba[i]));
+      total += d;
+      worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 4) << "the GL frame read back is the frame the page was painted on";
+    EXPECT_GT(pictures[0]->DistinctColours(), 20u);
+  }
+}
+
+// A level on the GPU: the picture read back shows a lit world under the HUD, the frame report
+// counts the world's shapes, and the window's painting line gives its late frames.
+TEST_F(GlWindowTest, ALevelIsPlayedOnTheGpuAndItsScreenshotIsTheGlFrame) {
+  const auto shot = dir_ / "level.png";
+  const auto report = dir_ / "level.json";
+  auto result = Run({"--autoplay", "--seconds", "6", "--window", "800x450", "--screenshot", shot.string(),
+                     "--frame-report", report.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(result.Contains("window open (x11, opengl: ")) << result.output;
+  EXPECT_TRUE(result.Contains("scene loaded: GamePlay")) << result.output;
+  long painted = -1, seen = -1, late = -1;
+  const auto at = result.output.find("window: painted ");
+  ASSERT_NE(at, std::string::npos) << result.output;
+  ASSERT_EQ(std::sscanf(result.output.c_str() + at,
+                        "window: painted %ld of %ld frames, %*f ms a painted frame, %ld late", &painted, &seen, &late),
+            3)
+      << result.output;
+  EXPECT_GT(painted, 100) << "a moving world is painted every frame";
+  EXPECT_GE(late, 0);
+  EXPECT_LE(late, painted);
+
+  auto frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object());
+  EXPECT_EQ(frame["renderer"], "gl");
+  EXPECT_EQ(frame["scene"], "GamePlay");
+  EXPECT_GT(frame["world_visuals"].get<int>(), 50);
+  auto picture = Picture::Load(shot.string());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 800);
+  EXPECT_GT(picture->BrightnessSpread(), 20.0);
+  EXPECT_GT(picture->DistinctColours(), 200u) << "light, shade and fog, not flat colours";
+  // The sky above the horizon: blue over red, brighter than the road at the bottom.
+  const int x = picture->width / 2;
+  EXPECT_GT(picture->At(20, 80, 2), picture->At(20, 80, 0));
+  EXPECT_GT(picture->At(20, 80, 0) + picture->At(20, 80, 1),
+            picture->At(x, picture->height - 60, 0) + picture->At(x, picture->height - 60, 1));
+}
+
+// OpenGL refused (Mesa told to offer nothing newer than 3.0): the window says so once and
+// draws with the software renderer; a run without a window never tries.
+TEST_F(GlWindowTest, WhereOpenGlIsRefusedTheWindowSaysSoOnceAndDrawsWithTheSoftwareRenderer) {
+  const auto shot = dir_ / "refused.png";
+  const auto report = dir_ / "refused.json";
+  auto result =
+      Run({"--seconds", "1", "--window", "640x360", "--screenshot", shot.string(), "--frame-report", report.string()},
+          {"MESA_GL_VERSION_OVERRIDE=3.0"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(Count(result.output, "drawing with the software renderer"), 1u) << result.output;
+  EXPECT_TRUE(result.Contains("OpenGL is not available")) << result.output;
+  EXPECT_TRUE(result.Contains("window open (x11, ")) << result.output;
+  auto frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object());
+  EXPECT_EQ(frame["renderer"], "software");
+  auto picture = Picture::Load(shot.string());
+  ASSERT_TRUE(picture);
+  EXPECT_GT(picture->BrightnessSpread(), 10.0);
+
+  auto headless = Run(
+      {"--headless", "--renderer", "gl", "--seconds", "1", "--window", "640x360", "--frame-report", report.string()});
+  ASSERT_EQ(headless.exitCode, 0) << headless.output;
+  EXPECT_FALSE(headless.Contains("OpenGL")) << headless.output;
+  frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object());
+  EXPECT_EQ(frame["renderer"], "software");
+}
+
+}  // namespace
