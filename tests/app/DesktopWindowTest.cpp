@@ -53,9 +53,11 @@ class DesktopWindowTest : public ::testing::Test {
   std::filesystem::path data() const { return dir_ / "data"; }
 
   testsupport::ProgramResult Run(std::vector<std::string> extra) {
-    std::vector<std::string> args = {"--fast",           "--data-dir",      data().string(),
-                                     "--probe-url",      refused_.url("/"), "--base-data-url",
-                                     refused_.url("/c"), "--time-url",      refused_.url("/t")};
+    // The window, the keys and the pads are the question here, not what draws the frames: the
+    // software renderer keeps a long --fast run short where OpenGL itself runs on the CPU.
+    std::vector<std::string> args = {"--fast",           "--data-dir",      data().string(),    "--probe-url",
+                                     refused_.url("/"),  "--base-data-url", refused_.url("/c"), "--time-url",
+                                     refused_.url("/t"), "--renderer",      "software"};
     args.insert(args.end(), extra.begin(), extra.end());
     // As in the window smoke test: the display's client libraries are not leak-checked.
     const char* asan = std::getenv("ASAN_OPTIONS");

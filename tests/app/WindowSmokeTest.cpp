@@ -45,15 +45,13 @@ class WindowSmokeTest : public ::testing::Test {
 
   // The publisher refuses every connection unless `probeUrl` names another probe.
   testsupport::ProgramResult Run(std::vector<std::string> extra, const std::string& probeUrl = "") {
-    std::vector<std::string> args = {"--fast",
-                                     "--data-dir",
-                                     (dir_ / "data").string(),
-                                     "--probe-url",
-                                     probeUrl.empty() ? refused_.url("/") : probeUrl,
-                                     "--base-data-url",
-                                     refused_.url("/c"),
-                                     "--time-url",
-                                     refused_.url("/t")};
+    std::vector<std::string> args = {"--fast", "--data-dir", (dir_ / "data").string(), "--probe-url",
+                                     probeUrl.empty() ? refused_.url("/") : probeUrl, "--base-data-url",
+                                     refused_.url("/c"), "--time-url", refused_.url("/t"),
+                                     // What draws the frames is the OpenGL tests' question; the
+                                     // software renderer keeps the long --fast runs short where
+                                     // OpenGL itself runs on the CPU.
+                                     "--renderer", "software"};
     args.insert(args.end(), extra.begin(), extra.end());
     // The display's client libraries (D-Bus, the GL driver) keep allocations for the life of
     // the process; under the leak checker those are not the game's, so the windowed run is not
