@@ -13,7 +13,8 @@ class LevelTargets {
   static constexpr const char* kResourceName = "LevelTargets";
 
   // The targets in the road's distance units (1 unit is 1000 m) from the file's text:
-  // {"targetMetres": [300, 600, ...]}, one positive distance per level, in play order.
+  // {"targetMetres": [300, 600, ...]}, positive distances looked up by the level number (level 1
+  // plays the second entry; the last entry is the last level).
   static engine::Result<std::vector<float>> Parse(const std::string& text);
   // The shipped file's targets, or the built-in ladder when the file is missing or bad.
   static std::vector<float> Load();

@@ -23,6 +23,17 @@ struct BadFile {
   std::string reason;  // a piece of the error
 };
 
+// Each file is refused, and the error names what is wrong with it.
+template <class Parse>
+void ExpectRefused(Parse parse, const std::vector<BadFile>& cases) {
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parsed = parse(c.text);
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.error().find(c.reason), std::string::npos) << parsed.error();
+  }
+}
+
 TEST(LevelTargetsFile, ReadsMetresAsTheRoadsUnitsInPlayOrder) {
   const auto targets = LevelTargets::Parse(R"({"targetMetres": [250, 1000.5, 80]})");
   ASSERT_TRUE(targets) << targets.error();
@@ -42,12 +53,7 @@ TEST(LevelTargetsFile, RefusesWhatIsNotAListOfDistancesAndSaysWhere) {
       {"null", R"({"targetMetres": [null]})", "level 1: null"},
       {"beyond any drive", R"({"targetMetres": [1e300]})", "level 1"},
   };
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto targets = LevelTargets::Parse(c.text);
-    ASSERT_FALSE(targets);
-    EXPECT_NE(targets.error().find(c.reason), std::string::npos) << targets.error();
-  }
+  ExpectRefused(LevelTargets::Parse, cases);
 }
 
 TEST(HouseAdSettingsFile, RefusesKeysAndValuesTheRecordDoesNotHave) {
@@ -67,12 +73,7 @@ TEST(HouseAdSettingsFile, RefusesKeysAndValuesTheRecordDoesNotHave) {
       {"a step out of the folder", R"({"MiniMoreGames": {"folderLocation": "../config/"}})", "folderLocation"},
       {"games promoted but none named", R"({"MiniMoreGames": {"isEnabled": true}})", "lists no game"},
   };
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto settings = HouseAdSettings::Parse(c.text);
-    ASSERT_FALSE(settings);
-    EXPECT_NE(settings.error().find(c.reason), std::string::npos) << settings.error();
-  }
+  ExpectRefused(HouseAdSettings::Parse, cases);
 }
 
 TEST(HouseAdSettingsFile, LinksBecomeAddressesUnderTheCreativesFolderAndEmptyOnesStayEmpty) {
