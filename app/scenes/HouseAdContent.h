@@ -32,6 +32,6 @@ class HouseAdContent {
                                  const CommonData& settings);
   // The menu-ad page; it goes on to the scene the command line names.
   static void BuildBaseScene(engine::Scene& scene, const AppOptions& options);
-  // The GIF ad in the menu's lower-left corner, the more-games icon and its slider.
+  // The GIF ad in the menu's lower-right corner, the more-games icon and its slider.
   static void BuildMenuPromotions(engine::Scene& scene, int miniGames);
 };
