@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/runtime/AppOptions.h"
+#include "app/scenes/LevelTargets.h"
 #include "engine/Scene.h"
 
 struct GameSceneOptions {
@@ -14,10 +15,8 @@ struct GameSceneOptions {
   int pickups = 6;
   int trafficCars = 6;
   int roadSegments = 8;
-  // Each level 300 m longer than the one before; a quarter of an hour of play does not reach
-  // the last one.
-  std::vector<float> targets{0.3f, 0.6f, 0.9f, 1.2f, 1.5f, 1.8f, 2.1f, 2.4f,
-                             2.7f, 3.0f, 3.3f, 3.6f, 3.9f, 4.2f, 4.5f, 4.8f};
+  // The program plays the targets of the level content file; without one, the built-in ladder.
+  std::vector<float> targets = LevelTargets::BuiltIn();
   bool traffic = true;
   // The autoplay pilot, or none.
   std::optional<PilotMode> pilot;

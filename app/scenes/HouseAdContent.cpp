@@ -1,4 +1,5 @@
 #include "app/scenes/HouseAdContent.h"
+#include "app/scenes/HouseAdSettings.h"
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
 #include "app/scenes/SceneContent.h"
@@ -69,30 +70,20 @@ std::string HouseAdContent::Origin(const std::string& url) {
   return origin.size() > scheme + 3 ? origin : "";
 }
 
-CommonData HouseAdContent::CommonDataFor(const AppOptions& options) {
+CommonData HouseAdContent::CommonDataFor(const AppOptions& options, const CommonData& settings) {
   std::string origin = Origin(options.baseDataUrl);
   if (origin.empty()) origin = "http://127.0.0.1:8765";
   std::string creatives = options.creativesUrl.empty() ? origin + "/creatives/" : options.creativesUrl;
   if (creatives.back() != '/') creatives += '/';
-  CommonData c;
-  c.MenuAd.excludeMenuAds = {"com.deadlane.nightrunner", "com.deadlane.ghostkart", "com.deadlane.bonebridge"};
-  c.MenuAd.VantorAd.Landscape_Link = creatives + "menu_ad_L.jpg";
-  c.MenuAd.VantorAd.Portrait_Link = creatives + "menu_ad_P.jpg";
-  c.MenuAd.VantorAd.PackageName = "com.deadlane.skyraiders";
-  c.MoreGames = "com.deadlane.skyraiders";
-  c.MiniMoreGames.isEnabled = true;
-  c.MiniMoreGames.folderLocation = creatives + "minigames/";
-  c.MiniMoreGames.miniGamesPkg = {"com.deadlane.nightrunner", "com.deadlane.ghostkart", "com.deadlane.bonebridge"};
-  c.MiniMoreGames.version = 1;
-  c.GifAd.gameGifLink = creatives + "gif_ad.mp4";
-  c.GifAd.gamePackage = "com.deadlane.skyraiders";
-  c.GifAd.gameName = "Sky Raiders";
-  return c;
+  return HouseAdSettings::Resolved(settings, creatives);
 }
 
-void HouseAdContent::AddStartupServices(Scene& scene, GameObject& hubObject, const AppOptions& options) {
+void HouseAdContent::AddStartupServices(Scene& scene, GameObject& hubObject, const AppOptions& options,
+                                        const CommonData& settings) {
   if (auto* hub = hubObject.GetComponent<PluginManager>()) hub->NextScene = kBaseScene;
-  if (auto* data = hubObject.GetComponentInChildren<ServerDataHandler>(true)) data->CommonData = CommonDataFor(options);
+  if (auto* data = hubObject.GetComponentInChildren<ServerDataHandler>(true)) {
+    data->CommonData = CommonDataFor(options, settings);
+  }
   for (const char* name : {"VantorAdHandler_Vantor", "GifAdLoadingHandler"}) {
     GameObject& object = SceneContent::AddHubService(scene, hubObject, name);
     if (std::string(name) == "GifAdLoadingHandler") {
@@ -138,13 +129,10 @@ void HouseAdContent::BuildBaseScene(Scene& scene, const AppOptions& options) {
   });
 }
 
-void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
-  GameObject& root = scene.CreateObject("HouseAdsCanvas");
-  engine::CanvasScaler& scaler = MakeScaledCanvas(root, 10);
+namespace {
 
-  // The GIF ad: a frame with the video board, the game's title and a tap to its store page.
-  // The menu's corners: the language list holds the lower left, the store's buttons the upper
-  // right, so the GIF ad takes the lower right and the more-games icon the upper left.
+// The GIF ad: a frame with the video board, the game's title and a tap to its store page.
+void BuildGifAd(GameObject& root) {
   GameObject& frame = AnchoredChild(root, "GifAdFrame", {1, 0}, {-24, 24}, {260, 190});
   frame.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.14f, 0.95f);
   GameObject& boardObject = AnchoredChild(frame, "GifAdBoard", {0.5f, 1}, {0, -10}, {240, 144});
@@ -161,35 +149,22 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   frame.AddComponent<engine::Button>().onClick.ConnectForever([gifWeak] {
     if (auto* g = gifWeak.Get()) g->onClick();
   });
+}
 
-  // The corner icon that opens the slider (before the slider, which covers it when open).
+// The corner icon that opens the slider, hidden until the menu has started.
+GameObject& BuildMoreGamesIcon(GameObject& root) {
   GameObject& icon = AnchoredChild(root, "SliderMenuAdIcon", {0, 1}, {24, -24}, {120, 120});
   icon.AddComponent<engine::UIImage>();
   icon.AddComponent<engine::Button>().onClick.ConnectForever([] {
     if (SliderMenuAdHandler::Instance) SliderMenuAdHandler::Instance->OnIconClick();
   });
   icon.SetActive(false);
+  return icon;
+}
 
-  // The slider: a page over the menu with one banner per game, arrows, dots and a close control.
-  GameObject& slider = AnchoredChild(root, "SliderMenuAd", {0.5f, 0.5f}, {0, 0}, {0, 0});
-  RectTransform::Of(slider).Stretch();
-  slider.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.88f);
-  // Open, the slider covers the whole menu, the store's buttons and the language list too.
-  auto& sliderCanvas = slider.AddComponent<engine::Canvas>();
-  sliderCanvas.SetOverrideSorting(true);
-  sliderCanvas.SetSortingOrder(kSliderSortingOrder);
-  GameObject& viewport = AnchoredChild(slider, "SliderViewport", {0.5f, 0.5f}, {0, 20}, {kReferenceResolution.x, 480});
-  viewport.AddComponent<engine::RectMask2D>();
-  GameObject& row = AnchoredChild(viewport, "SliderContent", {0, 0.5f}, {0, 0}, {0, 0});
-  RectTransform::Of(row).SetAnchors({0, 0}, {0, 1});
-  RectTransform::Of(row).SetPivot({0, 0.5f});
-  auto& view = slider.AddComponent<SliderView_Vantor>();
-  view.Content = engine::Weak<GameObject>(row);
-  view.ScrollView = engine::Weak<GameObject>(viewport);
-  view.UiScaler = engine::Weak<engine::CanvasScaler>(scaler);
-  view.CheckedImage = Dot(Color(0.95f, 0.85f, 0.2f, 1));
-  view.UnCheckedImage = Dot(Color(0.55f, 0.55f, 0.55f, 1));
-  view.ItemTemplate = engine::Prefab("SliderItem", [](GameObject& item) {
+// One page of the slider: a game's banner and its download button.
+engine::Prefab SliderItemTemplate() {
+  return engine::Prefab("SliderItem", [](GameObject& item) {
     auto& rt = RectTransform::Of(item);
     rt.SetSizeDelta({kReferenceResolution.x, 480});
     item.AddComponent<SliderView_Item_vantor>();
@@ -215,6 +190,22 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
     RectTransform::Of(label).Stretch();
     LocalizedText::Bind(AddText(label, 30, TextAnchor::MiddleCenter, Color::white()), "DOWNLOAD");
   });
+}
+
+// The slider's scrolling row of pages, masked to its viewport, and the arrows that turn them.
+SliderView_Vantor& BuildSliderView(GameObject& slider, engine::CanvasScaler& scaler) {
+  GameObject& viewport = AnchoredChild(slider, "SliderViewport", {0.5f, 0.5f}, {0, 20}, {kReferenceResolution.x, 480});
+  viewport.AddComponent<engine::RectMask2D>();
+  GameObject& row = AnchoredChild(viewport, "SliderContent", {0, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Of(row).SetAnchors({0, 0}, {0, 1});
+  RectTransform::Of(row).SetPivot({0, 0.5f});
+  auto& view = slider.AddComponent<SliderView_Vantor>();
+  view.Content = engine::Weak<GameObject>(row);
+  view.ScrollView = engine::Weak<GameObject>(viewport);
+  view.UiScaler = engine::Weak<engine::CanvasScaler>(scaler);
+  view.CheckedImage = Dot(Color(0.95f, 0.85f, 0.2f, 1));
+  view.UnCheckedImage = Dot(Color(0.55f, 0.55f, 0.55f, 1));
+  view.ItemTemplate = SliderItemTemplate();
   engine::Weak<SliderView_Vantor> viewWeak(view);
   for (const char* side : {"Left", "Right"}) {
     const bool left = std::string(side) == "Left";
@@ -227,9 +218,13 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
       if (auto* v = viewWeak.Get()) v->Arrow(side);
     });
   }
+  return view;
+}
 
-  auto& handler = root.AddComponent<SliderMenuAdHandler>();
-  handler.SliderMenuAd = engine::Weak<GameObject>(slider);
+// A page dot per promoted game along the slider's foot, shown once the pages are known, and
+// the close control.
+void BuildSliderDotsAndClose(GameObject& slider, SliderMenuAdHandler& handler, const SliderView_Vantor& view,
+                             int miniGames) {
   const float spacing = 28;
   for (int i = 0; i < miniGames; ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(miniGames - 1) / 2) * spacing;
@@ -248,8 +243,33 @@ void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
   close.AddComponent<engine::Button>().onClick.ConnectForever([handlerWeak] {
     if (auto* h = handlerWeak.Get()) h->OnSliderAdClose();
   });
-  slider.SetActive(false);
+}
 
+}  // namespace
+
+void HouseAdContent::BuildMenuPromotions(Scene& scene, int miniGames) {
+  GameObject& root = scene.CreateObject("HouseAdsCanvas");
+  engine::CanvasScaler& scaler = MakeScaledCanvas(root, 10);
+
+  // The menu's corners: the language list holds the lower left, the store's buttons the upper
+  // right, so the GIF ad takes the lower right and the more-games icon the upper left.
+  BuildGifAd(root);
+  // The icon comes before the slider, which covers it when open.
+  GameObject& icon = BuildMoreGamesIcon(root);
+
+  // The slider: a page over the menu with one banner per game, arrows, dots and a close control.
+  GameObject& slider = AnchoredChild(root, "SliderMenuAd", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Of(slider).Stretch();
+  slider.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.88f);
+  // Open, the slider covers the whole menu, the store's buttons and the language list too.
+  auto& sliderCanvas = slider.AddComponent<engine::Canvas>();
+  sliderCanvas.SetOverrideSorting(true);
+  sliderCanvas.SetSortingOrder(kSliderSortingOrder);
+  const SliderView_Vantor& view = BuildSliderView(slider, scaler);
+  auto& handler = root.AddComponent<SliderMenuAdHandler>();
+  handler.SliderMenuAd = engine::Weak<GameObject>(slider);
+  BuildSliderDotsAndClose(slider, handler, view, miniGames);
+  slider.SetActive(false);
   handler.SliderMenuAdIcon = engine::Weak<GameObject>(icon);
 
   scene.CreateObject("MenuPromotions").AddComponent<MenuPromotions>();

@@ -26,6 +26,7 @@
 #include "game/LevelComplePage.h"
 #include "game/Shoot.h"
 #include "l10n/LanguageHandler.h"
+#include "l10n/TextTemplate.h"
 #include "l10n/UITextObserver.h"
 #include "l10n/UITextValueObserver.h"
 #include "platform/driving/CarController.h"
@@ -58,8 +59,9 @@ const Color kCoinGold(1.0f, 0.84f, 0.25f, 1);
 constexpr float kFinishAheadSeconds = 1.6f;
 constexpr float kKillWorthSeconds = 1.2f;
 
+// Whole metres of a distance in the road's units.
 std::string Metres(float distanceUnits) {
-  return std::to_string(static_cast<int>(std::floor(std::max(0.0f, distanceUnits) * 1000.0f))) + " m";
+  return std::to_string(static_cast<int>(std::floor(std::max(0.0f, distanceUnits) * 1000.0f)));
 }
 
 // Shows a key's text through the text's observer, so it reads in the player's language.
@@ -95,6 +97,11 @@ std::optional<float> PlacedFinishZ() {
 std::string TextOrKey(std::string_view key) {
   std::string text = LanguageHandler::GetCurrentLanguageText(key);
   return text.empty() ? std::string(key) : text;
+}
+
+// A text with places for values ("{0} m"), in the player's language.
+std::string Filled(std::string_view key, std::initializer_list<std::string_view> values) {
+  return TextTemplate::Fill(TextOrKey(key), values);
 }
 
 }  // namespace
@@ -282,8 +289,8 @@ void HudView::ShowProgress(float travelled, float carZ, float target) {
       bar->SetFillAmount(target > 0 && std::isfinite(target) ? std::clamp(travelled / target, 0.0f, 1.0f) : 0.0f);
     }
     if (text) {
-      text->SetText(target > 0 && std::isfinite(target) ? Metres(travelled) + " / " + Metres(target)
-                                                        : Metres(travelled));
+      text->SetText(target > 0 && std::isfinite(target) ? Filled("{0} m / {1} m", {Metres(travelled), Metres(target)})
+                                                        : Filled("{0} m", {Metres(travelled)}));
     }
     return;
   }
@@ -305,7 +312,7 @@ void HudView::ShowProgress(float travelled, float carZ, float target) {
   if (!finishZ || (finishAheadFor_ < kFinishAheadSeconds && left > 0)) {
     text->SetText(TextOrKey("Finish ahead"));
   } else {
-    text->SetText(TextOrKey("Finish") + " " + std::to_string(static_cast<int>(std::ceil(left))) + " m");
+    text->SetText(Filled("Finish {0} m", {std::to_string(static_cast<int>(std::ceil(left)))}));
   }
 }
 
@@ -326,7 +333,7 @@ void HudView::ShowKillWorth(int kills) {
   killsShown_ = kills;
   if (UIText* worth = killWorth_.Get()) {
     const bool shown = recentWorth_ > 0 && recentFor_ < kKillWorthSeconds;
-    worth->SetText(shown ? "+" + std::to_string(recentWorth_) : "");
+    worth->SetText(shown ? Filled("+{0}", {std::to_string(recentWorth_)}) : "");
     // It drops a little from the counter and fades over its last half.
     const float t = std::min(1.0f, recentFor_ / kKillWorthSeconds);
     worth->color.a = std::clamp(2 - 2 * t, 0.0f, 1.0f);
@@ -337,6 +344,6 @@ void HudView::ShowKillWorth(int kills) {
     const GameManager* manager = GameManager::instance;
     const engine::Component* page = manager ? manager->_levelcompletepage.Get() : nullptr;
     const bool paid = page && page->gameObject().activeInHierarchy();
-    payout->SetText(kills > 0 && !paid ? "+" + std::to_string(kills * LevelComplePage::kCoinsPerKill) : "");
+    payout->SetText(kills > 0 && !paid ? Filled("+{0}", {std::to_string(kills * LevelComplePage::kCoinsPerKill)}) : "");
   }
 }

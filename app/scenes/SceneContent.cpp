@@ -5,7 +5,9 @@
 #include "app/runtime/AutoPilot.h"
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/HouseAdContent.h"
+#include "app/scenes/HouseAdSettings.h"
 #include "app/scenes/InterfaceParts.h"
+#include "app/scenes/LevelTargets.h"
 #include "app/scenes/ServiceWiring.h"
 #include "app/scenes/SocialContent.h"
 #include "app/scenes/StartupSplash.h"
@@ -109,7 +111,7 @@ constexpr double kAdThrottleSeconds = 5.0;
 constexpr float kHeadlessAdSeconds = 3.0f;
 
 // The start-up scene: the hub and every service handler, all surviving scene loads.
-void BuildStartup(Scene& scene, const AppOptions& options) {
+void BuildStartup(Scene& scene, const AppOptions& options, const CommonData& houseAds) {
   // The hub's connectivity probe goes out in the first frame: the web worker's thread starts
   // now, while the scene is built and wakes, rather than in front of the probe.
   engine::WebRequest::Prestart();
@@ -172,7 +174,7 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   service("GameAudio").AddComponent<GameAudio>();
   StoreContent::AddServices(scene, hubObject, options);
   SocialContent::AddServices(scene, hubObject, options);
-  HouseAdContent::AddStartupServices(scene, hubObject, options);
+  HouseAdContent::AddStartupServices(scene, hubObject, options, houseAds);
 }
 
 }  // namespace
@@ -185,9 +187,16 @@ std::string SceneContent::SceneAfterStartup(const AppOptions& options) {
 
 namespace {
 
-std::vector<SceneDefinition> BuildOrder(const AppOptions& options) {
+// The content files read at start: what the levels ask for and what the house ads promote.
+struct ShippedContent {
+  std::vector<float> levelTargets = LevelTargets::BuiltIn();
+  CommonData houseAds;
+};
+
+std::vector<SceneDefinition> BuildOrder(const AppOptions& options, const ShippedContent& content) {
   std::vector<SceneDefinition> scenes;
-  scenes.push_back({SceneContent::kStartupScene, [options](Scene& s) { BuildStartup(s, options); }});
+  scenes.push_back({SceneContent::kStartupScene,
+                    [options, houseAds = content.houseAds](Scene& s) { BuildStartup(s, options, houseAds); }});
   scenes.push_back({HouseAdContent::kBaseScene, [options](Scene& s) {
                       HouseAdContent::BuildBaseScene(s, options);
                       // The pilot closes the menu picture as a player would.
@@ -195,7 +204,8 @@ std::vector<SceneDefinition> BuildOrder(const AppOptions& options) {
                         s.CreateObject("AutoPilot").AddComponent<AutoPilot>();
                     }});
   GameSceneOptions game;
-  game.miniGames = static_cast<int>(HouseAdContent::CommonDataFor(options).MiniMoreGames.miniGamesPkg.size());
+  game.targets = content.levelTargets;
+  game.miniGames = static_cast<int>(content.houseAds.MiniMoreGames.miniGamesPkg.size());
   if (options.autoplay) {
     game.pilot = options.pilot;
     game.pilotLevels = options.levels;
@@ -215,12 +225,12 @@ void SceneContent::Register(const AppOptions& options) {
   GameConstants_Vantor::DATE_TIME_URL = options.timeUrl;
   GameDrivingHooks::Install();
   ServiceWiring::Connect();
-  engine::SceneManager::SetBuildOrder(BuildOrder(options));
+  engine::SceneManager::SetBuildOrder(BuildOrder(options, {LevelTargets::Load(), HouseAdSettings::Load()}));
 }
 
 std::vector<std::string> SceneContent::ScenesAfterStartup() {
   std::vector<std::string> names;
-  for (const SceneDefinition& scene : BuildOrder(AppOptions{})) {
+  for (const SceneDefinition& scene : BuildOrder(AppOptions{}, {})) {
     if (scene.name != kStartupScene && scene.name != HouseAdContent::kBaseScene) names.push_back(scene.name);
   }
   return names;

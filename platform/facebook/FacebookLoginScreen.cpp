@@ -1,18 +1,12 @@
 #include "platform/facebook/FacebookLoginScreen.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Application.h"
 #include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "platform/StandInScreen.h"
 #include "platform/facebook/DesktopFacebookSdk.h"
 
 using engine::AnchoredChild;
@@ -48,34 +42,27 @@ constexpr engine::Vector2 kCardSize{640, 360};
 }  // namespace
 
 void FacebookLoginScreen::Awake() {
-  GameObject& root = gameObject().scene()->CreateObject("FacebookLoginCanvas");
-  root.transform().SetParent(&gameObject().transform(), false);
-  root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
-  GameObject& screen = AnchoredChild(root, "FacebookLogin", {0.5f, 0.5f}, {0, 0}, {0, 0});
-  RectTransform::Of(screen).Stretch();
-  screen.AddComponent<engine::UIImage>().color = Color(0.94f, 0.95f, 0.96f, 1);
+  GameObject& screen = StandInScreen::Build(gameObject(), "FacebookLoginCanvas", kSortingOrder, "FacebookLogin",
+                                            Color(0.94f, 0.95f, 0.96f, 1));
   GameObject& bar = AnchoredChild(screen, "FacebookLoginBar", {0.5f, 1}, {0, 0}, {0, 64});
   RectTransform::Of(bar).SetAnchors({0, 1}, {1, 1});
   bar.AddComponent<engine::UIImage>().color = kFacebookBlue;
   StretchedText(bar, "Text", 30, TextAnchor::MiddleCenter, Color::white()).SetText("facebook");
-  GameObject& card = AnchoredChild(screen, "FacebookLoginCard", {0.5f, 0.5f}, {0, -20}, kCardSize);
-  card.AddComponent<engine::UIImage>().color = Color::white();
-  heading_ = &StretchedText(AnchoredChild(card, "FacebookLoginHeading", {0.5f, 1}, {0, -20}, {580, 74}), "Text", 28,
-                            TextAnchor::MiddleCenter, kInk);
-  permissions_ = &StretchedText(AnchoredChild(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}),
-                                "Text", 20, TextAnchor::UpperCenter, Color(0.3f, 0.32f, 0.36f, 1));
-  GameObject& accept = AnchoredChild(card, "FacebookLoginContinue", {0.5f, 0}, {0, 100}, {560, 64});
-  accept.AddComponent<engine::UIImage>().color = kFacebookBlue;
-  continueLabel_ = &StretchedText(accept, "Text", 26, TextAnchor::MiddleCenter, Color::white());
-  accept.AddComponent<engine::Button>().onClick.ConnectForever([this] {
-    if (sdk) sdk->AcceptLogin();
-  });
-  GameObject& cancel = AnchoredChild(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56});
-  cancel.AddComponent<engine::UIImage>().color = Color(0.9f, 0.91f, 0.93f, 1);
-  StretchedText(cancel, "Text", 24, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
-  cancel.AddComponent<engine::Button>().onClick.ConnectForever([this] {
-    if (sdk) sdk->CancelLogin();
-  });
+  GameObject& card = StandInScreen::Card(screen, "FacebookLoginCard", {0, -20}, kCardSize, Color::white());
+  heading_ = &StandInScreen::Text(card, "FacebookLoginHeading", {0.5f, 1}, {0, -20}, {580, 74}, 28,
+                                  TextAnchor::MiddleCenter, kInk);
+  permissions_ = &StandInScreen::Text(card, "FacebookLoginPermissions", {0.5f, 1}, {0, -100}, {580, 90}, 20,
+                                      TextAnchor::UpperCenter, Color(0.3f, 0.32f, 0.36f, 1));
+  continueLabel_ = &StandInScreen::Button(card, "FacebookLoginContinue", {0.5f, 0}, {0, 100}, {560, 64}, kFacebookBlue,
+                                          "Text", 26, Color::white(), [this] {
+                                            if (sdk) sdk->AcceptLogin();
+                                          });
+  StandInScreen::Button(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56}, Color(0.9f, 0.91f, 0.93f, 1),
+                        "Text", 24, kInk,
+                        [this] {
+                          if (sdk) sdk->CancelLogin();
+                        })
+      .SetText("Cancel");
   screen.SetActive(false);
   screen_ = &screen;
 }
@@ -88,10 +75,7 @@ void FacebookLoginScreen::Update() {
   if (!shown) return;
   // Scaled down to fit a small or portrait window, as the login sheet fits the device's screen.
   if (engine::Transform* card = screen->transform().Find("FacebookLoginCard")) {
-    const float fit = std::min({1.0f, (static_cast<float>(engine::Screen::width()) - 32) / kCardSize.x,
-                                (static_cast<float>(engine::Screen::height()) - 96) / kCardSize.y});
-    const float scale = std::max(0.1f, fit);
-    if (std::abs(card->localScale().x - scale) > 1e-4f) card->SetLocalScale({scale, scale, 1});
+    StandInScreen::FitToWindow(*card, kCardSize, {32, 96});
   }
   if (UIText* t = heading_.Get())
     t->SetText(engine::Application::productName() + " is requesting access to your account");

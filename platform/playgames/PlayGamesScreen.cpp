@@ -3,43 +3,28 @@
 #include <cstdio>
 
 #include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Layout.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "platform/StandInScreen.h"
 #include "platform/playgames/DesktopPlayGames.h"
 
-using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
-using engine::RectTransform;
-using engine::StretchedText;
 using engine::TextAnchor;
 using engine::UIText;
-using engine::Vector2;
-
-namespace {}  // namespace
 
 void PlayGamesScreen::Awake() {
-  GameObject& root = gameObject().scene()->CreateObject("PlayGamesCanvas");
-  root.transform().SetParent(&gameObject().transform(), false);
-  root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
-  GameObject& screen = AnchoredChild(root, "PlayGamesScreen", {0.5f, 0.5f}, {0, 0}, {0, 0});
-  RectTransform::Of(screen).Stretch();
-  screen.AddComponent<engine::UIImage>().color = Color(0.13f, 0.14f, 0.16f, 1);
-  title_ = &StretchedText(AnchoredChild(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}), "Text", 36,
-                          TextAnchor::MiddleCenter, Color(0.2f, 0.8f, 0.45f, 1));
-  body_ = &StretchedText(AnchoredChild(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}), "Text", 24,
-                         TextAnchor::UpperCenter, Color::white());
-  GameObject& close = AnchoredChild(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60});
-  close.AddComponent<engine::UIImage>().color = Color(0.3f, 0.32f, 0.36f, 1);
-  StretchedText(close, "Text", 26, TextAnchor::MiddleCenter, Color::white()).SetText("Close");
-  close.AddComponent<engine::Button>().onClick.ConnectForever([this] {
-    if (platform) platform->CloseScreen();
-  });
+  GameObject& screen = StandInScreen::Build(gameObject(), "PlayGamesCanvas", kSortingOrder, "PlayGamesScreen",
+                                            Color(0.13f, 0.14f, 0.16f, 1));
+  title_ = &StandInScreen::Text(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}, 36, TextAnchor::MiddleCenter,
+                                Color(0.2f, 0.8f, 0.45f, 1));
+  body_ = &StandInScreen::Text(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}, 24, TextAnchor::UpperCenter,
+                               Color::white());
+  StandInScreen::Button(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60}, Color(0.3f, 0.32f, 0.36f, 1), "Text",
+                        26, Color::white(),
+                        [this] {
+                          if (platform) platform->CloseScreen();
+                        })
+      .SetText("Close");
   screen.SetActive(false);
   screen_ = &screen;
 }

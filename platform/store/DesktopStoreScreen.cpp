@@ -1,28 +1,17 @@
 #include "platform/store/DesktopStoreScreen.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Layout.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "platform/StandInScreen.h"
 #include "platform/StandInTexts.h"
 #include "platform/store/DesktopStore.h"
 
-using engine::AnchoredChild;
 using engine::Color;
 using engine::GameObject;
-using engine::RectTransform;
-using engine::StretchedText;
 using engine::TextAnchor;
 using engine::UIText;
 using engine::Vector2;
@@ -54,30 +43,21 @@ std::string SayTitle(const std::string& title) {
 }  // namespace
 
 void DesktopStoreScreen::Awake() {
-  GameObject& root = gameObject().scene()->CreateObject("StoreScreenCanvas");
-  root.transform().SetParent(&gameObject().transform(), false);
-  root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
-  GameObject& dialog = root.scene()->CreateObject("StoreConfirmDialog");
-  dialog.transform().SetParent(&root.transform(), false);
-  RectTransform::Of(dialog).Stretch();
-  dialog.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.55f);
-  GameObject& card = AnchoredChild(dialog, "StoreConfirmCard", {0.5f, 0.5f}, {0, 0}, kCardSize);
-  card.AddComponent<engine::UIImage>().color = Color(0.98f, 0.98f, 0.98f, 1);
-  StretchedText(AnchoredChild(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}), "Text", 20,
-                TextAnchor::MiddleLeft, Color(0.1f, 0.5f, 0.3f, 1))
+  GameObject& dialog = StandInScreen::Build(gameObject(), "StoreScreenCanvas", kSortingOrder, "StoreConfirmDialog",
+                                            Color(0, 0, 0, 0.55f));
+  GameObject& card = StandInScreen::Card(dialog, "StoreConfirmCard", {0, 0}, kCardSize, Color(0.98f, 0.98f, 0.98f, 1));
+  StandInScreen::Text(card, "StoreConfirmHeading", {0.5f, 1}, {0, -16}, {540, 36}, 20, TextAnchor::MiddleLeft,
+                      Color(0.1f, 0.5f, 0.3f, 1))
       .SetText("Google Play");
-  title_ = &StretchedText(AnchoredChild(card, "StoreConfirmTitle", {0.5f, 1}, {0, -60}, {540, 48}), "Text", 28,
-                          TextAnchor::MiddleLeft, kInk);
-  price_ = &StretchedText(AnchoredChild(card, "StoreConfirmPrice", {0.5f, 1}, {0, -112}, {540, 40}), "Text", 24,
-                          TextAnchor::MiddleLeft, Color(0.25f, 0.25f, 0.28f, 1));
-  GameObject& cancel = AnchoredChild(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56});
-  cancel.AddComponent<engine::UIImage>().color = Color(0.88f, 0.88f, 0.9f, 1);
-  cancelLabel_ = &StretchedText(cancel, "Label", 22, TextAnchor::MiddleCenter, kInk);
-  cancel.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(false); });
-  GameObject& buy = AnchoredChild(card, "StoreConfirmBuy", {1, 0}, {-20, 20}, {160, 56});
-  buy.AddComponent<engine::UIImage>().color = Color(0.1f, 0.55f, 0.35f, 1);
-  buyLabel_ = &StretchedText(buy, "Label", 22, TextAnchor::MiddleCenter, Color::white());
-  buy.AddComponent<engine::Button>().onClick.ConnectForever([this] { Answer(true); });
+  title_ =
+      &StandInScreen::Text(card, "StoreConfirmTitle", {0.5f, 1}, {0, -60}, {540, 48}, 28, TextAnchor::MiddleLeft, kInk);
+  price_ = &StandInScreen::Text(card, "StoreConfirmPrice", {0.5f, 1}, {0, -112}, {540, 40}, 24, TextAnchor::MiddleLeft,
+                                Color(0.25f, 0.25f, 0.28f, 1));
+  cancelLabel_ = &StandInScreen::Button(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56},
+                                        Color(0.88f, 0.88f, 0.9f, 1), "Label", 22, kInk, [this] { Answer(false); });
+  buyLabel_ =
+      &StandInScreen::Button(card, "StoreConfirmBuy", {1, 0}, {-20, 20}, {160, 56}, Color(0.1f, 0.55f, 0.35f, 1),
+                             "Label", 22, Color::white(), [this] { Answer(true); });
   dialog.SetActive(false);
   dialog_ = &dialog;
   // Return buys and Esc cancels while the dialog waits, as on a desktop dialog; neither key
@@ -119,10 +99,7 @@ void DesktopStoreScreen::Update() {
   }
   // Scaled down to fit a small or portrait window, as the store's sheet fits the device's screen.
   if (engine::Transform* card = dialog->transform().Find("StoreConfirmCard")) {
-    const float fit = std::min({1.0f, (static_cast<float>(engine::Screen::width()) - 32) / kCardSize.x,
-                                (static_cast<float>(engine::Screen::height()) - 32) / kCardSize.y});
-    const float scale = std::max(0.1f, fit);
-    if (std::abs(card->localScale().x - scale) > 1e-4f) card->SetLocalScale({scale, scale, 1});
+    StandInScreen::FitToWindow(*card, kCardSize, {32, 32});
   }
   const purchasing::Product& product = *s->pending()->product;
   const std::string& title = product.metadata.localizedTitle;

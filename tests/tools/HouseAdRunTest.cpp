@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenes/HouseAdContent.h"
+#include "app/scenes/HouseAdSettings.h"
 #include "tests/support/Picture.h"
 #include "tests/support/Program.h"
 #include "tests/support/Xvfb.h"
@@ -40,7 +41,12 @@ std::string PathOf(const std::string& url, const std::string& origin) {
 TEST(HouseAdCreatives, EveryLinkOfTheBuildTimeRecordIsAShippedCreative) {
   AppOptions options;
   options.baseDataUrl = "http://127.0.0.1:9999/config/deadlane.json";
-  const CommonData c = HouseAdContent::CommonDataFor(options);
+  std::ifstream in(fs::path(DEADLANE_SOURCE_DIR) / "assets" / "HouseAds.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto settings = HouseAdSettings::Parse(text);
+  ASSERT_TRUE(settings) << settings.error();
+  const CommonData c = HouseAdContent::CommonDataFor(options, *settings);
+  ASSERT_FALSE(c.MiniMoreGames.miniGamesPkg.empty());
   const std::string origin = "http://127.0.0.1:9999";
   PublisherServer server(kRoot);
   struct Expect {
