@@ -215,11 +215,11 @@ void OptionsPage::BuildDisplaySection() {
   GameObject& row = engine::AnchoredChild(section, "OptionsFullscreenRow", {0.5f, 1}, {0, -kSectionTitleHeight},
                                           {kInnerWidth, kRowHeight - 8});
   GameObject& label =
-      engine::AnchoredChild(row, "OptionsFullscreenLabel", {0, 0.5f}, {0, 0}, {kInnerWidth - 190, kRowHeight - 8});
+      engine::AnchoredChild(row, "OptionsFullscreenLabel", {0, 0.5f}, {0, 0}, {kInnerWidth - 220, kRowHeight - 8});
   KeyText(label, "OptionsFullscreenLabelText", "Full screen", 28, TextAnchor::MiddleLeft, kInk);
   const Weak<OptionsPage> self(*this);
   auto& toggle =
-      LabelledButton(row, "OptionsFullscreen", {1, 0.5f}, {-82, 0}, {164, 48}, kStepColor, "Off", 26, [self] {
+      LabelledButton(row, "OptionsFullscreen", {1, 0.5f}, {-100, 0}, {200, 48}, kStepColor, "Off", 26, [self] {
         if (OptionsPage* p = self.Get()) p->ToggleFullscreen();
       });
   fullscreen_ = Weak<engine::Button>(toggle);
