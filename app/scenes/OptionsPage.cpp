@@ -214,19 +214,25 @@ void OptionsPage::BuildDisplaySection() {
   GameObject& section = AddSection("OptionsDisplay", "Display", 1);
   GameObject& row = engine::AnchoredChild(section, "OptionsFullscreenRow", {0.5f, 1}, {0, -kSectionTitleHeight},
                                           {kInnerWidth, kRowHeight - 8});
-  GameObject& label =
-      engine::AnchoredChild(row, "OptionsFullscreenLabel", {0, 0.5f}, {0, 0}, {kInnerWidth - 220, kRowHeight - 8});
-  KeyText(label, "OptionsFullscreenLabelText", "Full screen", 28, TextAnchor::MiddleLeft, kInk);
+  // The whole row is the switch: its name on the left, what it is now on the right. A wide
+  // target under the tabs, that the arrows and the d-pad reach from any of them.
   const Weak<OptionsPage> self(*this);
-  auto& toggle =
-      LabelledButton(row, "OptionsFullscreen", {1, 0.5f}, {-100, 0}, {200, 48}, kStepColor, "Off", 26, [self] {
-        if (OptionsPage* p = self.Get()) p->ToggleFullscreen();
-      });
+  auto& toggle = LabelledButton(row, "OptionsFullscreen", {0.5f, 0.5f}, {0, 0}, {kInnerWidth, kRowHeight - 8},
+                                kStepColor, "Off", 26, [self] {
+                                  if (OptionsPage* p = self.Get()) p->ToggleFullscreen();
+                                });
   fullscreen_ = Weak<engine::Button>(toggle);
   if (toggle.transform().childCount() > 0) {
-    if (auto* t = toggle.transform().GetChild(0)->gameObject().GetComponent<UIText>())
+    GameObject& state = toggle.transform().GetChild(0)->gameObject();
+    engine::PlaceAnchored(state, {1, 0.5f}, {-16, 0}, {200, kRowHeight - 8});
+    if (auto* t = state.GetComponent<UIText>()) {
+      t->alignment = TextAnchor::MiddleRight;
       fullscreenLabel_ = Weak<UIText>(*t);
+    }
   }
+  GameObject& label = engine::AnchoredChild(toggle.gameObject(), "OptionsFullscreenLabel", {0, 0.5f}, {16, 0},
+                                            {kInnerWidth - 250, kRowHeight - 8});
+  KeyText(label, "OptionsFullscreenLabelText", "Full screen", 28, TextAnchor::MiddleLeft, kInk);
 }
 
 void OptionsPage::BuildControlsSection(const std::string& name, const std::string& titleKey,
