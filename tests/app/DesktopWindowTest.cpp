@@ -2,7 +2,9 @@
 // Alt+Enter or --fullscreen (the frame and the layout become the screen's size), the window
 // opening at the size and place it was left at, and a gamepad (SDL's virtual joystick with a
 // game controller mapping, plugged in by the input steps) playing the menu, the pages and a
-// whole level. Skipped only when Xvfb is missing and DEADLANE_NO_XVFB=1 says that is expected.
+// whole level and lighting the driving pads, and the options page worked by the mouse, the keys
+// alone or the pad alone (full screen, the language). Skipped only when Xvfb is missing and
+// DEADLANE_NO_XVFB=1 says that is expected.
 
 #include <gtest/gtest.h>
 
