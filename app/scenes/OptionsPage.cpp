@@ -144,6 +144,8 @@ GameObject& OptionsPage::AddSection(const std::string& name, const std::string& 
 }
 
 GameObject& OptionsPage::AddSectionOfHeight(const std::string& name, const std::string& titleKey, float body) {
+  // A section with no tab yet gets one of its own.
+  if (sheets_.empty()) AddTab(name + "Tab", titleKey);
   Sheet& sheet = sheets_[static_cast<std::size_t>(shown_)];
   const float height = kSectionTitleHeight + body;
   const float top = sheet.height > 0 ? sheet.height + kSectionGap : 0;
