@@ -351,6 +351,17 @@ TEST_F(DesktopWindowTest, TheOptionsPageTurnsFullScreenOnAndOffByMouseKeysOrPad)
     for (const auto& e : frame["elements"]) offShown = offShown || e["text"] == "Off";
     EXPECT_TRUE(offShown) << "the choice says it is off";
   }
+  // F11 while the page is open: the choice follows the key.
+  const auto report = dir_ / "frame.json";
+  auto keyed = Run({"--seconds", "3", "--frame-report", report.string(), "--inject",
+                    "0.5 click-on OptionsButton; 1 click-on OptionsDisplayTab; 1.5 key F11"});
+  ASSERT_EQ(keyed.exitCode, 0) << keyed.output;
+  EXPECT_TRUE(keyed.Contains("window: full screen on display 0")) << keyed.output;
+  const auto frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object()) << keyed.output;
+  bool onShown = false;
+  for (const auto& e : frame["elements"]) onShown = onShown || e["text"] == "On";
+  EXPECT_TRUE(onShown) << "the choice follows F11\n" << keyed.output;
 }
 
 // The options page worked by the keys alone and by the pad alone: through the tabs to the
