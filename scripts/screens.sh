@@ -98,6 +98,21 @@ shot menu 1
 shot language-page 1.5 --inject "0.5 click-on LanguageButton"
 shot language-chosen 2 --inject "0.5 click-on LanguageButton; 1 click-on Language_1"
 shot language-list 1.5 --inject "0.5 click-on LanguageDropdown"
+# The menu, the options page (each tab) and the pause page's options in every language, at a
+# landscape, a 4:3 and a portrait window.
+for language in English French German Spanish; do
+  for shape in 1280x720 800x600 540x960; do
+    tag="${language,,}-$shape"
+    shot "menu-$tag" 1 --language "$language" --window "$shape"
+    for tab in Sound Display Keyboard Gamepad Language; do
+      shot "options-${tab,,}-$tag" 1.5 --language "$language" --window "$shape" \
+        --inject "0.5 click-on OptionsButton; 1 click-on Options${tab}Tab"
+    done
+    shot "pause-$tag" 6 --autoplay --language "$language" --window "$shape" --inject "5 key P"
+    shot "pause-options-$tag" 6.5 --autoplay --language "$language" --window "$shape" \
+      --inject "5 key P; 5.5 click-on PauseOptionsButton"
+  done
+done
 shot exit-page 1.5 --inject "0.5 click-on ExitButton"
 shot exit-dialog 1.5 --press-back-at 0.5
 shot toast 1.6 --share-at 1

@@ -2,7 +2,9 @@
 // Alt+Enter or --fullscreen (the frame and the layout become the screen's size), the window
 // opening at the size and place it was left at, and a gamepad (SDL's virtual joystick with a
 // game controller mapping, plugged in by the input steps) playing the menu, the pages and a
-// whole level. Skipped only when Xvfb is missing and DEADLANE_NO_XVFB=1 says that is expected.
+// whole level and lighting the driving pads, and the options page worked by the mouse, the keys
+// alone or the pad alone (full screen, the language). Skipped only when Xvfb is missing and
+// DEADLANE_NO_XVFB=1 says that is expected.
 
 #include <gtest/gtest.h>
 
@@ -305,6 +307,137 @@ TEST_F(DesktopWindowTest, ThePadMovesAVisibleFocusThroughTheMenuAndItsPages) {
   const Element& frame = elements.at("FocusFrameTop");
   EXPECT_LT(frame.x, play.x);
   EXPECT_GT(frame.x + frame.w, play.x + play.w) << "the focus is back on Play";
+}
+
+// The options page's full-screen choice, reached by the mouse, by the keys alone or by the pad
+// alone: the window becomes the screen's size, the choice is kept for the next start, and the
+// page in that start turns it off again (the window as it was).
+TEST_F(DesktopWindowTest, TheOptionsPageTurnsFullScreenOnAndOffByMouseKeysOrPad) {
+  const auto shot = dir_ / "shot.png";
+  struct Case {
+    const char* what;
+    const char* steps;  // from the menu to the full-screen choice, pressed
+  };
+  // From Play: up to the Options button, open it (the focus on Close), up to the tabs, left to
+  // Display, choose it, down to the full-screen row, press it.
+  const Case cases[] = {
+      {"the mouse", "0.5 click-on OptionsButton; 1 click-on OptionsDisplayTab; 1.5 click-on OptionsFullscreen"},
+      {"the keys",
+       "0.5 key Up; 0.8 key Up; 1.1 key Return; 1.4 key Up; 1.7 key Left; 2 key Return; 2.3 key Down; "
+       "2.6 key Return"},
+      {"the pad",
+       "0.5 pad dpup; 0.8 pad dpup; 1.1 pad a; 1.4 pad dpup; 1.7 pad dpleft; 2 pad a; 2.3 pad dpdown; "
+       "2.6 pad a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(data() / "window.json");
+    auto on = Run({"--seconds", "4", "--screenshot", shot.string(), "--inject", c.steps});
+    ASSERT_EQ(on.exitCode, 0) << on.output;
+    EXPECT_TRUE(on.Contains("options: full screen on")) << on.output;
+    EXPECT_EQ(ShotSize(shot), std::pair(kScreenWidth, kScreenHeight)) << on.output;
+    EXPECT_EQ(State()["fullscreen"], true) << "kept for the next start";
+    // The next start opens full screen, and the page shows the choice as on.
+    const auto report = dir_ / "frame.json";
+    auto next = Run({"--seconds", "4", "--screenshot", shot.string(), "--frame-report", report.string(), "--inject",
+                     "0.5 click-on OptionsButton; 1 click-on OptionsDisplayTab; 1.5 click-on OptionsFullscreen; "
+                     "2 click-on OptionsFullscreen; 2.5 click-on OptionsFullscreen"});
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_TRUE(next.Contains("window: full screen 1600x1000")) << next.output;
+    EXPECT_TRUE(next.Contains("options: full screen off")) << next.output;
+    EXPECT_EQ(ShotSize(shot), std::pair(1280, 720)) << "the window as it was\n" << next.output;
+    EXPECT_EQ(State()["fullscreen"], false);
+    bool offShown = false;
+    const auto frame = ReadJson(report);
+    ASSERT_TRUE(frame.is_object()) << next.output;
+    for (const auto& e : frame["elements"]) offShown = offShown || e["text"] == "Off";
+    EXPECT_TRUE(offShown) << "the choice says it is off";
+  }
+  // F11 while the page is open: the choice follows the key.
+  const auto report = dir_ / "frame.json";
+  auto keyed = Run({"--seconds", "3", "--frame-report", report.string(), "--inject",
+                    "0.5 click-on OptionsButton; 1 click-on OptionsDisplayTab; 1.5 key F11"});
+  ASSERT_EQ(keyed.exitCode, 0) << keyed.output;
+  EXPECT_TRUE(keyed.Contains("window: full screen on display 0")) << keyed.output;
+  const auto frame = ReadJson(report);
+  ASSERT_TRUE(frame.is_object()) << keyed.output;
+  bool onShown = false;
+  for (const auto& e : frame["elements"]) onShown = onShown || e["text"] == "On";
+  EXPECT_TRUE(onShown) << "the choice follows F11\n" << keyed.output;
+}
+
+// The options page worked by the keys alone and by the pad alone: through the tabs to the
+// language section, a language chosen (every text changes, the choice is kept), the page closed
+// by the back key, the menu in the new language.
+TEST_F(DesktopWindowTest, TheOptionsPageChoosesTheLanguageByKeysAloneOrByPadAlone) {
+  struct Case {
+    const char* what;
+    const char* steps;
+  };
+  // Up to Options, open it, up to the tabs, right twice to Language, choose it, down to the
+  // second language (French), choose it, back.
+  const Case cases[] = {
+      {"the keys",
+       "0.5 key Up; 0.8 key Up; 1.1 key Return; 1.4 key Up; 1.7 key Right; 2 key Right; 2.3 key Return; "
+       "2.6 key Down; 2.9 key Return; 3.4 key Escape"},
+      {"the pad",
+       "0.5 pad dpup; 0.8 pad dpup; 1.1 pad a; 1.4 pad dpup; 1.7 pad dpright; 2 pad dpright; 2.3 pad a; "
+       "2.6 pad dpdown; 2.9 pad a; 3.4 pad b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(data() / "playerprefs.json");
+    const auto report = dir_ / "frame.json";
+    auto run = Run({"--seconds", "4.5", "--frame-report", report.string(), "--inject", c.steps});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* focus : {"focus: OptionsCloseButton", "focus: OptionsLanguageTab", "focus: OptionsLanguage_1"})
+      EXPECT_TRUE(run.Contains(focus)) << focus << "\n" << run.output;
+    EXPECT_TRUE(run.Contains("options: LanguageIndex 1")) << run.output;
+    const auto elements = Elements(ReadJson(report));
+    EXPECT_FALSE(elements.contains("OptionsTitleText")) << "the back key closed the page\n" << run.output;
+    ASSERT_TRUE(elements.contains("LanguageButtonText")) << run.output;
+    EXPECT_EQ(elements.at("LanguageButtonText").text, "Langue");
+    const auto prefs = ReadJson(data() / "playerprefs.json");
+    ASSERT_TRUE(prefs.is_object() && prefs.contains("LanguageIndex")) << run.output;
+    EXPECT_EQ(prefs["LanguageIndex"]["value"], 1);
+  }
+}
+
+// The driving pads on the screen light up for the gamepad as they do for the keys: the stick or
+// the d-pad lights the steering pad it steers to, the trigger or B the brake pad, and a button
+// that does nothing at the wheel lights none. Read from the frame as drawn (the report's colour
+// of each pad).
+TEST_F(DesktopWindowTest, TheDrivingPadsLightUpForTheGamepad) {
+  const auto report = dir_ / "road.json";
+  struct Case {
+    const char* held;
+    const char* lit;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"4.5 pad x", nullptr},
+      {"4 axis leftx -1", "SteerLeftPad"},
+      {"4 pad dpright down", "SteerRightPad"},
+      {"4 axis righttrigger 1", "BrakePad"},
+      {"4 pad b down", "BrakePad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    auto run = Run({"--seconds", "5", "--window", "960x540", "--frame-report", report.string(), "--inject",
+                    std::string("0.3 pad a; ") + c.held});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.Contains("level 1 started")) << run.output;
+    std::map<std::string, double> alpha;
+    const auto frame = ReadJson(report);
+    ASSERT_TRUE(frame.is_object());
+    for (const auto& e : frame["elements"]) {
+      if (e["kind"] == "image") alpha[e["object"].get<std::string>()] = e["color"][3].get<double>();
+    }
+    for (const char* pad : {"SteerLeftPad", "SteerRightPad", "BrakePad"}) {
+      ASSERT_TRUE(alpha.contains(pad)) << pad << " is drawn";
+      const bool lit = c.lit && std::string(c.lit) == pad;
+      EXPECT_EQ(alpha.at(pad) > 0.3, lit) << pad << " drawn at " << alpha.at(pad);
+    }
+  }
 }
 
 }  // namespace

@@ -1,21 +1,25 @@
 // The game killed at random moments (SIGKILL, no quit hooks) on one data folder, round after
 // round: the stored level never falls behind a level the run's log showed completed more than
-// a second before the kill.
+// a second before the kill. And options set on the options page a moment before a kill are
+// there for the next start.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/AtomicFile.h"
+#include "tests/support/Program.h"
 #include "tests/support/RunningProgram.h"
 
 namespace {
@@ -110,6 +114,57 @@ TEST_F(KillLoopTest, AKilledGameLosesNoLevelCompletedASecondBeforeTheKill) {
   std::cout << "[          ] " << rounds << " rounds, " << checkedRounds << " checked, " << levelsSeen
             << " levels completed; rounds that lost a shown level: " << roundsWithLoss
             << ", most levels lost: " << worstLoss << "\n";
+}
+
+// The options page keeps what it sets at once: the music turned down, the effects muted and
+// the language chosen, then the game killed well within the store's usual second of
+// write-behind. The file holds all three and the next start reads in the chosen language.
+TEST_F(KillLoopTest, OptionsSetAMomentBeforeAKillAreThereForTheNextStart) {
+  std::filesystem::create_directories(dataDir_);
+  // A device without the store: no subscription offer opens over the menu.
+  std::ofstream(dataDir_ / "store.json") << R"({"failure":"PurchasingUnavailable"})";
+  const std::vector<std::string> offline = {
+      "--headless",          "--data-dir",      dataDir_.string(),           "--probe-url",
+      "http://127.0.0.1:9/", "--base-data-url", "http://127.0.0.1:9/c.json", "--time-url",
+      "http://127.0.0.1:9/t"};
+  std::vector<std::string> args = offline;
+  // Real time: the write-behind's second is a second of the clock the kill is timed by.
+  args.insert(args.end(), {"--seconds", "100000", "--inject",
+                           "0.3 click-on OptionsButton; 0.5 click-on OptionsMusicDown; 0.7 click-on "
+                           "OptionsEffectsMute; 0.9 click-on OptionsLanguageTab; 1.1 click-on OptionsLanguage_2"});
+  {
+    testsupport::RunningProgram game(kGame, args);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.WaitForLine("options: LanguageIndex 2", 30)) << "the language was not chosen";
+    ASSERT_FALSE(game.WaitForEnd(0.25)) << "the game ended by itself";
+    game.Kill();
+  }
+  std::string text;
+  ASSERT_TRUE(engine::AtomicFile::Read((dataDir_ / "playerprefs.json").string(), text)) << "nothing was kept";
+  const auto doc = nlohmann::json::parse(text, nullptr, false);
+  ASSERT_TRUE(doc.is_object());
+  struct Kept {
+    const char* key;
+    int value;
+  };
+  for (const Kept k : {Kept{"MusicVolume", 60}, Kept{"EffectsMuted", 1}, Kept{"LanguageIndex", 2}}) {
+    ASSERT_TRUE(doc.contains(k.key)) << k.key << " was lost";
+    EXPECT_EQ(doc[k.key]["value"], k.value) << k.key;
+  }
+
+  const auto report = dataDir_ / "frame.json";
+  std::vector<std::string> again = offline;
+  again.insert(again.end(), {"--fast", "--seconds", "1", "--frame-report", report.string()});
+  const auto run = testsupport::RunProgram(kGame, again);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream in(report);
+  const auto frame = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(frame.is_object()) << run.output;
+  std::string language;
+  for (const auto& e : frame["elements"]) {
+    if (e["object"] == "LanguageButtonText") language = e["text"].get<std::string>();
+  }
+  EXPECT_EQ(language, "Sprache") << "the next start is in German";
 }
 
 }  // namespace

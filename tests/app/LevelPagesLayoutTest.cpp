@@ -87,7 +87,7 @@ TEST_F(LevelPagesLayoutTest, ThePauseControlOpensThePausePageWhoseButtonsResumeR
   Tap({640, 160});
   ASSERT_TRUE(Showing("OptionsPage"));
   EXPECT_EQ(ControlAt({640, 460}), "") << "the options page covers the pause page";
-  Tap({640, 186});
+  Tap({640, 126});  // its close button, under the panel's tallest tab
   EXPECT_FALSE(Showing("OptionsPage"));
   EXPECT_TRUE(Showing("PausePage"));
   EXPECT_EQ(Time::timeScale(), 0.0f);

@@ -29,6 +29,7 @@
 #include "app/scenes/HudView.h"
 #include "app/scenes/LevelPages.h"
 #include "app/scenes/LocalizedText.h"
+#include "app/scenes/OptionsPage.h"
 #include "app/scenes/SocialContent.h"
 #include "app/scenes/StoreContent.h"
 #include "app/scenes/TouchPads.h"
@@ -60,6 +61,14 @@ using screentest::TextsThatDoNotFit;
 
 namespace {
 
+// The options page open on one of its tabs.
+void ShowOptionsTab(OptionsPage::Tab tab) {
+  ShowHidden("OptionsPage");
+  if (GameObject* page = SceneManager::Find("OptionsPage")) {
+    if (auto* options = page->GetComponent<OptionsPage>()) options->ShowTab(tab);
+  }
+}
+
 struct Screen_ {
   const char* name;
   std::function<void(Scene&)> build;
@@ -86,6 +95,10 @@ const Screen_ kScreens[] = {
     {"exit_page", BuildMenu, [] { ShowHidden("ExitPage"); }},
     {"vip_badge", BuildMenu, [] { ShowHidden("VIPActiveBadge"); }},
     {"options_page", BuildMenu, [] { ShowHidden("OptionsPage"); }},
+    {"options_page_display", BuildMenu, [] { ShowOptionsTab(OptionsPage::Tab::Display); }},
+    {"options_page_keyboard", BuildMenu, [] { ShowOptionsTab(OptionsPage::Tab::Keyboard); }},
+    {"options_page_gamepad", BuildMenu, [] { ShowOptionsTab(OptionsPage::Tab::Gamepad); }},
+    {"options_page_language", BuildMenu, [] { ShowOptionsTab(OptionsPage::Tab::Language); }},
     {"subscription_page", BuildMenu,
      [] {
        if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
