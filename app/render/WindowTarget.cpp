@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/render/SurfaceTarget.h"
+#include "app/render/X11Window.h"
 #include "engine/Log.h"
 
 namespace {
@@ -151,6 +152,10 @@ bool WindowTarget::SetFullscreen(bool on) {
     engine::Log::Warning(std::string(on ? "cannot go full screen: " : "cannot leave full screen: ") + SDL_GetError());
     return false;
   }
+  // On X11 the request is the window manager's to carry out; where none runs the window would
+  // keep its size while SDL reports the display's. A window manager that did carry it out is
+  // asked for the same place again.
+  if (on) X11Window::CoverDisplay(window_);
   return true;
 }
 

@@ -160,6 +160,26 @@ TEST_F(GlWindowTest, ALevelIsPlayedOnTheGpuAndItsScreenshotIsTheGlFrame) {
             picture->At(x, picture->height - 60, 0) + picture->At(x, picture->height - 60, 1));
 }
 
+// Full screen on a display with no window manager: the window itself covers the display, so
+// the frame drawn at the display's size is all shown, corners included, not only the part the
+// old window held; F11 again gives the old window back.
+TEST_F(GlWindowTest, FullScreenWithoutAWindowManagerCoversTheWholeDisplay) {
+  const auto shot = dir_ / "full.png";
+  auto result =
+      Run({"--seconds", "2.5", "--window", "640x360", "--inject", "0.5 key F11", "--screenshot", shot.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  ASSERT_TRUE(result.Contains("window: full screen on display 0 (1600x1000)")) << result.output;
+  auto picture = Picture::Load(shot.string());
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 1600);
+  ASSERT_EQ(picture->height, 1000);
+  // The menu's backdrop reaches every corner: nothing of the frame is cut off as black.
+  for (auto [x, y] : {std::pair{8, 8}, {1591, 8}, {8, 991}, {1591, 991}}) {
+    const int sum = picture->At(x, y, 0) + picture->At(x, y, 1) + picture->At(x, y, 2);
+    EXPECT_GT(sum, 15) << "corner " << x << "," << y << " is black";
+  }
+}
+
 // OpenGL refused (Mesa told to offer nothing newer than 3.0): the window says so once and
 // draws with the software renderer; a run without a window never tries.
 TEST_F(GlWindowTest, WhereOpenGlIsRefusedTheWindowSaysSoOnceAndDrawsWithTheSoftwareRenderer) {
