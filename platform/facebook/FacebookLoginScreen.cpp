@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "platform/StandInTexts.h"
 #include "platform/facebook/DesktopFacebookSdk.h"
 
 using engine::AnchoredChild;
@@ -30,12 +31,12 @@ const Color kFacebookBlue{0.09f, 0.47f, 0.95f, 1};
 const Color kInk{0.11f, 0.12f, 0.14f, 1};
 
 std::string PermissionsText(const std::vector<std::string>& permissions) {
-  std::string text = "It will receive:";
+  std::string text = StandInTexts::Say("It will receive:");
   for (const auto& p : permissions) {
     if (p == "public_profile")
-      text += " your name and profile picture;";
+      text += " " + StandInTexts::Say("your name and profile picture") + ";";
     else if (p == "email")
-      text += " your email address;";
+      text += " " + StandInTexts::Say("your email address") + ";";
     else
       text += " " + p + ";";
   }
@@ -72,7 +73,7 @@ void FacebookLoginScreen::Awake() {
   });
   GameObject& cancel = AnchoredChild(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56});
   cancel.AddComponent<engine::UIImage>().color = Color(0.9f, 0.91f, 0.93f, 1);
-  StretchedText(cancel, "Text", 24, TextAnchor::MiddleCenter, kInk).SetText("Cancel");
+  cancelLabel_ = &StretchedText(cancel, "Text", 24, TextAnchor::MiddleCenter, kInk);
   cancel.AddComponent<engine::Button>().onClick.ConnectForever([this] {
     if (sdk) sdk->CancelLogin();
   });
@@ -94,7 +95,11 @@ void FacebookLoginScreen::Update() {
     if (std::abs(card->localScale().x - scale) > 1e-4f) card->SetLocalScale({scale, scale, 1});
   }
   if (UIText* t = heading_.Get())
-    t->SetText(engine::Application::productName() + " is requesting access to your account");
+    t->SetText(
+        StandInTexts::Say("{game} is requesting access to your account", "{game}", engine::Application::productName()));
   if (UIText* t = permissions_.Get()) t->SetText(PermissionsText(sdk->requestedPermissions()));
-  if (UIText* t = continueLabel_.Get()) t->SetText("Continue as " + sdk->settings().profile.name);
+  if (UIText* t = continueLabel_.Get())
+    t->SetText(StandInTexts::Say("Continue as {name}", "{name}", sdk->settings().profile.name));
+  // Read each frame, as the other texts are: the language may change while the sheet is up.
+  if (UIText* t = cancelLabel_.Get()) t->SetText(StandInTexts::Say("Cancel"));
 }

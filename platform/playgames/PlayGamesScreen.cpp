@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "platform/StandInTexts.h"
 #include "platform/playgames/DesktopPlayGames.h"
 
 using engine::AnchoredChild;
@@ -36,7 +37,7 @@ void PlayGamesScreen::Awake() {
                          TextAnchor::UpperCenter, Color::white());
   GameObject& close = AnchoredChild(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60});
   close.AddComponent<engine::UIImage>().color = Color(0.3f, 0.32f, 0.36f, 1);
-  StretchedText(close, "Text", 26, TextAnchor::MiddleCenter, Color::white()).SetText("Close");
+  closeLabel_ = &StretchedText(close, "Text", 26, TextAnchor::MiddleCenter, Color::white());
   close.AddComponent<engine::Button>().onClick.ConnectForever([this] {
     if (platform) platform->CloseScreen();
   });
@@ -56,20 +57,22 @@ void PlayGamesScreen::Update() {
   // The state file is read once per opening, not every frame.
   shownFor_ = open;
   std::string body;
+  if (UIText* t = closeLabel_.Get()) t->SetText(StandInTexts::Say("Close"));
   if (open.rfind("leaderboard:", 0) == 0) {
     const std::string id = open.substr(12);
-    if (UIText* t = title_.Get()) t->SetText("Leaderboard");
+    if (UIText* t = title_.Get()) t->SetText(StandInTexts::Say("Leaderboard"));
     const auto scores = platform->Scores();
     auto it = scores.find(id);
-    body = it == scores.end() ? "No score yet" : "Your best: " + std::to_string(it->second);
+    body = it == scores.end() ? StandInTexts::Say("No score yet")
+                              : StandInTexts::Say("Your best: {score}", "{score}", std::to_string(it->second));
   } else {
-    if (UIText* t = title_.Get()) t->SetText("Achievements");
+    if (UIText* t = title_.Get()) t->SetText(StandInTexts::Say("Achievements"));
     for (const auto& [id, progress] : platform->Achievements()) {
       char line[160];
       std::snprintf(line, sizeof line, "%s  %.0f%%\n", id.c_str(), progress);
       body += line;
     }
-    if (body.empty()) body = "No achievements yet";
+    if (body.empty()) body = StandInTexts::Say("No achievements yet");
   }
   if (UIText* t = body_.Get()) t->SetText(body);
 }
