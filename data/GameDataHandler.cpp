@@ -100,8 +100,14 @@ bool GameDataHandler::SetLocalData(const std::string& filePath, const std::optio
   }
   if (const auto written = GameDataFile::Write(filePath, *gameData); !written) {
     ++failedSaves;
-    Log::Error("GameData not saved: " + written.error());
+    // Every save point tries again, so a lasting fault (a full disk) would say the same thing at
+    // each one: each kind is said once until a save gets through.
+    if (failing_.insert(written.error()).second) Log::Error("GameData not saved: " + written.error());
     return false;
+  }
+  if (!failing_.empty()) {
+    failing_.clear();
+    Log::Info("GameData saved again: " + filePath);
   }
   return true;
 }

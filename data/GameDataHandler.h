@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,4 +85,6 @@ class GameDataHandler : public engine::Component {
   std::string unusableKind_;
   std::string movedAside_;
   std::string heldLogged_;
+  // The errors of the failed writes since the last good one.
+  std::set<std::string> failing_;
 };

@@ -9,4 +9,11 @@ std::string Say(std::string_view english) {
   return text.empty() ? std::string(english) : text;
 }
 
+std::string Say(std::string_view english, std::string_view field, std::string_view value) {
+  std::string text = Say(english);
+  // Replaced once: a value that holds the field's own spelling is not read again.
+  if (const auto at = text.find(field); at != std::string::npos) text.replace(at, field.size(), value);
+  return text;
+}
+
 }  // namespace StandInTexts

@@ -31,12 +31,24 @@
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIRaycaster.h"
 
 using engine::Log;
 
 namespace {
 
 std::uint32_t WindowIdOf(const WindowTarget* window) { return window ? window->windowId() : 0; }
+
+// Whether a click that `hit` caught is one on `target`: a part of it (its label, its picture),
+// or the control that `target` is a part of.
+bool Within(const engine::GameObject& hit, const engine::GameObject& target) {
+  for (const engine::Transform* t = &hit.transform(); t; t = t->parent()) {
+    if (&t->gameObject() == &target) return true;
+  }
+  const engine::Selectable* control = target.GetComponentInParent<engine::Selectable>();
+  return control && &control->gameObject() == &hit;
+}
 
 void PushMouse(Uint32 type, int x, int y, std::uint32_t windowId) {
   SDL_Event e{};
@@ -376,6 +388,12 @@ void SdlFrontEnd::RunScript() {
           x = static_cast<int>(std::floor(c.x / sx));
           y = static_cast<int>(std::floor((static_cast<float>(engine::Screen::height()) - c.y) / sy));
           Log::Info("input step: click on " + step.name + " at " + std::to_string(x) + "," + std::to_string(y));
+          // The click still goes where it was asked (a script may mean to test a cover), but a
+          // script that thinks it pressed NAME should hear that something else took it.
+          if (const engine::GameObject* hit = engine::UIRaycaster::RaycastObject(c); hit && !Within(*hit, *object)) {
+            Log::Warning("input step: the click on " + step.name + " lands on " + hit->name() +
+                         ", which covers it there");
+          }
         }
         PushMouse(SDL_MOUSEMOTION, x, y, id);
         PushMouse(SDL_MOUSEBUTTONDOWN, x, y, id);
@@ -552,7 +570,17 @@ bool SdlFrontEnd::WindowNeedsFrame() {
   const double now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
   bool needed = windowEvent_ || shownAt_ < 0 || now - shownAt_ >= kRefreshSeconds;
   std::uint64_t signature = InterfaceView::Signature(static_cast<float>(engine::Screen::height()));
-  if (const auto view = CameraView()) signature ^= WorldSignature::Of(*view) * 0x100000001b3ull;
+  if (const auto view = CameraView()) {
+    const bool covered = WorldSignature::Covered(static_cast<float>(engine::Screen::width()),
+                                                 static_cast<float>(engine::Screen::height()));
+    if (!covered || worldTakenAt_ < 0 || now - worldTakenAt_ >= kCoveredWorldSeconds) {
+      worldSignature_ = WorldSignature::Of(*view);
+      worldTakenAt_ = now;
+    }
+    signature ^= worldSignature_ * 0x100000001b3ull;
+  } else {
+    worldTakenAt_ = -1;
+  }
   needed = needed || signature != shownSignature_;
   if (needed) {
     windowEvent_ = false;

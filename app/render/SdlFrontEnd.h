@@ -127,6 +127,12 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   bool windowEvent_ = true;
   std::uint64_t shownSignature_ = 0;
   double shownAt_ = -1;
+  // Behind a page that dims the whole world, the world's motion is taken in at this interval
+  // (the page itself is still painted as soon as it changes): a result page over a road whose
+  // zombies walk on would otherwise be painted every frame for a picture the player hardly sees.
+  static constexpr double kCoveredWorldSeconds = 0.5;
+  std::uint64_t worldSignature_ = 0;
+  double worldTakenAt_ = -1;
   long framesSeen_ = 0;
   long framesShown_ = 0;
   // Frames shown later than a refresh and a half after the one before (while the picture moves).

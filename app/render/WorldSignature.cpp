@@ -6,6 +6,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/render/Visual.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 
 namespace {
 
@@ -69,4 +72,20 @@ std::uint64_t WorldSignature::Of(const WorldView::View& view) {
     }
   }
   return d.h;
+}
+
+bool WorldSignature::Covered(float screenWidth, float screenHeight) {
+  constexpr float kSlack = 1.0f;  // a pixel of rounding at the edges
+  for (engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
+    const float scale = canvas->scaleFactor();
+    for (engine::GameObject* object : canvas->ElementsInDrawOrder()) {
+      const auto* image = object->GetComponent<engine::UIImage>();
+      if (!image || !image->isActiveAndEnabled() || image->EffectiveColor().a < kCoverAlpha) continue;
+      const engine::Rect r = engine::RectTransform::FrameOf(*object).CanvasRect();
+      if (r.x * scale <= kSlack && r.y * scale <= kSlack && (r.x + r.width) * scale >= screenWidth - kSlack &&
+          (r.y + r.height) * scale >= screenHeight - kSlack)
+        return true;
+    }
+  }
+  return false;
 }

@@ -11,4 +11,10 @@
 class WorldSignature {
  public:
   static std::uint64_t Of(const WorldView::View& view);
+
+  // Whether a page dims the whole world: a plain picture of at least kCoverAlpha covering every
+  // pixel of the screen (a result or pause page's backdrop). Behind it the world's motion is
+  // seen only dimly, so the window may show it at a low rate instead of every frame.
+  static constexpr float kCoverAlpha = 0.5f;
+  static bool Covered(float screenWidth, float screenHeight);
 };

@@ -442,20 +442,20 @@ void SocialContent::BuildSampleGame(Scene& scene) {
                                    TextAnchor::MiddleCenter, Color(1, 0.85f, 0.2f, 1));
   // Below the sample menu's mini banner, which stays up in the upper left.
   // Wide enough for the longest of their labels in every language.
-  // In a portrait window they are a column above the pages.
+  // In a portrait window they are a column above the pages, tall enough for a finger.
   auto& shape = root.AddComponent<ShapeLayout>();
   shape.Tall(ButtonAt(root, "SamplePause", "Pause", {-420, 240}, {240, 56}, Color(0.4f, 0.4f, 0.45f, 1),
                       [&game] { game.Pause(); })
                  .gameObject(),
-             {{0, 420}, {300, 56}});
+             {{0, 420}, {320, 64}});
   shape.Tall(ButtonAt(root, "SampleFail", "Fail", {-420, 170}, {240, 56}, Color(0.7f, 0.2f, 0.2f, 1),
                       [&game] { game.GameFailed(); })
                  .gameObject(),
-             {{0, 350}, {300, 56}});
+             {{0, 344}, {320, 64}});
   shape.Tall(ButtonAt(root, "SampleReward", "Watch video", {-420, 100}, {240, 56}, Color(0.2f, 0.5f, 0.3f, 1),
                       [&game] { game.ShowRewardVideo(); })
                  .gameObject(),
-             {{0, 280}, {300, 56}});
+             {{0, 268}, {320, 64}});
   const std::pair<const char*, const char*> pages[] = {
       {"GameCompleted_UI", "Level completed"}, {"GameFailed_UI", "Level failed"}, {"pausePage_UI", "Paused"}};
   for (const auto& [name, title] : pages) {

@@ -7,6 +7,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "platform/StandInScreen.h"
+#include "platform/StandInTexts.h"
 #include "platform/facebook/DesktopFacebookSdk.h"
 
 using engine::AnchoredChild;
@@ -24,12 +25,12 @@ const Color kFacebookBlue{0.09f, 0.47f, 0.95f, 1};
 const Color kInk{0.11f, 0.12f, 0.14f, 1};
 
 std::string PermissionsText(const std::vector<std::string>& permissions) {
-  std::string text = "It will receive:";
+  std::string text = StandInTexts::Say("It will receive:");
   for (const auto& p : permissions) {
     if (p == "public_profile")
-      text += " your name and profile picture;";
+      text += " " + StandInTexts::Say("your name and profile picture") + ";";
     else if (p == "email")
-      text += " your email address;";
+      text += " " + StandInTexts::Say("your email address") + ";";
     else
       text += " " + p + ";";
   }
@@ -57,12 +58,10 @@ void FacebookLoginScreen::Awake() {
                                           "Text", 26, Color::white(), [this] {
                                             if (sdk) sdk->AcceptLogin();
                                           });
-  StandInScreen::Button(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56}, Color(0.9f, 0.91f, 0.93f, 1),
-                        "Text", 24, kInk,
-                        [this] {
-                          if (sdk) sdk->CancelLogin();
-                        })
-      .SetText("Cancel");
+  cancelLabel_ = &StandInScreen::Button(card, "FacebookLoginCancel", {0.5f, 0}, {0, 24}, {560, 56},
+                                        Color(0.9f, 0.91f, 0.93f, 1), "Text", 24, kInk, [this] {
+                                          if (sdk) sdk->CancelLogin();
+                                        });
   screen.SetActive(false);
   screen_ = &screen;
 }
@@ -78,7 +77,11 @@ void FacebookLoginScreen::Update() {
     StandInScreen::FitToWindow(*card, kCardSize, {32, 96});
   }
   if (UIText* t = heading_.Get())
-    t->SetText(engine::Application::productName() + " is requesting access to your account");
+    t->SetText(
+        StandInTexts::Say("{game} is requesting access to your account", "{game}", engine::Application::productName()));
   if (UIText* t = permissions_.Get()) t->SetText(PermissionsText(sdk->requestedPermissions()));
-  if (UIText* t = continueLabel_.Get()) t->SetText("Continue as " + sdk->settings().profile.name);
+  if (UIText* t = continueLabel_.Get())
+    t->SetText(StandInTexts::Say("Continue as {name}", "{name}", sdk->settings().profile.name));
+  // Read each frame, as the other texts are: the language may change while the sheet is up.
+  if (UIText* t = cancelLabel_.Get()) t->SetText(StandInTexts::Say("Cancel"));
 }

@@ -33,4 +33,5 @@ class FacebookLoginScreen : public engine::Component {
   engine::Weak<engine::UIText> heading_;
   engine::Weak<engine::UIText> permissions_;
   engine::Weak<engine::UIText> continueLabel_;
+  engine::Weak<engine::UIText> cancelLabel_;
 };

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/UIText.h"
 #include "platform/StandInScreen.h"
+#include "platform/StandInTexts.h"
 #include "platform/playgames/DesktopPlayGames.h"
 
 using engine::Color;
@@ -19,12 +20,10 @@ void PlayGamesScreen::Awake() {
                                 Color(0.2f, 0.8f, 0.45f, 1));
   body_ = &StandInScreen::Text(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}, 24, TextAnchor::UpperCenter,
                                Color::white());
-  StandInScreen::Button(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60}, Color(0.3f, 0.32f, 0.36f, 1), "Text",
-                        26, Color::white(),
-                        [this] {
-                          if (platform) platform->CloseScreen();
-                        })
-      .SetText("Close");
+  closeLabel_ = &StandInScreen::Button(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60},
+                                       Color(0.3f, 0.32f, 0.36f, 1), "Text", 26, Color::white(), [this] {
+                                         if (platform) platform->CloseScreen();
+                                       });
   screen.SetActive(false);
   screen_ = &screen;
 }
@@ -41,20 +40,22 @@ void PlayGamesScreen::Update() {
   // The state file is read once per opening, not every frame.
   shownFor_ = open;
   std::string body;
+  if (UIText* t = closeLabel_.Get()) t->SetText(StandInTexts::Say("Close"));
   if (open.rfind("leaderboard:", 0) == 0) {
     const std::string id = open.substr(12);
-    if (UIText* t = title_.Get()) t->SetText("Leaderboard");
+    if (UIText* t = title_.Get()) t->SetText(StandInTexts::Say("Leaderboard"));
     const auto scores = platform->Scores();
     auto it = scores.find(id);
-    body = it == scores.end() ? "No score yet" : "Your best: " + std::to_string(it->second);
+    body = it == scores.end() ? StandInTexts::Say("No score yet")
+                              : StandInTexts::Say("Your best: {score}", "{score}", std::to_string(it->second));
   } else {
-    if (UIText* t = title_.Get()) t->SetText("Achievements");
+    if (UIText* t = title_.Get()) t->SetText(StandInTexts::Say("Achievements"));
     for (const auto& [id, progress] : platform->Achievements()) {
       char line[160];
       std::snprintf(line, sizeof line, "%s  %.0f%%\n", id.c_str(), progress);
       body += line;
     }
-    if (body.empty()) body = "No achievements yet";
+    if (body.empty()) body = StandInTexts::Say("No achievements yet");
   }
   if (UIText* t = body_.Get()) t->SetText(body);
 }

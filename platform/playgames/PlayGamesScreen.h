@@ -28,5 +28,6 @@ class PlayGamesScreen : public engine::Component {
   engine::Weak<engine::GameObject> screen_;
   engine::Weak<engine::UIText> title_;
   engine::Weak<engine::UIText> body_;
+  engine::Weak<engine::UIText> closeLabel_;
   std::string shownFor_;
 };

@@ -135,4 +135,67 @@ TEST_F(ScriptedDragTest, ADragStepSwipesAScrollRowAndPressesNothing) {
   EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 0.25f, 0.01f) << "a click moves nothing";
 }
 
+class ScriptedClickOnTest : public EngineTest {};
+
+// A button with a label, and a panel that covers a second button: a click on a name says so when
+// something else takes the click, and is still sent where it was asked.
+TEST_F(ScriptedClickOnTest, AClickOnACoveredObjectWarnsAndStillClicksThere) {
+  Screen::SetSize(1280, 720);
+  SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
+  GameObject& canvas = SceneManager::CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto place = [](GameObject& g, GameObject& parent, Rect r) {
+    g.transform().SetParent(&parent.transform(), false);
+    auto& rt = RectTransform::Of(g);
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetAnchoredPosition({r.x, r.y});
+    rt.SetSizeDelta({r.width, r.height});
+  };
+  int openClicks = 0, coveredClicks = 0;
+  GameObject& open = SceneManager::CreateObject("OpenButton");
+  place(open, canvas, {100, 100, 200, 80});
+  open.AddComponent<UIImage>();
+  open.AddComponent<Button>().onClick.ConnectForever([&] { ++openClicks; });
+  GameObject& label = SceneManager::CreateObject("OpenLabel");
+  place(label, open, {0, 0, 200, 80});
+  label.AddComponent<UIImage>();  // catches hits over the whole button, as a label's box may
+  GameObject& covered = SceneManager::CreateObject("CoveredButton");
+  place(covered, canvas, {600, 100, 200, 80});
+  covered.AddComponent<UIImage>();
+  covered.AddComponent<Button>().onClick.ConnectForever([&] { ++coveredClicks; });
+  GameObject& panel = SceneManager::CreateObject("Panel");
+  place(panel, canvas, {500, 0, 400, 400});
+  panel.AddComponent<UIImage>();
+
+  struct Case {
+    const char* name;
+    bool warned;
+  };
+  const Case cases[] = {{"OpenButton", false}, {"OpenLabel", false}, {"CoveredButton", true}};
+  std::string steps;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    steps += std::to_string(0.2 * static_cast<double>(i)) + " click-on " + cases[i].name + ";";
+  }
+  AppOptions options;
+  options.headless = true;
+  options.windowWidth = 1280;
+  options.windowHeight = 720;
+  options.inject = steps;
+  auto front = SdlFrontEnd::Create(options, options.headless);
+  ASSERT_NE(front, nullptr);
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_TRUE(front->BeforeFrame());
+    Engine::Frame(1.0f / 60);
+    front->AfterFrame();
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(Logged(std::string("the click on ") + c.name + " lands on", LogLevel::Warning), c.warned) << c.name;
+  }
+  EXPECT_TRUE(Logged("the click on CoveredButton lands on Panel", LogLevel::Warning));
+  EXPECT_EQ(openClicks, 2) << "a click on the button and one on its label both press it";
+  EXPECT_EQ(coveredClicks, 0) << "the click went where it was asked, and the panel took it";
+  EXPECT_TRUE(Logged("input step: click on CoveredButton at 700,", LogLevel::Info)) << "the centre, as before";
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The sample level's timer shows the seconds as C# prints a float ("14.98333"): set in the game's
 // font, each text it shows fits its box with room to spare at every window size, and the coins
-// beside it never share its space.
+// beside it never share its space; the level's buttons lie on the screen in every shape.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,13 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIText.h"
 #include "samples/Dummy_GameManagerHandler.h"
 #include "tests/native/NativeFixture.h"
+#include "tests/support/InterfaceQueries.h"
 
 using namespace engine;
 
@@ -81,6 +83,53 @@ TEST_P(SampleTimerLayoutTest, EveryTimerTextFitsItsBoxAndMeetsNoOtherText) {
   const bool apart = coins.x >= timerBox.x + timerBox.width || coins.x + coins.width <= timerBox.x ||
                      coins.y >= timerBox.y + timerBox.height || coins.y + coins.height <= timerBox.y;
   EXPECT_TRUE(apart) << "the coins' box overlaps the timer's";
+}
+
+// The level's buttons (and a page's, once one is up) lie whole on the screen, apart from each
+// other and from the timer and the coins, take a press at their middle, and are big enough to hit
+// in a portrait window.
+TEST_P(SampleTimerLayoutTest, TheLevelsButtonsLieOnTheScreenApartAndTakeTheirPress) {
+  const auto [w, h] = GetParam();
+  engine::Screen::SetSize(w, h);
+  Boot(SocialContent::BuildSampleGame);
+  Engine::Frame(kFrame);
+  auto box = [](const char* name) {
+    GameObject* g = SceneManager::Find(name);
+    if (!g) return Rect{};
+    const Canvas* canvas = g->GetComponentInParent<Canvas>();
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    const Rect r = RectTransform::FrameOf(*g).CanvasRect();
+    return Rect{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+  };
+  auto overlap = [](const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  auto expectPlaced = [&](const std::vector<const char*>& buttons, const std::vector<const char*>& others) {
+    for (const char* name : buttons) {
+      SCOPED_TRACE(name);
+      const Rect r = box(name);
+      ASSERT_GT(r.width, 0.0f) << "not shown";
+      EXPECT_GE(r.x, 0.0f);
+      EXPECT_GE(r.y, 0.0f);
+      EXPECT_LE(r.x + r.width, static_cast<float>(w));
+      EXPECT_LE(r.y + r.height, static_cast<float>(h));
+      if (h > w) {
+        EXPECT_GE(r.height, 44.0f) << "too small a target in portrait";
+      }
+      EXPECT_EQ(testsupport::ControlAt({r.x + r.width / 2, r.y + r.height / 2}), name);
+      for (const char* other : buttons) {
+        if (other != name) {
+          EXPECT_FALSE(overlap(r, box(other))) << "meets " << other;
+        }
+      }
+      for (const char* other : others) EXPECT_FALSE(overlap(r, box(other))) << "meets " << other;
+    }
+  };
+  expectPlaced({"SamplePause", "SampleFail", "SampleReward"}, {"SampleTime", "SampleCoins"});
+
+  SceneManager::Find("SamplePause")->GetComponent<Button>()->Click();
+  Engine::Frame(kFrame);
+  expectPlaced({"PageHome", "PageAgain"}, {"SampleTime", "SampleCoins", "SamplePause", "SampleFail", "SampleReward"});
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, SampleTimerLayoutTest,

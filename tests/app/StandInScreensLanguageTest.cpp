@@ -1,5 +1,5 @@
 // The desktop stand-ins' own screens (the store's confirmation of a purchase, the test ads and
-// banners) read in the player's language, as a phone's store and ad screens follow the
+// banners, the Facebook login sheet, the Play Games screens) read in the player's language, as a phone's store and ad screens follow the
 // device's, and their texts fit in every window shape.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/scenes/ServiceWiring.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Hook.h"
@@ -20,6 +21,10 @@
 #include "l10n/LanguageHandler.h"
 #include "platform/ads/DesktopAdNetwork.h"
 #include "platform/ads/DesktopAdScreen.h"
+#include "platform/facebook/DesktopFacebookSdk.h"
+#include "platform/facebook/FacebookLoginScreen.h"
+#include "platform/playgames/DesktopPlayGames.h"
+#include "platform/playgames/PlayGamesScreen.h"
 #include "platform/store/DesktopStoreScreen.h"
 #include "tests/app/TextFit.h"
 #include "tests/store/StoreFixture.h"
@@ -140,6 +145,56 @@ TEST_P(StandInScreensLanguageTest, TheStoresConfirmationAndTheTestAdsReadInThePl
   const std::string label = TextOf("AdBanner0");
   ASSERT_EQ(label.rfind(Say("Test banner") + " ", 0), 0u) << label;
   ExpectShown("a banner", {{"AdBanner0", "Test banner", label.substr(Say("Test banner").size())}});
+}
+
+TEST_P(StandInScreensLanguageTest, TheLoginSheetAndThePlayGamesScreensReadInThePlayersLanguage) {
+  auto sdk = std::make_shared<facebook::DesktopFacebookSdk>();
+  sdk->Init(nullptr, nullptr);
+  SceneManager::CreateObject("FacebookLoginScreen").AddComponent<FacebookLoginScreen>().sdk = sdk;
+  sdk->LogInWithReadPermissions({"public_profile", "email"}, nullptr);
+  Step();
+  // A text with a value in it: the language's words around the value, no field left unfilled.
+  const auto filled = [](const std::string& english, const std::string& field, const std::string& value) {
+    std::string said = Say(english);
+    EXPECT_NE(said.find(field), std::string::npos) << "the language's \"" << english << "\" keeps " << field;
+    return said.replace(said.find(field), field.size(), value);
+  };
+  const std::string heading =
+      filled("{game} is requesting access to your account", "{game}", Application::productName());
+  EXPECT_EQ(TextOf("FacebookLoginHeading"), heading);
+  EXPECT_EQ(TextOf("FacebookLoginContinue"), filled("Continue as {name}", "{name}", sdk->settings().profile.name));
+  EXPECT_EQ(TextOf("FacebookLoginPermissions"), Say("It will receive:") + " " + Say("your name and profile picture") +
+                                                    "; " + Say("your email address") + ".");
+  ExpectShown("the login sheet", {{"FacebookLoginCancel", "Cancel", ""}});
+  if (GetParam() != 0) {
+    EXPECT_EQ(TextOf("FacebookLoginHeading").find("requesting"), std::string::npos) << "left in English";
+  }
+  sdk->CancelLogin();
+  Step();
+
+  auto games = std::make_shared<playgames::DesktopPlayGames>(
+      playgames::DesktopPlayGames::Settings{(dataDir_ / "cloud").string()});
+  SceneManager::CreateObject("PlayGamesScreen").AddComponent<PlayGamesScreen>().platform = games;
+  games->Authenticate(nullptr);
+  games->ShowLeaderboardUI("board");
+  Step();
+  ExpectShown(
+      "an empty leaderboard",
+      {{"PlayGamesTitle", "Leaderboard", ""}, {"PlayGamesBody", "No score yet", ""}, {"PlayGamesClose", "Close", ""}});
+  games->CloseScreen();
+  Step();
+  games->ReportScore(1200, "board", nullptr);
+  games->ShowLeaderboardUI("board");
+  Step();
+  EXPECT_EQ(TextOf("PlayGamesBody"), filled("Your best: {score}", "{score}", "1200"));
+  games->CloseScreen();
+  Step();
+  games->ShowAchievementsUI();
+  Step();
+  ExpectShown("no achievements",
+              {{"PlayGamesTitle", "Achievements", ""}, {"PlayGamesBody", "No achievements yet", ""}});
+  games->CloseScreen();
+  Step();
 }
 
 // The four language columns of the shipped texts.

@@ -184,9 +184,10 @@ TEST_F(TouchPadsTest, ThePadsLightUpForWhatTheKeysAsk) {
   }
 }
 
-// In a landscape window the pads lie beside the road: no part of any lane, from the car's back
-// far down the road, is drawn under a pad, wherever on the road the car drives.
-TEST_F(TouchPadsTest, ThePadsStayClearOfTheLanesInLandscape) {
+// In a landscape window the pads lie beside the road, and in a portrait one (where the road fills
+// the width) under the car, over the road behind it: no part of any lane, from the car's back far
+// down the road, is drawn under a pad, wherever on the road the car drives.
+TEST_F(TouchPadsTest, ThePadsStayClearOfTheLanesAheadInLandscapeAndPortrait) {
   GameObject& car = SceneManager::CreateObject("Car");
   GameObject& eye = SceneManager::CreateObject("Main Camera");
   eye.SetTag("MainCamera");
@@ -197,8 +198,9 @@ TEST_F(TouchPadsTest, ThePadsStayClearOfTheLanesInLandscape) {
   struct Window {
     int width, height;
   };
-  for (const Window w : {Window{1280, 720}, Window{800, 600}, Window{1024, 768}, Window{1920, 1080}, Window{1280, 1024},
-                         Window{2560, 1080}}) {
+  for (const Window w :
+       {Window{1280, 720}, Window{800, 600}, Window{1024, 768}, Window{1920, 1080}, Window{1280, 1024},
+        Window{2560, 1080}, Window{540, 960}, Window{720, 1280}, Window{1080, 1920}, Window{540, 1200}}) {
     Screen::SetSize(w.width, w.height);
     for (const float x : {-6.5f, -4.0f, 0.0f, 4.0f, 6.5f}) {
       SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height) + ", car at " + std::to_string(x));

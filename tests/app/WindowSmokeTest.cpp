@@ -302,4 +302,26 @@ TEST_F(WindowSmokeTest, AStillPauseOverTheRoadIsNotPaintedAgain) {
   EXPECT_GE(drivenPainted - longPainted, (longSeen - shortSeen) * 3 / 4) << "driving is painted as it moves";
 }
 
+// The level-complete page dims the road, where the zombies walk on towards the stopped car: the
+// window does not paint their every step behind it. What is left is the page's own motion (the
+// glow that sweeps its button for 0.8 s in every 2 s), so well under every frame is painted,
+// where driving paints them all. Frames are counted, not seconds.
+TEST_F(WindowSmokeTest, TheWorldBehindAResultPageIsNotPaintedEveryFrame) {
+  std::vector<std::pair<long, long>> counts;
+  for (const char* seconds : {"44", "52"}) {
+    SCOPED_TRACE(seconds);
+    std::filesystem::remove_all(dir_ / "data");
+    WithoutStore();
+    // Drawn by the software renderer, as every run of this fixture is.
+    auto result = Run(
+        {"--autoplay", "--pilot", "steer", "--seconds", seconds, "--window", "960x540", "--inject", "1 key Return"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_TRUE(result.Contains("level 1 completed")) << "the page is up before the counted frames";
+    counts.push_back(Painted(result.output));
+  }
+  const long seen = counts[1].second - counts[0].second, painted = counts[1].first - counts[0].first;
+  ASSERT_GE(seen, 400) << "eight more seconds of frames on the page";
+  EXPECT_LE(painted * 10, seen * 6) << painted << " of " << seen << " frames on the result page were painted";
+}
+
 }  // namespace

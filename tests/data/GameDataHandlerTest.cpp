@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -285,6 +286,36 @@ TEST_F(GameDataHandlerTest, FailedSaveKeepsTheLiveRecordAndTheOldFileAndTheNextS
 
   Engine::Pause(true);
   EXPECT_EQ(Stored(), handler.GameData);
+}
+
+TEST_F(GameDataHandlerTest, ALastingSaveFaultIsSaidOnceUntilASaveGetsThroughAgain) {
+  GameDataHandler& handler = CreateAndStart();
+  const auto notSaved = [this] {
+    return std::count_if(logs_.begin(), logs_.end(), [](const auto& entry) {
+      return entry.first == LogLevel::Error && entry.second.rfind("GameData not saved", 0) == 0;
+    });
+  };
+  const int failedBefore = GameDataHandler::failedSaves;
+  {
+    FileSizeLimit full(64);
+    for (int i = 0; i < 4; ++i) {
+      handler.GameData->isRated = true;  // differs from the file, so each save point writes
+      Engine::Pause(true);
+    }
+  }
+  EXPECT_EQ(notSaved(), 1) << "the same fault at each save point is said once";
+  EXPECT_EQ(GameDataHandler::failedSaves - failedBefore, 4) << "every failed save is still counted";
+
+  Engine::Pause(true);
+  EXPECT_TRUE(Logged("GameData saved again", LogLevel::Info));
+  EXPECT_EQ(Stored(), handler.GameData);
+
+  {
+    FileSizeLimit full(64);
+    handler.GameData->isRated = false;
+    Engine::Pause(true);
+  }
+  EXPECT_EQ(notSaved(), 2) << "a fault after a good save is news again";
 }
 
 TEST_F(GameDataHandlerTest, CloudChoiceFollowsWhichCopyExists) {
