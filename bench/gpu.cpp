@@ -32,11 +32,13 @@ using namespace engine;
 
 namespace {
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // One display for the whole run.
 struct Display {
@@ -114,7 +116,7 @@ void Frame(benchmark::State& state, Path path) {
   };
   draw(true);  // texts, textures and buffers made once, as in a running game
   std::vector<double> times;
-  const double cpuStart = ThreadCpuSeconds();
+  const double cpuStart = ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
     draw(false);
@@ -124,11 +126,12 @@ void Frame(benchmark::State& state, Path path) {
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
-  const double cpu = ThreadCpuSeconds() - cpuStart;
+  const double cpu = ThreadCpuSeconds() - cpuStart, process = ProcessCpuSeconds() - processStart;
   std::sort(times.begin(), times.end());
   if (!times.empty()) {
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e3;
     state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(times.size());
+    state.counters["all_cpu_ms"] = process * 1e3 / static_cast<double>(times.size());
   }
   state.counters["visuals"] = gl ? gl->drawnCount() : renderer->world().drawnCount();
   if (gl)

@@ -65,20 +65,24 @@ uniform vec3 eye;
 uniform float fogDistance;
 uniform sampler2DShadow shadowMap;
 uniform float shadowTexel;
-uniform int shadowTaps;
 out vec4 fragColor;
 float Shadow(vec3 n) {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, sunDirection), 0.0, 1.0);
   float ref = p.z - 0.0008 - 0.002 * slope;
+#if SHADOW_TAPS == 1
+  // One filtered tap: the sampler compares the four texels around it and blends them.
+  return texture(shadowMap, vec3(p.xy, ref));
+#else
   // Percentage-closer filtering over a grid of filtered taps: a soft edge.
   float lit = 0.0;
-  float middle = float(shadowTaps - 1) * 0.5;
-  for (int y = 0; y < shadowTaps; ++y)
-    for (int x = 0; x < shadowTaps; ++x)
-      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - middle) * shadowTexel * (3.0 / float(shadowTaps)), ref));
-  return lit / float(shadowTaps * shadowTaps);
+  const float middle = float(SHADOW_TAPS - 1) * 0.5;
+  for (int y = 0; y < SHADOW_TAPS; ++y)
+    for (int x = 0; x < SHADOW_TAPS; ++x)
+      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - middle) * shadowTexel * (3.0 / float(SHADOW_TAPS)), ref));
+  return lit / float(SHADOW_TAPS * SHADOW_TAPS);
+#endif
 }
 void main() {
   vec3 n = normalize(vNormal);
@@ -115,7 +119,8 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // On the far plane: the sky fills only what nothing nearer covered.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -265,8 +270,12 @@ bool GlRenderer::Init(std::string& error) {
   software_ = driver.find("llvmpipe") != std::string::npos || driver.find("softpipe") != std::string::npos ||
               driver.find("Software") != std::string::npos;
   shadowSize_ = software_ ? 1024 : 2048;
-  shadowTaps_ = software_ ? 2 : 4;
-  litProgram_ = Link(kLitVertex, kLitFragment, error);
+  shadowTaps_ = software_ ? 1 : 4;
+  // The shadow filter's tap count is fixed when the shader is made, so its loop unrolls.
+  const std::string litFragment = std::string(kLitFragment)
+                                      .replace(std::string(kLitFragment).find('\n') + 1, 0,
+                                               "#define SHADOW_TAPS " + std::to_string(shadowTaps_) + "\n");
+  litProgram_ = Link(kLitVertex, litFragment.c_str(), error);
   shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
   skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
   composeProgram_ = skyProgram_ ? Link(kFullVertex, kComposeFragment, error) : 0;
@@ -329,7 +338,9 @@ bool GlRenderer::Init(std::string& error) {
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(maxSamples, 1, software_ ? 2 : 4);
+  // Multisampling on the processor costs as much again as the whole frame: software drivers
+  // draw one sample a pixel.
+  samples_ = software_ ? 1 : std::clamp(maxSamples, 1, 4);
 
   glGenFramebuffers(1, &msFbo_);
   glGenRenderbuffers(1, &msColor_);
@@ -378,19 +389,26 @@ bool GlRenderer::Resize(int width, int height) {
   height_ = height;
   // The world is lit in linear light and stored sRGB-encoded (the dark tones keep their steps);
   // blending and resolving the samples happen in linear light.
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_SRGB8_ALPHA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-  const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindTexture(GL_TEXTURE_2D, resolveTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
   const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  if (samples_ > 1) {
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_SRGB8_ALPHA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  } else {
+    // One sample: the world is drawn straight into the texture the frame is composed from.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
+  }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return msOk && resolveOk;
 }
@@ -490,18 +508,6 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     const float tanX = tanY * aspect;
     const Vector3 right = view->rotation * Vector3::right(), up = view->rotation * Vector3::up(),
                   forward = view->rotation * Vector3::forward();
-    // Sky first, behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(skyProgram_);
-    SetVector(skyProgram_, "right", right);
-    SetVector(skyProgram_, "up", up);
-    SetVector(skyProgram_, "forward", forward);
-    glUniform2f(At(skyProgram_, "tanHalf"), tanX, tanY);
-    SetColor(skyProgram_, "top", skyTop);
-    SetColor(skyProgram_, "horizon", skyHorizon);
-    glBindVertexArray(emptyArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-
     // Camera space has x right, y up and z ahead; depth from the near to beyond the far clip,
     // where the ground plane fades into the horizon.
     const float nearClip = std::max(0.01f, view->nearClip), farClip = std::max(view->farClip * 3.0f, nearClip + 1);
@@ -533,37 +539,66 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     SetVector(litProgram_, "eye", p);
     glUniform1f(At(litProgram_, "fogDistance"), std::max(50.0f, view->farClip * 0.55f));
     glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-    glUniform1i(At(litProgram_, "shadowTaps"), shadowTaps_);
     glUniform1f(At(litProgram_, "normalOffset"), 1.5f * 90.0f / static_cast<float>(shadowSize_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(At(litProgram_, "shadowMap"), 0);
 
-    // Ground shapes lie on one plane, laid one over the other in order; what stands on them is
-    // then drawn with the depth test, faces turned away culled.
+    // What stands on the ground first, so that the ground hidden behind it is never shaded;
+    // faces turned away culled. Then the ground shapes, which lie on one plane and are laid one
+    // over the other in their order: tested against what stands, but marking no depth of their
+    // own, except the ground itself, under all of them, which keeps the sky off it.
     glFrontFace(GL_CW);  // a left-handed world seen through a projection that keeps its hand
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(flatArray_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.flats().size()));
     glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (meshes_.solidsOpaque()) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+    }
     glBindVertexArray(solidArray_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
     glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(flatArray_);
+    const auto flats = static_cast<GLsizei>(meshes_.flats().size());
+    const GLsizei ground = std::min<GLsizei>(flats, static_cast<GLsizei>(SceneMeshes::kGroundVertices));
+    glDrawArrays(GL_TRIANGLES, 0, ground);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    if (flats > ground) glDrawArrays(GL_TRIANGLES, ground, flats - ground);
+    // The sky last, on the far plane: shaded only where nothing stands in front of it.
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    SetVector(skyProgram_, "right", right);
+    SetVector(skyProgram_, "up", up);
+    SetVector(skyProgram_, "forward", forward);
+    glUniform2f(At(skyProgram_, "tanHalf"), tanX, tanY);
+    SetColor(skyProgram_, "top", skyTop);
+    SetColor(skyProgram_, "horizon", skyHorizon);
+    glBindVertexArray(emptyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
     DrawLabels(*view, width, height);
     glDisable(GL_BLEND);
   }
 
   // Resolve the samples, then write the frame with the interface over it (encoded by hand:
   // the window's own buffer is not sRGB).
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (samples_ > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_FRAMEBUFFER_SRGB);
   glViewport(0, 0, width, height);

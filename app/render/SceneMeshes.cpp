@@ -547,6 +547,7 @@ void SceneMeshes::Build(const WorldView::View& view, float aspect) {
     if (item.depth < shadowReach) castersEnd_ = solids_.size();
     drawnCount_ += item.counted ? 1 : 0;
   }
+  solidsOpaque_ = std::all_of(solids_.begin(), solids_.end(), [](const Vertex& v) { return v.color[3] == 255; });
   // Cars out of sight forget how they moved.
   std::sort(seenCars_.begin(), seenCars_.end());
   std::erase_if(
