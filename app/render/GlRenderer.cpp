@@ -311,6 +311,12 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, glow)));
   }
+  glGenVertexArrays(1, &casterArray_);
+  glGenBuffers(1, &casterBuffer_);
+  glBindVertexArray(casterArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, casterBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
   glBindVertexArray(0);
 
   // The sun's depth map, compared in the sampler so each tap is already filtered.
@@ -371,9 +377,9 @@ GlRenderer::~GlRenderer() {
   if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
   for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, composeProgram_, labelProgram_})
     if (p) glDeleteProgram(p);
-  for (unsigned a : {emptyArray_, flatArray_, solidArray_})
+  for (unsigned a : {emptyArray_, flatArray_, solidArray_, casterArray_})
     if (a) glDeleteVertexArrays(1, &a);
-  for (unsigned b : {flatBuffer_, solidBuffer_})
+  for (unsigned b : {flatBuffer_, solidBuffer_, casterBuffer_})
     if (b) glDeleteBuffers(1, &b);
   for (unsigned f : {shadowFbo_, msFbo_, resolveFbo_})
     if (f) glDeleteFramebuffers(1, &f);
@@ -413,19 +419,38 @@ bool GlRenderer::Resize(int width, int height) {
   return msOk && resolveOk;
 }
 
-void GlRenderer::Upload(unsigned buffer, unsigned array, const std::vector<SceneMeshes::Vertex>& vertices,
-                        std::size_t& capacity) {
+void GlRenderer::Upload(unsigned buffer, unsigned array, const void* data, std::size_t bytes, std::size_t& capacity) {
   glBindVertexArray(array);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const std::size_t bytes = vertices.size() * sizeof(SceneMeshes::Vertex);
-  if (bytes > capacity) {
-    capacity = std::max(bytes, capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  } else {
-    // A fresh store each frame: the driver need not wait for the last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  // A fresh store each frame: the driver need not wait for the last frame's draws.
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::KeepFacing(const Vector3& eye) {
+  // A software driver shades every vertex on this thread before it culls a face: the faces
+  // that would be culled are better never handed over. Every shape is built of flat faces with
+  // their outward normal, so the normal says which way a face is turned.
+  const std::vector<SceneMeshes::Vertex>& solids = meshes_.solids();
+  facing_.clear();
+  casters_.clear();
+  const std::size_t triangles = solids.size() / 3, casterTriangles = meshes_.castersEnd() / 3;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const SceneMeshes::Vertex* v = &solids[t * 3];
+    const Vector3 n(v[0].normal[0], v[0].normal[1], v[0].normal[2]);
+    const Vector3 a(v[0].position[0], v[0].position[1], v[0].position[2]);
+    const Vector3 b(v[1].position[0], v[1].position[1], v[1].position[2]);
+    const Vector3 c(v[2].position[0], v[2].position[1], v[2].position[2]);
+    // Which way the corners wind decides what the driver would cull: the same test here.
+    const Vector3 winding = Vector3::Cross(b - a, c - a);
+    if (Vector3::Dot(winding, eye - a) > 0) facing_.insert(facing_.end(), v, v + 3);
+    // Towards the sun by the face's outward normal, whichever way its corners run.
+    const Vector3 facing = Vector3::Dot(winding, n) >= 0 ? winding : -winding;
+    if (t < casterTriangles && Vector3::Dot(facing, kSun) >= 0) {
+      for (const Vector3* p : {&a, &b, &c}) casters_.insert(casters_.end(), {p->x, p->y, p->z});
+    }
   }
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
 }
 
 void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
@@ -463,8 +488,8 @@ void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
-  glBindVertexArray(solidArray_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.castersEnd()));
+  glBindVertexArray(casterArray_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(casters_.size() / 3));
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -496,8 +521,11 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
   } else {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     meshes_.Build(*view, aspect);
-    Upload(flatBuffer_, flatArray_, meshes_.flats(), flatCapacity_);
-    Upload(solidBuffer_, solidArray_, meshes_.solids(), solidCapacity_);
+    KeepFacing(view->position);
+    Upload(flatBuffer_, flatArray_, meshes_.flats().data(), meshes_.flats().size() * sizeof(SceneMeshes::Vertex),
+           flatCapacity_);
+    Upload(solidBuffer_, solidArray_, facing_.data(), facing_.size() * sizeof(SceneMeshes::Vertex), solidCapacity_);
+    Upload(casterBuffer_, casterArray_, casters_.data(), casters_.size() * sizeof(float), casterCapacity_);
     float shadowMatrix[16];
     DrawShadows(*view, shadowMatrix);
 
@@ -561,7 +589,7 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
       glEnable(GL_BLEND);
     }
     glBindVertexArray(solidArray_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(facing_.size()));
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBindVertexArray(flatArray_);

@@ -49,6 +49,9 @@ class SceneMeshes {
   bool solidsOpaque() const { return solidsOpaque_; }
   // How far ahead of the camera (metres, along its view) shapes cast shadows.
   float shadowReach = 90.0f;
+  // How far from the camera (metres) people and cars are built in all their parts; beyond,
+  // where they are a few pixels tall, in fewer.
+  float detailReach = 60.0f;
   const std::vector<Label>& labels() const { return labels_; }
   // How many visuals were built (those out of view not counted).
   int drawnCount() const { return drawnCount_; }
