@@ -152,9 +152,10 @@ vec3 Encode(vec3 c) {
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
 }
 void main() {
-  vec2 uv = vNdc * 0.5 + 0.5;
-  vec3 w = Encode(texture(world, uv).rgb);
-  vec4 ui = texture(layer, vec2(uv.x, 1.0 - uv.y));
+  // One texel each, read as it is: no coordinates to filter or wrap.
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  vec3 w = Encode(texelFetch(world, at, 0).rgb);
+  vec4 ui = texelFetch(layer, ivec2(at.x, textureSize(layer, 0).y - 1 - at.y), 0);
   fragColor = vec4(ui.rgb + w * (1.0 - ui.a), 1.0);
 }
 )";
