@@ -3,7 +3,8 @@
 // where there is no GPU), unpaced by the display's refresh, at 1280 x 720, 1920 x 1080 and 3840 x 2160: the busy road with its
 // HUD, drawn and shown as the window shows it. Per size: the frame's wall time (the benchmark's
 // time, median), its 99th percentile (counter p99_ms) and the main thread's CPU time per frame
-// (counter cpu_ms; the driver's own threads not counted). GL frames are measured with the
+// (counter cpu_ms; the driver's own threads not counted), and the whole process's CPU time per
+// frame with them (counter all_cpu_ms: a software driver's pixel work). GL frames are measured with the
 // interface unchanged, as most frames are, and again with the interface laid out anew
 // (BM_GlFrameNewInterface: the HUD's figures changed).
 
