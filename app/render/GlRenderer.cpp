@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "app/render/SurfaceTarget.h"
@@ -429,6 +430,33 @@ void GlRenderer::Upload(unsigned buffer, unsigned array, const void* data, std::
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+void GlRenderer::UploadLayer(const SDL_Surface& surface) {
+  const auto row = static_cast<std::size_t>(surface.w) * 4;
+  const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
+  auto rowOf = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.pitch); };
+  glBindTexture(GL_TEXTURE_2D, layerTexture_);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, surface.pitch / 4);
+  if (layerWidth_ != surface.w || layerHeight_ != surface.h) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface.w, surface.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, surface.pixels);
+    layerWidth_ = surface.w;
+    layerHeight_ = surface.h;
+    layerCopy_.resize(row * static_cast<std::size_t>(surface.h));
+    for (int y = 0; y < surface.h; ++y) std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
+  } else {
+    // Most changes to the interface are a figure or two: only the band of rows that differs
+    // from what the texture holds is sent (a whole layer is megabytes a frame).
+    auto same = [&](int y) { return std::memcmp(rowOf(y), layerCopy_.data() + row * y, row) == 0; };
+    int first = 0, last = surface.h - 1;
+    while (first <= last && same(first)) ++first;
+    while (last >= first && same(last)) --last;
+    if (first <= last) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, surface.w, last - first + 1, GL_BGRA, GL_UNSIGNED_BYTE, rowOf(first));
+      for (int y = first; y <= last; ++y) std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
+    }
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 void GlRenderer::KeepFacing(const Vector3& eye) {
   // A software driver shades every vertex on this thread before it culls a face: the faces
   // that would be culled are better never handed over. Every shape is built of flat faces with
@@ -498,18 +526,7 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
                       const SurfaceTarget& layer, bool layerChanged) {
   if (width <= 0 || height <= 0 || !Resize(width, height)) return;
   SDL_Surface* surface = layer.surface();
-  if (surface && (layerChanged || layerWidth_ != surface->w || layerHeight_ != surface->h)) {
-    glBindTexture(GL_TEXTURE_2D, layerTexture_);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
-    if (layerWidth_ != surface->w || layerHeight_ != surface->h) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->w, surface->h, 0, GL_BGRA, GL_UNSIGNED_BYTE, surface->pixels);
-      layerWidth_ = surface->w;
-      layerHeight_ = surface->h;
-    } else {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surface->w, surface->h, GL_BGRA, GL_UNSIGNED_BYTE, surface->pixels);
-    }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  }
+  if (surface && (layerChanged || layerWidth_ != surface->w || layerHeight_ != surface->h)) UploadLayer(*surface);
 
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   glViewport(0, 0, width, height);

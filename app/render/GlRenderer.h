@@ -20,6 +20,7 @@
 #include "engine/Result.h"
 
 class SurfaceTarget;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 class GlRenderer {
@@ -58,6 +59,8 @@ class GlRenderer {
   // Keeps of the standing shapes only the faces the camera sees, and of the casters only the
   // faces turned to the sun (their nearest surface, all the sun's depth map holds).
   void KeepFacing(const engine::Vector3& eye);
+  // Sends the interface layer's rows that differ from the texture's (all of it when new).
+  void UploadLayer(const SDL_Surface& surface);
 
   struct LabelTexture {
     unsigned texture = 0;
@@ -91,4 +94,5 @@ class GlRenderer {
   unsigned resolveFbo_ = 0, resolveTexture_ = 0;
   unsigned layerTexture_ = 0;
   int layerWidth_ = 0, layerHeight_ = 0;
+  std::vector<std::uint8_t> layerCopy_;  // what the layer's texture holds, rows packed
 };
