@@ -3,7 +3,8 @@
 // where there is no GPU), unpaced by the display's refresh, at 1280 x 720, 1920 x 1080 and 3840 x 2160: the busy road with its
 // HUD, drawn and shown as the window shows it. Per size: the frame's wall time (the benchmark's
 // time, median), its 99th percentile (counter p99_ms) and the main thread's CPU time per frame
-// (counter cpu_ms; the driver's own threads not counted). GL frames are measured with the
+// (counter cpu_ms; the driver's own threads not counted), and the whole process's CPU time per
+// frame with them (counter all_cpu_ms: a software driver's pixel work). GL frames are measured with the
 // interface unchanged, as most frames are, and again with the interface laid out anew
 // (BM_GlFrameNewInterface: the HUD's figures changed).
 
@@ -32,11 +33,13 @@ using namespace engine;
 
 namespace {
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // One display for the whole run.
 struct Display {
@@ -114,7 +117,7 @@ void Frame(benchmark::State& state, Path path) {
   };
   draw(true);  // texts, textures and buffers made once, as in a running game
   std::vector<double> times;
-  const double cpuStart = ThreadCpuSeconds();
+  const double cpuStart = ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
     draw(false);
@@ -124,11 +127,12 @@ void Frame(benchmark::State& state, Path path) {
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
-  const double cpu = ThreadCpuSeconds() - cpuStart;
+  const double cpu = ThreadCpuSeconds() - cpuStart, process = ProcessCpuSeconds() - processStart;
   std::sort(times.begin(), times.end());
   if (!times.empty()) {
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e3;
     state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(times.size());
+    state.counters["all_cpu_ms"] = process * 1e3 / static_cast<double>(times.size());
   }
   state.counters["visuals"] = gl ? gl->drawnCount() : renderer->world().drawnCount();
   if (gl)

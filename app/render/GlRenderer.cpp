@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "app/render/SurfaceTarget.h"
@@ -65,20 +66,24 @@ uniform vec3 eye;
 uniform float fogDistance;
 uniform sampler2DShadow shadowMap;
 uniform float shadowTexel;
-uniform int shadowTaps;
 out vec4 fragColor;
 float Shadow(vec3 n) {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, sunDirection), 0.0, 1.0);
   float ref = p.z - 0.0008 - 0.002 * slope;
+#if SHADOW_TAPS == 1
+  // One filtered tap: the sampler compares the four texels around it and blends them.
+  return texture(shadowMap, vec3(p.xy, ref));
+#else
   // Percentage-closer filtering over a grid of filtered taps: a soft edge.
   float lit = 0.0;
-  float middle = float(shadowTaps - 1) * 0.5;
-  for (int y = 0; y < shadowTaps; ++y)
-    for (int x = 0; x < shadowTaps; ++x)
-      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - middle) * shadowTexel * (3.0 / float(shadowTaps)), ref));
-  return lit / float(shadowTaps * shadowTaps);
+  const float middle = float(SHADOW_TAPS - 1) * 0.5;
+  for (int y = 0; y < SHADOW_TAPS; ++y)
+    for (int x = 0; x < SHADOW_TAPS; ++x)
+      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - middle) * shadowTexel * (3.0 / float(SHADOW_TAPS)), ref));
+  return lit / float(SHADOW_TAPS * SHADOW_TAPS);
+#endif
 }
 void main() {
   vec3 n = normalize(vNormal);
@@ -115,7 +120,8 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // On the far plane: the sky fills only what nothing nearer covered.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -147,9 +153,10 @@ vec3 Encode(vec3 c) {
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
 }
 void main() {
-  vec2 uv = vNdc * 0.5 + 0.5;
-  vec3 w = Encode(texture(world, uv).rgb);
-  vec4 ui = texture(layer, vec2(uv.x, 1.0 - uv.y));
+  // One texel each, read as it is: no coordinates to filter or wrap.
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  vec3 w = Encode(texelFetch(world, at, 0).rgb);
+  vec4 ui = texelFetch(layer, ivec2(at.x, textureSize(layer, 0).y - 1 - at.y), 0);
   fragColor = vec4(ui.rgb + w * (1.0 - ui.a), 1.0);
 }
 )";
@@ -265,8 +272,12 @@ bool GlRenderer::Init(std::string& error) {
   software_ = driver.find("llvmpipe") != std::string::npos || driver.find("softpipe") != std::string::npos ||
               driver.find("Software") != std::string::npos;
   shadowSize_ = software_ ? 1024 : 2048;
-  shadowTaps_ = software_ ? 2 : 4;
-  litProgram_ = Link(kLitVertex, kLitFragment, error);
+  shadowTaps_ = software_ ? 1 : 4;
+  // The shadow filter's tap count is fixed when the shader is made, so its loop unrolls.
+  const std::string litFragment = std::string(kLitFragment)
+                                      .replace(std::string(kLitFragment).find('\n') + 1, 0,
+                                               "#define SHADOW_TAPS " + std::to_string(shadowTaps_) + "\n");
+  litProgram_ = Link(kLitVertex, litFragment.c_str(), error);
   shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
   skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
   composeProgram_ = skyProgram_ ? Link(kFullVertex, kComposeFragment, error) : 0;
@@ -302,6 +313,12 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, glow)));
   }
+  glGenVertexArrays(1, &casterArray_);
+  glGenBuffers(1, &casterBuffer_);
+  glBindVertexArray(casterArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, casterBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
   glBindVertexArray(0);
 
   // The sun's depth map, compared in the sampler so each tap is already filtered.
@@ -329,7 +346,9 @@ bool GlRenderer::Init(std::string& error) {
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(maxSamples, 1, software_ ? 2 : 4);
+  // Multisampling on the processor costs as much again as the whole frame: software drivers
+  // draw one sample a pixel.
+  samples_ = software_ ? 1 : std::clamp(maxSamples, 1, 4);
 
   glGenFramebuffers(1, &msFbo_);
   glGenRenderbuffers(1, &msColor_);
@@ -360,9 +379,9 @@ GlRenderer::~GlRenderer() {
   if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
   for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, composeProgram_, labelProgram_})
     if (p) glDeleteProgram(p);
-  for (unsigned a : {emptyArray_, flatArray_, solidArray_})
+  for (unsigned a : {emptyArray_, flatArray_, solidArray_, casterArray_})
     if (a) glDeleteVertexArrays(1, &a);
-  for (unsigned b : {flatBuffer_, solidBuffer_})
+  for (unsigned b : {flatBuffer_, solidBuffer_, casterBuffer_})
     if (b) glDeleteBuffers(1, &b);
   for (unsigned f : {shadowFbo_, msFbo_, resolveFbo_})
     if (f) glDeleteFramebuffers(1, &f);
@@ -378,36 +397,89 @@ bool GlRenderer::Resize(int width, int height) {
   height_ = height;
   // The world is lit in linear light and stored sRGB-encoded (the dark tones keep their steps);
   // blending and resolving the samples happen in linear light.
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_SRGB8_ALPHA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-  const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindTexture(GL_TEXTURE_2D, resolveTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
   const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  if (samples_ > 1) {
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_SRGB8_ALPHA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  } else {
+    // One sample: the world is drawn straight into the texture the frame is composed from.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
+  }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return msOk && resolveOk;
 }
 
-void GlRenderer::Upload(unsigned buffer, unsigned array, const std::vector<SceneMeshes::Vertex>& vertices,
-                        std::size_t& capacity) {
+void GlRenderer::Upload(unsigned buffer, unsigned array, const void* data, std::size_t bytes, std::size_t& capacity) {
   glBindVertexArray(array);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const std::size_t bytes = vertices.size() * sizeof(SceneMeshes::Vertex);
-  if (bytes > capacity) {
-    capacity = std::max(bytes, capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  // A fresh store each frame: the driver need not wait for the last frame's draws.
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::UploadLayer(const SDL_Surface& surface) {
+  const auto row = static_cast<std::size_t>(surface.w) * 4;
+  const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
+  auto rowOf = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.pitch); };
+  glBindTexture(GL_TEXTURE_2D, layerTexture_);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, surface.pitch / 4);
+  if (layerWidth_ != surface.w || layerHeight_ != surface.h) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface.w, surface.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, surface.pixels);
+    layerWidth_ = surface.w;
+    layerHeight_ = surface.h;
+    layerCopy_.resize(row * static_cast<std::size_t>(surface.h));
+    for (int y = 0; y < surface.h; ++y) std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
   } else {
-    // A fresh store each frame: the driver need not wait for the last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    // Most changes to the interface are a figure or two: only the band of rows that differs
+    // from what the texture holds is sent (a whole layer is megabytes a frame).
+    auto same = [&](int y) { return std::memcmp(rowOf(y), layerCopy_.data() + row * y, row) == 0; };
+    int first = 0, last = surface.h - 1;
+    while (first <= last && same(first)) ++first;
+    while (last >= first && same(last)) --last;
+    if (first <= last) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, surface.w, last - first + 1, GL_BGRA, GL_UNSIGNED_BYTE, rowOf(first));
+      for (int y = first; y <= last; ++y) std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
+    }
   }
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void GlRenderer::KeepFacing(const Vector3& eye) {
+  // A software driver shades every vertex on this thread before it culls a face: the faces
+  // that would be culled are better never handed over. Every shape is built of flat faces with
+  // their outward normal, so the normal says which way a face is turned.
+  const std::vector<SceneMeshes::Vertex>& solids = meshes_.solids();
+  facing_.clear();
+  casters_.clear();
+  const std::size_t triangles = solids.size() / 3, casterTriangles = meshes_.castersEnd() / 3;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const SceneMeshes::Vertex* v = &solids[t * 3];
+    const Vector3 n(v[0].normal[0], v[0].normal[1], v[0].normal[2]);
+    const Vector3 a(v[0].position[0], v[0].position[1], v[0].position[2]);
+    const Vector3 b(v[1].position[0], v[1].position[1], v[1].position[2]);
+    const Vector3 c(v[2].position[0], v[2].position[1], v[2].position[2]);
+    // Which way the corners wind decides what the driver would cull: the same test here.
+    const Vector3 winding = Vector3::Cross(b - a, c - a);
+    if (Vector3::Dot(winding, eye - a) > 0) facing_.insert(facing_.end(), v, v + 3);
+    // Towards the sun by the face's outward normal, whichever way its corners run.
+    const Vector3 facing = Vector3::Dot(winding, n) >= 0 ? winding : -winding;
+    if (t < casterTriangles && Vector3::Dot(facing, kSun) >= 0) {
+      for (const Vector3* p : {&a, &b, &c}) casters_.insert(casters_.end(), {p->x, p->y, p->z});
+    }
+  }
 }
 
 void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
@@ -445,8 +517,8 @@ void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
-  glBindVertexArray(solidArray_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.castersEnd()));
+  glBindVertexArray(casterArray_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(casters_.size() / 3));
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -454,18 +526,7 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
                       const SurfaceTarget& layer, bool layerChanged) {
   if (width <= 0 || height <= 0 || !Resize(width, height)) return;
   SDL_Surface* surface = layer.surface();
-  if (surface && (layerChanged || layerWidth_ != surface->w || layerHeight_ != surface->h)) {
-    glBindTexture(GL_TEXTURE_2D, layerTexture_);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
-    if (layerWidth_ != surface->w || layerHeight_ != surface->h) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->w, surface->h, 0, GL_BGRA, GL_UNSIGNED_BYTE, surface->pixels);
-      layerWidth_ = surface->w;
-      layerHeight_ = surface->h;
-    } else {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surface->w, surface->h, GL_BGRA, GL_UNSIGNED_BYTE, surface->pixels);
-    }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  }
+  if (surface && (layerChanged || layerWidth_ != surface->w || layerHeight_ != surface->h)) UploadLayer(*surface);
 
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   glViewport(0, 0, width, height);
@@ -478,8 +539,11 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
   } else {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     meshes_.Build(*view, aspect);
-    Upload(flatBuffer_, flatArray_, meshes_.flats(), flatCapacity_);
-    Upload(solidBuffer_, solidArray_, meshes_.solids(), solidCapacity_);
+    KeepFacing(view->position);
+    Upload(flatBuffer_, flatArray_, meshes_.flats().data(), meshes_.flats().size() * sizeof(SceneMeshes::Vertex),
+           flatCapacity_);
+    Upload(solidBuffer_, solidArray_, facing_.data(), facing_.size() * sizeof(SceneMeshes::Vertex), solidCapacity_);
+    Upload(casterBuffer_, casterArray_, casters_.data(), casters_.size() * sizeof(float), casterCapacity_);
     float shadowMatrix[16];
     DrawShadows(*view, shadowMatrix);
 
@@ -490,18 +554,6 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     const float tanX = tanY * aspect;
     const Vector3 right = view->rotation * Vector3::right(), up = view->rotation * Vector3::up(),
                   forward = view->rotation * Vector3::forward();
-    // Sky first, behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(skyProgram_);
-    SetVector(skyProgram_, "right", right);
-    SetVector(skyProgram_, "up", up);
-    SetVector(skyProgram_, "forward", forward);
-    glUniform2f(At(skyProgram_, "tanHalf"), tanX, tanY);
-    SetColor(skyProgram_, "top", skyTop);
-    SetColor(skyProgram_, "horizon", skyHorizon);
-    glBindVertexArray(emptyArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-
     // Camera space has x right, y up and z ahead; depth from the near to beyond the far clip,
     // where the ground plane fades into the horizon.
     const float nearClip = std::max(0.01f, view->nearClip), farClip = std::max(view->farClip * 3.0f, nearClip + 1);
@@ -533,37 +585,66 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     SetVector(litProgram_, "eye", p);
     glUniform1f(At(litProgram_, "fogDistance"), std::max(50.0f, view->farClip * 0.55f));
     glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-    glUniform1i(At(litProgram_, "shadowTaps"), shadowTaps_);
     glUniform1f(At(litProgram_, "normalOffset"), 1.5f * 90.0f / static_cast<float>(shadowSize_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(At(litProgram_, "shadowMap"), 0);
 
-    // Ground shapes lie on one plane, laid one over the other in order; what stands on them is
-    // then drawn with the depth test, faces turned away culled.
+    // What stands on the ground first, so that the ground hidden behind it is never shaded;
+    // faces turned away culled. Then the ground shapes, which lie on one plane and are laid one
+    // over the other in their order: tested against what stands, but marking no depth of their
+    // own, except the ground itself, under all of them, which keeps the sky off it.
     glFrontFace(GL_CW);  // a left-handed world seen through a projection that keeps its hand
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(flatArray_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.flats().size()));
     glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (meshes_.solidsOpaque()) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+    }
     glBindVertexArray(solidArray_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshes_.solids().size()));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(facing_.size()));
     glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(flatArray_);
+    const auto flats = static_cast<GLsizei>(meshes_.flats().size());
+    const GLsizei ground = std::min<GLsizei>(flats, static_cast<GLsizei>(SceneMeshes::kGroundVertices));
+    glDrawArrays(GL_TRIANGLES, 0, ground);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    if (flats > ground) glDrawArrays(GL_TRIANGLES, ground, flats - ground);
+    // The sky last, on the far plane: shaded only where nothing stands in front of it.
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    SetVector(skyProgram_, "right", right);
+    SetVector(skyProgram_, "up", up);
+    SetVector(skyProgram_, "forward", forward);
+    glUniform2f(At(skyProgram_, "tanHalf"), tanX, tanY);
+    SetColor(skyProgram_, "top", skyTop);
+    SetColor(skyProgram_, "horizon", skyHorizon);
+    glBindVertexArray(emptyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
     DrawLabels(*view, width, height);
     glDisable(GL_BLEND);
   }
 
   // Resolve the samples, then write the frame with the interface over it (encoded by hand:
   // the window's own buffer is not sRGB).
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (samples_ > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_FRAMEBUFFER_SRGB);
   glViewport(0, 0, width, height);

@@ -20,6 +20,7 @@
 #include "engine/Result.h"
 
 class SurfaceTarget;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 class GlRenderer {
@@ -54,7 +55,12 @@ class GlRenderer {
   bool Init(std::string& error);
   bool Resize(int width, int height);
   void DrawShadows(const WorldView::View& view, float* shadowMatrix);
-  void Upload(unsigned buffer, unsigned array, const std::vector<SceneMeshes::Vertex>& vertices, std::size_t& capacity);
+  void Upload(unsigned buffer, unsigned array, const void* data, std::size_t bytes, std::size_t& capacity);
+  // Keeps of the standing shapes only the faces the camera sees, and of the casters only the
+  // faces turned to the sun (their nearest surface, all the sun's depth map holds).
+  void KeepFacing(const engine::Vector3& eye);
+  // Sends the interface layer's rows that differ from the texture's (all of it when new).
+  void UploadLayer(const SDL_Surface& surface);
 
   struct LabelTexture {
     unsigned texture = 0;
@@ -79,11 +85,14 @@ class GlRenderer {
   int shadowTaps_ = 4;
   unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, composeProgram_ = 0;
   unsigned emptyArray_ = 0;
-  unsigned flatArray_ = 0, flatBuffer_ = 0, solidArray_ = 0, solidBuffer_ = 0;
-  std::size_t flatCapacity_ = 0, solidCapacity_ = 0;
+  unsigned flatArray_ = 0, flatBuffer_ = 0, solidArray_ = 0, solidBuffer_ = 0, casterArray_ = 0, casterBuffer_ = 0;
+  std::size_t flatCapacity_ = 0, solidCapacity_ = 0, casterCapacity_ = 0;
+  std::vector<SceneMeshes::Vertex> facing_;
+  std::vector<float> casters_;
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   unsigned resolveFbo_ = 0, resolveTexture_ = 0;
   unsigned layerTexture_ = 0;
   int layerWidth_ = 0, layerHeight_ = 0;
+  std::vector<std::uint8_t> layerCopy_;  // what the layer's texture holds, rows packed
 };

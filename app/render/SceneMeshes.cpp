@@ -217,6 +217,7 @@ void SceneMeshes::AddCar(const Visual& v, const Frame& f, Color color) {
 
   const Vector3 x = f.axis[0], y = f.axis[1], z = f.axis[2];
   const Vector3 base = f.centre - y * f.half[1];
+  const bool far = (f.centre - eye_).sqrMagnitude() > detailReach * detailReach;
   // Body: a lower tub from above the wheels' axles to the waist, with a bonnet and a boot.
   Frame body = f;
   body.half[1] = f.half[1] * 0.3f;
@@ -284,6 +285,18 @@ void SceneMeshes::AddCar(const Visual& v, const Frame& f, Color color) {
         base + x * (sx * (f.half[0] - width * 0.3f)) + y * wheelRadius + z * ((front ? 1 : -1) * f.half[2] * 0.62f);
     const float steer = front ? m.steer : 0.0f;
     const Vector3 side = Rotate(x, y, steer), along = Rotate(z, y, steer);
+    if (far) {
+      // A few pixels across: a block of tyre.
+      Frame block;
+      block.centre = centre;
+      block.axis[0] = side;
+      block.axis[1] = y;
+      block.axis[2] = along;
+      block.half[0] = width * 0.5f;
+      block.half[1] = block.half[2] = wheelRadius * 0.92f;
+      AddBox(solids_, block, tyre);
+      continue;
+    }
     Vector3 rim[8];
     for (int k = 0; k < 8; ++k) {
       const float a = m.spin + static_cast<float>(k) * kPi / 4;
@@ -364,8 +377,15 @@ void SceneMeshes::AddFigure(const Visual& v, const Frame& f, Color color) {
     AddBox(solids_, part, c);
   };
   const Color trousers = Shade(color, 0.55f);
-  for (float s : {-1.0f, 1.0f}) {
-    limb(hip + side * (s * hipWidth * 0.55f), legLength, hipWidth * 0.42f, f.half[2] * 0.45f, s * legSwing, trousers);
+  // Far away a person is a few pixels tall: the legs one block, arms that hang down part of
+  // the body.
+  const bool far = (f.centre - eye_).sqrMagnitude() > detailReach * detailReach;
+  if (far) {
+    limb(hip, legLength, hipWidth, f.half[2] * 0.45f, 0, trousers);
+  } else {
+    for (float s : {-1.0f, 1.0f}) {
+      limb(hip + side * (s * hipWidth * 0.55f), legLength, hipWidth * 0.42f, f.half[2] * 0.45f, s * legSwing, trousers);
+    }
   }
   Frame body;
   body.axis[0] = side;
@@ -375,9 +395,13 @@ void SceneMeshes::AddFigure(const Visual& v, const Frame& f, Color color) {
   body.half[1] = torso * 0.5f;
   body.half[2] = f.half[2] * 0.55f;
   body.centre = hip + leanedUp * body.half[1];
+  const bool armsInBody = far && armRaise == 0;
+  if (armsInBody) body.half[0] += f.half[0] * 0.27f;
   AddBox(solids_, body, color);
+  if (armsInBody) body.half[0] -= f.half[0] * 0.27f;
   const Vector3 shoulder = hip + leanedUp * (torso * 0.95f);
   for (float s : {-1.0f, 1.0f}) {
+    if (armsInBody) break;
     const float swing = armRaise > 0 ? armRaise + 0.1f * s * armSwing : s * armSwing;
     limb(shoulder + side * (s * (body.half[0] + f.half[0] * 0.14f)), height * 0.36f, f.half[0] * 0.13f,
          f.half[2] * 0.3f, swing, color);
@@ -484,6 +508,7 @@ void SceneMeshes::Build(const WorldView::View& view, float aspect) {
   castersEnd_ = 0;
   seenCars_.clear();
   drawnCount_ = 0;
+  eye_ = view.position;
   const Quaternion toCamera = view.rotation.Inverse();
   const float tanY = std::tan(std::clamp(view.fieldOfView, 5.0f, 170.0f) * 0.5f * kDegToRad);
   const float tanX = tanY * aspect;
@@ -547,6 +572,7 @@ void SceneMeshes::Build(const WorldView::View& view, float aspect) {
     if (item.depth < shadowReach) castersEnd_ = solids_.size();
     drawnCount_ += item.counted ? 1 : 0;
   }
+  solidsOpaque_ = std::all_of(solids_.begin(), solids_.end(), [](const Vertex& v) { return v.color[3] == 255; });
   // Cars out of sight forget how they moved.
   std::sort(seenCars_.begin(), seenCars_.end());
   std::erase_if(

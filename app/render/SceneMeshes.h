@@ -37,14 +37,21 @@ class SceneMeshes {
   // Builds the lists for what the view sees; `aspect` is the frame's width over its height.
   void Build(const WorldView::View& view, float aspect);
 
-  // Ground-level shapes (the ground, the road, its markings, pools) in the order they are laid.
+  // Ground-level shapes (the ground, the road, its markings, pools) in the order they are laid;
+  // the first kGroundVertices are the ground itself, under all the others.
+  static constexpr std::size_t kGroundVertices = 6;
   const std::vector<Vertex>& flats() const { return flats_; }
   // Everything standing on the ground, near to far; the first castersEnd() vertices belong to
   // shapes nearer than shadowReach, which cast the shadows.
   const std::vector<Vertex>& solids() const { return solids_; }
   std::size_t castersEnd() const { return castersEnd_; }
+  // Whether every standing shape is opaque (then nothing needs blending).
+  bool solidsOpaque() const { return solidsOpaque_; }
   // How far ahead of the camera (metres, along its view) shapes cast shadows.
   float shadowReach = 90.0f;
+  // How far from the camera (metres) people and cars are built in all their parts; beyond,
+  // where they are a few pixels tall, in fewer.
+  float detailReach = 60.0f;
   const std::vector<Label>& labels() const { return labels_; }
   // How many visuals were built (those out of view not counted).
   int drawnCount() const { return drawnCount_; }
@@ -92,6 +99,7 @@ class SceneMeshes {
   std::vector<Label> labels_;
   int drawnCount_ = 0;
   std::size_t castersEnd_ = 0;
+  bool solidsOpaque_ = true;
   engine::Vector3 eye_;
   std::unordered_map<std::uint64_t, Motion> motion_;
   std::vector<std::uint64_t> seenCars_;

@@ -218,4 +218,59 @@ TEST_F(GlRendererTest, TheInterfaceLaidOverTheWorldIsPaintedAsTheSoftwareRendere
   EXPECT_LE(worst, 3) << "the layer's colour and coverage compose as painting over the frame does";
 }
 
+// The interface changed in places (a figure at the top, a piece at the bottom, both, none): the
+// frame shows the new interface everywhere, as the software renderer paints it, however little
+// of the layer was sent again.
+TEST_F(GlRendererTest, AnInterfaceChangedInPlacesIsShownWhole) {
+  GameObject& canvas = SceneManager::CreateObject("Canvas");
+  canvas.AddComponent<Canvas>().SetSortingOrder(0);
+  auto piece = [&](const std::string& name, Rect rect, Color color) -> UIImage& {
+    GameObject& g = SceneManager::CreateObject(name);
+    g.transform().SetParent(&canvas.transform(), false);
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetAnchoredPosition({rect.x, rect.y});
+    rt.SetSizeDelta({rect.width, rect.height});
+    auto& image = g.AddComponent<UIImage>();
+    image.color = color;
+    return image;
+  };
+  UIImage& top = piece("Top", {10, 5, 100, 20}, Color(0.9f, 0.2f, 0.1f, 1));
+  UIImage& bottom = piece("Bottom", {300, 230, 120, 30}, Color(0.1f, 0.4f, 0.9f, 0.5f));
+  auto target = SurfaceTarget::Create(kW, kH);
+  ASSERT_TRUE(target) << target.error();
+  FrameRenderer software(*target.value());
+  software.background = Color(0.07f, 0.08f, 0.11f);
+  auto check = [&](const char* what) {
+    Engine::Frame(1.0f / 60);
+    Draw(std::nullopt);
+    software.Draw(std::nullopt);
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(target.value()->ReadPixels(expected));
+    int worst = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (i % 4 != 3) worst = std::max(worst, std::abs(static_cast<int>(expected[i]) - static_cast<int>(pixels_[i])));
+    }
+    EXPECT_LE(worst, 3) << what;
+  };
+  check("first frame");
+  struct Change {
+    const char* what;
+    Color top, bottom;
+  };
+  const Change changes[] = {
+      {"the top piece recoloured", Color(0.2f, 0.9f, 0.1f, 1), Color(0.1f, 0.4f, 0.9f, 0.5f)},
+      {"the bottom piece recoloured", Color(0.2f, 0.9f, 0.1f, 1), Color(1, 1, 1, 0.25f)},
+      {"both recoloured", Color(0.9f, 0.9f, 0.1f, 1), Color(0.9f, 0.1f, 0.9f, 1)},
+      {"nothing changed", Color(0.9f, 0.9f, 0.1f, 1), Color(0.9f, 0.1f, 0.9f, 1)},
+      {"both gone", Color(0, 0, 0, 0), Color(0, 0, 0, 0)},
+  };
+  for (const Change& c : changes) {
+    top.color = c.top;
+    bottom.color = c.bottom;
+    check(c.what);
+  }
+}
+
 }  // namespace

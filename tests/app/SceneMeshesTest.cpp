@@ -210,6 +210,74 @@ TEST_F(SceneMeshesTest, CarsOfEachModelHaveTheirOwnCabin) {
   EXPECT_GT(cabin[2], 0.5f);
 }
 
+// Windows go on the walls the camera itself sees, wherever it stands.
+TEST_F(SceneMeshesTest, WindowsFollowTheCameraRoundTheBuilding) {
+  Visual& building = Add("Building", Visual::Shape::Box, {-12, 0, 20}, {8, 16, 12});
+  building.detail = Visual::Detail::Building;
+  WorldView::View fromLeft;
+  fromLeft.position = {-40, 4, 20};
+  fromLeft.rotation = Quaternion::Euler(10, 90, 0);  // looking along +x at the far wall
+  struct Case {
+    const char* camera;
+    WorldView::View view;
+    int rightWall, leftWall;  // vertices on the wall facing +x (x = -8) and -x (x = -16)
+  };
+  const Case cases[] = {
+      {"behind, right of the building", Behind(), 6 + 4 * 4 * 6, 6},
+      {"left of the building", fromLeft, 6, 6 + 4 * 4 * 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.camera);
+    meshes_.Build(c.view, 16.0f / 9);
+    int right = 0, left = 0;
+    for (const auto& v : meshes_.solids()) {
+      if (v.position[0] > -8.1f && v.position[0] < -7.8f && v.normal[0] > 0.9f) ++right;
+      if (v.position[0] < -15.9f && v.position[0] > -16.2f && v.normal[0] < -0.9f) ++left;
+    }
+    EXPECT_EQ(right, c.rightWall);
+    EXPECT_EQ(left, c.leftWall);
+  }
+}
+
+// Far off, people and cars are built of fewer parts but keep their place, height and wheels on
+// the ground; near, they keep every part.
+TEST_F(SceneMeshesTest, FarPeopleAndCarsAreSimplerButStandAsTallOnTheGround) {
+  struct Case {
+    const char* shape;
+    Visual::Shape kind;
+    Vector3 size;
+  };
+  const Case cases[] = {
+      {"person", Visual::Shape::Figure, {0.7f, 1.8f, 0.45f}},
+      {"car", Visual::Shape::Car, {2, 1.5f, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Engine::Reset();
+    Add("Near", c.kind, {0, 0, 10}, c.size);
+    Add("Far", c.kind, {0, 0, 10 + meshes_.detailReach + 30}, c.size);
+    Engine::Frame(1.0f / 60);
+    meshes_.Build(Behind(), 16.0f / 9);
+    struct Part {
+      int vertices = 0;
+      float low = 1e9f, high = -1e9f, left = 1e9f, right = -1e9f;
+    } near, far;
+    for (const auto& v : meshes_.solids()) {
+      Part& p = v.position[2] < 10 + meshes_.detailReach / 2 ? near : far;
+      ++p.vertices;
+      p.low = std::min(p.low, v.position[1]);
+      p.high = std::max(p.high, v.position[1]);
+      p.left = std::min(p.left, v.position[0]);
+      p.right = std::max(p.right, v.position[0]);
+    }
+    ASSERT_GT(far.vertices, 0);
+    EXPECT_LT(far.vertices, near.vertices * 3 / 4) << "fewer parts far off";
+    EXPECT_NEAR(far.low, 0.0f, 0.05f) << "on the ground";
+    EXPECT_NEAR(far.high, near.high, 0.1f) << "as tall";
+    EXPECT_NEAR(far.right - far.left, near.right - near.left, 0.25f) << "as wide";
+  }
+}
+
 // A pick-up turns with game time; a shape without a spin stays as placed.
 TEST_F(SceneMeshesTest, AShapeWithASpinTurnsWithGameTime) {
   struct Case {
