@@ -49,6 +49,9 @@ class Painter {
   // A vertical gradient over the rectangle.
   void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom);
   void FillCircle(SDL_FPoint centre, float radius, engine::Color color);
+  // A rectangle with its corners rounded to `radius` (at most half its shorter side), in a
+  // vertical gradient from `top` to `bottom`; its left and right edges are smoothed.
+  void FillRoundedRect(const SDL_FRect& rect, float radius, engine::Color top, engine::Color bottom);
 
   // The part src (texture pixels, nullptr for all) of a texture stretched over dst, tinted.
   void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, engine::Color tint);

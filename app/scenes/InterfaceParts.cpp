@@ -8,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 
 using engine::AnchoredChild;
@@ -48,6 +49,7 @@ engine::UIText& GameTitle(GameObject& root, const std::string& name) {
   auto& title = engine::AnchoredText(root, name, {0.5f, 0.5f}, {0, 170}, {900, 120}, 96,
                                      engine::TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1));
   title.SetText("DEADLANE");
+  title.gameObject().AddComponent<engine::UIStyle>(engine::ShapeStyle::Logo());
   return title;
 }
 
@@ -57,6 +59,7 @@ GameObject& DimmedPage(GameObject& parent, const std::string& name, Color dim, e
   page.AddComponent<engine::UIImage>().color = dim;
   panel = &AnchoredChild(page, name + "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
   panel->AddComponent<engine::UIImage>().color = panelColor;
+  panel->AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
   return page;
 }
 
