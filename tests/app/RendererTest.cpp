@@ -192,6 +192,66 @@ TEST_F(RendererTest, ControlsShowTheirStates) {
   EXPECT_COLOR(At(130, 40), Color::black());
 }
 
+TEST_F(RendererTest, ControlsAreRoundedAndRaisedAndAPressSinksTheirFaceForAMoment) {
+  const Color green(0.2f, 0.6f, 0.3f);
+  GameObject& play = Element("Play", *canvas_, {40, 60, 120, 60});
+  play.AddComponent<UIImage>().color = green;
+  auto& button = play.AddComponent<Button>();
+  // A picture of its own on the face, near its top: it goes down with the face.
+  auto white = std::make_shared<Texture>(1, 1);
+  white->SetPixel(0, 0, Color::white());
+  ImageAt("Badge", play, {20, 44, 20, 10}, Color::white()).SetSprite(Sprite::Create(white));
+  GameObject& off = Element("Off", *canvas_, {180, 60, 120, 60});
+  off.AddComponent<UIImage>().color = green;
+  off.AddComponent<Button>().SetInteractable(false);
+  renderer_->interface().record = true;
+
+  struct Look {
+    const char* what;
+    float x, y;
+    Color expected;
+  };
+  auto check = [&](const char* state, const std::vector<Look>& looks) {
+    SCOPED_TRACE(state);
+    for (const Look& l : looks) EXPECT_COLOR(At(l.x, l.y), l.expected) << l.what;
+  };
+  auto badgeRect = [&] {
+    for (const auto& d : renderer_->interface().drawn()) {
+      if (d.object == "Badge") return d.rect;
+    }
+    return SDL_FRect{-1, -1, -1, -1};
+  };
+
+  Draw();
+  const SDL_FRect restingBadge = badgeRect();
+  check("at rest", {
+                       {"the rounded corner leaves the rectangle's corner empty", 40.5f, 119.5f, Color::black()},
+                       {"the face's middle is its colour", 100, 90, green},
+                       {"the base shows below the face, darker", 100, 57, Color(0.11f, 0.33f, 0.165f)},
+                       {"the badge near the face's top", 70, 112, Color::white()},
+                       {"a disabled control lies flat: no base below it", 240, 57, Color::black()},
+                   });
+
+  button.ShowPress();
+  Draw();
+  check("pressed", {
+                       {"the face has left its top rows", 100, 118.5f, Color::black()},
+                       // Held down, the face is shaded as a pressed control is, darker towards its foot.
+                       {"and covers its base", 100, 57, Color(0.137f, 0.408f, 0.204f)},
+                       {"the badge went down with it", 70, 107, Color::white()},
+                       {"nothing of the badge stays above", 70, 112.5f, Color(0.176f, 0.529f, 0.264f)},
+                   });
+  const SDL_FRect pressedBadge = badgeRect();
+  EXPECT_EQ(pressedBadge.y, restingBadge.y) << "the recorded rectangles stay where the controls are";
+
+  Engine::Frame(Selectable::kPressShownFor * 1.5f);
+  Draw();
+  check("after the moment", {
+                                {"the face is back at its top", 100, 118.5f, Color(0.23f, 0.68f, 0.34f)},
+                                {"the base shows again", 100, 57, Color(0.11f, 0.33f, 0.165f)},
+                            });
+}
+
 TEST_F(RendererTest, TextsAreDrawnInTheirBoxesByTheirAnchor) {
   if (TextCache::FindFont().empty()) GTEST_SKIP() << "no DejaVu font installed";
   auto inkIn = [&](float x0, float y0, float x1, float y1) {
