@@ -270,6 +270,7 @@ std::uint64_t InterfaceView::Signature(float screenHeight) {
           d.Add(static_cast<std::uint64_t>(text->fontSize));
           d.Add(static_cast<std::uint64_t>(text->alignment));
           d.Add(static_cast<std::uint64_t>(text->wrap));
+          d.Add(static_cast<std::uint64_t>(text->face));
         }
       }
       if (const auto* dropdown = object->GetComponent<engine::Dropdown>()) d.Add(dropdown->shownText());
@@ -499,7 +500,7 @@ void InterfaceView::DrawRawImage(Painter& painter, const engine::RawImage& image
 void InterfaceView::DrawText(Painter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
                              Color color) {
   int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * pixelScale));
-  painter.Text(text.text(), px, rect, text.alignment, text.wrap, color);
+  painter.Text(text.text(), px, rect, text.alignment, text.wrap, color, text.face);
 }
 
 void InterfaceView::DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect, float scale) {

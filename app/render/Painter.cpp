@@ -269,11 +269,11 @@ void Painter::DrawTexturedPolygon(SDL_Texture* texture, const SDL_FPoint* points
 }
 
 SDL_FRect Painter::Text(const std::string& text, int pixelSize, const SDL_FRect& box, engine::TextAnchor anchor,
-                        bool wrap, engine::Color color) {
+                        bool wrap, engine::Color color, engine::FontFace face) {
   if (text.empty() || pixelSize <= 0 || !Visible(color)) return {0, 0, 0, 0};
   const engine::TextAlignment align = LineAlignment(anchor);
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.w))) : 0;
-  const TextCache::Block* block = texts_.Get(text, pixelSize, wrapWidth, align);
+  const TextCache::Block* block = texts_.Get(text, pixelSize, wrapWidth, align, face);
   if (!block) return {0, 0, 0, 0};
   const float w = static_cast<float>(block->width), h = static_cast<float>(block->height);
   float x = box.x;

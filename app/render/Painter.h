@@ -62,7 +62,7 @@ class Painter {
   // Text in a box: wrapped at the box's width when asked, placed by the anchor (which also
   // aligns its lines). Returns the drawn extent (empty when nothing was drawn).
   SDL_FRect Text(const std::string& text, int pixelSize, const SDL_FRect& box, engine::TextAnchor anchor, bool wrap,
-                 engine::Color color);
+                 engine::Color color, engine::FontFace face = engine::FontFace::Body);
 
   // Limits drawing to the rectangle; nullopt draws everywhere again.
   void SetClip(const std::optional<SDL_Rect>& clip);

@@ -49,6 +49,7 @@ engine::UIText& GameTitle(GameObject& root, const std::string& name) {
   auto& title = engine::AnchoredText(root, name, {0.5f, 0.5f}, {0, 170}, {900, 120}, 96,
                                      engine::TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1));
   title.SetText("DEADLANE");
+  title.face = engine::FontFace::Display;
   title.gameObject().AddComponent<engine::UIStyle>(engine::ShapeStyle::Logo());
   return title;
 }
@@ -69,6 +70,7 @@ engine::Button& LabelledButton(GameObject& parent, const std::string& name, engi
   GameObject& g = engine::CenteredChild(parent, name, anchor, position, size);
   g.AddComponent<engine::UIImage>().color = color;
   engine::UIText& label = engine::StretchedText(g, "Label", fontSize, engine::TextAnchor::MiddleCenter, Color::white());
+  label.face = engine::FontFace::Display;
   if (LocalizedText::IsWords(text)) {
     LocalizedText::Bind(label, text);
   } else {

@@ -278,6 +278,39 @@ TEST_F(RendererTest, TextsAreDrawnInTheirBoxesByTheirAnchor) {
   EXPECT_GT(inkIn(10, 0, 110, 60), 40) << "onto several lines";
 }
 
+TEST_F(RendererTest, TheDisplayFaceSetsTitlesApartFromTheBody) {
+  if (TextCache::FindFont().empty()) GTEST_SKIP() << "no DejaVu font installed";
+  ASSERT_NE(TextCache::FindDisplayFont(), TextCache::FindFont()) << "a bold face is installed with the body face";
+  TextCache& texts = renderer_->painter().texts();
+  const auto* body = texts.Get("DEADLANE", 48, 0, TextAlignment::Center, FontFace::Body);
+  const auto* display = texts.Get("DEADLANE", 48, 0, TextAlignment::Center, FontFace::Display);
+  ASSERT_TRUE(body && display);
+  EXPECT_NE(body->texture, display->texture) << "the two faces are kept apart";
+  EXPECT_NE(body->width, display->width);
+
+  // A text asks for its face, and the frame is drawn with it.
+  auto& title = Element("Title", *canvas_, {0, 100, 320, 60}).AddComponent<UIText>("DEADLANE");
+  title.fontSize = 48;
+  title.alignment = TextAnchor::MiddleCenter;
+  auto inkWidth = [&] {
+    int x0 = kW, x1 = -1;
+    for (int x = 0; x < kW; ++x) {
+      for (int y = 100; y < 160; ++y) {
+        if (At(static_cast<float>(x), static_cast<float>(y)).r > 0.5f) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+        }
+      }
+    }
+    return x1 - x0;
+  };
+  Draw();
+  const int bodyInk = inkWidth();
+  title.face = FontFace::Display;
+  Draw();
+  EXPECT_NE(inkWidth(), bodyInk) << "changing the face alone repaints the text in it";
+}
+
 TEST_F(RendererTest, WorldShapesAreSeenThroughTheCameraAndClippedAtTheNearPlane) {
   // A road running from behind the camera far ahead, and a red box straight ahead on it.
   GameObject& road = SceneManager::CreateObject("Road");
