@@ -20,6 +20,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
@@ -271,6 +272,8 @@ std::uint64_t InterfaceView::Signature(float screenHeight) {
           d.Add(static_cast<std::uint64_t>(text->alignment));
           d.Add(static_cast<std::uint64_t>(text->wrap));
           d.Add(static_cast<std::uint64_t>(text->face));
+        } else if (const auto* icon = dynamic_cast<const engine::UIIcon*>(graphic)) {
+          d.Add(static_cast<std::uint64_t>(icon->shape));
         }
       }
       if (const auto* dropdown = object->GetComponent<engine::Dropdown>()) d.Add(dropdown->shownText());
@@ -343,6 +346,9 @@ void InterfaceView::DrawElement(Painter& painter, GameObject& object, const Canv
     } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(graphic)) {
       DrawRawImage(painter, *raw, shown, color);
       Note(object, "raw", rect, "", color);
+    } else if (const auto* icon = dynamic_cast<const engine::UIIcon*>(graphic)) {
+      DrawIcon(painter, *icon, shown, color);
+      Note(object, "icon", rect, "", color);
     } else if (const auto* text = dynamic_cast<const engine::UIText*>(graphic)) {
       if (const auto* own = object.GetComponent<engine::UIStyle>();
           own && own->isActiveAndEnabled() && own->style.shadow > 0) {
@@ -528,4 +534,136 @@ void InterfaceView::DrawToggleMark(Painter& painter, const engine::Toggle& toggl
   };
   stroke({box.x + side * 0.2f, box.y + side * 0.55f}, {box.x + side * 0.42f, box.y + side * 0.78f});
   stroke({box.x + side * 0.42f, box.y + side * 0.78f}, {box.x + side * 0.82f, box.y + side * 0.25f});
+}
+
+void InterfaceView::DrawIcon(Painter& painter, const engine::UIIcon& icon, const SDL_FRect& rectIn, Color color) {
+  const SDL_FRect box = FitAspect(rectIn, 1);
+  const float side = box.w;
+  if (side < 2) return;
+  // Shapes in the unit square (u right, v down), drawn with convex pieces.
+  auto at = [&](float u, float v) { return SDL_FPoint{box.x + u * side, box.y + v * side}; };
+  auto poly = [&](std::initializer_list<SDL_FPoint> unit, Color c) {
+    SDL_FPoint p[12];
+    int n = 0;
+    for (const SDL_FPoint& q : unit) {
+      if (n < 12) p[n++] = at(q.x, q.y);
+    }
+    painter.FillPolygon(p, n, c);
+  };
+  auto box01 = [&](float u0, float v0, float u1, float v1, float radius, Color c) {
+    painter.FillRoundedRect({box.x + u0 * side, box.y + v0 * side, (u1 - u0) * side, (v1 - v0) * side}, radius * side,
+                            c, c);
+  };
+  auto circle = [&](float u, float v, float r, Color c) { painter.FillCircle(at(u, v), r * side, c); };
+  auto stroke = [&](float u0, float v0, float u1, float v1, float width, Color c) {
+    const SDL_FPoint a = at(u0, v0), b = at(u1, v1);
+    const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return;
+    const float nx = -dy / len * width * side / 2, ny = dx / len * width * side / 2;
+    SDL_FPoint quad[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    painter.FillPolygon(quad, 4, c);
+  };
+  // An arc of a circle as short strokes, from angle a0 to a1 (radians, screen space).
+  auto arc = [&](float u, float v, float r, float a0, float a1, float width, Color c) {
+    const int steps = std::max(6, static_cast<int>(std::fabs(a1 - a0) / kTwoPi * 36));
+    for (int i = 0; i < steps; ++i) {
+      const float t0 = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps);
+      const float t1 = a0 + (a1 - a0) * static_cast<float>(i + 1) / static_cast<float>(steps);
+      stroke(u + r * std::cos(t0), v + r * std::sin(t0), u + r * std::cos(t1), v + r * std::sin(t1), width, c);
+      circle(u + r * std::cos(t1), v + r * std::sin(t1), width / 2, c);  // round joints
+    }
+  };
+  const Color ink = color;
+  Color hollow = Color(0, 0, 0, color.a * 0.85f);  // holes cut into a shape (eyes, a coin's rim)
+  switch (icon.shape) {
+    case engine::UIIcon::Shape::Pause:
+      box01(0.22f, 0.16f, 0.42f, 0.84f, 0.05f, ink);
+      box01(0.58f, 0.16f, 0.78f, 0.84f, 0.05f, ink);
+      break;
+    case engine::UIIcon::Shape::Language: {
+      // A globe: its rim, the equator and two parallels, the middle meridian and two curved ones.
+      arc(0.5f, 0.5f, 0.38f, 0, kTwoPi, 0.08f, ink);
+      stroke(0.12f, 0.5f, 0.88f, 0.5f, 0.06f, ink);
+      stroke(0.19f, 0.3f, 0.81f, 0.3f, 0.05f, ink);
+      stroke(0.19f, 0.7f, 0.81f, 0.7f, 0.05f, ink);
+      stroke(0.5f, 0.12f, 0.5f, 0.88f, 0.06f, ink);
+      const float pole = std::atan2(0.38f, 0.3f);  // from a meridian's centre to the poles
+      arc(0.8f, 0.5f, 0.484f, kTwoPi / 2 - pole, kTwoPi / 2 + pole, 0.05f, ink);
+      arc(0.2f, 0.5f, 0.484f, -pole, pole, 0.05f, ink);
+      break;
+    }
+    case engine::UIIcon::Shape::Exit:
+      // A door frame open on the right, and the way out through it.
+      stroke(0.2f, 0.15f, 0.2f, 0.85f, 0.09f, ink);
+      stroke(0.2f, 0.15f, 0.55f, 0.15f, 0.09f, ink);
+      stroke(0.2f, 0.85f, 0.55f, 0.85f, 0.09f, ink);
+      stroke(0.38f, 0.5f, 0.72f, 0.5f, 0.1f, ink);
+      poly({{0.68f, 0.3f}, {0.9f, 0.5f}, {0.68f, 0.7f}}, ink);
+      break;
+    case engine::UIIcon::Shape::Vip:
+      // A crown: its band and three points.
+      box01(0.14f, 0.6f, 0.86f, 0.8f, 0.03f, ink);
+      poly({{0.14f, 0.62f}, {0.14f, 0.28f}, {0.4f, 0.62f}}, ink);
+      poly({{0.32f, 0.62f}, {0.5f, 0.2f}, {0.68f, 0.62f}}, ink);
+      poly({{0.6f, 0.62f}, {0.86f, 0.28f}, {0.86f, 0.62f}}, ink);
+      circle(0.14f, 0.26f, 0.05f, ink);
+      circle(0.5f, 0.18f, 0.05f, ink);
+      circle(0.86f, 0.26f, 0.05f, ink);
+      break;
+    case engine::UIIcon::Shape::NoAds:
+      // A screen struck through inside a ring.
+      box01(0.3f, 0.36f, 0.7f, 0.64f, 0.03f, ink);
+      arc(0.5f, 0.5f, 0.38f, 0, kTwoPi, 0.09f, ink);
+      stroke(0.23f, 0.23f, 0.77f, 0.77f, 0.09f, ink);
+      break;
+    case engine::UIIcon::Shape::Sound:
+      box01(0.12f, 0.38f, 0.3f, 0.62f, 0.02f, ink);
+      poly({{0.28f, 0.38f}, {0.52f, 0.18f}, {0.52f, 0.82f}, {0.28f, 0.62f}}, ink);
+      arc(0.52f, 0.5f, 0.16f, -kTwoPi / 8, kTwoPi / 8, 0.06f, ink);
+      arc(0.52f, 0.5f, 0.3f, -kTwoPi / 7, kTwoPi / 7, 0.06f, ink);
+      break;
+    case engine::UIIcon::Shape::Back:
+      poly({{0.12f, 0.5f}, {0.48f, 0.18f}, {0.48f, 0.82f}}, ink);
+      box01(0.44f, 0.4f, 0.86f, 0.6f, 0.02f, ink);
+      break;
+    case engine::UIIcon::Shape::Next:
+      poly({{0.88f, 0.5f}, {0.52f, 0.18f}, {0.52f, 0.82f}}, ink);
+      box01(0.14f, 0.4f, 0.56f, 0.6f, 0.02f, ink);
+      break;
+    case engine::UIIcon::Shape::Retry: {
+      // Round again: most of a circle, its arrow-head at the open end.
+      const float a1 = kTwoPi * 0.92f;
+      arc(0.5f, 0.52f, 0.32f, kTwoPi * 0.12f, a1, 0.1f, ink);
+      const float ex = 0.5f + 0.32f * std::cos(a1), ey = 0.52f + 0.32f * std::sin(a1);
+      poly({{ex - 0.16f, ey - 0.1f}, {ex + 0.12f, ey - 0.14f}, {ex + 0.02f, ey + 0.14f}}, ink);
+      break;
+    }
+    case engine::UIIcon::Shape::Video:
+      box01(0.1f, 0.28f, 0.64f, 0.72f, 0.08f, ink);
+      poly({{0.62f, 0.5f}, {0.9f, 0.28f}, {0.9f, 0.72f}}, ink);
+      break;
+    case engine::UIIcon::Shape::Coins:
+      circle(0.5f, 0.5f, 0.4f, ink);
+      arc(0.5f, 0.5f, 0.29f, 0, kTwoPi, 0.05f, Color(0, 0, 0, color.a * 0.3f));
+      box01(0.45f, 0.3f, 0.55f, 0.7f, 0.02f, Color(0, 0, 0, color.a * 0.3f));
+      break;
+    case engine::UIIcon::Shape::Bullets:
+      // Two cartridges side by side.
+      for (float u : {0.3f, 0.64f}) {
+        box01(u - 0.12f, 0.42f, u + 0.12f, 0.88f, 0.02f, ink);
+        poly({{u - 0.12f, 0.42f}, {u - 0.09f, 0.26f}, {u, 0.12f}, {u + 0.09f, 0.26f}, {u + 0.12f, 0.42f}}, ink);
+        box01(u - 0.12f, 0.44f, u + 0.12f, 0.49f, 0, hollow);
+      }
+      break;
+    case engine::UIIcon::Shape::Kills:
+      // A skull.
+      circle(0.5f, 0.42f, 0.32f, ink);
+      box01(0.32f, 0.56f, 0.68f, 0.86f, 0.05f, ink);
+      circle(0.37f, 0.44f, 0.09f, hollow);
+      circle(0.63f, 0.44f, 0.09f, hollow);
+      poly({{0.5f, 0.56f}, {0.45f, 0.66f}, {0.55f, 0.66f}}, hollow);
+      box01(0.41f, 0.76f, 0.45f, 0.86f, 0, hollow);
+      box01(0.55f, 0.76f, 0.59f, 0.86f, 0, hollow);
+      break;
+  }
 }

@@ -19,6 +19,7 @@ class GameObject;
 class Graphic;
 class Selectable;
 class Toggle;
+class UIIcon;
 class UIImage;
 class RawImage;
 class UIText;
@@ -32,7 +33,7 @@ class InterfaceView {
   // What was drawn, for tests and the smoke test's record of a frame.
   struct Drawn {
     std::string object;  // the element's object name
-    std::string kind;    // "image", "raw", "text", "caption", "toggle"
+    std::string kind;    // "image", "raw", "text", "caption", "toggle", "icon"
     SDL_FRect rect;      // in pixels, top-left origin
     std::string text;
     engine::Color color;
@@ -73,6 +74,7 @@ class InterfaceView {
   void DrawRawImage(Painter& painter, const engine::RawImage& image, const SDL_FRect& rect, engine::Color color);
   void DrawText(Painter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
                 engine::Color color);
+  void DrawIcon(Painter& painter, const engine::UIIcon& icon, const SDL_FRect& rect, engine::Color color);
   void DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect, float scale);
   void Note(const engine::GameObject& object, const char* kind, const SDL_FRect& rect, const std::string& text,
             engine::Color color);

@@ -64,6 +64,14 @@ GameObject& DimmedPage(GameObject& parent, const std::string& name, Color dim, e
   return page;
 }
 
+engine::UIIcon& Icon(GameObject& parent, const std::string& name, engine::UIIcon::Shape shape, engine::Vector2 anchor,
+                     engine::Vector2 position, float side, Color color) {
+  GameObject& g = engine::CenteredChild(parent, name, anchor, position, {side, side});
+  auto& icon = g.AddComponent<engine::UIIcon>(shape);
+  icon.color = color;
+  return icon;
+}
+
 engine::Button& LabelledButton(GameObject& parent, const std::string& name, engine::Vector2 anchor,
                                engine::Vector2 position, engine::Vector2 size, Color color, const std::string& text,
                                int fontSize) {

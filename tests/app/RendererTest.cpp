@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "tests/support/EngineFixture.h"
@@ -309,6 +310,50 @@ TEST_F(RendererTest, TheDisplayFaceSetsTitlesApartFromTheBody) {
   title.face = FontFace::Display;
   Draw();
   EXPECT_NE(inkWidth(), bodyInk) << "changing the face alone repaints the text in it";
+}
+
+TEST_F(RendererTest, EveryIconIsDrawnInsideItsSquareAndNoTwoAlike) {
+  // A grid of 64-unit cells, each icon in a wide rectangle: it is fitted to the square in the
+  // middle.
+  constexpr float kCell = 64;
+  std::vector<UIIcon*> icons;
+  for (int i = 0; i < UIIcon::kShapes; ++i) {
+    const float x = static_cast<float>(i % 5) * kCell, y = static_cast<float>(i / 5) * kCell;
+    auto& icon = Element("Icon" + std::to_string(i), *canvas_, {x - 16, y + 8, kCell + 32, kCell - 16})
+                     .AddComponent<UIIcon>(static_cast<UIIcon::Shape>(i));
+    icon.color = Color::white();
+    icons.push_back(&icon);
+  }
+  Draw();
+  std::vector<std::vector<bool>> inks;
+  for (int i = 0; i < UIIcon::kShapes; ++i) {
+    SCOPED_TRACE("icon " + std::to_string(i));
+    const float x0 = static_cast<float>(i % 5) * kCell, y0 = static_cast<float>(i / 5) * kCell;
+    std::vector<bool> ink;
+    int inside = 0, outside = 0;
+    for (float y = y0; y < y0 + kCell; y += 1) {
+      for (float x = x0; x < x0 + kCell; x += 1) {
+        const bool lit = At(x, y).r > 0.5f;
+        // The fitted square is 48 units high, centred in the cell.
+        const bool inSquare = x >= x0 + 8 && x < x0 + 56 && y >= y0 + 8 && y < y0 + 56;
+        (inSquare ? inside : outside) += lit ? 1 : 0;
+        ink.push_back(lit);
+      }
+    }
+    EXPECT_GT(inside, 48 * 48 / 12) << "the shape has body";
+    EXPECT_LT(inside, 48 * 48 * 3 / 4) << "and is not a filled square";
+    EXPECT_EQ(outside, 0) << "nothing outside the square";
+    for (std::size_t j = 0; j < inks.size(); ++j) {
+      std::size_t differ = 0;
+      for (std::size_t k = 0; k < ink.size(); ++k) differ += ink[k] != inks[j][k] ? 1 : 0;
+      EXPECT_GT(differ, 48u * 48u / 20) << "against icon " << j;
+    }
+    inks.push_back(ink);
+  }
+  // An icon takes its element's colour and opacity.
+  icons[0]->color = Color(1, 0, 0, 0.5f);
+  Draw();
+  EXPECT_COLOR(At(8 + 48 * 0.3f, 8 + 24), Color(0.5f, 0, 0));
 }
 
 TEST_F(RendererTest, WorldShapesAreSeenThroughTheCameraAndClippedAtTheNearPlane) {
