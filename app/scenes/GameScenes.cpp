@@ -9,7 +9,6 @@
 #include "app/scenes/LevelPages.h"
 #include "app/scenes/MenuOptionPages.h"
 #include "app/scenes/MenuPage.h"
-#include "app/scenes/MenuWorld.h"
 #include "app/scenes/TouchPads.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -94,7 +93,6 @@ GameObject& Segment(Scene& scene, int i) {
 
 void GameScenes::BuildMenu(Scene& scene, const GameSceneOptions& options) {
   scene.CreateObject("MenuHandler").AddComponent<MenuHandler>();
-  MenuWorld::Build(scene);
   scene.CreateObject("MenuPage").AddComponent<MenuPage>();
   MenuOptionPages::Build(scene);
   HouseAdContent::BuildMenuPromotions(scene, options.miniGames);

@@ -6,7 +6,6 @@
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/HouseAdContent.h"
 #include "app/scenes/InterfaceParts.h"
-#include "app/scenes/MenuWorld.h"
 #include "app/scenes/ServiceWiring.h"
 #include "app/scenes/SocialContent.h"
 #include "app/scenes/StartupSplash.h"
@@ -115,7 +114,6 @@ void BuildStartup(Scene& scene, const AppOptions& options) {
   // now, while the scene is built and wakes, rather than in front of the probe.
   engine::WebRequest::Prestart();
   // Not a service: it goes with the scene.
-  MenuWorld::Build(scene);
   scene.CreateObject("StartupSplash").AddComponent<StartupSplash>();
   auto& hubObject = scene.CreateObject("PluginManager");
   auto& hub = hubObject.AddComponent<PluginManager>();
