@@ -9,7 +9,7 @@ packages=(
   libbullet-dev
   clang libclang-rt-14-dev clang-format-19
   mono-mcs mono-runtime
-  libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core libstb-dev xvfb
+  libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core fonts-dejavu-extra libstb-dev xvfb
   libepoxy-dev libgl1-mesa-dri libglx-mesa0 libegl1
   libopenh264-dev
   util-linux time jq

@@ -20,7 +20,9 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 
 using engine::Color;
@@ -32,6 +34,23 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 
 Color Multiply(Color a, Color b) { return a * b; }
+
+// The colour lit (k above 1) or shaded (below 1), its opacity kept.
+Color Shade(Color c, float k) {
+  return Color(std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f), std::clamp(c.b * k, 0.0f, 1.0f), c.a);
+}
+
+bool PlainShape(const engine::UIImage& image) {
+  return !(image.sprite() && image.sprite()->texture()) &&
+         (image.type != engine::UIImage::Type::Filled || image.fillAmount() >= 1.0f);
+}
+
+const engine::Selectable* ActiveControl(const GameObject& object) {
+  for (const auto* s : object.GetComponents<engine::Selectable>()) {
+    if (s->isActiveAndEnabled()) return s;
+  }
+  return nullptr;
+}
 
 // The clip of the masks at and above the object, in pixels; nullopt when none clips.
 std::optional<SDL_Rect> MaskClip(const GameObject& object, float scale, float screenHeight, bool& empty) {
@@ -112,15 +131,51 @@ SDL_FRect InterfaceView::CanvasFrame::ToPixels(const Rect& r) const {
   return {r.x * scale, screenHeight - (r.y + r.height) * scale, r.width * scale, r.height * scale};
 }
 
-Color InterfaceView::StateTint(const engine::Selectable& control) {
-  if (!control.IsInteractable()) return {0.78f, 0.78f, 0.78f, 0.5f};
-  const engine::EventSystem* events = engine::EventSystem::current();
-  if (events) {
-    if (events->pressed() == &control && events->hovered() == &control) return {0.78f, 0.78f, 0.78f, 1};
-    if (events->hovered() == &control && !events->pressed()) return {0.96f, 0.96f, 0.96f, 1};
+InterfaceView::State InterfaceView::StateOf(const engine::Selectable& control) {
+  if (!control.IsInteractable()) return State::Disabled;
+  if (control.ShowingPress()) return State::Pressed;
+  if (const engine::EventSystem* events = engine::EventSystem::current()) {
+    if (events->pressed() == &control && events->hovered() == &control) return State::Pressed;
+    if (events->hovered() == &control && !events->pressed()) return State::Hovered;
+    if (events->focused() == &control) return State::Focused;
   }
-  return Color::white();
+  return State::Normal;
 }
+
+Color InterfaceView::StateTint(const engine::Selectable& control) {
+  switch (StateOf(control)) {
+    case State::Disabled: return {0.78f, 0.78f, 0.78f, 0.5f};
+    case State::Pressed: return {0.78f, 0.78f, 0.78f, 1};
+    case State::Hovered: return {0.96f, 0.96f, 0.96f, 1};
+    default: return Color::white();
+  }
+}
+
+const engine::ShapeStyle* InterfaceView::StyleOf(const GameObject& object) {
+  if (const auto* own = object.GetComponent<engine::UIStyle>(); own && own->isActiveAndEnabled()) return &own->style;
+  static const engine::ShapeStyle kControl = engine::ShapeStyle::Control();
+  if (!ActiveControl(object)) return nullptr;
+  const auto* image = object.GetComponent<engine::UIImage>();
+  return image && PlainShape(*image) ? &kControl : nullptr;
+}
+
+namespace {
+
+// How far down a press has moved the face the object lies on, in pixels: the nearest control
+// above it decides.
+float PressOffset(const GameObject& object, float scale) {
+  for (const engine::Transform* t = object.transform().parent(); t; t = t->parent()) {
+    const GameObject& g = t->gameObject();
+    const engine::Selectable* control = ActiveControl(g);
+    if (!control) continue;
+    if (InterfaceView::StateOf(*control) != InterfaceView::State::Pressed) return 0;
+    const engine::ShapeStyle* style = InterfaceView::StyleOf(g);
+    return style ? style->depth * scale : 0;
+  }
+  return 0;
+}
+
+}  // namespace
 
 void InterfaceView::Note(const GameObject& object, const char* kind, const SDL_FRect& rect, const std::string& text,
                          Color color) {
@@ -181,6 +236,14 @@ std::uint64_t InterfaceView::Signature(float screenHeight) {
       for (const auto* s : object->GetComponents<engine::Selectable>()) {
         d.Add(static_cast<std::uint64_t>(s->isActiveAndEnabled()));
         d.Add(StateTint(*s));
+        d.Add(static_cast<std::uint64_t>(StateOf(*s)));
+      }
+      if (const auto* style = object->GetComponent<engine::UIStyle>()) {
+        const engine::ShapeStyle& st = style->style;
+        d.Add(static_cast<std::uint64_t>(style->isActiveAndEnabled()));
+        for (float f : {st.cornerRadius, st.depth, st.shadow, st.bevel, st.outlineWidth}) d.Add(f);
+        d.Add(st.shadowColor);
+        d.Add(st.outlineColor);
       }
       for (const auto& component : object->components()) {
         const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
@@ -208,6 +271,9 @@ std::uint64_t InterfaceView::Signature(float screenHeight) {
           d.Add(static_cast<std::uint64_t>(text->fontSize));
           d.Add(static_cast<std::uint64_t>(text->alignment));
           d.Add(static_cast<std::uint64_t>(text->wrap));
+          d.Add(static_cast<std::uint64_t>(text->face));
+        } else if (const auto* icon = dynamic_cast<const engine::UIIcon*>(graphic)) {
+          d.Add(static_cast<std::uint64_t>(icon->shape));
         }
       }
       if (const auto* dropdown = object->GetComponent<engine::Dropdown>()) d.Add(dropdown->shownText());
@@ -251,13 +317,13 @@ void InterfaceView::DrawElement(Painter& painter, GameObject& object, const Canv
   if (rect.w <= 0 || rect.h <= 0) return;
   painter.SetClip(clip);
 
-  const engine::Selectable* control = nullptr;
-  for (const auto* s : object.GetComponents<engine::Selectable>()) {
-    if (s->isActiveAndEnabled()) {
-      control = s;
-      break;
-    }
-  }
+  const engine::Selectable* control = ActiveControl(object);
+  const State state = control ? StateOf(*control) : State::Normal;
+  const engine::ShapeStyle* style = StyleOf(object);
+  // What lies on a pressed control's face goes down with it; the recorded rectangle stays.
+  SDL_FRect shown = rect;
+  shown.y += PressOffset(object, frame.scale);
+  bool styled = false;  // the style finishes the first plain picture
   bool tinted = false;  // a control's first graphic shows its state
   for (const auto& component : object.components()) {
     const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
@@ -270,13 +336,30 @@ void InterfaceView::DrawElement(Painter& painter, GameObject& object, const Canv
     }
     if (color.a <= 0.002f) continue;
     if (const auto* image = dynamic_cast<const engine::UIImage*>(graphic)) {
-      DrawImage(painter, *image, rect, color);
+      if (style && !styled && PlainShape(*image)) {
+        DrawStyledShape(painter, *style, shown, frame.scale, color, state);
+        styled = true;
+      } else {
+        DrawImage(painter, *image, shown, color);
+      }
       Note(object, "image", rect, "", color);
     } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(graphic)) {
-      DrawRawImage(painter, *raw, rect, color);
+      DrawRawImage(painter, *raw, shown, color);
       Note(object, "raw", rect, "", color);
+    } else if (const auto* icon = dynamic_cast<const engine::UIIcon*>(graphic)) {
+      DrawIcon(painter, *icon, shown, color);
+      Note(object, "icon", rect, "", color);
     } else if (const auto* text = dynamic_cast<const engine::UIText*>(graphic)) {
-      DrawText(painter, *text, rect, frame.scale * placement.scale.y, color);
+      if (const auto* own = object.GetComponent<engine::UIStyle>();
+          own && own->isActiveAndEnabled() && own->style.shadow > 0) {
+        // Letters casting a shadow: the same text, dark, down and to the right.
+        const float off = std::max(1.0f, std::round(own->style.shadow * frame.scale * 0.5f));
+        Color dark = own->style.shadowColor;
+        dark.a *= color.a;
+        DrawText(painter, *text, {shown.x + off, shown.y + off, shown.w, shown.h}, frame.scale * placement.scale.y,
+                 dark);
+      }
+      DrawText(painter, *text, shown, frame.scale * placement.scale.y, color);
       Note(object, "text", rect, text->text(), color);
     }
   }
@@ -295,8 +378,50 @@ void InterfaceView::DrawElement(Painter& painter, GameObject& object, const Canv
   }
   if (const auto* toggle = object.GetComponent<engine::Toggle>();
       toggle && toggle->isActiveAndEnabled() && !toggle->graphic.Get()) {
-    DrawToggleMark(painter, *toggle, rect);
+    DrawToggleMark(painter, *toggle, rect, frame.scale);
     Note(object, "toggle", rect, toggle->isOn() ? "on" : "off", Color::white());
+  }
+}
+
+void InterfaceView::DrawStyledShape(Painter& painter, const engine::ShapeStyle& style, const SDL_FRect& rect,
+                                    float scale, Color color, State state) {
+  const float radius = style.cornerRadius * scale;
+  // A disabled control lies flat: no thickness, no shadow.
+  const bool flat = state == State::Disabled;
+  const float depth = flat ? 0 : std::round(style.depth * scale);
+  const bool pressed = state == State::Pressed;
+  // See-through faces (a page fading in) let less of the shadow through, so it fades with them.
+  const float cover = color.a * color.a;
+  if (!flat && style.shadow > 0 && style.shadowColor.a > 0) {
+    const float reach = style.shadow * scale * (pressed ? 0.4f : 1.0f);
+    Color shade = style.shadowColor;
+    shade.a *= cover / 3;
+    // Three widening layers make a soft edge.
+    for (int i = 1; i <= 3; ++i) {
+      const float spread = reach * static_cast<float>(i) / 3;
+      SDL_FRect s{rect.x - spread / 2, rect.y + depth + reach * 0.6f - spread / 2, rect.w + spread, rect.h + spread};
+      painter.FillRoundedRect(s, radius + spread / 2, shade, shade);
+    }
+  }
+  SDL_FRect face = rect;
+  if (depth > 0) {
+    // The base shows below the face as its thickness; a press brings the face down onto it.
+    Color base = Shade(color, 0.55f);
+    base.a = cover;
+    painter.FillRoundedRect(
+        {rect.x, rect.y + rect.h - std::max(radius, depth), rect.w, std::max(radius, depth) + depth}, radius, base,
+        base);
+    if (pressed) face.y += depth;
+  }
+  const Color top = Shade(color, 1 + style.bevel), bottom = Shade(color, 1 - style.bevel);
+  painter.FillRoundedRect(face, radius, top, bottom);
+  const float rim = style.outlineWidth * scale;
+  if (rim > 0.5f && style.outlineColor.a > 0 && color.a >= 0.99f && face.h > 2 * rim && face.w > 2 * rim) {
+    // A light rim: the edge lit over the face, the inside painted again within it.
+    painter.FillRoundedRect(face, radius, style.outlineColor, style.outlineColor);
+    const float t0 = rim / face.h, t1 = 1 - t0;
+    painter.FillRoundedRect({face.x + rim, face.y + rim, face.w - 2 * rim, face.h - 2 * rim},
+                            std::max(0.0f, radius - rim), Color::Lerp(top, bottom, t0), Color::Lerp(top, bottom, t1));
   }
 }
 
@@ -381,16 +506,22 @@ void InterfaceView::DrawRawImage(Painter& painter, const engine::RawImage& image
 void InterfaceView::DrawText(Painter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
                              Color color) {
   int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * pixelScale));
-  painter.Text(text.text(), px, rect, text.alignment, text.wrap, color);
+  painter.Text(text.text(), px, rect, text.alignment, text.wrap, color, text.face);
 }
 
-void InterfaceView::DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect) {
+void InterfaceView::DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect, float scale) {
   float alpha = engine::CanvasGroup::EffectiveAlpha(toggle.gameObject());
   float side = std::min(rect.h, 28.0f) * 0.8f;
   SDL_FRect box{rect.x + (rect.h - side) / 2, rect.y + (rect.h - side) / 2, side, side};
   Color tint = StateTint(toggle);
-  painter.FillRect(box, Color(1, 1, 1, alpha) * tint);
-  painter.OutlineRect(box, Color(0.2f, 0.2f, 0.2f, alpha), std::max(1.0f, side / 12));
+  // A small box in the controls' finish: rounded, raised, sunk while pressed.
+  engine::ShapeStyle boxStyle = engine::ShapeStyle::Control();
+  boxStyle.cornerRadius = side / 4 / std::max(scale, 0.01f);
+  boxStyle.depth = std::min(boxStyle.depth, side / 8 / std::max(scale, 0.01f));
+  boxStyle.outlineColor = Color(0.2f, 0.2f, 0.2f, 1);
+  const State state = StateOf(toggle);
+  DrawStyledShape(painter, boxStyle, box, scale, Color(1, 1, 1, alpha) * tint, state);
+  if (state == State::Pressed) box.y += std::round(boxStyle.depth * scale);
   if (!toggle.isOn()) return;
   // A tick: two strokes as thin quads.
   const float t = std::max(1.5f, side / 8);
@@ -403,4 +534,136 @@ void InterfaceView::DrawToggleMark(Painter& painter, const engine::Toggle& toggl
   };
   stroke({box.x + side * 0.2f, box.y + side * 0.55f}, {box.x + side * 0.42f, box.y + side * 0.78f});
   stroke({box.x + side * 0.42f, box.y + side * 0.78f}, {box.x + side * 0.82f, box.y + side * 0.25f});
+}
+
+void InterfaceView::DrawIcon(Painter& painter, const engine::UIIcon& icon, const SDL_FRect& rectIn, Color color) {
+  const SDL_FRect box = FitAspect(rectIn, 1);
+  const float side = box.w;
+  if (side < 2) return;
+  // Shapes in the unit square (u right, v down), drawn with convex pieces.
+  auto at = [&](float u, float v) { return SDL_FPoint{box.x + u * side, box.y + v * side}; };
+  auto poly = [&](std::initializer_list<SDL_FPoint> unit, Color c) {
+    SDL_FPoint p[12];
+    int n = 0;
+    for (const SDL_FPoint& q : unit) {
+      if (n < 12) p[n++] = at(q.x, q.y);
+    }
+    painter.FillPolygon(p, n, c);
+  };
+  auto box01 = [&](float u0, float v0, float u1, float v1, float radius, Color c) {
+    painter.FillRoundedRect({box.x + u0 * side, box.y + v0 * side, (u1 - u0) * side, (v1 - v0) * side}, radius * side,
+                            c, c);
+  };
+  auto circle = [&](float u, float v, float r, Color c) { painter.FillCircle(at(u, v), r * side, c); };
+  auto stroke = [&](float u0, float v0, float u1, float v1, float width, Color c) {
+    const SDL_FPoint a = at(u0, v0), b = at(u1, v1);
+    const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return;
+    const float nx = -dy / len * width * side / 2, ny = dx / len * width * side / 2;
+    SDL_FPoint quad[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    painter.FillPolygon(quad, 4, c);
+  };
+  // An arc of a circle as short strokes, from angle a0 to a1 (radians, screen space).
+  auto arc = [&](float u, float v, float r, float a0, float a1, float width, Color c) {
+    const int steps = std::max(6, static_cast<int>(std::fabs(a1 - a0) / kTwoPi * 36));
+    for (int i = 0; i < steps; ++i) {
+      const float t0 = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps);
+      const float t1 = a0 + (a1 - a0) * static_cast<float>(i + 1) / static_cast<float>(steps);
+      stroke(u + r * std::cos(t0), v + r * std::sin(t0), u + r * std::cos(t1), v + r * std::sin(t1), width, c);
+      circle(u + r * std::cos(t1), v + r * std::sin(t1), width / 2, c);  // round joints
+    }
+  };
+  const Color ink = color;
+  Color hollow = Color(0, 0, 0, color.a * 0.85f);  // holes cut into a shape (eyes, a coin's rim)
+  switch (icon.shape) {
+    case engine::UIIcon::Shape::Pause:
+      box01(0.22f, 0.16f, 0.42f, 0.84f, 0.05f, ink);
+      box01(0.58f, 0.16f, 0.78f, 0.84f, 0.05f, ink);
+      break;
+    case engine::UIIcon::Shape::Language: {
+      // A globe: its rim, the equator and two parallels, the middle meridian and two curved ones.
+      arc(0.5f, 0.5f, 0.38f, 0, kTwoPi, 0.08f, ink);
+      stroke(0.12f, 0.5f, 0.88f, 0.5f, 0.06f, ink);
+      stroke(0.19f, 0.3f, 0.81f, 0.3f, 0.05f, ink);
+      stroke(0.19f, 0.7f, 0.81f, 0.7f, 0.05f, ink);
+      stroke(0.5f, 0.12f, 0.5f, 0.88f, 0.06f, ink);
+      const float pole = std::atan2(0.38f, 0.3f);  // from a meridian's centre to the poles
+      arc(0.8f, 0.5f, 0.484f, kTwoPi / 2 - pole, kTwoPi / 2 + pole, 0.05f, ink);
+      arc(0.2f, 0.5f, 0.484f, -pole, pole, 0.05f, ink);
+      break;
+    }
+    case engine::UIIcon::Shape::Exit:
+      // A door frame open on the right, and the way out through it.
+      stroke(0.2f, 0.15f, 0.2f, 0.85f, 0.09f, ink);
+      stroke(0.2f, 0.15f, 0.55f, 0.15f, 0.09f, ink);
+      stroke(0.2f, 0.85f, 0.55f, 0.85f, 0.09f, ink);
+      stroke(0.38f, 0.5f, 0.72f, 0.5f, 0.1f, ink);
+      poly({{0.68f, 0.3f}, {0.9f, 0.5f}, {0.68f, 0.7f}}, ink);
+      break;
+    case engine::UIIcon::Shape::Vip:
+      // A crown: its band and three points.
+      box01(0.14f, 0.6f, 0.86f, 0.8f, 0.03f, ink);
+      poly({{0.14f, 0.62f}, {0.14f, 0.28f}, {0.4f, 0.62f}}, ink);
+      poly({{0.32f, 0.62f}, {0.5f, 0.2f}, {0.68f, 0.62f}}, ink);
+      poly({{0.6f, 0.62f}, {0.86f, 0.28f}, {0.86f, 0.62f}}, ink);
+      circle(0.14f, 0.26f, 0.05f, ink);
+      circle(0.5f, 0.18f, 0.05f, ink);
+      circle(0.86f, 0.26f, 0.05f, ink);
+      break;
+    case engine::UIIcon::Shape::NoAds:
+      // A screen struck through inside a ring.
+      box01(0.3f, 0.36f, 0.7f, 0.64f, 0.03f, ink);
+      arc(0.5f, 0.5f, 0.38f, 0, kTwoPi, 0.09f, ink);
+      stroke(0.23f, 0.23f, 0.77f, 0.77f, 0.09f, ink);
+      break;
+    case engine::UIIcon::Shape::Sound:
+      box01(0.12f, 0.38f, 0.3f, 0.62f, 0.02f, ink);
+      poly({{0.28f, 0.38f}, {0.52f, 0.18f}, {0.52f, 0.82f}, {0.28f, 0.62f}}, ink);
+      arc(0.52f, 0.5f, 0.16f, -kTwoPi / 8, kTwoPi / 8, 0.06f, ink);
+      arc(0.52f, 0.5f, 0.3f, -kTwoPi / 7, kTwoPi / 7, 0.06f, ink);
+      break;
+    case engine::UIIcon::Shape::Back:
+      poly({{0.12f, 0.5f}, {0.48f, 0.18f}, {0.48f, 0.82f}}, ink);
+      box01(0.44f, 0.4f, 0.86f, 0.6f, 0.02f, ink);
+      break;
+    case engine::UIIcon::Shape::Next:
+      poly({{0.88f, 0.5f}, {0.52f, 0.18f}, {0.52f, 0.82f}}, ink);
+      box01(0.14f, 0.4f, 0.56f, 0.6f, 0.02f, ink);
+      break;
+    case engine::UIIcon::Shape::Retry: {
+      // Round again: most of a circle, its arrow-head at the open end.
+      const float a1 = kTwoPi * 0.92f;
+      arc(0.5f, 0.52f, 0.32f, kTwoPi * 0.12f, a1, 0.1f, ink);
+      const float ex = 0.5f + 0.32f * std::cos(a1), ey = 0.52f + 0.32f * std::sin(a1);
+      poly({{ex - 0.16f, ey - 0.1f}, {ex + 0.12f, ey - 0.14f}, {ex + 0.02f, ey + 0.14f}}, ink);
+      break;
+    }
+    case engine::UIIcon::Shape::Video:
+      box01(0.1f, 0.28f, 0.64f, 0.72f, 0.08f, ink);
+      poly({{0.62f, 0.5f}, {0.9f, 0.28f}, {0.9f, 0.72f}}, ink);
+      break;
+    case engine::UIIcon::Shape::Coins:
+      circle(0.5f, 0.5f, 0.4f, ink);
+      arc(0.5f, 0.5f, 0.29f, 0, kTwoPi, 0.05f, Color(0, 0, 0, color.a * 0.3f));
+      box01(0.45f, 0.3f, 0.55f, 0.7f, 0.02f, Color(0, 0, 0, color.a * 0.3f));
+      break;
+    case engine::UIIcon::Shape::Bullets:
+      // Two cartridges side by side.
+      for (float u : {0.3f, 0.64f}) {
+        box01(u - 0.12f, 0.42f, u + 0.12f, 0.88f, 0.02f, ink);
+        poly({{u - 0.12f, 0.42f}, {u - 0.09f, 0.26f}, {u, 0.12f}, {u + 0.09f, 0.26f}, {u + 0.12f, 0.42f}}, ink);
+        box01(u - 0.12f, 0.44f, u + 0.12f, 0.49f, 0, hollow);
+      }
+      break;
+    case engine::UIIcon::Shape::Kills:
+      // A skull.
+      circle(0.5f, 0.42f, 0.32f, ink);
+      box01(0.32f, 0.56f, 0.68f, 0.86f, 0.05f, ink);
+      circle(0.37f, 0.44f, 0.09f, hollow);
+      circle(0.63f, 0.44f, 0.09f, hollow);
+      poly({{0.5f, 0.56f}, {0.45f, 0.66f}, {0.55f, 0.66f}}, hollow);
+      box01(0.41f, 0.76f, 0.45f, 0.86f, 0, hollow);
+      box01(0.55f, 0.76f, 0.59f, 0.86f, 0, hollow);
+      break;
+  }
 }

@@ -19,9 +19,11 @@ class GameObject;
 class Graphic;
 class Selectable;
 class Toggle;
+class UIIcon;
 class UIImage;
 class RawImage;
 class UIText;
+struct ShapeStyle;
 }  // namespace engine
 
 class Painter;
@@ -31,7 +33,7 @@ class InterfaceView {
   // What was drawn, for tests and the smoke test's record of a frame.
   struct Drawn {
     std::string object;  // the element's object name
-    std::string kind;    // "image", "raw", "text", "caption", "toggle"
+    std::string kind;    // "image", "raw", "text", "caption", "toggle", "icon"
     SDL_FRect rect;      // in pixels, top-left origin
     std::string text;
     engine::Color color;
@@ -48,8 +50,14 @@ class InterfaceView {
   bool record = false;
   const std::vector<Drawn>& drawn() const { return drawn_; }
 
+  // What a control shows: pressed while the pointer holds it down over it or just after a key
+  // or pad pressed it, hovered under a pointer, focused while the keys or a pad work it.
+  enum class State { Normal, Hovered, Focused, Pressed, Disabled };
+  static State StateOf(const engine::Selectable& control);
   // The state tint of a control's own graphic: disabled, pressed, hovered or normal.
   static engine::Color StateTint(const engine::Selectable& control);
+  // The finish of the element's plain-colour picture: its own style, a control's, or none.
+  static const engine::ShapeStyle* StyleOf(const engine::GameObject& object);
 
  private:
   struct CanvasFrame {
@@ -61,10 +69,13 @@ class InterfaceView {
   void DrawCanvas(Painter& painter, const engine::Canvas& canvas);
   void DrawElement(Painter& painter, engine::GameObject& object, const CanvasFrame& frame);
   void DrawImage(Painter& painter, const engine::UIImage& image, const SDL_FRect& rect, engine::Color color);
+  void DrawStyledShape(Painter& painter, const engine::ShapeStyle& style, const SDL_FRect& rect, float scale,
+                       engine::Color color, State state);
   void DrawRawImage(Painter& painter, const engine::RawImage& image, const SDL_FRect& rect, engine::Color color);
   void DrawText(Painter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
                 engine::Color color);
-  void DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect);
+  void DrawIcon(Painter& painter, const engine::UIIcon& icon, const SDL_FRect& rect, engine::Color color);
+  void DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect, float scale);
   void Note(const engine::GameObject& object, const char* kind, const SDL_FRect& rect, const std::string& text,
             engine::Color color);
 

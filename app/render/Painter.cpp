@@ -209,6 +209,39 @@ void Painter::FillCircle(SDL_FPoint centre, float radius, engine::Color color) {
   FillPolygon(points, segments, color);
 }
 
+void Painter::FillRoundedRect(const SDL_FRect& r, float radius, engine::Color top, engine::Color bottom) {
+  if (clipEmpty_ || r.w <= 0 || r.h <= 0 || !(Opaque(top) || Opaque(bottom))) return;
+  radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
+  BeginPixels();
+  const int y0 = std::max(FirstPixel(r.y), clipY0_), y1 = std::min(FirstPixel(r.y + r.h), clipY1_);
+  for (int y = y0; y < y1; ++y) {
+    const float cy = static_cast<float>(y) + 0.5f;
+    // How far into a corner's square the row is, and so how far in its edge starts.
+    float d = 0;
+    if (cy < r.y + radius) d = r.y + radius - cy;
+    if (cy > r.y + r.h - radius) d = cy - (r.y + r.h - radius);
+    const float inset = d > 0 ? radius - std::sqrt(std::max(0.0f, radius * radius - d * d)) : 0;
+    const float left = r.x + inset, right = r.x + r.w - inset;
+    if (right <= left) continue;
+    const float t = std::clamp((cy - r.y) / r.h, 0.0f, 1.0f);
+    unsigned alpha = 0;
+    const std::uint32_t argb = Pack(engine::Color::Lerp(top, bottom, t), alpha);
+    // Whole pixels inside, and the two edge pixels by how much of them is covered.
+    const int full0 = static_cast<int>(std::ceil(left)), full1 = static_cast<int>(std::floor(right));
+    auto partial = [&](int x, float cover) {
+      const auto a = static_cast<unsigned>(std::lround(static_cast<float>(alpha) * std::clamp(cover, 0.0f, 1.0f)));
+      if (a > 0) FillRow(y, x, x + 1, argb, a);
+    };
+    if (full0 > full1) {
+      partial(full1, right - left);
+      continue;
+    }
+    if (full1 > full0) FillRow(y, full0, full1, argb, alpha);
+    if (static_cast<float>(full0) > left) partial(full0 - 1, static_cast<float>(full0) - left);
+    if (right > static_cast<float>(full1)) partial(full1, right - static_cast<float>(full1));
+  }
+}
+
 void Painter::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, engine::Color tint) {
   if (!texture || !Visible(tint) || dst.w <= 0 || dst.h <= 0) return;
   SDL_Color c = ToSdl(tint);
@@ -236,11 +269,11 @@ void Painter::DrawTexturedPolygon(SDL_Texture* texture, const SDL_FPoint* points
 }
 
 SDL_FRect Painter::Text(const std::string& text, int pixelSize, const SDL_FRect& box, engine::TextAnchor anchor,
-                        bool wrap, engine::Color color) {
+                        bool wrap, engine::Color color, engine::FontFace face) {
   if (text.empty() || pixelSize <= 0 || !Visible(color)) return {0, 0, 0, 0};
   const engine::TextAlignment align = LineAlignment(anchor);
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.w))) : 0;
-  const TextCache::Block* block = texts_.Get(text, pixelSize, wrapWidth, align);
+  const TextCache::Block* block = texts_.Get(text, pixelSize, wrapWidth, align, face);
   if (!block) return {0, 0, 0, 0};
   const float w = static_cast<float>(block->width), h = static_cast<float>(block->height);
   float x = box.x;

@@ -49,6 +49,9 @@ class Painter {
   // A vertical gradient over the rectangle.
   void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom);
   void FillCircle(SDL_FPoint centre, float radius, engine::Color color);
+  // A rectangle with its corners rounded to `radius` (at most half its shorter side), in a
+  // vertical gradient from `top` to `bottom`; its left and right edges are smoothed.
+  void FillRoundedRect(const SDL_FRect& rect, float radius, engine::Color top, engine::Color bottom);
 
   // The part src (texture pixels, nullptr for all) of a texture stretched over dst, tinted.
   void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, engine::Color tint);
@@ -59,7 +62,7 @@ class Painter {
   // Text in a box: wrapped at the box's width when asked, placed by the anchor (which also
   // aligns its lines). Returns the drawn extent (empty when nothing was drawn).
   SDL_FRect Text(const std::string& text, int pixelSize, const SDL_FRect& box, engine::TextAnchor anchor, bool wrap,
-                 engine::Color color);
+                 engine::Color color, engine::FontFace face = engine::FontFace::Body);
 
   // Limits drawing to the rectangle; nullopt draws everywhere again.
   void SetClip(const std::optional<SDL_Rect>& clip);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "engine/Log.h"
 
@@ -47,6 +48,18 @@ std::string TextCache::FindFont() {
   return "";
 }
 
+std::string TextCache::FindDisplayFont() {
+  if (const char* env = std::getenv("DEADLANE_DISPLAY_FONT"); env && *env && std::filesystem::exists(env)) return env;
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/"}) {
+    for (const char* name : {"DejaVuSansCondensed-Bold.ttf", "DejaVuSans-Bold.ttf"}) {
+      std::error_code ec;
+      const std::string path = std::string(dir) + name;
+      if (std::filesystem::exists(path, ec)) return path;
+    }
+  }
+  return FindFont();
+}
+
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
   if (TTF_Init() != 0) {
     engine::Log::Warning(std::string("texts are not drawn: SDL_ttf did not start: ") + TTF_GetError());
@@ -55,42 +68,53 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
   ttfReady_ = true;
   fontPath_ = FindFont();
   if (fontPath_.empty()) engine::Log::Warning("texts are not drawn: no DejaVu font found (install fonts-dejavu-core)");
+  displayPath_ = fontPath_.empty() ? "" : FindDisplayFont();
 }
 
 TextCache::~TextCache() {
   for (auto& [key, block] : blocks_) SDL_DestroyTexture(block.texture);
-  for (auto& [size, font] : fonts_) {
-    if (font) TTF_CloseFont(font);
+  // A face that could not be opened shares the body face's font: each is closed once.
+  std::set<TTF_Font*> open;
+  for (auto& [key, font] : fonts_) {
+    if (font) open.insert(font);
   }
+  for (TTF_Font* font : open) TTF_CloseFont(font);
   if (ttfReady_) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int pixelSize) {
+TTF_Font* TextCache::Font(int pixelSize, engine::FontFace face) {
   if (!available()) return nullptr;
-  auto it = fonts_.find(pixelSize);
+  const std::pair<int, int> key{static_cast<int>(face), pixelSize};
+  auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-  if (!font) engine::Log::Warning("cannot open the font " + fontPath_ + ": " + TTF_GetError());
-  fonts_[pixelSize] = font;  // a failure is remembered, so it is not retried every frame
+  const std::string& path = face == engine::FontFace::Display && !displayPath_.empty() ? displayPath_ : fontPath_;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!font) engine::Log::Warning("cannot open the font " + path + ": " + TTF_GetError());
+  if (!font && face != engine::FontFace::Body) {
+    font = Font(pixelSize, engine::FontFace::Body);  // titles in the body face rather than none
+    fonts_[key] = font;
+    return font;
+  }
+  fonts_[key] = font;  // a failure is remembered, so it is not retried every frame
   return font;
 }
 
-int TextCache::LineHeight(int pixelSize) {
-  TTF_Font* font = Font(std::clamp(pixelSize, 1, kMaxPixelSize));
+int TextCache::LineHeight(int pixelSize, engine::FontFace face) {
+  TTF_Font* font = Font(std::clamp(pixelSize, 1, kMaxPixelSize), face);
   return font ? TTF_FontLineSkip(font) : pixelSize;
 }
 
 const TextCache::Block* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth,
-                                       engine::TextAlignment align) {
+                                       engine::TextAlignment align, engine::FontFace face) {
   if (text.empty() || pixelSize <= 0) return nullptr;
   pixelSize = std::min(pixelSize, kMaxPixelSize);
   wrapWidth = std::clamp(wrapWidth, 0, kMaxWrapWidth);
-  Key key{text, pixelSize, wrapWidth, static_cast<int>(align)};
+  Key key{text, pixelSize, wrapWidth, static_cast<int>(align), static_cast<int>(face)};
   if (auto it = blocks_.find(key); it != blocks_.end()) {
     it->second.lastUsed = frame_;
     return it->second.texture ? &it->second : nullptr;
   }
-  TTF_Font* font = Font(pixelSize);
+  TTF_Font* font = Font(pixelSize, face);
   if (!font) return nullptr;
   TTF_SetFontWrappedAlign(font, WrapAlign(align));
   const std::string bounded = Bounded(text);

@@ -1,7 +1,7 @@
 #pragma once
-// Texts as SDL textures, made with SDL2_ttf from the DejaVu font and kept while they are in
-// use: one white texture per string, pixel size, wrap width and line alignment, tinted when
-// drawn, so a text that only changes colour or opacity is not made again.
+// Texts as SDL textures, made with SDL2_ttf from the DejaVu fonts and kept while they are in
+// use: one white texture per string, face, pixel size, wrap width and line alignment, tinted
+// when drawn, so a text that only changes colour or opacity is not made again.
 
 #include <cstdint>
 #include <map>
@@ -35,9 +35,10 @@ class TextCache {
 
   // The text at a pixel size, wrapped at wrapWidth pixels (0: only at line breaks), its lines
   // aligned within the block; nullptr for empty text or when it cannot be made.
-  const Block* Get(const std::string& text, int pixelSize, int wrapWidth, engine::TextAlignment align);
+  const Block* Get(const std::string& text, int pixelSize, int wrapWidth, engine::TextAlignment align,
+                   engine::FontFace face = engine::FontFace::Body);
   // The height of one line at that size, in pixels.
-  int LineHeight(int pixelSize);
+  int LineHeight(int pixelSize, engine::FontFace face = engine::FontFace::Body);
   // Frees the texts that went unused for a while.
   void EndFrame();
 
@@ -45,15 +46,19 @@ class TextCache {
 
   // The font file: $DEADLANE_FONT, else DejaVu Sans where Debian installs it; "" when none.
   static std::string FindFont();
+  // The display face: $DEADLANE_DISPLAY_FONT, else DejaVu Sans Condensed Bold, else DejaVu Sans
+  // Bold, else the body face.
+  static std::string FindDisplayFont();
 
  private:
-  TTF_Font* Font(int pixelSize);
+  TTF_Font* Font(int pixelSize, engine::FontFace face);
 
-  using Key = std::tuple<std::string, int, int, int>;
+  using Key = std::tuple<std::string, int, int, int, int>;
   SDL_Renderer* renderer_;
   std::string fontPath_;
+  std::string displayPath_;
   bool ttfReady_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by face and pixel size
   std::map<Key, Block> blocks_;
   std::uint64_t frame_ = 1;
 };

@@ -271,6 +271,7 @@ void FocusNavigator::Update() {
   if (shown_ && valid && Input::GetKeyDown(KeyCode::Return) && !HasReturnShortcut(*current)) {
     auto* dropdown = dynamic_cast<engine::Dropdown*>(current);
     if (dropdown) dropdown_ = dropdown;
+    current->ShowPress();
     current->Click();
     return;
   }

@@ -119,7 +119,10 @@ void HudView::Awake() {
   barImage.color = Color(0, 0, 0, 0.45f);
   barImage.raycastTarget = false;
 
-  bullets_ = &Text(bar, "HudBullets", {0, 0.5f}, {24, 0}, {240, 50}, 28, TextAnchor::MiddleLeft);
+  // Each counter behind its icon.
+  bullets_ = &Text(bar, "HudBullets", {0, 0.5f}, {58, 0}, {206, 50}, 28, TextAnchor::MiddleLeft);
+  Icon(bullets_.Get()->gameObject(), "HudBulletsIcon", engine::UIIcon::Shape::Bullets, {0, 0.5f}, {-18, 0}, 28,
+       Color(1, 0.82f, 0.25f, 1));
   kills_ = &Text(bar, "HudKills", {0, 0.5f}, {270, 0}, {200, 50}, 28, TextAnchor::MiddleLeft);
   distance_ = &Text(bar, "HudDistance", {0.5f, 0.5f}, {0, 10}, {420, 40}, 28, TextAnchor::MiddleCenter);
   GameObject& track = AnchoredChild(bar, "HudProgressTrack", {0.5f, 0}, {0, 10}, {400, 10});
@@ -135,6 +138,9 @@ void HudView::Awake() {
   fillImage.raycastTarget = false;
   progress_ = &fillImage;
   coins_ = &Text(bar, "HudCoins", {1, 0.5f}, {-110, 0}, {260, 50}, 28, TextAnchor::MiddleRight);
+  Icon(coins_.Get()->gameObject(), "HudCoinsIcon", engine::UIIcon::Shape::Coins, {1, 0.5f}, {17, 0}, 26, kCoinGold);
+  Icon(kills_.Get()->gameObject(), "HudKillsIcon", engine::UIIcon::Shape::Kills, {0, 0.5f}, {-18, 0}, 28,
+       Color(0.9f, 0.9f, 0.85f, 1));
   // Under the coins, what this level's kills will pay on its complete page.
   payout_ = &Text(root, "HudPayout", {1, 1}, {-110, -78}, {260, 36}, 24, TextAnchor::UpperRight);
   payout_.Get()->color = kCoinGold;
@@ -156,6 +162,9 @@ void HudView::Awake() {
   pause.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.9f);
   Text(pause, "PauseLabel", {0.5f, 0.5f}, {0, 0}, {56, 56}, 26, TextAnchor::MiddleCenter).SetText("II");
   pause.GetComponentInChildren<UIText>()->color = Color(0.1f, 0.1f, 0.1f, 1);
+  // The bars are drawn as the icon; the label's "II" stays for what reads the page's texts.
+  pause.GetComponentInChildren<UIText>()->SetEnabled(false);
+  Icon(pause, "PauseIcon", engine::UIIcon::Shape::Pause, {0.5f, 0.5f}, {0, 0}, 30, Color(0.1f, 0.1f, 0.1f, 1));
   pause.AddComponent<engine::Button>().onClick.ConnectForever([] {
     if (GameManager* manager = GameManager::instance) manager->ShowPausePaeg();
   });
@@ -215,11 +224,14 @@ void HudView::Arrange(bool narrow) {
   if (narrow) {
     place(kills->gameObject(), {1, 1}, {-24, -78});
     kills->alignment = TextAnchor::UpperRight;
+    // Set to the right, the count's words start anywhere in its box: its icon stands aside.
+    if (engine::Transform* icon = kills->transform().Find("HudKillsIcon")) icon->gameObject().SetActive(false);
     place(distance->gameObject(), {0.5f, 1}, {0, -118});
     place(track, {0.5f, 1}, {0, -164});
   } else {
     place(kills->gameObject(), {0, 0.5f}, {270, 0});
     kills->alignment = TextAnchor::MiddleLeft;
+    if (engine::Transform* icon = kills->transform().Find("HudKillsIcon")) icon->gameObject().SetActive(true);
     place(distance->gameObject(), {0.5f, 0.5f}, {0, 10});
     place(track, {0.5f, 0}, {0, 10});
   }

@@ -8,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 
 using engine::AnchoredChild;
@@ -48,6 +49,8 @@ engine::UIText& GameTitle(GameObject& root, const std::string& name) {
   auto& title = engine::AnchoredText(root, name, {0.5f, 0.5f}, {0, 170}, {900, 120}, 96,
                                      engine::TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1));
   title.SetText("DEADLANE");
+  title.face = engine::FontFace::Display;
+  title.gameObject().AddComponent<engine::UIStyle>(engine::ShapeStyle::Logo());
   return title;
 }
 
@@ -57,7 +60,16 @@ GameObject& DimmedPage(GameObject& parent, const std::string& name, Color dim, e
   page.AddComponent<engine::UIImage>().color = dim;
   panel = &AnchoredChild(page, name + "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
   panel->AddComponent<engine::UIImage>().color = panelColor;
+  panel->AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
   return page;
+}
+
+engine::UIIcon& Icon(GameObject& parent, const std::string& name, engine::UIIcon::Shape shape, engine::Vector2 anchor,
+                     engine::Vector2 position, float side, Color color) {
+  GameObject& g = engine::CenteredChild(parent, name, anchor, position, {side, side});
+  auto& icon = g.AddComponent<engine::UIIcon>(shape);
+  icon.color = color;
+  return icon;
 }
 
 engine::Button& LabelledButton(GameObject& parent, const std::string& name, engine::Vector2 anchor,
@@ -66,6 +78,7 @@ engine::Button& LabelledButton(GameObject& parent, const std::string& name, engi
   GameObject& g = engine::CenteredChild(parent, name, anchor, position, size);
   g.AddComponent<engine::UIImage>().color = color;
   engine::UIText& label = engine::StretchedText(g, "Label", fontSize, engine::TextAnchor::MiddleCenter, Color::white());
+  label.face = engine::FontFace::Display;
   if (LocalizedText::IsWords(text)) {
     LocalizedText::Bind(label, text);
   } else {

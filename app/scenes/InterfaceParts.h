@@ -9,6 +9,7 @@
 #include "engine/Color.h"
 #include "engine/Vector2.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIIcon.h"
 
 namespace engine {
 class CanvasScaler;
@@ -36,6 +37,11 @@ engine::UIText& GameTitle(engine::GameObject& root, const std::string& name);
 // Returns the page and sets `panel`.
 engine::GameObject& DimmedPage(engine::GameObject& parent, const std::string& name, engine::Color dim,
                                engine::Vector2 panelSize, engine::Color panelColor, engine::GameObject*& panel);
+
+// An icon of the interface's set on `parent`, `side` units square, held by its centre at
+// `anchor` + `position`; presses go through it to what it lies on.
+engine::UIIcon& Icon(engine::GameObject& parent, const std::string& name, engine::UIIcon::Shape shape,
+                     engine::Vector2 anchor, engine::Vector2 position, float side, engine::Color color);
 
 // A button of `color` held at `anchor` of `parent` by its centre, with a white label over the
 // whole of it: words are shown in the player's language, other text ("X", "VIP") as it is.

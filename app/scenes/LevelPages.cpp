@@ -68,7 +68,7 @@ engine::Button& MakeButton(GameObject& parent, const std::string& name, const st
                            Vector2 size, Color color, bool animated, int fontSize = 30) {
   GameObject& g = AnchoredChild(parent, name, {0.5f, 0.5f}, position, size);
   g.AddComponent<engine::UIImage>().color = color;
-  PageText(g, name + "Label", {0, 0}, size, fontSize, Color::white(), text);
+  PageText(g, name + "Label", {0, 0}, size, fontSize, Color::white(), text).face = engine::FontFace::Display;
   auto& button = g.AddComponent<engine::Button>();
   if (animated) g.AddComponent<Buttoninteractionscript>().Scalevaluenew = 0.15f;
   return button;
@@ -113,7 +113,7 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
   GameObject& root = Page(canvas, "LevelCompletePage", Color(0, 0, 0, 0.55f), {640, 480}, panel);
   auto& page = root.AddComponent<LevelComplePage>();
   Grows(*panel, 0.05f);
-  PageText(*panel, "CompleteTitle", {0, 185}, {600, 70}, 52, kGold, "LEVEL COMPLETE");
+  PageText(*panel, "CompleteTitle", {0, 185}, {600, 70}, 52, kGold, "LEVEL COMPLETE").face = engine::FontFace::Display;
   PageText(*panel, "DistanceCaption", {-130, 110}, {300, 44}, 28, kText, "Distance (km)", TextAnchor::MiddleLeft);
   page.totaldistance =
       &PageText(*panel, "CompleteDistance", {130, 110}, {300, 44}, 30, kText, "", TextAnchor::MiddleRight);
@@ -156,7 +156,7 @@ void BuildRatePanel(engine::Scene& scene, int sortingOrder, GameObject& complete
   GameObject* panel = nullptr;
   GameObject& root = Page(canvas, "RatePopUp", Color(0, 0, 0, 0.6f), {600, 380}, panel);
   auto& rate = root.AddComponent<RatePopUp_Vantor>();
-  PageText(*panel, "RateTitle", {0, 140}, {440, 56}, 40, kGold, "Enjoying Deadlane?");
+  PageText(*panel, "RateTitle", {0, 140}, {440, 56}, 40, kGold, "Enjoying Deadlane?").face = engine::FontFace::Display;
   PageText(*panel, "RateSubtitle", {0, 90}, {560, 36}, 24, kText, "Tap the stars to rate us");
   constexpr int kStars = 5;
   for (int i = 0; i < kStars; ++i) {
@@ -201,7 +201,8 @@ LevelFailPge& BuildFail(GameObject& canvas) {
   GameObject& root = Page(canvas, "LevelFailPage", Color(0.2f, 0, 0, 0.5f), {640, 440}, panel);
   auto& page = root.AddComponent<LevelFailPge>();
   Grows(*panel, 0.05f);
-  PageText(*panel, "FailTitle", {0, 165}, {600, 70}, 56, Color(0.95f, 0.3f, 0.25f, 1), "CRASHED!");
+  PageText(*panel, "FailTitle", {0, 165}, {600, 70}, 56, Color(0.95f, 0.3f, 0.25f, 1), "CRASHED!").face =
+      engine::FontFace::Display;
   Weak<LevelFailPge> self(&page);
 
   GameObject& offer = StretchedChild(*panel, "ContinueAd");
@@ -258,7 +259,7 @@ PausePage& BuildPause(GameObject& canvas) {
   GameObject* panel = nullptr;
   GameObject& root = Page(canvas, "PausePage", Color(0, 0, 0, 0.6f), {520, 520}, panel);
   auto& page = root.AddComponent<PausePage>();
-  PageText(*panel, "PauseTitle", {0, 200}, {480, 70}, 56, kText, "PAUSED");
+  PageText(*panel, "PauseTitle", {0, 200}, {480, 70}, 56, kText, "PAUSED").face = engine::FontFace::Display;
   Weak<PausePage> self(&page);
   auto& resume = MakeButton(*panel, "ResumeButton", "Resume", {0, 100}, {320, 80}, kGreen, false);
   // Closing the page leaves the clock alone; resuming is closing it and starting the clock.

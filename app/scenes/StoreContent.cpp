@@ -207,6 +207,8 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   // The label shows "NO ADS" above the price.
   LocalizedText::Bind(*noAds.GetComponentInChildren<UIText>(), "NO ADS");
   RectTransform::Of(noAds.transform().GetChild(0)->gameObject()).SetAnchoredPosition({0, 12});
+  Icon(vip, "VIPButtonIcon", engine::UIIcon::Shape::Vip, {0, 0.5f}, {28, 0}, 32, Color(1, 1, 1, 0.95f));
+  Icon(noAds, "NoAdsButtonIcon", engine::UIIcon::Shape::NoAds, {0, 0.5f}, {24, 0}, 30, Color(1, 1, 1, 0.95f));
   auto& price = AnchoredText(noAds, "NoAdsPrice", {0.5f, 0.5f}, {0, -16}, {180, 28}, 18, TextAnchor::MiddleCenter,
                              Color::white());
   noAds.AddComponent<NoAdsButton>().price = &price;

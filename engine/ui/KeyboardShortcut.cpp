@@ -24,7 +24,9 @@ void KeyboardShortcut::Update() {
   const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
   const float scale = canvas ? canvas->scaleFactor() : 1.0f;
   const Vector2 middle = RectTransform::FrameOf(gameObject()).CanvasRect().center() * scale;
-  if (UIRaycaster::Raycast(middle) == control) control->Click();
+  if (UIRaycaster::Raycast(middle) != control) return;
+  control->ShowPress();
+  control->Click();
 }
 
 }  // namespace engine

@@ -17,4 +17,8 @@ enum class TextAnchor {
 
 enum class TextAlignment { Left, Center, Right };
 
+// The body face sets every running text; the display face (bold, condensed) titles, logos and
+// the words on buttons.
+enum class FontFace { Body, Display };
+
 }  // namespace engine

@@ -21,6 +21,7 @@ class UIText : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   // Whether text that does not fit wraps onto further lines (else it runs past the box).
   bool wrap = true;
+  FontFace face = FontFace::Body;
 
  private:
   std::string text_;

@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "tests/support/EngineFixture.h"
@@ -192,6 +193,66 @@ TEST_F(RendererTest, ControlsShowTheirStates) {
   EXPECT_COLOR(At(130, 40), Color::black());
 }
 
+TEST_F(RendererTest, ControlsAreRoundedAndRaisedAndAPressSinksTheirFaceForAMoment) {
+  const Color green(0.2f, 0.6f, 0.3f);
+  GameObject& play = Element("Play", *canvas_, {40, 60, 120, 60});
+  play.AddComponent<UIImage>().color = green;
+  auto& button = play.AddComponent<Button>();
+  // A picture of its own on the face, near its top: it goes down with the face.
+  auto white = std::make_shared<Texture>(1, 1);
+  white->SetPixel(0, 0, Color::white());
+  ImageAt("Badge", play, {20, 44, 20, 10}, Color::white()).SetSprite(Sprite::Create(white));
+  GameObject& off = Element("Off", *canvas_, {180, 60, 120, 60});
+  off.AddComponent<UIImage>().color = green;
+  off.AddComponent<Button>().SetInteractable(false);
+  renderer_->interface().record = true;
+
+  struct Look {
+    const char* what;
+    float x, y;
+    Color expected;
+  };
+  auto check = [&](const char* state, const std::vector<Look>& looks) {
+    SCOPED_TRACE(state);
+    for (const Look& l : looks) EXPECT_COLOR(At(l.x, l.y), l.expected) << l.what;
+  };
+  auto badgeRect = [&] {
+    for (const auto& d : renderer_->interface().drawn()) {
+      if (d.object == "Badge") return d.rect;
+    }
+    return SDL_FRect{-1, -1, -1, -1};
+  };
+
+  Draw();
+  const SDL_FRect restingBadge = badgeRect();
+  check("at rest", {
+                       {"the rounded corner leaves the rectangle's corner empty", 40.5f, 119.5f, Color::black()},
+                       {"the face's middle is its colour", 100, 90, green},
+                       {"the base shows below the face, darker", 100, 57, Color(0.11f, 0.33f, 0.165f)},
+                       {"the badge near the face's top", 70, 112, Color::white()},
+                       {"a disabled control lies flat: no base below it", 240, 57, Color::black()},
+                   });
+
+  button.ShowPress();
+  Draw();
+  check("pressed", {
+                       {"the face has left its top rows", 100, 118.5f, Color::black()},
+                       // Held down, the face is shaded as a pressed control is, darker towards its foot.
+                       {"and covers its base", 100, 57, Color(0.137f, 0.408f, 0.204f)},
+                       {"the badge went down with it", 70, 107, Color::white()},
+                       {"nothing of the badge stays above", 70, 112.5f, Color(0.176f, 0.529f, 0.264f)},
+                   });
+  const SDL_FRect pressedBadge = badgeRect();
+  EXPECT_EQ(pressedBadge.y, restingBadge.y) << "the recorded rectangles stay where the controls are";
+
+  Engine::Frame(Selectable::kPressShownFor * 1.5f);
+  Draw();
+  check("after the moment", {
+                                {"the face is back at its top", 100, 118.5f, Color(0.23f, 0.68f, 0.34f)},
+                                {"the base shows again", 100, 57, Color(0.11f, 0.33f, 0.165f)},
+                            });
+}
+
 TEST_F(RendererTest, TextsAreDrawnInTheirBoxesByTheirAnchor) {
   if (TextCache::FindFont().empty()) GTEST_SKIP() << "no DejaVu font installed";
   auto inkIn = [&](float x0, float y0, float x1, float y1) {
@@ -216,6 +277,83 @@ TEST_F(RendererTest, TextsAreDrawnInTheirBoxesByTheirAnchor) {
   EXPECT_EQ(inkIn(170, 160, 310, 220), 0) << "top of the right box";
   EXPECT_EQ(inkIn(110, 0, 160, 90), 0) << "wrapped at the box's width";
   EXPECT_GT(inkIn(10, 0, 110, 60), 40) << "onto several lines";
+}
+
+TEST_F(RendererTest, TheDisplayFaceSetsTitlesApartFromTheBody) {
+  if (TextCache::FindFont().empty()) GTEST_SKIP() << "no DejaVu font installed";
+  ASSERT_NE(TextCache::FindDisplayFont(), TextCache::FindFont()) << "a bold face is installed with the body face";
+  TextCache& texts = renderer_->painter().texts();
+  const auto* body = texts.Get("DEADLANE", 48, 0, TextAlignment::Center, FontFace::Body);
+  const auto* display = texts.Get("DEADLANE", 48, 0, TextAlignment::Center, FontFace::Display);
+  ASSERT_TRUE(body && display);
+  EXPECT_NE(body->texture, display->texture) << "the two faces are kept apart";
+  EXPECT_NE(body->width, display->width);
+
+  // A text asks for its face, and the frame is drawn with it.
+  auto& title = Element("Title", *canvas_, {0, 100, 320, 60}).AddComponent<UIText>("DEADLANE");
+  title.fontSize = 48;
+  title.alignment = TextAnchor::MiddleCenter;
+  auto inkWidth = [&] {
+    int x0 = kW, x1 = -1;
+    for (int x = 0; x < kW; ++x) {
+      for (int y = 100; y < 160; ++y) {
+        if (At(static_cast<float>(x), static_cast<float>(y)).r > 0.5f) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+        }
+      }
+    }
+    return x1 - x0;
+  };
+  Draw();
+  const int bodyInk = inkWidth();
+  title.face = FontFace::Display;
+  Draw();
+  EXPECT_NE(inkWidth(), bodyInk) << "changing the face alone repaints the text in it";
+}
+
+TEST_F(RendererTest, EveryIconIsDrawnInsideItsSquareAndNoTwoAlike) {
+  // A grid of 64-unit cells, each icon in a wide rectangle: it is fitted to the square in the
+  // middle.
+  constexpr float kCell = 64;
+  std::vector<UIIcon*> icons;
+  for (int i = 0; i < UIIcon::kShapes; ++i) {
+    const float x = static_cast<float>(i % 5) * kCell, y = static_cast<float>(i / 5) * kCell;
+    auto& icon = Element("Icon" + std::to_string(i), *canvas_, {x - 16, y + 8, kCell + 32, kCell - 16})
+                     .AddComponent<UIIcon>(static_cast<UIIcon::Shape>(i));
+    icon.color = Color::white();
+    icons.push_back(&icon);
+  }
+  Draw();
+  std::vector<std::vector<bool>> inks;
+  for (int i = 0; i < UIIcon::kShapes; ++i) {
+    SCOPED_TRACE("icon " + std::to_string(i));
+    const float x0 = static_cast<float>(i % 5) * kCell, y0 = static_cast<float>(i / 5) * kCell;
+    std::vector<bool> ink;
+    int inside = 0, outside = 0;
+    for (float y = y0; y < y0 + kCell; y += 1) {
+      for (float x = x0; x < x0 + kCell; x += 1) {
+        const bool lit = At(x, y).r > 0.5f;
+        // The fitted square is 48 units high, centred in the cell.
+        const bool inSquare = x >= x0 + 8 && x < x0 + 56 && y >= y0 + 8 && y < y0 + 56;
+        (inSquare ? inside : outside) += lit ? 1 : 0;
+        ink.push_back(lit);
+      }
+    }
+    EXPECT_GT(inside, 48 * 48 / 12) << "the shape has body";
+    EXPECT_LT(inside, 48 * 48 * 3 / 4) << "and is not a filled square";
+    EXPECT_EQ(outside, 0) << "nothing outside the square";
+    for (std::size_t j = 0; j < inks.size(); ++j) {
+      std::size_t differ = 0;
+      for (std::size_t k = 0; k < ink.size(); ++k) differ += ink[k] != inks[j][k] ? 1 : 0;
+      EXPECT_GT(differ, 48u * 48u / 20) << "against icon " << j;
+    }
+    inks.push_back(ink);
+  }
+  // An icon takes its element's colour and opacity.
+  icons[0]->color = Color(1, 0, 0, 0.5f);
+  Draw();
+  EXPECT_COLOR(At(8 + 48 * 0.3f, 8 + 24), Color(0.5f, 0, 0));
 }
 
 TEST_F(RendererTest, WorldShapesAreSeenThroughTheCameraAndClippedAtTheNearPlane) {

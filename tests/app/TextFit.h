@@ -82,17 +82,17 @@ inline std::optional<Box> InkOf(TextCache& fonts, const UIText& text, const SDL_
   const TextAlignment align = column == 0   ? TextAlignment::Left
                               : column == 1 ? TextAlignment::Center
                                             : TextAlignment::Right;
-  const auto* line = fonts.Get(text.text(), px, 0, align);
+  const auto* line = fonts.Get(text.text(), px, 0, align, text.face);
   if (!line) return std::nullopt;
   float w = static_cast<float>(line->width), h = static_cast<float>(line->height);
   if (text.wrap && w > rect.w) {
-    const auto* block = fonts.Get(text.text(), px, std::max(1, static_cast<int>(std::floor(rect.w))), align);
+    const auto* block = fonts.Get(text.text(), px, std::max(1, static_cast<int>(std::floor(rect.w))), align, text.face);
     if (!block) return std::nullopt;
     h = static_cast<float>(block->height);
     w = rect.w;
     std::istringstream words(text.text());
     for (std::string word; words >> word;) {
-      if (const auto* one = fonts.Get(word, px, 0, align)) w = std::max(w, static_cast<float>(one->width));
+      if (const auto* one = fonts.Get(word, px, 0, align, text.face)) w = std::max(w, static_cast<float>(one->width));
     }
   }
   const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.w - w) / 2 : rect.x + rect.w - w;

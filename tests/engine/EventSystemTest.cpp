@@ -104,6 +104,29 @@ TEST_F(EventSystemTest, AClickNeedsPressAndReleaseOnTheSameControl) {
   EXPECT_EQ(clicks_, std::vector<std::string>{"Quit"});
 }
 
+TEST_F(EventSystemTest, AKeysPressShowsOnItsControlForAMomentOfGameTime) {
+  Button& pause = ButtonAt("Pause", *canvas_, {100, 100, 200, 80});
+  pause.gameObject().AddComponent<KeyboardShortcut>().key = KeyCode::P;
+  EXPECT_FALSE(pause.ShowingPress());
+  Input::PressKey(KeyCode::P);
+  Step();
+  ASSERT_EQ(clicks_, std::vector<std::string>{"Pause"});
+  EXPECT_TRUE(pause.ShowingPress()) << "the frame the key presses it";
+  Engine::Frame(Selectable::kPressShownFor * 0.6f);
+  EXPECT_TRUE(pause.ShowingPress()) << "still held down a moment later";
+  Engine::Frame(Selectable::kPressShownFor * 0.6f);
+  EXPECT_FALSE(pause.ShowingPress()) << "and up again after it";
+
+  // A key whose press a page over the control takes shows nothing on the control.
+  GameObject& page = SceneManager::CreateObject("Page");
+  page.AddComponent<Canvas>().SetSortingOrder(5);
+  Element("Panel", page, {0, 0, 800, 600}).AddComponent<UIImage>();
+  Input::PressKey(KeyCode::P);
+  Step();
+  EXPECT_FALSE(pause.ShowingPress());
+  EXPECT_EQ(clicks_.size(), 1u);
+}
+
 TEST_F(EventSystemTest, HoverAndPressFollowThePointerAndDisabledControlsTakeNothing) {
   Button& play = ButtonAt("Play", *canvas_, {100, 100, 200, 80});
   MoveTo({150, 150});
