@@ -45,6 +45,8 @@ class GlRenderer {
 
   // The driver's own name for the device that draws (e.g. "llvmpipe (LLVM 15.0.6, 256 bits)").
   static std::string DriverName();
+  // Whether the driver draws on the processor (Mesa's llvmpipe, softpipe).
+  bool softwareDriver() const { return software_; }
 
   int drawnCount() const { return meshes_.drawnCount(); }
   const SceneMeshes& meshes() const { return meshes_; }

@@ -233,15 +233,25 @@ void SdlFrontEnd::OpenWindow(const WindowTarget::Placement& placement) {
     auto window = WindowTarget::CreateGl("Deadlane", placement);
     if (window) {
       auto gl = GlRenderer::Create();
-      if (gl) {
+      // An OpenGL driver that draws on the processor (Mesa's llvmpipe) draws this world several
+      // times slower than the software renderer does: unless OpenGL is asked for, the window
+      // is drawn by the software renderer there.
+      if (gl && options_.renderer.empty() && gl.value()->softwareDriver()) {
+        Log::Info("OpenGL here is drawn by the processor (" + GlRenderer::DriverName() +
+                  "): drawing with the software renderer, which is faster on it (--renderer gl draws with OpenGL)");
+        gl.value().reset();
+        window.value().reset();
+      } else if (gl) {
         window_ = std::move(window).value();
         gl_ = std::move(gl).value();
         Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", opengl: " + GlRenderer::DriverName() +
                   ", " + (window_->vsync() ? "vsync" : "60 Hz timer") + ")");
         return;
       }
-      window.value().reset();
-      Log::Warning("OpenGL cannot draw here (" + gl.error() + "): drawing with the software renderer");
+      if (!gl) {
+        window.value().reset();
+        Log::Warning("OpenGL cannot draw here (" + gl.error() + "): drawing with the software renderer");
+      }
     } else {
       Log::Warning("OpenGL is not available (" + window.error() + "): drawing with the software renderer");
     }

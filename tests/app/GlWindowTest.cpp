@@ -79,7 +79,7 @@ class GlWindowTest : public ::testing::Test {
 
 // The same screens, one run on each renderer: the menu and its language page have the same
 // elements in the same rectangles, and the pictures agree pixel for pixel but for rounding.
-TEST_F(GlWindowTest, TheWindowDrawsWithOpenGlByDefaultAndLaysOutThePagesAsTheSoftwareRendererDoes) {
+TEST_F(GlWindowTest, TheGlRendererLaysOutThePagesAsTheSoftwareRendererDoes) {
   struct Screen {
     const char* name;
     std::vector<std::string> args;
@@ -98,7 +98,7 @@ TEST_F(GlWindowTest, TheWindowDrawsWithOpenGlByDefaultAndLaysOutThePagesAsTheSof
       std::vector<std::string> args = screen.args;
       args.insert(args.end(),
                   {"--window", "960x540", "--screenshot", shot.string(), "--frame-report", report.string()});
-      if (software) args.insert(args.end(), {"--renderer", "software"});
+      args.insert(args.end(), {"--renderer", software ? "software" : "gl"});
       auto result = Run(args);
       ASSERT_EQ(result.exitCode, 0) << result.output;
       EXPECT_EQ(result.Contains("window open (x11, opengl: "), !software) << result.output;
@@ -127,8 +127,8 @@ TEST_F(GlWindowTest, TheWindowDrawsWithOpenGlByDefaultAndLaysOutThePagesAsTheSof
 TEST_F(GlWindowTest, ALevelIsPlayedOnTheGpuAndItsScreenshotIsTheGlFrame) {
   const auto shot = dir_ / "level.png";
   const auto report = dir_ / "level.json";
-  auto result = Run({"--autoplay", "--seconds", "6", "--window", "800x450", "--screenshot", shot.string(),
-                     "--frame-report", report.string()});
+  auto result = Run({"--autoplay", "--seconds", "6", "--renderer", "gl", "--window", "800x450", "--screenshot",
+                     shot.string(), "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(result.Contains("window open (x11, opengl: ")) << result.output;
   EXPECT_TRUE(result.Contains("scene loaded: GamePlay")) << result.output;
@@ -160,13 +160,28 @@ TEST_F(GlWindowTest, ALevelIsPlayedOnTheGpuAndItsScreenshotIsTheGlFrame) {
             picture->At(x, picture->height - 60, 0) + picture->At(x, picture->height - 60, 1));
 }
 
+// Where OpenGL itself is drawn by the processor (Mesa's llvmpipe, as on this virtual display),
+// the window is drawn by the faster software renderer unless OpenGL is asked for, and says so.
+TEST_F(GlWindowTest, WhereOpenGlIsDrawnByTheProcessorTheWindowDefaultsToTheSoftwareRenderer) {
+  const auto report = dir_ / "default.json";
+  auto result = Run({"--seconds", "1", "--window", "640x360", "--frame-report", report.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  if (!result.Contains("OpenGL here is drawn by the processor (")) GTEST_SKIP() << "OpenGL here has a GPU behind it";
+  EXPECT_EQ(Count(result.output, "drawing with the software renderer"), 1u) << result.output;
+  EXPECT_EQ(ReadJson(report)["renderer"], "software");
+  auto asked = Run({"--seconds", "1", "--renderer", "gl", "--window", "640x360", "--frame-report", report.string()});
+  ASSERT_EQ(asked.exitCode, 0) << asked.output;
+  EXPECT_FALSE(asked.Contains("drawn by the processor")) << asked.output;
+  EXPECT_EQ(ReadJson(report)["renderer"], "gl");
+}
+
 // Full screen on a display with no window manager: the window itself covers the display, so
 // the frame drawn at the display's size is all shown, corners included, not only the part the
 // old window held; F11 again gives the old window back.
 TEST_F(GlWindowTest, FullScreenWithoutAWindowManagerCoversTheWholeDisplay) {
   const auto shot = dir_ / "full.png";
-  auto result =
-      Run({"--seconds", "2.5", "--window", "640x360", "--inject", "0.5 key F11", "--screenshot", shot.string()});
+  auto result = Run({"--seconds", "2.5", "--renderer", "gl", "--window", "640x360", "--inject", "0.5 key F11",
+                     "--screenshot", shot.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   ASSERT_TRUE(result.Contains("window: full screen on display 0 (1600x1000)")) << result.output;
   auto picture = Picture::Load(shot.string());
