@@ -9,6 +9,7 @@
 #include "app/scenes/LevelPages.h"
 #include "app/scenes/MenuOptionPages.h"
 #include "app/scenes/MenuPage.h"
+#include "app/scenes/MenuWorld.h"
 #include "app/scenes/TouchPads.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -93,6 +94,7 @@ GameObject& Segment(Scene& scene, int i) {
 
 void GameScenes::BuildMenu(Scene& scene, const GameSceneOptions& options) {
   scene.CreateObject("MenuHandler").AddComponent<MenuHandler>();
+  MenuWorld::Build(scene);
   scene.CreateObject("MenuPage").AddComponent<MenuPage>();
   MenuOptionPages::Build(scene);
   HouseAdContent::BuildMenuPromotions(scene, options.miniGames);

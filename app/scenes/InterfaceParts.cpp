@@ -45,6 +45,14 @@ GameObject& RoadBackdrop(GameObject& root, const std::string& prefix) {
   return backdrop;
 }
 
+void SeeWorldThrough(GameObject& backdrop) {
+  // The band of the pictureless backdrop gives way to the road itself.
+  if (auto* image = backdrop.GetComponent<engine::UIImage>()) image->color.a = 0.6f;
+  if (engine::Transform* band = backdrop.transform().childCount() > 0 ? backdrop.transform().GetChild(0) : nullptr) {
+    if (auto* image = band->gameObject().GetComponent<engine::UIImage>()) image->color.a = 0;
+  }
+}
+
 engine::UIText& GameTitle(GameObject& root, const std::string& name) {
   auto& title = engine::AnchoredText(root, name, {0.5f, 0.5f}, {0, 170}, {900, 120}, 96,
                                      engine::TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1));

@@ -30,6 +30,8 @@ engine::GameObject& ScaledCanvas(engine::Scene& scene, const std::string& name, 
 engine::GameObject& Backdrop(engine::GameObject& root, const std::string& name);
 // The backdrop with the road band up its middle: "<prefix>Backdrop" and "<prefix>Road".
 engine::GameObject& RoadBackdrop(engine::GameObject& root, const std::string& prefix);
+// Lets the world behind a backdrop made by RoadBackdrop show through it, dimmed.
+void SeeWorldThrough(engine::GameObject& backdrop);
 // The game's name in large red letters above the middle of `root`.
 engine::UIText& GameTitle(engine::GameObject& root, const std::string& name);
 // A page over the whole screen: a backdrop of `dim` that takes every press, so nothing beneath

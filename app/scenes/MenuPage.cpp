@@ -38,7 +38,7 @@ UIText& Text(GameObject& parent, const std::string& name, Vector2 position, Vect
 void MenuPage::Awake() {
   GameObject& root = gameObject();
   MakeScaledCanvas(root);
-  RoadBackdrop(root, "Menu");
+  SeeWorldThrough(RoadBackdrop(root, "Menu"));
   GameTitle(root, "MenuTitle");
   LocalizedText::Bind(Text(root, "MenuSubtitle", {0, 90}, {900, 40}, 28, Color(0.9f, 0.9f, 0.85f, 1)),
                       "Zombie highway shooter");

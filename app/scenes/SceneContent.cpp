@@ -8,6 +8,7 @@
 #include "app/scenes/HouseAdSettings.h"
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LevelTargets.h"
+#include "app/scenes/MenuWorld.h"
 #include "app/scenes/ServiceWiring.h"
 #include "app/scenes/SocialContent.h"
 #include "app/scenes/StartupSplash.h"
@@ -116,6 +117,7 @@ void BuildStartup(Scene& scene, const AppOptions& options, const CommonData& hou
   // now, while the scene is built and wakes, rather than in front of the probe.
   engine::WebRequest::Prestart();
   // Not a service: it goes with the scene.
+  MenuWorld::Build(scene);
   scene.CreateObject("StartupSplash").AddComponent<StartupSplash>();
   auto& hubObject = scene.CreateObject("PluginManager");
   auto& hub = hubObject.AddComponent<PluginManager>();

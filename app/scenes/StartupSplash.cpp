@@ -9,7 +9,7 @@ void StartupSplash::Awake() {
   // The menu's backdrop and title, so the menu opens over the same picture.
   engine::GameObject& root = gameObject();
   MakeScaledCanvas(root);
-  RoadBackdrop(root, "Splash");
+  SeeWorldThrough(RoadBackdrop(root, "Splash"));
   GameTitle(root, "SplashTitle");
 }
 

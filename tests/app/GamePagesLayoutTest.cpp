@@ -8,6 +8,7 @@
 
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/HudView.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UIText.h"
 #include "game/GameManager.h"
@@ -92,6 +94,28 @@ TEST_F(GamePagesLayoutTest, TheMenuKeepsItsPlayButtonInTheMiddleAtEveryWindowSiz
   Tap({640, 320});
   Step();
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
+}
+
+TEST_F(GamePagesLayoutTest, TheMenuShowsTheHighwayBehindItDimmedUnderACameraDriftingSlowly) {
+  LoadMenu();
+  const Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr) << "the menu's world is seen through a camera";
+  for (const char* name : {"MenuWorldCar", "MenuWorldRoad_1", "MenuWorldZombie_0", "MenuWorldZombie_2"}) {
+    EXPECT_NE(SceneManager::Find(name), nullptr) << name;
+  }
+  const auto* backdrop = SceneManager::Find("MenuBackdrop")->GetComponent<UIImage>();
+  EXPECT_GT(backdrop->color.a, 0.3f) << "dimmed, so the menu reads over it";
+  EXPECT_LT(backdrop->color.a, 0.9f) << "and yet seen";
+
+  // The view looks down the road past the car, from a little to its side.
+  const Vector3 car = SceneManager::Find("MenuWorldCar")->transform().position();
+  const Vector3 from = camera->transform().position();
+  EXPECT_GT(from.y, car.y + 2) << "from above";
+  EXPECT_LT(from.z, car.z - 5) << "behind it";
+  EXPECT_GT(std::fabs(from.x - car.x), 0.5f) << "to one side";
+  // It holds still, so an idle menu is not painted again and again.
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_EQ(camera->transform().position(), from);
 }
 
 TEST_F(GamePagesLayoutTest, TheHudShowsTheLevelAndItsPauseButtonAsksForThePausePage) {
