@@ -20,7 +20,7 @@
 #include "tests/support/FaultServer.h"
 #include "tests/support/Picture.h"
 #include "tests/support/Program.h"
-#include "tests/support/Xvfb.h"
+#include "tests/support/WindowTest.h"
 
 using testsupport::FaultServer;
 using testsupport::Picture;
@@ -30,26 +30,11 @@ namespace {
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
 
-class DesktopWindowTest : public ::testing::Test {
+class DesktopWindowTest : public testsupport::WindowTest {
  protected:
   void SetUp() override {
-    std::string program = testsupport::Xvfb::Find();
-    if (program.empty()) {
-      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
-      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
-      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
-    }
-    xvfb_ = std::make_unique<testsupport::Xvfb>(program, kScreenWidth, kScreenHeight);
-    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("deadlane-desktop-" + std::to_string(rd()));
-    // A device without the store: no subscription offer opens over the menu.
-    std::filesystem::create_directories(data());
-    std::ofstream(data() / "store.json") << R"({"failure":"PurchasingUnavailable"})";
-  }
-  void TearDown() override {
-    xvfb_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    StartDisplay(kScreenWidth, kScreenHeight, "deadlane-desktop-");
+    if (Started()) WithoutStore();
   }
 
   std::filesystem::path data() const { return dir_ / "data"; }
@@ -61,12 +46,7 @@ class DesktopWindowTest : public ::testing::Test {
                                      refused_.url("/"),  "--base-data-url", refused_.url("/c"), "--time-url",
                                      refused_.url("/t"), "--renderer",      "software"};
     args.insert(args.end(), extra.begin(), extra.end());
-    // As in the window smoke test: the display's client libraries are not leak-checked.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    return testsupport::RunProgram(
-        DEADLANE_BINARY_DIR "/app/deadlane", args,
-        {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS=" + asanOptions});
+    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args, WindowEnvironment());
   }
 
   static nlohmann::json ReadJson(const std::filesystem::path& path) {
@@ -97,8 +77,6 @@ class DesktopWindowTest : public ::testing::Test {
   }
 
   FaultServer refused_{FaultServer::Mode::Refuse};
-  std::unique_ptr<testsupport::Xvfb> xvfb_;
-  std::filesystem::path dir_;
 };
 
 // F11 makes the window the screen's size at once (the menu is laid out on it), the choice is

@@ -17,33 +17,18 @@
 #include "tests/support/FaultServer.h"
 #include "tests/support/Picture.h"
 #include "tests/support/Program.h"
-#include "tests/support/Xvfb.h"
+#include "tests/support/WindowTest.h"
 
 using testsupport::FaultServer;
 using testsupport::Picture;
 
 namespace {
 
-class GlWindowTest : public ::testing::Test {
+class GlWindowTest : public testsupport::WindowTest {
  protected:
   void SetUp() override {
-    std::string program = testsupport::Xvfb::Find();
-    if (program.empty()) {
-      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
-      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
-      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
-    }
-    xvfb_ = std::make_unique<testsupport::Xvfb>(program, 1600, 1000);
-    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("deadlane-gl-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_ / "data");
-    // A device without the store: no subscription offer opens over the menu.
-    std::ofstream(dir_ / "data" / "store.json") << R"({"failure":"PurchasingUnavailable"})";
-  }
-  void TearDown() override {
-    xvfb_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    StartDisplay(1600, 1000, "deadlane-gl-");
+    if (Started()) WithoutStore();
   }
 
   // `env` adds to (or with a bare name, removes from) the run's environment.
@@ -52,11 +37,8 @@ class GlWindowTest : public ::testing::Test {
                                      "--probe-url",      refused_.url("/"), "--base-data-url",
                                      refused_.url("/c"), "--time-url",      refused_.url("/t")};
     args.insert(args.end(), extra.begin(), extra.end());
-    // The GL driver keeps allocations for the life of the process: not the game's leaks.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    std::vector<std::string> environment = {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                            "MESA_GL_VERSION_OVERRIDE", "ASAN_OPTIONS=" + asanOptions};
+    std::vector<std::string> environment = WindowEnvironment();
+    environment.push_back("MESA_GL_VERSION_OVERRIDE");
     environment.insert(environment.end(), env.begin(), env.end());
     return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args, environment);
   }
@@ -73,8 +55,6 @@ class GlWindowTest : public ::testing::Test {
   }
 
   FaultServer refused_{FaultServer::Mode::Refuse};
-  std::unique_ptr<testsupport::Xvfb> xvfb_;
-  std::filesystem::path dir_;
 };
 
 // The same screens, one run on each renderer: the menu and its language page have the same

@@ -16,32 +16,17 @@
 
 #include "tests/support/FaultServer.h"
 #include "tests/support/Program.h"
-#include "tests/support/Xvfb.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 
-class SoundProgramTest : public ::testing::Test {
+class SoundProgramTest : public testsupport::WindowTest {
  protected:
   void SetUp() override {
-    std::string program = testsupport::Xvfb::Find();
-    if (program.empty()) {
-      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
-      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
-      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
-    }
-    xvfb_ = std::make_unique<testsupport::Xvfb>(program, 800, 600);
-    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("deadlane-sound-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_ / "data");
-    // No store: no subscription offer opens over the menu.
-    std::ofstream(dir_ / "data" / "store.json") << R"({"failure":"PurchasingUnavailable"})";
-  }
-  void TearDown() override {
-    xvfb_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    StartDisplay(800, 600, "deadlane-sound-");
+    if (Started()) WithoutStore();
   }
 
   // A run paced to the wall clock, as the disk driver is: seconds of the file are seconds of
@@ -53,10 +38,7 @@ class SoundProgramTest : public ::testing::Test {
                                      "--probe-url", refused_.url("/"),        "--base-data-url", refused_.url("/c"),
                                      "--time-url",  refused_.url("/t"),       "--renderer",      "software"};
     args.insert(args.end(), extra.begin(), extra.end());
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    std::vector<std::string> env = {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                    "ASAN_OPTIONS=" + asanOptions};
+    std::vector<std::string> env = WindowEnvironment();
     if (driver.empty()) {
       env.push_back("SDL_AUDIODRIVER");
     } else {
@@ -83,8 +65,6 @@ class SoundProgramTest : public ::testing::Test {
   }
 
   testsupport::FaultServer refused_{testsupport::FaultServer::Mode::Refuse};
-  std::unique_ptr<testsupport::Xvfb> xvfb_;
-  std::filesystem::path dir_;
 };
 
 // Where in the device's stream the run asked for a sound: the frame count of its first "sound:

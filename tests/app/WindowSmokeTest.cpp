@@ -16,32 +16,16 @@
 #include "tests/support/FaultServer.h"
 #include "tests/support/Picture.h"
 #include "tests/support/Program.h"
-#include "tests/support/Xvfb.h"
+#include "tests/support/WindowTest.h"
 
 using testsupport::FaultServer;
 using testsupport::Picture;
 
 namespace {
 
-class WindowSmokeTest : public ::testing::Test {
+class WindowSmokeTest : public testsupport::WindowTest {
  protected:
-  void SetUp() override {
-    std::string program = testsupport::Xvfb::Find();
-    if (program.empty()) {
-      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
-      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
-      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
-    }
-    xvfb_ = std::make_unique<testsupport::Xvfb>(program, 1600, 1000);
-    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("deadlane-window-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    xvfb_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { StartDisplay(1600, 1000, "deadlane-window-"); }
 
   // The publisher refuses every connection unless `probeUrl` names another probe.
   testsupport::ProgramResult Run(std::vector<std::string> extra, const std::string& probeUrl = "") {
@@ -53,14 +37,7 @@ class WindowSmokeTest : public ::testing::Test {
                                      // OpenGL itself runs on the CPU.
                                      "--renderer", "software"};
     args.insert(args.end(), extra.begin(), extra.end());
-    // The display's client libraries (D-Bus, the GL driver) keep allocations for the life of
-    // the process; under the leak checker those are not the game's, so the windowed run is not
-    // leak-checked (every headless program test still is).
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    return testsupport::RunProgram(
-        DEADLANE_BINARY_DIR "/app/deadlane", args,
-        {"DISPLAY=" + xvfb_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS=" + asanOptions});
+    return testsupport::RunProgram(DEADLANE_BINARY_DIR "/app/deadlane", args, WindowEnvironment());
   }
 
   static nlohmann::json ReadJson(const std::filesystem::path& path) {
@@ -68,16 +45,7 @@ class WindowSmokeTest : public ::testing::Test {
     return nlohmann::json::parse(in, nullptr, false);
   }
 
-  // A device without the store: no subscription offer opens over the menu when it is first
-  // reached.
-  void WithoutStore() {
-    std::filesystem::create_directories(dir_ / "data");
-    std::ofstream(dir_ / "data" / "store.json") << R"({"failure":"PurchasingUnavailable"})";
-  }
-
   FaultServer refused_{FaultServer::Mode::Refuse};
-  std::unique_ptr<testsupport::Xvfb> xvfb_;
-  std::filesystem::path dir_;
 };
 
 // The menu's Play button is pressed by a mouse click pushed through SDL's event queue (before

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tools/sounds/SoundSynth.h"
@@ -21,6 +23,11 @@ std::string ReadFile(const std::string& path) {
 TEST(SoundsTest, TheShippedSoundsAreWhatTheSynthesiserMakesHeardAndUnclipped) {
   const auto sounds = SoundSynth::All();
   ASSERT_FALSE(sounds.empty());
+  // Nothing ships in the folder that the synthesiser does not make.
+  std::set<std::string> made;
+  for (const SoundSynth::Sound& s : sounds) made.insert(s.name + ".wav");
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(DEADLANE_ASSET_ROOT) + "/assets/sounds"))
+    EXPECT_TRUE(made.count(entry.path().filename().string())) << entry.path() << " is not made by the synthesiser";
   for (const SoundSynth::Sound& s : sounds) {
     SCOPED_TRACE(s.name);
     const std::string shipped = ReadFile(std::string(DEADLANE_ASSET_ROOT) + "/assets/sounds/" + s.name + ".wav");
