@@ -17,6 +17,7 @@
 
 namespace engine {
 class GameObject;
+class UIIcon;
 class UIImage;
 class UIText;
 }  // namespace engine
@@ -33,12 +34,17 @@ class HudView : public engine::Component {
   void Arrange(bool narrow);
   // Distance text and bar fill for the car at `travelled` (distance units) and `carZ`.
   void ShowProgress(float travelled, float carZ, float target);
+  // The car on the distance road where the bar's paint ends, and the flag lit once the bar
+  // measures the way to the finish line.
+  void ShowRoad();
   // The worth of the kills as they happen, and the level's pay-out so far.
   void ShowKillWorth(int kills);
 
   engine::Weak<engine::GameObject> topBar_;
   engine::Weak<engine::UIText> distance_;
   engine::Weak<engine::UIImage> progress_;
+  engine::Weak<engine::UIIcon> roadCar_;  // on the distance road, where the bar's paint ends
+  engine::Weak<engine::UIIcon> flag_;     // the finish flag at the road's end
   engine::Weak<engine::UIText> bullets_;
   engine::Weak<engine::UIText> kills_;
   engine::Weak<engine::UIText> coins_;
@@ -50,6 +56,8 @@ class HudView : public engine::Component {
   engine::Weak<engine::GameObject> result_;
   engine::Weak<engine::UIText> resultText_;
   engine::Weak<engine::UIText> againLabel_;
+  engine::Weak<engine::UIIcon> againIcon_;
+  engine::Weak<engine::GameObject> resultDim_;
   bool levelDone_ = false;  // the result shown is the end of the level, not a crash
   int arranged_ = -1;       // 1 narrow, 0 wide, -1 not yet
   engine::Connection died_, completed_;
