@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's heads-up display: distance covered against the level's target (text and a
-// bar full at the target), then "Finish ahead" and the distance left to the finish line (the
+// bar full at the target, drawn as a little road with the car riding where its paint ends and
+// the finish flag at its end), then "Finish ahead" and the distance left to the finish line (the
 // bar starting again in another colour and full at that line), bullets left, kills with what
 // each is worth as it happens, coins with the level's pay-out so far, the level number, a
 // get-ready notice with the seconds left of the start delay, and a pause button (also on the P
