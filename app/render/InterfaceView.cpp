@@ -573,6 +573,31 @@ void InterfaceView::DrawIcon(Painter& painter, const engine::UIIcon& icon, const
       circle(u + r * std::cos(t1), v + r * std::sin(t1), width / 2, c);  // round joints
     }
   };
+  // The icons that draw themselves, lent the painter's fills in the unit square.
+  class UnitPen : public engine::UIIcon::Pen {
+   public:
+    UnitPen(Painter& painter, SDL_FRect box) : painter_(painter), box_(box) {}
+    void Polygon(const engine::Vector2* points, int count, Color c) override {
+      SDL_FPoint p[16];
+      const int n = std::min(count, 16);
+      for (int i = 0; i < n; ++i) p[i] = At(points[i]);
+      painter_.FillPolygon(p, n, c);
+    }
+    void Circle(engine::Vector2 centre, float radius, Color c) override {
+      painter_.FillCircle(At(centre), radius * box_.w, c);
+    }
+    void RoundedRect(engine::Vector2 min, engine::Vector2 max, float radius, Color c) override {
+      const SDL_FPoint a = At(min), b = At(max);
+      painter_.FillRoundedRect({a.x, a.y, b.x - a.x, b.y - a.y}, radius * box_.w, c, c);
+    }
+
+   private:
+    SDL_FPoint At(engine::Vector2 u) const { return {box_.x + u.x * box_.w, box_.y + u.y * box_.w}; }
+    Painter& painter_;
+    SDL_FRect box_;
+  };
+  UnitPen pen(painter, box);
+  if (engine::UIIcon::DrawMenuShape(icon.shape, pen, color)) return;
   const Color ink = color;
   Color hollow = Color(0, 0, 0, color.a * 0.85f);  // holes cut into a shape (eyes, a coin's rim)
   switch (icon.shape) {
@@ -665,5 +690,6 @@ void InterfaceView::DrawIcon(Painter& painter, const engine::UIIcon& icon, const
       box01(0.41f, 0.76f, 0.45f, 0.86f, 0, hollow);
       box01(0.55f, 0.76f, 0.59f, 0.86f, 0, hollow);
       break;
+    default: break;
   }
 }
