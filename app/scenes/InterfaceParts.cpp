@@ -1,6 +1,8 @@
 #include "app/scenes/InterfaceParts.h"
 
 #include "app/scenes/LocalizedText.h"
+
+#include <algorithm>
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -78,6 +80,30 @@ engine::UIIcon& Icon(GameObject& parent, const std::string& name, engine::UIIcon
   auto& icon = g.AddComponent<engine::UIIcon>(shape);
   icon.color = color;
   return icon;
+}
+
+engine::UIIcon& ButtonIcon(GameObject& button, engine::UIIcon::Shape shape, float side) {
+  const float margin = std::max(10.0f, side * 0.45f);
+  engine::UIIcon& icon =
+      Icon(button, button.name() + "Icon", shape, {0, 0.5f}, {margin + side / 2, 0}, side, Color(1, 1, 1, 0.95f));
+  // The label keeps to the part right of the icon, centred there.
+  const float inset = margin + side;
+  for (int i = 0; i < button.transform().childCount(); ++i) {
+    GameObject& child = button.transform().GetChild(i)->gameObject();
+    if (!child.GetComponent<engine::UIText>()) continue;
+    RectTransform& rect = RectTransform::Of(child);
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSizeDelta({-inset, rect.sizeDelta().y < 0 ? rect.sizeDelta().y : 0});
+    rect.SetAnchoredPosition({inset / 2, rect.anchoredPosition().y});
+    break;
+  }
+  return icon;
+}
+
+engine::UIText& PageTitle(engine::UIText& title) {
+  title.face = engine::FontFace::Display;
+  return title;
 }
 
 engine::Button& LabelledButton(GameObject& parent, const std::string& name, engine::Vector2 anchor,
