@@ -5,7 +5,9 @@
 #include <algorithm>
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -105,6 +107,36 @@ engine::UIText& PageTitle(engine::UIText& title) {
   title.face = engine::FontFace::Display;
   return title;
 }
+
+namespace {
+
+class FadeIn : public engine::Component {
+ public:
+  float seconds = 0.18f;
+  void OnEnable() override {
+    shown_ = 0;
+    Apply();
+  }
+  void Update() override {
+    if (shown_ >= 1) return;
+    shown_ = seconds > 0 ? std::min(1.0f, shown_ + engine::Time::unscaledDeltaTime() / seconds) : 1.0f;
+    Apply();
+  }
+
+ private:
+  void Apply() {
+    auto* group = gameObject().GetComponent<engine::CanvasGroup>();
+    if (!group) group = &gameObject().AddComponent<engine::CanvasGroup>();
+    // Eased out: most of the way there at once, so the page reads from its first frames.
+    const float t = 1 - (1 - shown_) * (1 - shown_);
+    group->SetAlpha(t);
+  }
+  float shown_ = 1;
+};
+
+}  // namespace
+
+void FadesIn(GameObject& page, float seconds) { page.AddComponent<FadeIn>().seconds = seconds; }
 
 engine::Button& LabelledButton(GameObject& parent, const std::string& name, engine::Vector2 anchor,
                                engine::Vector2 position, engine::Vector2 size, Color color, const std::string& text,

@@ -124,6 +124,7 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(GameObject& parent) {
   selection.hilighttx = Swatch(Color(0.95f, 0.7f, 0.15f, 1));
   GameObject& title = AnchoredChild(*panel, "LanguageTitle", {0.5f, 1}, {0, -20}, {520, 60});
   PageTitle(KeyLabel(title, "LanguageTitleText", "Language", 40));
+  FadesIn(page);
 
   GameObject& board = AnchoredChild(*panel, "LanguageBoard", {0.5f, 1}, {0, -100}, {440, boardHeight});
   selection.Board = Weak<GameObject>(board);
@@ -207,6 +208,7 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   const Weak<ExitGamePage> exitRef(exitGame);
   GameObject& question = AnchoredChild(*panel, "ExitQuestion", {0.5f, 1}, {0, -20}, {680, 70});
   PageTitle(KeyLabel(question, "ExitQuestionText", "Do you want to exit", 38));
+  FadesIn(exitPage);
   GameObject& picture =
       ButtonAt(*panel, "ExitPicture", {0.5f, 0.5f}, {0, 20}, {560, 240}, Color(0.3f, 0.3f, 0.32f, 1), [exitRef] {
         if (ExitGamePage* e = exitRef.Get()) e->openExitgameURL();

@@ -237,6 +237,7 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   GameObject& page = CenteredChild(root, "SubscriptionPage", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(page).Stretch();
   page.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
+  FadesIn(page);
   GameObject& card = CenteredChild(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
   card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
   card.AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
