@@ -22,9 +22,13 @@ constexpr float kLeastDepth = 1e-7f;
 constexpr int kBandRows = 32;
 
 // Pixels whose centres lie in [from, to): the first and one past the last.
-int FirstPixel(float from) {
-  if (!(from == from)) return 0;  // NaN
-  return static_cast<int>(std::ceil(std::clamp(from - 0.5f, -1e7f, 1e7f)));
+// (A ceiling by hand: it runs for every row of every triangle, and the library's is a call.)
+inline int FirstPixel(float from) {
+  float v = from - 0.5f;
+  if (!(v == v)) return 0;  // NaN
+  v = v < -1e7f ? -1e7f : (v > 1e7f ? 1e7f : v);
+  const int i = static_cast<int>(v);
+  return static_cast<float>(i) < v ? i + 1 : i;
 }
 
 struct EncodeTable {
@@ -331,7 +335,9 @@ void WorldViewRaster::AddTriangle(std::vector<Tri>& out, const Vector3* cam, std
   base.ramp = ramp;
   for (int k = 1; k + 1 < count; ++k) {
     int idx[3] = {0, k, k + 1};
-    std::sort(idx, idx + 3, [&](int a, int b) { return sy[a] < sy[b]; });
+    if (sy[idx[1]] < sy[idx[0]]) std::swap(idx[0], idx[1]);
+    if (sy[idx[2]] < sy[idx[1]]) std::swap(idx[1], idx[2]);
+    if (sy[idx[1]] < sy[idx[0]]) std::swap(idx[0], idx[1]);
     Tri t = base;
     for (int i = 0; i < 3; ++i) {
       t.x[i] = sx[idx[i]];
