@@ -141,7 +141,7 @@ WorldViewRaster::WorldViewRaster(int threads) {
     const unsigned cores = std::thread::hardware_concurrency();
     threads = static_cast<int>(std::clamp(cores, 1u, 4u));
   }
-  for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  wanted_ = threads;
 }
 
 WorldViewRaster::~WorldViewRaster() {
@@ -171,6 +171,12 @@ void WorldViewRaster::WorkerLoop() {
 }
 
 void WorldViewRaster::Parallel(int jobs, const std::function<void(int)>& job) {
+  // The threads start with the first frame that has work for them: a renderer that never
+  // draws the world (the GPU renderer's interface layer) has none.
+  if (jobs > 1 && static_cast<int>(workers_.size()) + 1 < wanted_) {
+    for (int i = static_cast<int>(workers_.size()) + 1; i < wanted_; ++i)
+      workers_.emplace_back([this] { WorkerLoop(); });
+  }
   if (workers_.empty() || jobs <= 1) {
     for (int i = 0; i < jobs; ++i) job(i);
     return;

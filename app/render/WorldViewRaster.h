@@ -63,7 +63,7 @@ class WorldViewRaster {
 
   void Draw(const Target& target, const WorldView::View& view, const Scene& scene, const Look& look);
 
-  int threads() const { return static_cast<int>(workers_.size()) + 1; }
+  int threads() const { return wanted_; }
   // What the last frame drew: triangles after culling and clipping, and those that cast shadows.
   std::size_t drawnTriangles() const { return solidsOpaque_.size() + solidsBlended_.size() + flats_.size(); }
   std::size_t shadowTriangles() const { return shadows_.size(); }
@@ -134,6 +134,7 @@ class WorldViewRaster {
   std::vector<std::uint8_t> shadowed_;
 
   // The pool drawing the bands.
+  int wanted_ = 1;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
