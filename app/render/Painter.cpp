@@ -85,6 +85,11 @@ void Painter::Flush() {
 
 void Painter::BeginPixels() { Flush(); }
 
+SDL_Surface* Painter::DirectPixels() {
+  BeginPixels();
+  return surface_;
+}
+
 void Painter::FillRow(int y, int x0, int x1, std::uint32_t argb, unsigned alpha) {
   if (y < clipY0_ || y >= clipY1_) return;
   x0 = std::max(x0, clipX0_);

@@ -69,6 +69,9 @@ class Painter {
 
   // Lets SDL finish what it was asked to draw (before the frame's pixels are read).
   void Flush();
+  // The frame's pixels, for a renderer that writes them itself (the world), once SDL has
+  // finished what it was asked to draw before; the clip does not apply.
+  SDL_Surface* DirectPixels();
 
   static SDL_Color ToSdl(engine::Color c);
 

@@ -353,9 +353,9 @@ void SceneMeshes::AddFigure(const Visual& v, const Frame& f, Color color) {
   } else if (state == "die" || state == "carhit") {
     armRaise = 2.6f;
   } else {
-    // Idle: a slow sway.
+    // Idle: a slow sway, rising from the feet (never pushing them into the ground).
     armSwing = 0.06f * std::sin(t * 2.0f + phase);
-    bob = 0.008f * height * std::sin(t * 2.0f + phase);
+    bob = 0.004f * height * (1.0f + std::sin(t * 2.0f + phase));
   }
   // Zombies (whose poses include a jump) reach forward as they walk.
   if ((state == "walk" || state == "idle" || state.empty()) && v.PoseFor("jump")) armRaise = 1.3f;

@@ -414,7 +414,7 @@ TEST_F(RendererTest, WorldShapesAreSeenThroughTheCameraAndClippedAtTheNearPlane)
   Draw(view);
   Color wall = At(kW / 2.0f, kH / 2.0f);
   EXPECT_GT(wall.g, 0.4f) << Str(wall);
-  EXPECT_LT(wall.r, 0.1f) << Str(wall);
+  EXPECT_LT(wall.r, 0.2f) << "green, a little hazed by the distance: " << Str(wall);
 }
 
 }  // namespace

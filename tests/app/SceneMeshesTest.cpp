@@ -159,6 +159,26 @@ TEST_F(SceneMeshesTest, PeopleMoveTheirLimbsByTheirAnimationStateAndLieDownWhenT
   EXPECT_GT(Of(meshes_, 1.5f, 2.0f).highY, 1.5f) << "the civilian still stands";
 }
 
+// Whatever phase of its sway a person's idling or walking is in (each takes its own from its
+// object), its feet stay on the ground, never in it.
+TEST_F(SceneMeshesTest, PeopleIdlingOrWalkingNeverSinkIntoTheGround) {
+  std::vector<Visual*> people;
+  for (int k = 0; k < 7; ++k) {
+    people.push_back(
+        &Add("Person", Visual::Shape::Figure, {-6.0f + 2.0f * static_cast<float>(k), 0, 10}, {0.7f, 1.8f, 0.45f}));
+  }
+  for (const char* state : {"idle", "walk"}) {
+    for (Visual* v : people) v->SetState(state);
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 60; ++frame) {
+      Engine::Frame(1.0f / 30);
+      meshes_.Build(Behind(), 16.0f / 9);
+      for (const auto& v : meshes_.solids()) lowest = std::min(lowest, v.position[1]);
+    }
+    EXPECT_GE(lowest, -1e-4f) << state;
+  }
+}
+
 TEST_F(SceneMeshesTest, LampsFlashesAndTracersGlowAndTheCarsLampsAreWhiteAheadAndRedBehind) {
   Add("Car", Visual::Shape::Car, {0, 0, 0}, {2, 1.4f, 4});
   Visual& flash = Add("Flash", Visual::Shape::Ball, {0, 2, 6}, {0.7f, 0.7f, 0.7f});
