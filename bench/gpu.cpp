@@ -5,8 +5,8 @@
 // time, median), its 99th percentile (counter p99_ms) and the main thread's CPU time per frame
 // (counter cpu_ms; the driver's own threads not counted), and the whole process's CPU time per
 // frame with them (counter all_cpu_ms: a software driver's pixel work). GL frames are measured with the
-// interface unchanged, as most frames are, and again with the interface laid out anew
-// (BM_GlFrameNewInterface: the HUD's figures changed).
+// interface unchanged, as most frames are (its batch of triangles drawn again), and again with
+// the interface laid out anew into a new batch (BM_GlFrameNewInterface: the HUD's figures changed).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/render/FrameRenderer.h"
+#include "app/render/GlInterface.h"
 #include "app/render/GlRenderer.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
@@ -104,6 +105,8 @@ void Frame(benchmark::State& state, Path path) {
     return;
   }
   auto renderer = std::make_unique<FrameRenderer>(*frame);
+  GlInterface glInterface;
+  InterfaceBatch batch;
   auto draw = [&](bool firstFrame) {
     if (path == Path::Software) {
       renderer->Draw(view);
@@ -111,8 +114,9 @@ void Frame(benchmark::State& state, Path path) {
       return;
     }
     const bool newInterface = firstFrame || path == Path::GlNewInterface;
-    if (newInterface) renderer->DrawInterfaceLayer();
-    gl->Draw(view, renderer->background, width, height, *frame, newInterface);
+    if (newInterface) batch = glInterface.Build(renderer->interface(), width, height);
+    gl->Draw(view, renderer->background, width, height, batch);
+    batch.DropUploads();
     window->Present();
   };
   draw(true);  // texts, textures and buffers made once, as in a running game

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/render/SurfaceTarget.h"
 #include "app/render/TextCache.h"
 #include "engine/Quaternion.h"
 
@@ -141,12 +140,10 @@ void main() {
 }
 )";
 
-// The world (linear light) written as sRGB, with the interface layer (premultiplied sRGB, as
-// the software renderer blends it) over it.
+// The world (linear light) written as sRGB.
 const char* kComposeFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform sampler2D world;
-uniform sampler2D layer;
 out vec4 fragColor;
 vec3 Encode(vec3 c) {
   c = clamp(c, 0.0, 1.0);
@@ -155,9 +152,7 @@ vec3 Encode(vec3 c) {
 void main() {
   // One texel each, read as it is: no coordinates to filter or wrap.
   ivec2 at = ivec2(gl_FragCoord.xy);
-  vec3 w = Encode(texelFetch(world, at, 0).rgb);
-  vec4 ui = texelFetch(layer, ivec2(at.x, textureSize(layer, 0).y - 1 - at.y), 0);
-  fragColor = vec4(ui.rgb + w * (1.0 - ui.a), 1.0);
+  fragColor = vec4(Encode(texelFetch(world, at, 0).rgb), 1.0);
 }
 )";
 
@@ -282,7 +277,7 @@ bool GlRenderer::Init(std::string& error) {
   skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
   composeProgram_ = skyProgram_ ? Link(kFullVertex, kComposeFragment, error) : 0;
   labelProgram_ = composeProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
-  if (!labelProgram_) return false;
+  if (!labelProgram_ || !interface_.Init(error)) return false;
   glGenVertexArrays(1, &labelArray_);
   glGenBuffers(1, &labelBuffer_);
   glBindVertexArray(labelArray_);
@@ -355,14 +350,11 @@ bool GlRenderer::Init(std::string& error) {
   glGenRenderbuffers(1, &msDepth_);
   glGenFramebuffers(1, &resolveFbo_);
   glGenTextures(1, &resolveTexture_);
-  glGenTextures(1, &layerTexture_);
-  for (unsigned texture : {resolveTexture_, layerTexture_}) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
+  glBindTexture(GL_TEXTURE_2D, resolveTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (glGetError() != GL_NO_ERROR) {
     error = "the driver refused the renderer's buffers";
@@ -387,7 +379,7 @@ GlRenderer::~GlRenderer() {
     if (f) glDeleteFramebuffers(1, &f);
   for (unsigned r : {msColor_, msDepth_})
     if (r) glDeleteRenderbuffers(1, &r);
-  for (unsigned t : {shadowTexture_, resolveTexture_, layerTexture_})
+  for (unsigned t : {shadowTexture_, resolveTexture_})
     if (t) glDeleteTextures(1, &t);
 }
 
@@ -428,33 +420,6 @@ void GlRenderer::Upload(unsigned buffer, unsigned array, const void* data, std::
   if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
-void GlRenderer::UploadLayer(const SDL_Surface& surface) {
-  const auto row = static_cast<std::size_t>(surface.w) * 4;
-  const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
-  auto rowOf = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.pitch); };
-  glBindTexture(GL_TEXTURE_2D, layerTexture_);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, surface.pitch / 4);
-  if (layerWidth_ != surface.w || layerHeight_ != surface.h) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface.w, surface.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, surface.pixels);
-    layerWidth_ = surface.w;
-    layerHeight_ = surface.h;
-    layerCopy_.resize(row * static_cast<std::size_t>(surface.h));
-    for (int y = 0; y < surface.h; ++y) std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
-  } else {
-    // Most changes to the interface are a figure or two: only the band of rows that differs
-    // from what the texture holds is sent (a whole layer is megabytes a frame).
-    auto same = [&](int y) { return std::memcmp(rowOf(y), layerCopy_.data() + row * y, row) == 0; };
-    int first = 0, last = surface.h - 1;
-    while (first <= last && same(first)) ++first;
-    while (last >= first && same(last)) --last;
-    if (first <= last) {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, surface.w, last - first + 1, GL_BGRA, GL_UNSIGNED_BYTE, rowOf(first));
-      for (int y = first; y <= last; ++y) std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
-    }
-  }
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void GlRenderer::KeepFacing(const Vector3& eye) {
@@ -523,10 +488,8 @@ void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
 }
 
 void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color background, int width, int height,
-                      const SurfaceTarget& layer, bool layerChanged) {
+                      const InterfaceBatch& interface) {
   if (width <= 0 || height <= 0 || !Resize(width, height)) return;
-  SDL_Surface* surface = layer.surface();
-  if (surface && (layerChanged || layerWidth_ != surface->w || layerHeight_ != surface->h)) UploadLayer(*surface);
 
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   glViewport(0, 0, width, height);
@@ -638,8 +601,8 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     glDisable(GL_BLEND);
   }
 
-  // Resolve the samples, then write the frame with the interface over it (encoded by hand:
-  // the window's own buffer is not sRGB).
+  // Resolve the samples, then write the frame (encoded by hand: the window's own buffer is
+  // not sRGB), and the interface over it.
   if (samples_ > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -653,13 +616,10 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, resolveTexture_);
   glUniform1i(At(composeProgram_, "world"), 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, layerTexture_);
-  glUniform1i(At(composeProgram_, "layer"), 1);
   glBindVertexArray(emptyArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
+  interface_.Draw(interface, width, height);
 }
 
 bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {

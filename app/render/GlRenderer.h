@@ -3,9 +3,9 @@
 // the software renderer reads (built into lit triangles by SceneMeshes), lit by one sun whose
 // shadow map the standing shapes cast onto the road and each other, a sky-and-ground ambient,
 // distance fog into the sky's horizon colour and a sky gradient; multisampled, lit in linear
-// light and written as sRGB. The interface is laid out and rasterised by the same code as the
-// software renderer's (so its rectangles are the same), into a transparent layer that the GPU
-// composes over the world; it is uploaded only when it changed.
+// light and written as sRGB. The interface is laid out by the same code as the software
+// renderer's (so its rectangles are the same) into a batch of triangles (GlInterface) drawn over
+// the world.
 
 #include <cstdint>
 #include <map>
@@ -14,13 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/render/GlInterface.h"
 #include "app/render/SceneMeshes.h"
 #include "app/render/WorldView.h"
 #include "engine/Color.h"
 #include "engine/Result.h"
 
-class SurfaceTarget;
-struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 class GlRenderer {
@@ -34,10 +33,10 @@ class GlRenderer {
   engine::Color skyTop{0.36f, 0.56f, 0.84f, 1};
   engine::Color skyHorizon{0.78f, 0.86f, 0.93f, 1};
 
-  // Draws one frame of width × height pixels on the context's default framebuffer. `layer` is
-  // the interface drawn over the world (premultiplied), re-uploaded when `layerChanged`.
+  // Draws one frame of width × height pixels on the context's default framebuffer: the world,
+  // then the interface's batch over it.
   void Draw(const std::optional<WorldView::View>& view, engine::Color background, int width, int height,
-            const SurfaceTarget& layer, bool layerChanged);
+            const InterfaceBatch& interface);
   // The frame just drawn as 8-bit RGBA rows from the top (before it is shown).
   bool ReadPixels(std::vector<std::uint8_t>& rgba);
   // Waits until the driver has finished every frame handed to it (for measuring).
@@ -51,6 +50,7 @@ class GlRenderer {
   int drawnCount() const { return meshes_.drawnCount(); }
   const SceneMeshes& meshes() const { return meshes_; }
   int samples() const { return samples_; }
+  const GlInterfaceDrawer& interfaceDrawer() const { return interface_; }
 
  private:
   GlRenderer() = default;
@@ -61,8 +61,6 @@ class GlRenderer {
   // Keeps of the standing shapes only the faces the camera sees, and of the casters only the
   // faces turned to the sun (their nearest surface, all the sun's depth map holds).
   void KeepFacing(const engine::Vector3& eye);
-  // Sends the interface layer's rows that differ from the texture's (all of it when new).
-  void UploadLayer(const SDL_Surface& surface);
 
   struct LabelTexture {
     unsigned texture = 0;
@@ -94,7 +92,5 @@ class GlRenderer {
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   unsigned resolveFbo_ = 0, resolveTexture_ = 0;
-  unsigned layerTexture_ = 0;
-  int layerWidth_ = 0, layerHeight_ = 0;
-  std::vector<std::uint8_t> layerCopy_;  // what the layer's texture holds, rows packed
+  GlInterfaceDrawer interface_;
 };
