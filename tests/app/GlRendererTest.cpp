@@ -285,6 +285,9 @@ TEST_F(GlRendererTest, AnInterfaceChangedInPlacesIsShownWhole) {
       {"both recoloured", Color(0.9f, 0.9f, 0.1f, 1), Color(0.9f, 0.1f, 0.9f, 1)},
       {"nothing changed", Color(0.9f, 0.9f, 0.1f, 1), Color(0.9f, 0.1f, 0.9f, 1)},
       {"both gone", Color(0, 0, 0, 0), Color(0, 0, 0, 0)},
+      // Pieces that come back and pieces that go: both show.
+      {"the top piece back", Color(0.9f, 0.9f, 0.1f, 1), Color(0, 0, 0, 0)},
+      {"the top gone, the bottom back", Color(0, 0, 0, 0), Color(0.1f, 0.4f, 0.9f, 0.5f)},
   };
   for (const Change& c : changes) {
     top.color = c.top;
