@@ -22,6 +22,7 @@
 #include "app/render/FrameRenderer.h"
 #include "app/render/GlInterface.h"
 #include "app/render/GlRenderer.h"
+#include "app/render/InterfaceView.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
 #include "bench/BusyRoad.h"
@@ -166,6 +167,28 @@ void BM_BuildMeshes(benchmark::State& state) {
   Engine::Reset();
 }
 BENCHMARK(BM_BuildMeshes)->Unit(benchmark::kMillisecond);
+
+// Laying the HUD out anew into the GPU's batch alone (the interface's part of a GL frame on the
+// main thread when it changed): no display, no GL call.
+void BM_BuildInterface(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  Log::SetConsole(false);
+  Engine::Reset();
+  Screen::SetSize(width, height);
+  busyroad::BuildHud();
+  Engine::Frame(1.0f / 60);
+  InterfaceView view;
+  GlInterface ui;
+  InterfaceBatch batch = ui.Build(view, width, height);  // glyphs and layouts made once
+  for (auto _ : state) {
+    batch = ui.Build(view, width, height);
+    benchmark::DoNotOptimize(batch.vertices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(batch.vertices.size());
+  state.counters["draw_runs"] = static_cast<double>(batch.runs.size());
+  Engine::Reset();
+}
+BENCHMARK(BM_BuildInterface)->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareFrame(benchmark::State& state) { Frame(state, Path::Software); }
 void BM_GlFrame(benchmark::State& state) { Frame(state, Path::Gl); }
