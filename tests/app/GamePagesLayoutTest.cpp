@@ -171,12 +171,19 @@ TEST_F(GamePagesLayoutTest, WithoutAResultPageTheHudOffersToPlayAgain) {
   DrivingHooks::PlayerDied().Invoke(car);
   Step();
   EXPECT_EQ(ControlAt(again), "") << "the level's own fail page takes over";
+  const Vector2 pauseAt{1280 - 20 - 28, 720 - 35};
+  EXPECT_EQ(ControlAt(pauseAt), "PauseButton");
   Object::Destroy(*manager);
   Step();
   DrivingHooks::PlayerDied().Invoke(car);
   Step();
   EXPECT_EQ(TextOf("HudResultText"), "Crashed!");
   EXPECT_EQ(ControlAt(again), "PlayAgainButton");
+  // The result is a page: what lies behind it is dimmed and out of reach.
+  EXPECT_EQ(ControlAt(pauseAt), "") << "the pause button is reachable behind the result";
+  const GameObject* dim = SceneManager::Find("HudResultDim");
+  ASSERT_NE(dim, nullptr);
+  EXPECT_TRUE(dim->activeInHierarchy());
   Input::PressKey(KeyCode::Return);
   Step();
   Step();

@@ -314,43 +314,55 @@ TEST_F(RendererTest, TheDisplayFaceSetsTitlesApartFromTheBody) {
 
 TEST_F(RendererTest, EveryIconIsDrawnInsideItsSquareAndNoTwoAlike) {
   // A grid of 64-unit cells, each icon in a wide rectangle: it is fitted to the square in the
-  // middle.
+  // middle. The screen holds 15 cells; the set is drawn a screenful at a time, and every icon is
+  // compared with every one drawn before it.
   constexpr float kCell = 64;
+  constexpr int kPerScreen = 15;
   std::vector<UIIcon*> icons;
-  for (int i = 0; i < UIIcon::kShapes; ++i) {
+  for (int i = 0; i < kPerScreen; ++i) {
     const float x = static_cast<float>(i % 5) * kCell, y = static_cast<float>(i / 5) * kCell;
     auto& icon = Element("Icon" + std::to_string(i), *canvas_, {x - 16, y + 8, kCell + 32, kCell - 16})
-                     .AddComponent<UIIcon>(static_cast<UIIcon::Shape>(i));
+                     .AddComponent<UIIcon>(UIIcon::Shape::Pause);
     icon.color = Color::white();
     icons.push_back(&icon);
   }
-  Draw();
   std::vector<std::vector<bool>> inks;
-  for (int i = 0; i < UIIcon::kShapes; ++i) {
-    SCOPED_TRACE("icon " + std::to_string(i));
-    const float x0 = static_cast<float>(i % 5) * kCell, y0 = static_cast<float>(i / 5) * kCell;
-    std::vector<bool> ink;
-    int inside = 0, outside = 0;
-    for (float y = y0; y < y0 + kCell; y += 1) {
-      for (float x = x0; x < x0 + kCell; x += 1) {
-        const bool lit = At(x, y).r > 0.5f;
-        // The fitted square is 48 units high, centred in the cell.
-        const bool inSquare = x >= x0 + 8 && x < x0 + 56 && y >= y0 + 8 && y < y0 + 56;
-        (inSquare ? inside : outside) += lit ? 1 : 0;
-        ink.push_back(lit);
+  for (int first = 0; first < UIIcon::kShapes; first += kPerScreen) {
+    for (int i = 0; i < kPerScreen; ++i) {
+      const bool used = first + i < UIIcon::kShapes;
+      icons[i]->shape = used ? static_cast<UIIcon::Shape>(first + i) : UIIcon::Shape::Pause;
+      icons[i]->SetEnabled(used);
+    }
+    Draw();
+    for (int i = 0; i < kPerScreen && first + i < UIIcon::kShapes; ++i) {
+      SCOPED_TRACE("icon " + std::to_string(first + i));
+      const float x0 = static_cast<float>(i % 5) * kCell, y0 = static_cast<float>(i / 5) * kCell;
+      std::vector<bool> ink;
+      int inside = 0, outside = 0;
+      for (float y = y0; y < y0 + kCell; y += 1) {
+        for (float x = x0; x < x0 + kCell; x += 1) {
+          const bool lit = At(x, y).r > 0.5f;
+          // The fitted square is 48 units high, centred in the cell.
+          const bool inSquare = x >= x0 + 8 && x < x0 + 56 && y >= y0 + 8 && y < y0 + 56;
+          (inSquare ? inside : outside) += lit ? 1 : 0;
+          ink.push_back(lit);
+        }
       }
+      EXPECT_GT(inside, 48 * 48 / 12) << "the shape has body";
+      EXPECT_LT(inside, 48 * 48 * 3 / 4) << "and is not a filled square";
+      EXPECT_EQ(outside, 0) << "nothing outside the square";
+      for (std::size_t j = 0; j < inks.size(); ++j) {
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < ink.size(); ++k) differ += ink[k] != inks[j][k] ? 1 : 0;
+        EXPECT_GT(differ, 48u * 48u / 20) << "against icon " << j;
+      }
+      inks.push_back(ink);
     }
-    EXPECT_GT(inside, 48 * 48 / 12) << "the shape has body";
-    EXPECT_LT(inside, 48 * 48 * 3 / 4) << "and is not a filled square";
-    EXPECT_EQ(outside, 0) << "nothing outside the square";
-    for (std::size_t j = 0; j < inks.size(); ++j) {
-      std::size_t differ = 0;
-      for (std::size_t k = 0; k < ink.size(); ++k) differ += ink[k] != inks[j][k] ? 1 : 0;
-      EXPECT_GT(differ, 48u * 48u / 20) << "against icon " << j;
-    }
-    inks.push_back(ink);
   }
   // An icon takes its element's colour and opacity.
+  for (UIIcon* icon : icons) icon->SetEnabled(false);
+  icons[0]->SetEnabled(true);
+  icons[0]->shape = UIIcon::Shape::Pause;
   icons[0]->color = Color(1, 0, 0, 0.5f);
   Draw();
   EXPECT_COLOR(At(8 + 48 * 0.3f, 8 + 24), Color(0.5f, 0, 0));
