@@ -183,7 +183,10 @@ TTF_Font* GlInterface::Font(int pixelSize, engine::FontFace face) {
 
 hb_font_t* GlInterface::Shaper(int pixelSize, engine::FontFace face) {
   const std::pair<int, int> key{static_cast<int>(face), pixelSize};
-  if (auto it = shapers_.find(key); it != shapers_.end()) return it->second.hb;
+  if (auto it = shapers_.find(key); it != shapers_.end()) {
+    if (it->second.hb || face == engine::FontFace::Body) return it->second.hb;
+    return Shaper(pixelSize, engine::FontFace::Body);
+  }
   ShaperFont& shaper = shapers_[key];
   if (!freetype_ && FT_Init_FreeType(&freetype_) != 0) freetype_ = nullptr;
   if (!freetype_ || bodyPath_.empty()) return nullptr;
@@ -191,7 +194,8 @@ hb_font_t* GlInterface::Shaper(int pixelSize, engine::FontFace face) {
   // The face at the size SDL_ttf opens it at (points at 72 dpi: pixels), hinted as it hints.
   if (FT_New_Face(freetype_, path.c_str(), 0, &shaper.face) != 0) {
     shaper.face = nullptr;
-    return nullptr;
+    // As with SDL_ttf's fonts: titles in the body face rather than none.
+    return face == engine::FontFace::Body ? nullptr : Shaper(pixelSize, engine::FontFace::Body);
   }
   if (FT_Set_Char_Size(shaper.face, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0) != 0) return nullptr;
   shaper.hb = hb_ft_font_create_referenced(shaper.face);

@@ -69,8 +69,6 @@ void Painter::FillRow(int y, int x0, int x1, std::uint32_t argb, unsigned alpha)
                                                static_cast<std::ptrdiff_t>(y) * surface_->pitch);
   if (alpha >= 255) {
     PixelSpans::Fill(row + x0, static_cast<std::size_t>(x1 - x0), argb);
-  } else if (layer_) {
-    PixelSpans::BlendOver(row + x0, static_cast<std::size_t>(x1 - x0), argb, alpha);
   } else {
     PixelSpans::Blend(row + x0, static_cast<std::size_t>(x1 - x0), argb, alpha);
   }
@@ -82,16 +80,6 @@ void Painter::Clear(engine::Color color) {
   unsigned alpha = 0;
   std::uint32_t argb = Pack(color, alpha);
   for (int y = 0; y < height_; ++y) FillRow(y, 0, width_, argb, 255);
-}
-
-void Painter::ClearTransparent() {
-  SetClip(std::nullopt);
-  BeginPixels();
-  for (int y = 0; y < height_; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * surface_->pitch);
-    PixelSpans::Fill(row, static_cast<std::size_t>(width_), 0);
-  }
 }
 
 void Painter::FillRect(const SDL_FRect& rect, engine::Color color) {

@@ -37,10 +37,6 @@ class Painter : public InterfacePainter {
   void EndFrame();
 
   void Clear(engine::Color color);
-  // Drawing a layer to be laid over another picture: the frame starts fully transparent and
-  // keeps premultiplied colour with its coverage (off: every pixel stays opaque).
-  void SetLayer(bool layer) { layer_ = layer; }
-  void ClearTransparent();
   void FillRect(const SDL_FRect& rect, engine::Color color) override;
   void FillPolygon(const SDL_FPoint* points, int count, engine::Color color) override;
   void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom) override;
@@ -83,7 +79,6 @@ class Painter : public InterfacePainter {
   std::optional<SDL_Rect> clip_;
   bool clipEmpty_ = false;
   bool sdlPending_ = false;
-  bool layer_ = false;
   // The writable area: the clip within the frame.
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   int width_ = 0;
