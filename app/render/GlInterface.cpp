@@ -443,6 +443,7 @@ InterfaceBatch GlInterface::Build(const std::function<void(InterfacePainter&)>& 
   for (auto it = layouts_.begin(); layouts_.size() > 64 && it != layouts_.end();) {
     it = frame_ - it->second.lastUsed > kKeepLayoutFrames ? layouts_.erase(it) : std::next(it);
   }
+  lastVertices_ = batch_.vertices.size();
   batch_.serial = ++serial_;
   batch_.width = width_;
   batch_.height = height_;
@@ -456,6 +457,7 @@ InterfaceBatch GlInterface::Build(const std::function<void(InterfacePainter&)>& 
 void GlInterface::BuildOnce(const std::function<void(InterfacePainter&)>& draw) {
   atlasFull_ = false;
   batch_.vertices.clear();
+  batch_.vertices.reserve(lastVertices_ + lastVertices_ / 8);
   batch_.runs.clear();
   clip_.reset();
   clipEmpty_ = false;
@@ -502,21 +504,39 @@ void GlInterface::Use(std::uint64_t picture) {
   batch_.runs.push_back(run);
 }
 
-void GlInterface::Vertex(float x, float y, float u, float v, Color c) {
-  const std::uint8_t a = Byte(c.a);
+namespace {
+
+// A colour as a corner carries it: bytes, premultiplied by its opacity.
+struct Packed {
+  std::uint8_t r, g, b, a;
+};
+
+Packed Pack(Color c) {
+  const unsigned a = Byte(c.a);
   const auto pre = [a](float channel) { return static_cast<std::uint8_t>((Byte(channel) * a + 127) / 255); };
-  batch_.vertices.push_back({x, y, u, v, pre(c.r), pre(c.g), pre(c.b), a});
+  return {pre(c.r), pre(c.g), pre(c.b), static_cast<std::uint8_t>(a)};
+}
+
+}  // namespace
+
+void GlInterface::Vertex(float x, float y, float u, float v, Color c) {
+  const Packed p = Pack(c);
+  batch_.vertices.push_back({x, y, u, v, p.r, p.g, p.b, p.a});
   ++batch_.runs.back().count;
 }
 
 void GlInterface::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color top,
                        Color bottom) {
-  Vertex(x0, y0, u0, v0, top);
-  Vertex(x1, y0, u1, v0, top);
-  Vertex(x1, y1, u1, v1, bottom);
-  Vertex(x0, y0, u0, v0, top);
-  Vertex(x1, y1, u1, v1, bottom);
-  Vertex(x0, y1, u0, v1, bottom);
+  // Most quads are of one colour: it is packed once.
+  const Packed t = Pack(top), b = top == bottom ? t : Pack(bottom);
+  std::vector<InterfaceBatch::Vertex>& v = batch_.vertices;
+  v.push_back({x0, y0, u0, v0, t.r, t.g, t.b, t.a});
+  v.push_back({x1, y0, u1, v0, t.r, t.g, t.b, t.a});
+  v.push_back({x1, y1, u1, v1, b.r, b.g, b.b, b.a});
+  v.push_back({x0, y0, u0, v0, t.r, t.g, t.b, t.a});
+  v.push_back({x1, y1, u1, v1, b.r, b.g, b.b, b.a});
+  v.push_back({x0, y1, u0, v1, b.r, b.g, b.b, b.a});
+  batch_.runs.back().count += 6;
 }
 
 void GlInterface::FillRect(const SDL_FRect& rect, Color color) {
@@ -538,11 +558,12 @@ void GlInterface::FillPolygon(const SDL_FPoint* p, int n, Color color) {
   Use(0);
   // A convex polygon as a fan; the GPU fills the pixels whose centres it covers, as the
   // software renderer's spans do.
+  const Packed c = Pack(color);
+  const float u = whiteU_, v = whiteV_;
   for (int i = 1; i + 1 < n; ++i) {
-    Vertex(p[0].x, p[0].y, whiteU_, whiteV_, color);
-    Vertex(p[i].x, p[i].y, whiteU_, whiteV_, color);
-    Vertex(p[i + 1].x, p[i + 1].y, whiteU_, whiteV_, color);
+    for (int k : {0, i, i + 1}) batch_.vertices.push_back({p[k].x, p[k].y, u, v, c.r, c.g, c.b, c.a});
   }
+  batch_.runs.back().count += static_cast<std::uint32_t>((n - 2) * 3);
 }
 
 void GlInterface::FillGradient(const SDL_FRect& r, Color top, Color bottom) {

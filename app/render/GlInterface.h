@@ -172,6 +172,7 @@ class GlInterface : public InterfacePainter {
   std::uint64_t nextPicture_ = 1;
   std::uint64_t frame_ = 0;
   std::uint64_t serial_ = 0;
+  std::size_t lastVertices_ = 0;  // the last batch's size, room made for as much again
 };
 
 class GlInterfaceDrawer {
