@@ -396,6 +396,8 @@ TEST_F(GlRendererTest, EveryInterfacePrimitiveIsDrawnAsTheSoftwareRendererDrawsI
     }
     const double share = static_cast<double>(differing) / static_cast<double>(kW * kH);
     EXPECT_GT(painted, 200) << "something was painted";
+    // Shapes and texts share one texture: a run breaks only for a picture or a clip.
+    EXPECT_LE(gl_->interfaceDrawer().drawCalls(), 4);
     EXPECT_LE(worst, c.worst);
     EXPECT_LE(share, c.differing) << differing << " pixels differ";
   }
