@@ -581,7 +581,8 @@ void InterfaceView::DrawIcon(InterfacePainter& painter, const engine::UIIcon& ic
   // Shapes given as lists of pieces by the icon set itself.
   if (const std::vector<engine::IconPiece> pieces = engine::UIIcon::Pieces(icon.shape); !pieces.empty()) {
     for (const engine::IconPiece& piece : pieces) {
-      const Color c = piece.cut ? hollow : ink;
+      Color c = piece.cut ? hollow : ink;
+      c.a *= piece.opacity;
       const engine::Vector2* q = piece.points.data();
       switch (piece.kind) {
         case engine::IconPiece::Kind::Polygon: {

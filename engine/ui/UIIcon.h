@@ -22,6 +22,8 @@ struct IconPiece {
   // A hole cut into what lies under it (a window, a door, a flag's dark squares): drawn dark
   // instead of in the icon's colour.
   bool cut = false;
+  // A part drawn fainter than the rest (the friend behind another): its share of the opacity.
+  float opacity = 1;
 };
 
 class UIIcon : public Graphic {
@@ -49,8 +51,19 @@ class UIIcon : public Graphic {
     Cog,
     SteerLeft,
     SteerRight,
+
+    // The menu side's own: sign-in, friends, rating, sharing, the store, closing.
+    Login = 64,
+    Friends,
+    Rate,
+    Share,
+    Store,
+    Close,
   };
+  // The shapes run 0..kShapes-1, then the menu side's kMenuShapes.
   static constexpr int kShapes = 20;
+  static constexpr Shape kMenuShapes[] = {Shape::Login, Shape::Share, Shape::Friends,
+                                          Shape::Rate,  Shape::Store, Shape::Close};
 
   UIIcon() { raycastTarget = false; }
   explicit UIIcon(Shape s) : UIIcon() { shape = s; }

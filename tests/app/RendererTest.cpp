@@ -314,29 +314,32 @@ TEST_F(RendererTest, TheDisplayFaceSetsTitlesApartFromTheBody) {
 
 TEST_F(RendererTest, EveryIconIsDrawnInsideItsSquareAndNoTwoAlike) {
   // A grid of 64-unit cells, each icon in a wide rectangle: it is fitted to the square in the
-  // middle. The screen holds 15 cells; the set is drawn a screenful at a time, and every icon is
-  // compared with every one drawn before it.
+  // middle. The set takes more cells than the picture has, so it is drawn a page of cells at a
+  // time.
   constexpr float kCell = 64;
-  constexpr int kPerScreen = 15;
+  constexpr int kPerPage = 15;
+  std::vector<UIIcon::Shape> shapes;
+  for (int i = 0; i < UIIcon::kShapes; ++i) shapes.push_back(static_cast<UIIcon::Shape>(i));
+  shapes.insert(shapes.end(), std::begin(UIIcon::kMenuShapes), std::end(UIIcon::kMenuShapes));
+  const int count = static_cast<int>(shapes.size());
   std::vector<UIIcon*> icons;
-  for (int i = 0; i < kPerScreen; ++i) {
-    const float x = static_cast<float>(i % 5) * kCell, y = static_cast<float>(i / 5) * kCell;
+  for (int i = 0; i < count; ++i) {
+    const int cell = i % kPerPage;
+    const float x = static_cast<float>(cell % 5) * kCell, y = static_cast<float>(cell / 5) * kCell;
     auto& icon = Element("Icon" + std::to_string(i), *canvas_, {x - 16, y + 8, kCell + 32, kCell - 16})
-                     .AddComponent<UIIcon>(UIIcon::Shape::Pause);
+                     .AddComponent<UIIcon>(shapes[static_cast<std::size_t>(i)]);
     icon.color = Color::white();
     icons.push_back(&icon);
   }
   std::vector<std::vector<bool>> inks;
-  for (int first = 0; first < UIIcon::kShapes; first += kPerScreen) {
-    for (int i = 0; i < kPerScreen; ++i) {
-      const bool used = first + i < UIIcon::kShapes;
-      icons[i]->shape = used ? static_cast<UIIcon::Shape>(first + i) : UIIcon::Shape::Pause;
-      icons[i]->SetEnabled(used);
-    }
+  for (int first = 0; first < count; first += kPerPage) {
+    for (int i = 0; i < count; ++i)
+      icons[static_cast<std::size_t>(i)]->gameObject().SetActive(i / kPerPage == first / kPerPage);
     Draw();
-    for (int i = 0; i < kPerScreen && first + i < UIIcon::kShapes; ++i) {
-      SCOPED_TRACE("icon " + std::to_string(first + i));
-      const float x0 = static_cast<float>(i % 5) * kCell, y0 = static_cast<float>(i / 5) * kCell;
+    for (int i = first; i < std::min(count, first + kPerPage); ++i) {
+      SCOPED_TRACE("icon " + std::to_string(static_cast<int>(shapes[static_cast<std::size_t>(i)])));
+      const int cell = i % kPerPage;
+      const float x0 = static_cast<float>(cell % 5) * kCell, y0 = static_cast<float>(cell / 5) * kCell;
       std::vector<bool> ink;
       int inside = 0, outside = 0;
       for (float y = y0; y < y0 + kCell; y += 1) {
@@ -359,13 +362,17 @@ TEST_F(RendererTest, EveryIconIsDrawnInsideItsSquareAndNoTwoAlike) {
       inks.push_back(ink);
     }
   }
-  // An icon takes its element's colour and opacity.
-  for (UIIcon* icon : icons) icon->SetEnabled(false);
-  icons[0]->SetEnabled(true);
-  icons[0]->shape = UIIcon::Shape::Pause;
-  icons[0]->color = Color(1, 0, 0, 0.5f);
-  Draw();
-  EXPECT_COLOR(At(8 + 48 * 0.3f, 8 + 24), Color(0.5f, 0, 0));
+  // An icon takes its element's colour and opacity, whichever part of the set draws it.
+  for (int i : {0, UIIcon::kShapes + 3}) {
+    for (int j = 0; j < count; ++j) icons[static_cast<std::size_t>(j)]->gameObject().SetActive(j == i);
+    icons[static_cast<std::size_t>(i)]->color = Color(1, 0, 0, 0.5f);
+    Draw();
+    const int cell = i % kPerPage;
+    const float x0 = static_cast<float>(cell % 5) * kCell, y0 = static_cast<float>(cell / 5) * kCell;
+    // Pause's left bar; the star's heart.
+    const float u = i == 0 ? 0.3f : 0.5f, v = i == 0 ? 0.5f : 0.55f;
+    EXPECT_COLOR(At(x0 + 8 + 48 * u, y0 + 8 + 48 * v), Color(0.5f, 0, 0)) << "icon " << i;
+  }
 }
 
 TEST_F(RendererTest, WorldShapesAreSeenThroughTheCameraAndClippedAtTheNearPlane) {
