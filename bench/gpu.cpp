@@ -5,8 +5,8 @@
 // time, median), its 99th percentile (counter p99_ms) and the main thread's CPU time per frame
 // (counter cpu_ms; the driver's own threads not counted), and the whole process's CPU time per
 // frame with them (counter all_cpu_ms: a software driver's pixel work). GL frames are measured with the
-// interface unchanged, as most frames are, and again with the interface laid out anew
-// (BM_GlFrameNewInterface: the HUD's figures changed).
+// interface unchanged, as most frames are (its batch of triangles drawn again), and again with
+// the interface laid out anew into a new batch (BM_GlFrameNewInterface: the HUD's figures changed).
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/render/FrameRenderer.h"
+#include "app/render/GlInterface.h"
 #include "app/render/GlRenderer.h"
+#include "app/render/InterfaceView.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
 #include "bench/BusyRoad.h"
@@ -104,6 +106,8 @@ void Frame(benchmark::State& state, Path path) {
     return;
   }
   auto renderer = std::make_unique<FrameRenderer>(*frame);
+  GlInterface glInterface;
+  InterfaceBatch batch;
   auto draw = [&](bool firstFrame) {
     if (path == Path::Software) {
       renderer->Draw(view);
@@ -111,8 +115,9 @@ void Frame(benchmark::State& state, Path path) {
       return;
     }
     const bool newInterface = firstFrame || path == Path::GlNewInterface;
-    if (newInterface) renderer->DrawInterfaceLayer();
-    gl->Draw(view, renderer->background, width, height, *frame, newInterface);
+    if (newInterface) batch = glInterface.Build(renderer->interface(), width, height);
+    gl->Draw(view, renderer->background, width, height, batch);
+    batch.DropUploads();
     window->Present();
   };
   draw(true);  // texts, textures and buffers made once, as in a running game
@@ -162,6 +167,28 @@ void BM_BuildMeshes(benchmark::State& state) {
   Engine::Reset();
 }
 BENCHMARK(BM_BuildMeshes)->Unit(benchmark::kMillisecond);
+
+// Laying the HUD out anew into the GPU's batch alone (the interface's part of a GL frame on the
+// main thread when it changed): no display, no GL call.
+void BM_BuildInterface(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  Log::SetConsole(false);
+  Engine::Reset();
+  Screen::SetSize(width, height);
+  busyroad::BuildHud();
+  Engine::Frame(1.0f / 60);
+  InterfaceView view;
+  GlInterface ui;
+  InterfaceBatch batch = ui.Build(view, width, height);  // glyphs and layouts made once
+  for (auto _ : state) {
+    batch = ui.Build(view, width, height);
+    benchmark::DoNotOptimize(batch.vertices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(batch.vertices.size());
+  state.counters["draw_runs"] = static_cast<double>(batch.runs.size());
+  Engine::Reset();
+}
+BENCHMARK(BM_BuildInterface)->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareFrame(benchmark::State& state) { Frame(state, Path::Software); }
 void BM_GlFrame(benchmark::State& state) { Frame(state, Path::Gl); }

@@ -15,12 +15,3 @@ void FrameRenderer::Draw(const std::optional<WorldView::View>& view) {
   interface_.Draw(painter_);
   painter_.EndFrame();
 }
-
-void FrameRenderer::DrawInterfaceLayer() {
-  painter_.BeginFrame();
-  painter_.SetLayer(true);
-  painter_.ClearTransparent();
-  interface_.Draw(painter_);
-  painter_.EndFrame();
-  painter_.SetLayer(false);
-}

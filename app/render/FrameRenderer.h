@@ -18,9 +18,6 @@ class FrameRenderer {
   engine::Color background{0.07f, 0.08f, 0.11f, 1};
 
   void Draw(const std::optional<WorldView::View>& view);
-  // Only the interface, on a transparent frame, for a renderer that draws the world itself
-  // and lays this over it.
-  void DrawInterfaceLayer();
 
   Painter& painter() { return painter_; }
   WorldView& world() { return world_; }

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/render/SurfaceTarget.h"
 #include "app/render/TextCache.h"
 #include "engine/Quaternion.h"
 
@@ -157,17 +156,6 @@ void main() {
 }
 )";
 
-// The interface layer (premultiplied sRGB, as the software renderer blends it) over the frame,
-// one texel a pixel; drawn only over the parts of the frame the interface covers.
-const char* kLayerFragment = R"(#version 330 core
-uniform sampler2D layer;
-out vec4 fragColor;
-void main() {
-  ivec2 at = ivec2(gl_FragCoord.xy);
-  fragColor = texelFetch(layer, ivec2(at.x, textureSize(layer, 0).y - 1 - at.y), 0);
-}
-)";
-
 // Text over the world: a quad in pixels, its texture's coverage tinted.
 const char* kLabelVertex = R"(#version 330 core
 layout(location = 0) in vec2 pixel;
@@ -287,9 +275,8 @@ bool GlRenderer::Init(std::string& error) {
   litProgram_ = Link(kLitVertex, litFragment.c_str(), error);
   shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
   skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
-  layerProgram_ = skyProgram_ ? Link(kLabelVertex, kLayerFragment, error) : 0;
-  labelProgram_ = layerProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
-  if (!labelProgram_) return false;
+  labelProgram_ = skyProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
+  if (!labelProgram_ || !interface_.Init(error)) return false;
   glGenVertexArrays(1, &labelArray_);
   glGenBuffers(1, &labelBuffer_);
   glBindVertexArray(labelArray_);
@@ -367,13 +354,6 @@ bool GlRenderer::Init(std::string& error) {
   glGenFramebuffers(1, &msFbo_);
   glGenRenderbuffers(1, &msColor_);
   glGenRenderbuffers(1, &msDepth_);
-  glGenTextures(1, &layerTexture_);
-  glBindTexture(GL_TEXTURE_2D, layerTexture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
   if (glGetError() != GL_NO_ERROR) {
     error = "the driver refused the renderer's buffers";
     return false;
@@ -387,7 +367,7 @@ GlRenderer::~GlRenderer() {
   if (ttfReady_) TTF_Quit();
   if (labelArray_) glDeleteVertexArrays(1, &labelArray_);
   if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
-  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, layerProgram_, labelProgram_})
+  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, labelProgram_})
     if (p) glDeleteProgram(p);
   for (unsigned a : {emptyArray_, flatArray_, solidArray_, casterArray_})
     if (a) glDeleteVertexArrays(1, &a);
@@ -397,8 +377,7 @@ GlRenderer::~GlRenderer() {
     if (f) glDeleteFramebuffers(1, &f);
   for (unsigned r : {msColor_, msDepth_})
     if (r) glDeleteRenderbuffers(1, &r);
-  for (unsigned t : {shadowTexture_, layerTexture_})
-    if (t) glDeleteTextures(1, &t);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
 }
 
 bool GlRenderer::Resize(int width, int height) {
@@ -426,71 +405,6 @@ void GlRenderer::Upload(unsigned buffer, unsigned array, const void* data, std::
   if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
-void GlRenderer::UploadLayer(const SDL_Surface& surface) {
-  const auto row = static_cast<std::size_t>(surface.w) * 4;
-  const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
-  auto rowOf = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.pitch); };
-  glBindTexture(GL_TEXTURE_2D, layerTexture_);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, surface.pitch / 4);
-  if (layerWidth_ != surface.w || layerHeight_ != surface.h) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface.w, surface.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, surface.pixels);
-    layerWidth_ = surface.w;
-    layerHeight_ = surface.h;
-    layerCopy_.resize(row * static_cast<std::size_t>(surface.h));
-    for (int y = 0; y < surface.h; ++y) std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
-    MarkLayerTiles(0, surface.h - 1);
-  } else {
-    // Most changes to the interface are a figure or two: only the band of rows that differs
-    // from what the texture holds is sent (a whole layer is megabytes a frame).
-    auto same = [&](int y) { return std::memcmp(rowOf(y), layerCopy_.data() + row * y, row) == 0; };
-    int first = 0, last = surface.h - 1;
-    while (first <= last && same(first)) ++first;
-    while (last >= first && same(last)) --last;
-    if (first <= last) {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, surface.w, last - first + 1, GL_BGRA, GL_UNSIGNED_BYTE, rowOf(first));
-      for (int y = first; y <= last; ++y) std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
-      MarkLayerTiles(first, last);
-    }
-  }
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-}
-
-void GlRenderer::MarkLayerTiles(int firstRow, int lastRow) {
-  const int columns = (layerWidth_ + kLayerTile - 1) / kLayerTile, rows = (layerHeight_ + kLayerTile - 1) / kLayerTile;
-  layerTiles_.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-  const auto stride = static_cast<std::size_t>(layerWidth_) * 4;
-  for (int ty = firstRow / kLayerTile; ty <= lastRow / kLayerTile && ty < rows; ++ty) {
-    std::uint8_t* tiles = layerTiles_.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(columns);
-    std::fill(tiles, tiles + columns, 0);
-    const int y1 = std::min(layerHeight_, (ty + 1) * kLayerTile);
-    for (int y = ty * kLayerTile; y < y1; ++y) {
-      const std::uint8_t* pixel = layerCopy_.data() + stride * static_cast<std::size_t>(y) + 3;
-      for (int x = 0; x < layerWidth_; ++x, pixel += 4) {
-        if (*pixel) tiles[x / kLayerTile] = 1;
-      }
-    }
-  }
-  // The quads over the covered tiles, a run of covered tiles in a row of them as one.
-  layerQuads_.clear();
-  const float h = static_cast<float>(layerHeight_);
-  for (int ty = 0; ty < rows; ++ty) {
-    const std::uint8_t* tiles = layerTiles_.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(columns);
-    for (int tx = 0; tx < columns;) {
-      if (!tiles[tx]) {
-        ++tx;
-        continue;
-      }
-      const int start = tx;
-      while (tx < columns && tiles[tx]) ++tx;
-      const float x0 = static_cast<float>(start * kLayerTile);
-      const float x1 = static_cast<float>(std::min(layerWidth_, tx * kLayerTile));
-      const float y0 = static_cast<float>(ty * kLayerTile), y1 = std::min(h, static_cast<float>((ty + 1) * kLayerTile));
-      layerQuads_.insert(layerQuads_.end(),
-                         {x0, y0, 0, 0, x1, y0, 0, 0, x1, y1, 0, 0, x0, y0, 0, 0, x1, y1, 0, 0, x0, y1, 0, 0});
-    }
-  }
 }
 
 void GlRenderer::KeepFacing(const Vector3& eye) {
@@ -559,10 +473,8 @@ void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
 }
 
 void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color background, int width, int height,
-                      const SurfaceTarget& layer, bool layerChanged) {
+                      const InterfaceBatch& interface) {
   if (width <= 0 || height <= 0 || !Resize(width, height)) return;
-  SDL_Surface* surface = layer.surface();
-  if (surface && (layerChanged || layerWidth_ != surface->w || layerHeight_ != surface->h)) UploadLayer(*surface);
 
   const unsigned target = direct_ ? 0 : msFbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -675,32 +587,15 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     glDisable(GL_BLEND);
   }
 
-  // The renderer's own buffers resolved into the window's, then the interface over the parts
-  // of the frame it covers.
+  // The renderer's own buffers resolved into the window's, then the interface over them.
   if (!direct_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  if (!layerQuads_.empty() && layerWidth_ == width && layerHeight_ == height) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(layerProgram_);
-    glUniform2f(At(layerProgram_, "frame"), static_cast<float>(width), static_cast<float>(height));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, layerTexture_);
-    glUniform1i(At(layerProgram_, "layer"), 0);
-    glBindVertexArray(labelArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layerQuads_.size() * sizeof(float)), layerQuads_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(layerQuads_.size() / 4));
-    glDisable(GL_BLEND);
-  }
   glBindVertexArray(0);
+  interface_.Draw(interface, width, height);
 }
 
 bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {

@@ -4,9 +4,8 @@
 // shadow map the standing shapes cast onto the road and each other, a sky-and-ground ambient,
 // distance fog into the sky's horizon colour and a sky gradient; multisampled where the device
 // draws samples cheaply, lit in linear light and encoded to sRGB as each pixel is written. The
-// interface is laid out and rasterised by the same code as the software renderer's (so its
-// rectangles are the same), into a transparent layer that the GPU lays over the world where it
-// covers anything; it is uploaded only when it changed.
+// interface is laid out by the same code as the software renderer's (so its rectangles are the
+// same) into a batch of triangles (GlInterface) drawn over the world.
 
 #include <cstdint>
 #include <map>
@@ -15,13 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/render/GlInterface.h"
 #include "app/render/SceneMeshes.h"
 #include "app/render/WorldView.h"
 #include "engine/Color.h"
 #include "engine/Result.h"
 
-class SurfaceTarget;
-struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 class GlRenderer {
@@ -35,10 +33,10 @@ class GlRenderer {
   engine::Color skyTop{0.36f, 0.56f, 0.84f, 1};
   engine::Color skyHorizon{0.78f, 0.86f, 0.93f, 1};
 
-  // Draws one frame of width × height pixels on the context's default framebuffer. `layer` is
-  // the interface drawn over the world (premultiplied), re-uploaded when `layerChanged`.
+  // Draws one frame of width × height pixels on the context's default framebuffer: the world,
+  // then the interface's batch over it.
   void Draw(const std::optional<WorldView::View>& view, engine::Color background, int width, int height,
-            const SurfaceTarget& layer, bool layerChanged);
+            const InterfaceBatch& interface);
   // The frame just drawn as 8-bit RGBA rows from the top (before it is shown).
   bool ReadPixels(std::vector<std::uint8_t>& rgba);
   // Waits until the driver has finished every frame handed to it (for measuring).
@@ -52,6 +50,7 @@ class GlRenderer {
   int drawnCount() const { return meshes_.drawnCount(); }
   const SceneMeshes& meshes() const { return meshes_; }
   int samples() const { return samples_; }
+  const GlInterfaceDrawer& interfaceDrawer() const { return interface_; }
 
  private:
   GlRenderer() = default;
@@ -62,10 +61,6 @@ class GlRenderer {
   // Keeps of the standing shapes only the faces the camera sees, and of the casters only the
   // faces turned to the sun (their nearest surface, all the sun's depth map holds).
   void KeepFacing(const engine::Vector3& eye);
-  // Sends the interface layer's rows that differ from the texture's (all of it when new).
-  void UploadLayer(const SDL_Surface& surface);
-  // Finds again which of the layer's tiles in these rows hold anything (from layerCopy_).
-  void MarkLayerTiles(int firstRow, int lastRow);
 
   struct LabelTexture {
     unsigned texture = 0;
@@ -88,7 +83,7 @@ class GlRenderer {
   bool software_ = false;
   int shadowSize_ = 2048;
   int shadowTaps_ = 4;
-  unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, layerProgram_ = 0;
+  unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
   unsigned emptyArray_ = 0;
   unsigned flatArray_ = 0, flatBuffer_ = 0, solidArray_ = 0, solidBuffer_ = 0, casterArray_ = 0, casterBuffer_ = 0;
   std::size_t flatCapacity_ = 0, solidCapacity_ = 0, casterCapacity_ = 0;
@@ -97,11 +92,5 @@ class GlRenderer {
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   bool direct_ = false;  // the world drawn straight into the window's own buffer
-  unsigned layerTexture_ = 0;
-  int layerWidth_ = 0, layerHeight_ = 0;
-  std::vector<std::uint8_t> layerCopy_;  // what the layer's texture holds, rows packed
-  // Which squares of kLayerTile pixels of the layer hold anything, and the quads over them.
-  static constexpr int kLayerTile = 32;
-  std::vector<std::uint8_t> layerTiles_;
-  std::vector<float> layerQuads_;
+  GlInterfaceDrawer interface_;
 };

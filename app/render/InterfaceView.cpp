@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/render/Painter.h"
+#include "app/render/InterfacePainter.h"
 #include "app/render/TextureCache.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -287,13 +287,13 @@ std::uint64_t InterfaceView::Signature(float screenHeight) {
   return d.h;
 }
 
-void InterfaceView::Draw(Painter& painter) {
+void InterfaceView::Draw(InterfacePainter& painter) {
   drawn_.clear();
   for (engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) DrawCanvas(painter, *canvas);
   painter.SetClip(std::nullopt);
 }
 
-void InterfaceView::DrawCanvas(Painter& painter, const engine::Canvas& canvas) {
+void InterfaceView::DrawCanvas(InterfacePainter& painter, const engine::Canvas& canvas) {
   CanvasFrame frame{canvas.scaleFactor(), static_cast<float>(painter.height())};
   auto elements = canvas.ElementsInDrawOrder();
   // Marks of toggles that are off are not drawn.
@@ -308,7 +308,7 @@ void InterfaceView::DrawCanvas(Painter& painter, const engine::Canvas& canvas) {
   for (GameObject* object : elements) DrawElement(painter, *object, frame);
 }
 
-void InterfaceView::DrawElement(Painter& painter, GameObject& object, const CanvasFrame& frame) {
+void InterfaceView::DrawElement(InterfacePainter& painter, GameObject& object, const CanvasFrame& frame) {
   bool clippedAway = false;
   std::optional<SDL_Rect> clip = MaskClip(object, frame.scale, frame.screenHeight, clippedAway);
   if (clippedAway) return;
@@ -383,7 +383,7 @@ void InterfaceView::DrawElement(Painter& painter, GameObject& object, const Canv
   }
 }
 
-void InterfaceView::DrawStyledShape(Painter& painter, const engine::ShapeStyle& style, const SDL_FRect& rect,
+void InterfaceView::DrawStyledShape(InterfacePainter& painter, const engine::ShapeStyle& style, const SDL_FRect& rect,
                                     float scale, Color color, State state) {
   const float radius = style.cornerRadius * scale;
   // A disabled control lies flat: no thickness, no shadow.
@@ -425,9 +425,11 @@ void InterfaceView::DrawStyledShape(Painter& painter, const engine::ShapeStyle& 
   }
 }
 
-void InterfaceView::DrawImage(Painter& painter, const engine::UIImage& image, const SDL_FRect& rectIn, Color color) {
+void InterfaceView::DrawImage(InterfacePainter& painter, const engine::UIImage& image, const SDL_FRect& rectIn,
+                              Color color) {
   const auto& sprite = image.sprite();
-  SDL_Texture* texture = sprite && sprite->texture() ? painter.textures().Get(sprite->texture()) : nullptr;
+  const std::shared_ptr<engine::Texture> texture =
+      sprite && sprite->texture() && painter.CanDraw(sprite->texture()) ? sprite->texture() : nullptr;
   SDL_Rect src{0, 0, 0, 0};
   if (texture) src = SpriteSource(*sprite);
   SDL_FRect rect = rectIn;
@@ -437,7 +439,7 @@ void InterfaceView::DrawImage(Painter& painter, const engine::UIImage& image, co
   const float amount = image.fillAmount();
   if (image.type != engine::UIImage::Type::Filled || amount >= 1.0f) {
     if (texture) {
-      painter.DrawTexture(texture, &src, rect, color);
+      painter.DrawPicture(texture, &src, rect, color);
     } else {
       painter.FillRect(rect, color);
     }
@@ -451,15 +453,14 @@ void InterfaceView::DrawImage(Painter& painter, const engine::UIImage& image, co
       painter.FillPolygon(points, n, color);
       return;
     }
-    int tw = 1, th = 1;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const int tw = texture->width, th = texture->height;
     SDL_FPoint uvs[80];
     for (int i = 0; i < n; ++i) {
       float u = (points[i].x - rect.x) / rect.w, v = (points[i].y - rect.y) / rect.h;
       uvs[i] = {(static_cast<float>(src.x) + u * static_cast<float>(src.w)) / static_cast<float>(tw),
                 (static_cast<float>(src.y) + v * static_cast<float>(src.h)) / static_cast<float>(th)};
     }
-    painter.DrawTexturedPolygon(texture, points, uvs, n, color);
+    painter.DrawPicturePolygon(texture, points, uvs, n, color);
     return;
   }
   // Straight fills cut the picture and its rectangle alike.
@@ -479,15 +480,15 @@ void InterfaceView::DrawImage(Painter& painter, const engine::UIImage& image, co
     if (!fromFar) srcPart.y = src.y + src.h - srcPart.h;
   }
   if (texture) {
-    painter.DrawTexture(texture, &srcPart, part, color);
+    painter.DrawPicture(texture, &srcPart, part, color);
   } else {
     painter.FillRect(part, color);
   }
 }
 
-void InterfaceView::DrawRawImage(Painter& painter, const engine::RawImage& image, const SDL_FRect& rect, Color color) {
-  SDL_Texture* texture = image.texture() ? painter.textures().Get(image.texture()) : nullptr;
-  if (!texture) {
+void InterfaceView::DrawRawImage(InterfacePainter& painter, const engine::RawImage& image, const SDL_FRect& rect,
+                                 Color color) {
+  if (!image.texture() || !painter.CanDraw(image.texture())) {
     // No picture yet (a download in progress): the image shows as its colour, as a blank
     // texture would.
     painter.FillRect(rect, color);
@@ -500,16 +501,17 @@ void InterfaceView::DrawRawImage(Painter& painter, const engine::RawImage& image
   if (u1 <= u0 || v1 <= v0) return;
   SDL_Rect src{static_cast<int>(u0 * w), static_cast<int>((1 - v1) * h), std::max(1, static_cast<int>((u1 - u0) * w)),
                std::max(1, static_cast<int>((v1 - v0) * h))};
-  painter.DrawTexture(texture, &src, rect, color);
+  painter.DrawPicture(image.texture(), &src, rect, color);
 }
 
-void InterfaceView::DrawText(Painter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
-                             Color color) {
+void InterfaceView::DrawText(InterfacePainter& painter, const engine::UIText& text, const SDL_FRect& rect,
+                             float pixelScale, Color color) {
   int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * pixelScale));
   painter.Text(text.text(), px, rect, text.alignment, text.wrap, color, text.face);
 }
 
-void InterfaceView::DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect, float scale) {
+void InterfaceView::DrawToggleMark(InterfacePainter& painter, const engine::Toggle& toggle, const SDL_FRect& rect,
+                                   float scale) {
   float alpha = engine::CanvasGroup::EffectiveAlpha(toggle.gameObject());
   float side = std::min(rect.h, 28.0f) * 0.8f;
   SDL_FRect box{rect.x + (rect.h - side) / 2, rect.y + (rect.h - side) / 2, side, side};
@@ -536,7 +538,8 @@ void InterfaceView::DrawToggleMark(Painter& painter, const engine::Toggle& toggl
   stroke({box.x + side * 0.42f, box.y + side * 0.78f}, {box.x + side * 0.82f, box.y + side * 0.25f});
 }
 
-void InterfaceView::DrawIcon(Painter& painter, const engine::UIIcon& icon, const SDL_FRect& rectIn, Color color) {
+void InterfaceView::DrawIcon(InterfacePainter& painter, const engine::UIIcon& icon, const SDL_FRect& rectIn,
+                             Color color) {
   const SDL_FRect box = FitAspect(rectIn, 1);
   const float side = box.w;
   if (side < 2) return;

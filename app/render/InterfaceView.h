@@ -26,7 +26,7 @@ class UIText;
 struct ShapeStyle;
 }  // namespace engine
 
-class Painter;
+class InterfacePainter;
 
 class InterfaceView {
  public:
@@ -39,7 +39,7 @@ class InterfaceView {
     engine::Color color;
   };
 
-  void Draw(Painter& painter);
+  void Draw(InterfacePainter& painter);
 
   // A digest of everything Draw would paint on a frame of this height: the elements, their
   // places, clips, colours, states, texts and pictures (sampled as the texture cache samples
@@ -66,16 +66,17 @@ class InterfaceView {
     SDL_FRect ToPixels(const engine::Rect& canvasRect) const;
   };
 
-  void DrawCanvas(Painter& painter, const engine::Canvas& canvas);
-  void DrawElement(Painter& painter, engine::GameObject& object, const CanvasFrame& frame);
-  void DrawImage(Painter& painter, const engine::UIImage& image, const SDL_FRect& rect, engine::Color color);
-  void DrawStyledShape(Painter& painter, const engine::ShapeStyle& style, const SDL_FRect& rect, float scale,
+  void DrawCanvas(InterfacePainter& painter, const engine::Canvas& canvas);
+  void DrawElement(InterfacePainter& painter, engine::GameObject& object, const CanvasFrame& frame);
+  void DrawImage(InterfacePainter& painter, const engine::UIImage& image, const SDL_FRect& rect, engine::Color color);
+  void DrawStyledShape(InterfacePainter& painter, const engine::ShapeStyle& style, const SDL_FRect& rect, float scale,
                        engine::Color color, State state);
-  void DrawRawImage(Painter& painter, const engine::RawImage& image, const SDL_FRect& rect, engine::Color color);
-  void DrawText(Painter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
+  void DrawRawImage(InterfacePainter& painter, const engine::RawImage& image, const SDL_FRect& rect,
+                    engine::Color color);
+  void DrawText(InterfacePainter& painter, const engine::UIText& text, const SDL_FRect& rect, float pixelScale,
                 engine::Color color);
-  void DrawIcon(Painter& painter, const engine::UIIcon& icon, const SDL_FRect& rect, engine::Color color);
-  void DrawToggleMark(Painter& painter, const engine::Toggle& toggle, const SDL_FRect& rect, float scale);
+  void DrawIcon(InterfacePainter& painter, const engine::UIIcon& icon, const SDL_FRect& rect, engine::Color color);
+  void DrawToggleMark(InterfacePainter& painter, const engine::Toggle& toggle, const SDL_FRect& rect, float scale);
   void Note(const engine::GameObject& object, const char* kind, const SDL_FRect& rect, const std::string& text,
             engine::Color color);
 

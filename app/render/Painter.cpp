@@ -10,31 +10,6 @@ namespace {
 
 bool Opaque(engine::Color c) { return c.a > 0.002f; }
 
-engine::TextAlignment LineAlignment(engine::TextAnchor anchor) {
-  switch (anchor) {
-    case engine::TextAnchor::UpperCenter:
-    case engine::TextAnchor::MiddleCenter:
-    case engine::TextAnchor::LowerCenter: return engine::TextAlignment::Center;
-    case engine::TextAnchor::UpperRight:
-    case engine::TextAnchor::MiddleRight:
-    case engine::TextAnchor::LowerRight: return engine::TextAlignment::Right;
-    default: return engine::TextAlignment::Left;
-  }
-}
-
-// 0 top, 1 middle, 2 bottom.
-int VerticalPlace(engine::TextAnchor anchor) {
-  switch (anchor) {
-    case engine::TextAnchor::MiddleLeft:
-    case engine::TextAnchor::MiddleCenter:
-    case engine::TextAnchor::MiddleRight: return 1;
-    case engine::TextAnchor::LowerLeft:
-    case engine::TextAnchor::LowerCenter:
-    case engine::TextAnchor::LowerRight: return 2;
-    default: return 0;
-  }
-}
-
 // Pixels whose centres lie in [from, to): the first and one past the last.
 int FirstPixel(float from) {
   if (!(from == from)) return 0;  // NaN
@@ -99,8 +74,6 @@ void Painter::FillRow(int y, int x0, int x1, std::uint32_t argb, unsigned alpha)
                                                static_cast<std::ptrdiff_t>(y) * surface_->pitch);
   if (alpha >= 255) {
     PixelSpans::Fill(row + x0, static_cast<std::size_t>(x1 - x0), argb);
-  } else if (layer_) {
-    PixelSpans::BlendOver(row + x0, static_cast<std::size_t>(x1 - x0), argb, alpha);
   } else {
     PixelSpans::Blend(row + x0, static_cast<std::size_t>(x1 - x0), argb, alpha);
   }
@@ -114,16 +87,6 @@ void Painter::Clear(engine::Color color) {
   for (int y = 0; y < height_; ++y) FillRow(y, 0, width_, argb, 255);
 }
 
-void Painter::ClearTransparent() {
-  SetClip(std::nullopt);
-  BeginPixels();
-  for (int y = 0; y < height_; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * surface_->pitch);
-    PixelSpans::Fill(row, static_cast<std::size_t>(width_), 0);
-  }
-}
-
 void Painter::FillRect(const SDL_FRect& rect, engine::Color color) {
   if (!Visible(color) || rect.w <= 0 || rect.h <= 0) return;
   BeginPixels();
@@ -132,20 +95,6 @@ void Painter::FillRect(const SDL_FRect& rect, engine::Color color) {
   const int x0 = FirstPixel(rect.x), x1 = FirstPixel(rect.x + rect.w);
   const int y0 = std::max(FirstPixel(rect.y), clipY0_), y1 = std::min(FirstPixel(rect.y + rect.h), clipY1_);
   for (int y = y0; y < y1; ++y) FillRow(y, x0, x1, argb, alpha);
-}
-
-void Painter::OutlineRect(const SDL_FRect& r, engine::Color color, float t) {
-  t = std::min({t, r.w / 2, r.h / 2});
-  if (t <= 0) return;
-  FillRect({r.x, r.y, r.w, t}, color);
-  FillRect({r.x, r.y + r.h - t, r.w, t}, color);
-  FillRect({r.x, r.y + t, t, r.h - 2 * t}, color);
-  FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, color);
-}
-
-void Painter::FillTriangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, engine::Color color) {
-  SDL_FPoint p[3] = {a, b, c};
-  FillPolygon(p, 3, color);
 }
 
 void Painter::FillPolygon(const SDL_FPoint* p, int n, engine::Color color) {
@@ -256,6 +205,18 @@ void Painter::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_F
   sdlPending_ = true;
 }
 
+bool Painter::CanDraw(const std::shared_ptr<engine::Texture>& picture) { return textures_.Get(picture) != nullptr; }
+
+void Painter::DrawPicture(const std::shared_ptr<engine::Texture>& picture, const SDL_Rect* src, const SDL_FRect& dst,
+                          engine::Color tint) {
+  DrawTexture(textures_.Get(picture), src, dst, tint);
+}
+
+void Painter::DrawPicturePolygon(const std::shared_ptr<engine::Texture>& picture, const SDL_FPoint* points,
+                                 const SDL_FPoint* uvs, int count, engine::Color tint) {
+  DrawTexturedPolygon(textures_.Get(picture), points, uvs, count, tint);
+}
+
 void Painter::DrawTexturedPolygon(SDL_Texture* texture, const SDL_FPoint* points, const SDL_FPoint* uvs, int count,
                                   engine::Color tint) {
   if (!texture || count < 3 || !Visible(tint)) return;
@@ -281,15 +242,8 @@ SDL_FRect Painter::Text(const std::string& text, int pixelSize, const SDL_FRect&
   const TextCache::Block* block = texts_.Get(text, pixelSize, wrapWidth, align, face);
   if (!block) return {0, 0, 0, 0};
   const float w = static_cast<float>(block->width), h = static_cast<float>(block->height);
-  float x = box.x;
-  if (align == engine::TextAlignment::Center) x = box.x + (box.w - w) / 2;
-  if (align == engine::TextAlignment::Right) x = box.x + box.w - w;
-  float y = box.y;
-  const int vertical = VerticalPlace(anchor);
-  if (vertical == 1) y = box.y + (box.h - h) / 2;
-  if (vertical == 2) y = box.y + box.h - h;
-  // Whole pixels keep glyphs sharp.
-  SDL_FRect dst{std::round(x), std::round(y), w, h};
+  const SDL_FPoint at = PlaceBlock(box, anchor, w, h);
+  SDL_FRect dst{at.x, at.y, w, h};
   DrawTexture(block->texture, nullptr, dst, color);
   return dst;
 }

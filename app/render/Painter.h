@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/InterfacePainter.h"
 #include "app/render/TextCache.h"
 #include "app/render/TextureCache.h"
 #include "engine/Color.h"
@@ -20,15 +21,15 @@
 
 class SurfaceTarget;
 
-class Painter {
+class Painter : public InterfacePainter {
  public:
   explicit Painter(SurfaceTarget& target);
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
   SDL_Renderer* renderer() const { return renderer_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
   TextCache& texts() { return texts_; }
   TextureCache& textures() { return textures_; }
 
@@ -36,22 +37,17 @@ class Painter {
   void EndFrame();
 
   void Clear(engine::Color color);
-  // Drawing a layer to be laid over another picture: the frame starts fully transparent and
-  // keeps premultiplied colour with its coverage (off: every pixel stays opaque).
-  void SetLayer(bool layer) { layer_ = layer; }
-  void ClearTransparent();
-  void FillRect(const SDL_FRect& rect, engine::Color color);
-  // A rectangle's outline, `thickness` pixels wide, inside the rectangle.
-  void OutlineRect(const SDL_FRect& rect, engine::Color color, float thickness);
-  // A convex polygon; points in either winding.
-  void FillPolygon(const SDL_FPoint* points, int count, engine::Color color);
-  void FillTriangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, engine::Color color);
-  // A vertical gradient over the rectangle.
-  void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom);
-  void FillCircle(SDL_FPoint centre, float radius, engine::Color color);
-  // A rectangle with its corners rounded to `radius` (at most half its shorter side), in a
-  // vertical gradient from `top` to `bottom`; its left and right edges are smoothed.
-  void FillRoundedRect(const SDL_FRect& rect, float radius, engine::Color top, engine::Color bottom);
+  void FillRect(const SDL_FRect& rect, engine::Color color) override;
+  void FillPolygon(const SDL_FPoint* points, int count, engine::Color color) override;
+  void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom) override;
+  void FillCircle(SDL_FPoint centre, float radius, engine::Color color) override;
+  void FillRoundedRect(const SDL_FRect& rect, float radius, engine::Color top, engine::Color bottom) override;
+
+  bool CanDraw(const std::shared_ptr<engine::Texture>& picture) override;
+  void DrawPicture(const std::shared_ptr<engine::Texture>& picture, const SDL_Rect* src, const SDL_FRect& dst,
+                   engine::Color tint) override;
+  void DrawPicturePolygon(const std::shared_ptr<engine::Texture>& picture, const SDL_FPoint* points,
+                          const SDL_FPoint* uvs, int count, engine::Color tint) override;
 
   // The part src (texture pixels, nullptr for all) of a texture stretched over dst, tinted.
   void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, engine::Color tint);
@@ -59,13 +55,10 @@ class Painter {
   void DrawTexturedPolygon(SDL_Texture* texture, const SDL_FPoint* points, const SDL_FPoint* uvs, int count,
                            engine::Color tint);
 
-  // Text in a box: wrapped at the box's width when asked, placed by the anchor (which also
-  // aligns its lines). Returns the drawn extent (empty when nothing was drawn).
   SDL_FRect Text(const std::string& text, int pixelSize, const SDL_FRect& box, engine::TextAnchor anchor, bool wrap,
-                 engine::Color color, engine::FontFace face = engine::FontFace::Body);
+                 engine::Color color, engine::FontFace face = engine::FontFace::Body) override;
 
-  // Limits drawing to the rectangle; nullopt draws everywhere again.
-  void SetClip(const std::optional<SDL_Rect>& clip);
+  void SetClip(const std::optional<SDL_Rect>& clip) override;
 
   // Lets SDL finish what it was asked to draw (before the frame's pixels are read).
   void Flush();
@@ -89,7 +82,6 @@ class Painter {
   std::optional<SDL_Rect> clip_;
   bool clipEmpty_ = false;
   bool sdlPending_ = false;
-  bool layer_ = false;
   // The writable area: the clip within the frame.
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   int width_ = 0;

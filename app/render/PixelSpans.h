@@ -11,7 +11,4 @@ class PixelSpans {
   static void Fill(std::uint32_t* pixels, std::size_t count, std::uint32_t argb);
   // pixels = argb × alpha + pixels × (1 − alpha), per channel, alpha 0..255; the result is opaque.
   static void Blend(std::uint32_t* pixels, std::size_t count, std::uint32_t argb, unsigned alpha);
-  // The same over pixels that hold premultiplied colour and coverage (a layer laid over another
-  // picture later): the coverage grows as alpha + coverage × (1 − alpha).
-  static void BlendOver(std::uint32_t* pixels, std::size_t count, std::uint32_t argb, unsigned alpha);
 };

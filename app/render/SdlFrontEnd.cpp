@@ -150,6 +150,7 @@ SdlFrontEnd::~SdlFrontEnd() {
   input_.reset();
   if (virtualPad_) SDL_JoystickClose(virtualPad_);
   gl_.reset();  // while its context is still current
+  glInterface_.reset();
   renderer_.reset();
   frame_.reset();
   window_.reset();
@@ -244,6 +245,8 @@ void SdlFrontEnd::OpenWindow(const WindowTarget::Placement& placement) {
       } else if (gl) {
         window_ = std::move(window).value();
         gl_ = std::move(gl).value();
+        glInterface_ = std::make_unique<GlInterface>();
+        interfaceBuilt_ = false;
         Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", opengl: " + GlRenderer::DriverName() +
                   ", " + (window_->vsync() ? "vsync" : "60 Hz timer") + ")");
         return;
@@ -285,7 +288,7 @@ void SdlFrontEnd::SyncFrameSize() {
     }
     renderer_ = std::make_unique<FrameRenderer>(*frame_);
     renderer_->interface().record = !options_.frameReport.empty();
-    layerDrawn_ = false;
+    interfaceBuilt_ = false;
   }
   if (w != engine::Screen::width() || h != engine::Screen::height()) engine::Screen::SetSize(w, h);
 }
@@ -547,16 +550,16 @@ void SdlFrontEnd::DrawFrame() {
   SyncFrameSize();
   if (!renderer_) return;
   if (gl_) {
-    // The interface is laid out and rasterised as the software renderer does it, and only
-    // when it changed; the GPU draws the world and lays the interface over it.
+    // The interface is laid out as the software renderer lays it out, into triangles, and
+    // only when it changed; the GPU draws the world and the interface over it.
     const std::uint64_t signature = InterfaceView::Signature(static_cast<float>(frame_->height()));
-    const bool changed = !layerDrawn_ || signature != layerSignature_ || renderer_->interface().record;
-    if (changed) {
-      renderer_->DrawInterfaceLayer();
-      layerSignature_ = signature;
-      layerDrawn_ = true;
+    if (!interfaceBuilt_ || signature != interfaceSignature_ || renderer_->interface().record) {
+      interfaceBatch_ = glInterface_->Build(renderer_->interface(), frame_->width(), frame_->height());
+      interfaceSignature_ = signature;
+      interfaceBuilt_ = true;
     }
-    gl_->Draw(CameraView(), renderer_->background, frame_->width(), frame_->height(), *frame_, changed);
+    gl_->Draw(CameraView(), renderer_->background, frame_->width(), frame_->height(), interfaceBatch_);
+    interfaceBatch_.DropUploads();
   } else {
     renderer_->Draw(CameraView());
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/GlInterface.h"
 #include "app/render/SdlInput.h"
 #include "app/render/WindowTarget.h"
 #include "app/render/WorldView.h"
@@ -105,8 +106,11 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   std::unique_ptr<SurfaceTarget> frame_;
   std::unique_ptr<FrameRenderer> renderer_;
   std::unique_ptr<GlRenderer> gl_;
-  std::uint64_t layerSignature_ = 0;
-  bool layerDrawn_ = false;
+  // The interface as the GPU draws it: built again only when it changed.
+  std::unique_ptr<GlInterface> glInterface_;
+  InterfaceBatch interfaceBatch_;
+  std::uint64_t interfaceSignature_ = 0;
+  bool interfaceBuilt_ = false;
   std::optional<InputScript> script_;
   std::vector<std::uint8_t> pixels_;
   struct Point {

@@ -22,6 +22,8 @@ bool WellFormed(const engine::Texture& t) {
 
 }  // namespace
 
+bool TextureCache::Drawable(const engine::Texture& picture) { return WellFormed(picture); }
+
 TextureCache::~TextureCache() {
   for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
 }

@@ -28,6 +28,8 @@ class TextureCache {
   std::size_t size() const { return entries_.size(); }
 
   static std::uint64_t Fingerprint(const engine::Texture& picture);
+  // Whether the picture can be made a texture: not empty, its pixels all there, not too large.
+  static bool Drawable(const engine::Texture& picture);
 
  private:
   struct Entry {

@@ -1,7 +1,8 @@
 // The GPU renderer on Mesa's software OpenGL under a virtual display, in-process: the sun's
 // shadow falls where the sun puts it and is darker than the lit road, the sky is a gradient,
-// the lit top of a box is brighter than its shaded side, and the interface laid over the world
-// comes out as the software renderer paints it.
+// the lit top of a box is brighter than its shaded side, and the interface drawn over the world
+// by the GPU (every shape, picture and text the interface paints with) comes out as the
+// software renderer paints it.
 // Skipped only when Xvfb is missing and DEADLANE_NO_XVFB=1 says that is expected.
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/render/FrameRenderer.h"
+#include "app/render/GlInterface.h"
 #include "app/render/GlRenderer.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
@@ -86,8 +89,10 @@ class GlRendererTest : public EngineTest {
     ASSERT_TRUE(layer) << layer.error();
     layer_ = std::move(layer).value();
     interface_ = std::make_unique<FrameRenderer>(*layer_);
+    glInterface_ = std::make_unique<GlInterface>();
   }
   void TearDown() override {
+    glInterface_.reset();
     interface_.reset();
     layer_.reset();
     gl_.reset();
@@ -110,9 +115,23 @@ class GlRendererTest : public EngineTest {
   }
 
   void Draw(const std::optional<WorldView::View>& view) {
-    interface_->DrawInterfaceLayer();
-    gl_->Draw(view, Color(0.07f, 0.08f, 0.11f), kW, kH, *layer_, true);
+    const InterfaceBatch batch = glInterface_->Build(interface_->interface(), kW, kH);
+    gl_->Draw(view, Color(0.07f, 0.08f, 0.11f), kW, kH, batch);
     ASSERT_TRUE(gl_->ReadPixels(pixels_));
+  }
+
+  // The same painting by both renderers over the same background: the GPU's frame and the
+  // software one's.
+  void PaintBoth(const std::function<void(InterfacePainter&)>& paint, std::vector<std::uint8_t>& software) {
+    const InterfaceBatch batch = glInterface_->Build(paint, kW, kH);
+    gl_->Draw(std::nullopt, Color(0.07f, 0.08f, 0.11f), kW, kH, batch);
+    ASSERT_TRUE(gl_->ReadPixels(pixels_));
+    Painter& painter = interface_->painter();
+    painter.BeginFrame();
+    painter.Clear(Color(0.07f, 0.08f, 0.11f));
+    paint(painter);
+    painter.EndFrame();
+    ASSERT_TRUE(layer_->ReadPixels(software));
   }
 
   // Brightness (0..255) of the pixel at x, y from the top-left.
@@ -139,6 +158,7 @@ class GlRendererTest : public EngineTest {
   std::unique_ptr<GlRenderer> gl_;
   std::unique_ptr<SurfaceTarget> layer_;
   std::unique_ptr<FrameRenderer> interface_;
+  std::unique_ptr<GlInterface> glInterface_;
   std::vector<std::uint8_t> pixels_;
 };
 
@@ -265,8 +285,7 @@ TEST_F(GlRendererTest, AnInterfaceChangedInPlacesIsShownWhole) {
       {"both recoloured", Color(0.9f, 0.9f, 0.1f, 1), Color(0.9f, 0.1f, 0.9f, 1)},
       {"nothing changed", Color(0.9f, 0.9f, 0.1f, 1), Color(0.9f, 0.1f, 0.9f, 1)},
       {"both gone", Color(0, 0, 0, 0), Color(0, 0, 0, 0)},
-      // The layer is laid only over the parts of the frame it covers: what comes back and what
-      // is left must both show.
+      // Pieces that come back and pieces that go: both show.
       {"the top piece back", Color(0.9f, 0.9f, 0.1f, 1), Color(0, 0, 0, 0)},
       {"the top gone, the bottom back", Color(0, 0, 0, 0), Color(0.1f, 0.4f, 0.9f, 0.5f)},
   };
@@ -278,3 +297,108 @@ TEST_F(GlRendererTest, AnInterfaceChangedInPlacesIsShownWhole) {
 }
 
 }  // namespace
+
+// Every call the interface paints with, on both renderers: the GPU's batch comes out as the
+// software renderer's pixels, but for rounding, the pictures' filtering (the GPU smooths a
+// stretched picture) and where glyphs overlap.
+TEST_F(GlRendererTest, EveryInterfacePrimitiveIsDrawnAsTheSoftwareRendererDrawsIt) {
+  auto picture = std::make_shared<Texture>(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) picture->SetPixel(x, y, Color(x / 15.0f, y / 15.0f, 0.5f, 0.4f + 0.6f * (x / 15.0f)));
+  struct Case {
+    const char* what;
+    std::function<void(InterfacePainter&)> paint;
+    int worst;         // the largest difference of a channel allowed
+    double differing;  // the share of pixels allowed to differ by more than 24
+  };
+  // Slanted edges may differ by a pixel where a pixel's centre lies on them (the software
+  // renderer steps along an edge, the GPU computes each pixel): a few pixels in a frame.
+  const Case cases[] = {
+      {"rectangles at fractions of pixels, opaque and see-through",
+       [](InterfacePainter& p) {
+         p.FillRect({10.3f, 12.7f, 100.4f, 40.2f}, Color(0.9f, 0.2f, 0.1f, 1));
+         p.FillRect({60.5f, 30.5f, 80, 50}, Color(0.1f, 0.4f, 0.9f, 0.5f));
+         p.OutlineRect({200, 20, 120, 60}, Color(1, 1, 0.2f, 0.8f), 3);
+       },
+       3, 0.0},
+      {"polygons, triangles and circles",
+       [](InterfacePainter& p) {
+         const SDL_FPoint pentagon[5] = {{60, 100}, {120, 120}, {110, 190}, {40, 200}, {20, 140}};
+         p.FillPolygon(pentagon, 5, Color(0.2f, 0.8f, 0.3f, 1));
+         p.FillTriangle({200, 100}, {300, 130}, {230, 220}, Color(0.9f, 0.6f, 0.1f, 0.7f));
+         p.FillCircle({380, 150}, 40, Color(0.8f, 0.8f, 0.9f, 1));
+         p.FillCircle({440, 40}, 1, Color(1, 1, 1, 1));
+       },
+       255, 0.0005},
+      {"gradients and rounded rectangles smoothed at their sides",
+       [](InterfacePainter& p) {
+         p.FillGradient({10, 10, 200, 100}, Color(0.1f, 0.2f, 0.9f, 1), Color(0.9f, 0.8f, 0.1f, 1));
+         p.FillRoundedRect({230.4f, 15.2f, 180.5f, 60.3f}, 14, Color(0.3f, 0.7f, 0.3f, 1), Color(0.1f, 0.3f, 0.1f, 1));
+         p.FillRoundedRect({40.7f, 140, 150, 90}, 30, Color(1, 1, 1, 0.4f), Color(1, 1, 1, 0.4f));
+         p.FillRoundedRect({260, 120, 9, 120}, 40, Color(0.9f, 0.1f, 0.5f, 1), Color(0.9f, 0.1f, 0.5f, 1));
+       },
+       4, 0.0},
+      {"pictures, stretched, cut and tinted, and over a polygon",
+       [picture](InterfacePainter& p) {
+         p.DrawPicture(picture, nullptr, {20, 20, 160, 160}, Color(1, 1, 1, 1));
+         const SDL_Rect part{4, 2, 8, 10};
+         p.DrawPicture(picture, &part, {200, 20, 80, 100}, Color(1, 0.5f, 0.5f, 0.8f));
+         const SDL_FPoint points[4] = {{300, 140}, {460, 150}, {440, 260}, {310, 250}};
+         const SDL_FPoint uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+         p.DrawPicturePolygon(picture, points, uvs, 4, Color(1, 1, 1, 1));
+       },
+       40, 0.05},
+      {"texts in every corner, wrapped and not, in both faces",
+       [](InterfacePainter& p) {
+         const SDL_FRect box{10, 10, 460, 250};
+         p.Text("Play", 28, box, TextAnchor::UpperLeft, false, Color(1, 1, 1, 1), FontFace::Display);
+         p.Text("Coins 1250", 18, box, TextAnchor::UpperRight, false, Color(1, 0.85f, 0.2f, 1));
+         p.Text("Wrapped words that run over several lines of a narrow box, centred", 16, {140, 60, 200, 120},
+                TextAnchor::MiddleCenter, true, Color(0.9f, 0.9f, 1, 1));
+         p.Text("Äpfel über Straße — ¿Dónde está? Ça va.", 15, box, TextAnchor::LowerLeft, false, Color(1, 1, 1, 0.8f));
+         p.Text("Right-aligned lines\nof two sizes", 20, box, TextAnchor::LowerRight, true, Color(0.2f, 1, 0.4f, 1),
+                FontFace::Display);
+         p.Text("AVAWAY To Ty kerned", 24, box, TextAnchor::MiddleLeft, false, Color(1, 1, 1, 1));
+         for (int i = 0; i < 6; ++i) {
+           const SDL_FRect cell{10.0f + 75.0f * static_cast<float>(i), 180, 41.0f + static_cast<float>(i), 30};
+           p.Text(i % 2 ? "X" : "$4.99", 19 + i, cell, TextAnchor::MiddleCenter, i % 3 == 0, Color(1, 1, 1, 1),
+                  i < 3 ? FontFace::Display : FontFace::Body);
+         }
+       },
+       255, 0.004},
+      {"clips: drawn inside, and nothing under an empty one",
+       [](InterfacePainter& p) {
+         p.SetClip(SDL_Rect{50, 40, 100, 60});
+         p.FillRoundedRect({20, 20, 200, 120}, 10, Color(0.9f, 0.3f, 0.3f, 1), Color(0.5f, 0.1f, 0.1f, 1));
+         p.Text("Clipped text", 30, {20, 50, 300, 40}, TextAnchor::UpperLeft, false, Color(1, 1, 1, 1));
+         p.SetClip(SDL_Rect{300, 100, 0, 50});
+         p.FillRect({250, 80, 200, 100}, Color(1, 1, 1, 1));
+         p.SetClip(std::nullopt);
+         p.FillRect({300, 200, 40, 40}, Color(0.2f, 0.9f, 0.9f, 1));
+       },
+       255, 0.002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> software;
+    PaintBoth(c.paint, software);
+    ASSERT_EQ(software.size(), pixels_.size());
+    int worst = 0;
+    long differing = 0, painted = 0;
+    for (std::size_t i = 0; i < software.size(); i += 4) {
+      int pixelWorst = 0;
+      for (std::size_t k = 0; k < 3; ++k)
+        pixelWorst =
+            std::max(pixelWorst, std::abs(static_cast<int>(software[i + k]) - static_cast<int>(pixels_[i + k])));
+      worst = std::max(worst, pixelWorst);
+      if (pixelWorst > 24) ++differing;
+      if (software[i] != 18 || software[i + 1] != 20 || software[i + 2] != 28) ++painted;
+    }
+    const double share = static_cast<double>(differing) / static_cast<double>(kW * kH);
+    EXPECT_GT(painted, 200) << "something was painted";
+    // Shapes and texts share one texture: a run breaks only for a picture or a clip.
+    EXPECT_LE(gl_->interfaceDrawer().drawCalls(), 4);
+    EXPECT_LE(worst, c.worst);
+    EXPECT_LE(share, c.differing) << differing << " pixels differ";
+  }
+}
