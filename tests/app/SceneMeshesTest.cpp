@@ -366,13 +366,19 @@ TEST_F(SceneMeshesTest, WhatIsCountedAsDrawnIsWhatTheSoftwareRendererCounts) {
   auto target = SurfaceTarget::Create(320, 180);
   ASSERT_TRUE(target) << target.error();
   auto software = std::make_unique<FrameRenderer>(*target.value());
-  for (const Quaternion& look :
-       {Quaternion::Euler(15, 0, 0), Quaternion::Euler(0, 180, 0), Quaternion::Euler(0, 60, 0)}) {
+  // Ahead: the road, the box, the car, the walker and the blood; far away, behind and off to the
+  // side are not. Turned round: the road and the box behind. Turned right: the road and the car.
+  const struct {
+    Quaternion look;
+    int drawn;
+  } looks[] = {{Quaternion::Euler(15, 0, 0), 5}, {Quaternion::Euler(0, 180, 0), 2}, {Quaternion::Euler(0, 60, 0), 2}};
+  for (const auto& [look, drawn] : looks) {
     WorldView::View view = Behind();
     view.rotation = look;
     software->Draw(view);
     meshes_.Build(view, 320.0f / 180);
-    EXPECT_EQ(meshes_.drawnCount(), software->world().drawnCount());
+    EXPECT_EQ(meshes_.drawnCount(), drawn);
+    EXPECT_EQ(software->world().drawnCount(), drawn);
   }
   software.reset();
 }
