@@ -28,7 +28,8 @@ struct _SDL_Joystick;
 
 class FrameRenderer;
 class SdlAudioDevice;
-class GlRenderer;
+class GlFrameBuilder;
+class GlThread;
 class SurfaceTarget;
 
 class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
@@ -59,6 +60,11 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
  private:
   explicit SdlFrontEnd(const AppOptions& options);
   void DrawFrame();
+  // Hands the GL frame that DrawFrame filled to the GL thread: shown in the window and/or read
+  // back for a picture (then waited for). Where the GL thread has stopped drawing (the context
+  // lost), the window goes over to the software renderer.
+  void SubmitGlFrame(bool show, bool readBack);
+  void FallBackToSoftware(const std::string& reason);
   // Whether the window's picture is out of date: a change in the world in view or in what the
   // interface shows, a window event, or a second since it was last shown.
   bool WindowNeedsFrame();
@@ -104,7 +110,9 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   std::unique_ptr<SdlAudioDevice> audio_;  // only a run with a window is heard
   std::unique_ptr<SurfaceTarget> frame_;
   std::unique_ptr<FrameRenderer> renderer_;
-  std::unique_ptr<GlRenderer> gl_;
+  // The GPU renderer: the frame built here from the scene, drawn on the GL thread.
+  std::unique_ptr<GlThread> gl_;
+  std::unique_ptr<GlFrameBuilder> glBuilder_;
   std::uint64_t layerSignature_ = 0;
   bool layerDrawn_ = false;
   std::optional<InputScript> script_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/render/FrameRenderer.h"
+#include "app/render/GlFrameBuilder.h"
 #include "app/render/GlRenderer.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
@@ -81,6 +82,7 @@ class GlRendererTest : public EngineTest {
     auto gl = GlRenderer::Create();
     ASSERT_TRUE(gl) << gl.error();
     gl_ = std::move(gl).value();
+    builder_ = std::make_unique<GlFrameBuilder>(gl_->shadowSize());
     Screen::SetSize(kW, kH);
     auto layer = SurfaceTarget::Create(kW, kH);
     ASSERT_TRUE(layer) << layer.error();
@@ -90,6 +92,7 @@ class GlRendererTest : public EngineTest {
   void TearDown() override {
     interface_.reset();
     layer_.reset();
+    builder_.reset();
     gl_.reset();
     window_.reset();
     if (sdl_) SDL_Quit();
@@ -111,7 +114,8 @@ class GlRendererTest : public EngineTest {
 
   void Draw(const std::optional<WorldView::View>& view) {
     interface_->DrawInterfaceLayer();
-    gl_->Draw(view, Color(0.07f, 0.08f, 0.11f), kW, kH, *layer_, true);
+    builder_->Build(view, Color(0.07f, 0.08f, 0.11f), kW, kH, *layer_, true, frame_);
+    gl_->Draw(frame_);
     ASSERT_TRUE(gl_->ReadPixels(pixels_));
   }
 
@@ -137,6 +141,8 @@ class GlRendererTest : public EngineTest {
   bool sdl_ = false;
   std::unique_ptr<WindowTarget> window_;
   std::unique_ptr<GlRenderer> gl_;
+  std::unique_ptr<GlFrameBuilder> builder_;
+  GlFrame frame_;
   std::unique_ptr<SurfaceTarget> layer_;
   std::unique_ptr<FrameRenderer> interface_;
   std::vector<std::uint8_t> pixels_;
