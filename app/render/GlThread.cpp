@@ -187,3 +187,9 @@ GlThread::Stats GlThread::stats() const {
   std::lock_guard lock(mutex_);
   return stats_;
 }
+
+void GlThread::ResetStats() {
+  std::lock_guard lock(mutex_);
+  stats_ = Stats();
+  shownBefore_ = false;
+}

@@ -74,6 +74,8 @@ class GlThread {
   bool failed() const;
   std::string failure() const;
   Stats stats() const;
+  // Counts from nothing again (after frames that are not the game's).
+  void ResetStats();
 
  private:
   GlThread() = default;

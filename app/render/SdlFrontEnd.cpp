@@ -245,12 +245,36 @@ void SdlFrontEnd::OpenWindow(const WindowTarget::Placement& placement) {
         window_ = std::move(window).value();
         gl_ = std::move(gl).value();
         glBuilder_ = std::make_unique<GlFrameBuilder>(gl_->settings().shadowSize);
+        // A driver that draws on the processor (Mesa's llvmpipe) keeps up with the game only
+        // on a processor with cores to spare for it: measured here, at the window's size,
+        // and unless OpenGL is asked for, the window is drawn by the software renderer where
+        // it would not keep to the display's refresh.
+        if (gl_->settings().software && options_.renderer.empty()) {
+          const double ms = MeasureGlFrame();
+          Log::Debug("OpenGL on the processor: " + std::to_string(ms) + " ms a plain frame at " +
+                     std::to_string(window_->width()) + "x" + std::to_string(window_->height()));
+          if (ms > kProcessorGlMilliseconds) {
+            char line[320];
+            std::snprintf(line, sizeof line,
+                          "OpenGL here is drawn by the processor (%s), %.1f ms a frame at %dx%d: drawing with the "
+                          "software renderer, which is faster on it (--renderer gl draws with OpenGL)",
+                          gl_->settings().driver.c_str(), ms, window_->width(), window_->height());
+            Log::Info(line);
+            gl_.reset();
+            glBuilder_.reset();
+            window_.reset();
+          }
+        }
+      }
+      if (gl_) {
         Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", opengl: " + gl_->settings().driver +
                   ", " + (window_->vsync() ? "vsync" : "60 Hz timer") + ")");
         return;
       }
-      window.value().reset();
-      Log::Warning("OpenGL cannot draw here (" + gl.error() + "): drawing with the software renderer");
+      if (!gl) {
+        window.value().reset();
+        Log::Warning("OpenGL cannot draw here (" + gl.error() + "): drawing with the software renderer");
+      }
     } else {
       Log::Warning("OpenGL is not available (" + window.error() + "): drawing with the software renderer");
     }
@@ -263,6 +287,35 @@ void SdlFrontEnd::OpenWindow(const WindowTarget::Placement& placement) {
     Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + window_->rendererName() + ", " +
               (window_->vsync() ? "vsync" : "60 Hz timer") + ")");
   }
+}
+
+double SdlFrontEnd::MeasureGlFrame() {
+  const int width = window_->width(), height = window_->height();
+  auto layer = SurfaceTarget::Create(std::max(1, width), std::max(1, height));
+  if (!layer) return 0;
+  // Far from anything the scene holds: the ground, lit and shadowed, under the sky, as most
+  // of a frame on the road is.
+  WorldView::View view;
+  view.position = engine::Vector3(1.0e5f, 4.0f, 0.0f);
+  view.rotation = engine::Quaternion::Euler(12, 0, 0);
+  GlFrameBuilder builder(gl_->settings().shadowSize);
+  auto hand = [&] {
+    builder.Build(view, renderer_ ? renderer_->background : engine::Color(0, 0, 0), width, height, *layer.value(),
+                  false, gl_->frame());
+    gl_->frame().present = false;
+    return gl_->Submit();
+  };
+  // The first frame makes the driver's programs; the next ones are what a frame costs.
+  if (!hand() || !gl_->Wait()) return 0;
+  gl_->ResetStats();
+  constexpr int kFrames = 4;
+  for (int i = 0; i < kFrames; ++i) {
+    if (!hand()) return 0;
+  }
+  if (!gl_->Wait()) return 0;
+  const GlThread::Stats stats = gl_->stats();
+  gl_->ResetStats();
+  return stats.drawn > 0 ? stats.drawSeconds * 1000.0 / static_cast<double>(stats.drawn) : 0;
 }
 
 void SdlFrontEnd::FallBackToSoftware(const std::string& reason) {

@@ -65,6 +65,9 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   // lost), the window goes over to the software renderer.
   void SubmitGlFrame(bool show, bool readBack);
   void FallBackToSoftware(const std::string& reason);
+  // The GL thread's time to draw a plain lit ground under the sky at the window's size (ms a
+  // frame, a few frames drawn and not shown): what a driver that draws on the processor costs.
+  double MeasureGlFrame();
   // Whether the window's picture is out of date: a change in the world in view or in what the
   // interface shows, a window event, or a second since it was last shown.
   bool WindowNeedsFrame();
@@ -131,6 +134,12 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   bool drewThisFrame_ = false;
   int shotNumber_ = 0;
   static constexpr double kRefreshSeconds = 1.0;
+  // The most a plain frame (MeasureGlFrame) may take on a driver that draws on the processor
+  // for the window to be drawn with OpenGL by default. Measured on Mesa's llvmpipe: where the
+  // plain frame took 6 to 10 ms (1280x720 on 4 cores, 1920x1080 on 15) a level was played at
+  // 60 frames a second with under 1% late; where it took 14 ms (1920x1080 on 8 cores,
+  // 1280x720 on 2) 11% to 23% of the frames were late, and the software renderer kept up.
+  static constexpr double kProcessorGlMilliseconds = 11.0;
   // The window's picture: what it showed, when, and what painting it cost.
   bool windowEvent_ = true;
   std::uint64_t shownSignature_ = 0;
