@@ -179,8 +179,8 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
   if (scriptedPad) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (!headless) {
     // The GL thread swaps while this thread reads the window's events: Xlib must be told
-    // before its first call. (SDL's X11 driver asks for it too where it loads Xlib itself; this
-    // does not depend on that.)
+    // before its first call. SDL 2.26's X11 driver asks for it when it starts, and libX11 1.8
+    // does so itself when it is loaded; an older pair might not, so it is asked for here.
     X11Window::InitThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
       front->sdlStarted_ = true;

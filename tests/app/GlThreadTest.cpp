@@ -314,10 +314,9 @@ TEST_F(GlThreadTest, StoppingWithFramesPendingEndsAndGivesTheContextBack) {
 // start says why, and the context is current on the caller's thread, which can go on with it
 // (here: start the thread again with a renderer that can be made).
 TEST_F(GlThreadTest, ARendererRefusedOnTheThreadIsSaidAndTheContextComesBack) {
-  auto refused = GlThread::Start(window_->sdlWindow(), window_->glContext(),
-                                 []() -> engine::Result<std::unique_ptr<GlRenderer>> {
-                                   return engine::Error("refused for the test");
-                                 });
+  auto refused = GlThread::Start(
+      window_->sdlWindow(), window_->glContext(),
+      []() -> engine::Result<std::unique_ptr<GlRenderer>> { return engine::Error("refused for the test"); });
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "refused for the test");
   EXPECT_EQ(SDL_GL_GetCurrentContext(), window_->glContext());
