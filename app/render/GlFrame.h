@@ -55,6 +55,9 @@ struct GlFrame {
     int width = 0, height = 0;
     int firstRow = 0, rows = 0;        // the band carried; rows 0: the texture stays as it is
     std::vector<std::uint8_t> pixels;  // the band's rows, packed, 4 bytes a pixel
+    // Where the layer holds anything: triangles over those squares of it (x, y in pixels from
+    // the top left, then two unused), the only part of the frame the layer is laid over.
+    std::vector<float> quads;
   };
   Interface interface;
 

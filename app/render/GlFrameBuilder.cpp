@@ -64,6 +64,7 @@ void GlFrameBuilder::Build(const std::optional<WorldView::View>& view, Color bac
   }
   frame.interface.width = layerWidth_;
   frame.interface.height = layerHeight_;
+  frame.interface.quads.assign(layerQuads_.begin(), layerQuads_.end());
 }
 
 void GlFrameBuilder::BuildWorld(const WorldView::View& view, int width, int height, GlFrame& frame) {
@@ -238,5 +239,42 @@ void GlFrameBuilder::LayerBand(const SDL_Surface& surface, GlFrame::Interface& o
   for (int y = first; y <= last; ++y) {
     std::copy(rowOf(y), rowOf(y) + row, layerCopy_.data() + row * y);
     std::copy(rowOf(y), rowOf(y) + row, out.pixels.data() + row * static_cast<std::size_t>(y - first));
+  }
+  if (first <= last) MarkLayerTiles(first, last);
+}
+
+void GlFrameBuilder::MarkLayerTiles(int firstRow, int lastRow) {
+  const int columns = (layerWidth_ + kLayerTile - 1) / kLayerTile, rows = (layerHeight_ + kLayerTile - 1) / kLayerTile;
+  layerTiles_.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  const auto stride = static_cast<std::size_t>(layerWidth_) * 4;
+  for (int ty = firstRow / kLayerTile; ty <= lastRow / kLayerTile && ty < rows; ++ty) {
+    std::uint8_t* tiles = layerTiles_.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(columns);
+    std::fill(tiles, tiles + columns, 0);
+    const int y1 = std::min(layerHeight_, (ty + 1) * kLayerTile);
+    for (int y = ty * kLayerTile; y < y1; ++y) {
+      const std::uint8_t* pixel = layerCopy_.data() + stride * static_cast<std::size_t>(y) + 3;
+      for (int x = 0; x < layerWidth_; ++x, pixel += 4) {
+        if (*pixel) tiles[x / kLayerTile] = 1;
+      }
+    }
+  }
+  // The quads over the covered tiles, a run of covered tiles in a row of them as one.
+  layerQuads_.clear();
+  const float h = static_cast<float>(layerHeight_);
+  for (int ty = 0; ty < rows; ++ty) {
+    const std::uint8_t* tiles = layerTiles_.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(columns);
+    for (int tx = 0; tx < columns;) {
+      if (!tiles[tx]) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < columns && tiles[tx]) ++tx;
+      const float x0 = static_cast<float>(start * kLayerTile);
+      const float x1 = static_cast<float>(std::min(layerWidth_, tx * kLayerTile));
+      const float y0 = static_cast<float>(ty * kLayerTile), y1 = std::min(h, static_cast<float>((ty + 1) * kLayerTile));
+      layerQuads_.insert(layerQuads_.end(),
+                         {x0, y0, 0, 0, x1, y0, 0, 0, x1, y1, 0, 0, x0, y0, 0, 0, x1, y1, 0, 0, x0, y1, 0, 0});
+    }
   }
 }

@@ -54,6 +54,8 @@ class GlFrameBuilder {
   void BuildLabels(const WorldView::View& view, int width, int height, GlFrame& frame);
   // The band of the layer's rows that differ from what was sent before (all when new).
   void LayerBand(const SDL_Surface& surface, GlFrame::Interface& out);
+  // Finds again which of the layer's tiles in these rows hold anything (from layerCopy_).
+  void MarkLayerTiles(int firstRow, int lastRow);
 
   struct LabelEntry {
     int id = 0;
@@ -74,4 +76,8 @@ class GlFrameBuilder {
   std::uint64_t frameCount_ = 0;
   int layerWidth_ = 0, layerHeight_ = 0;
   std::vector<std::uint8_t> layerCopy_;  // what the GL thread's layer holds, rows packed
+  // Which squares of kLayerTile pixels of the layer hold anything, and the quads over them.
+  static constexpr int kLayerTile = 32;
+  std::vector<std::uint8_t> layerTiles_;
+  std::vector<float> layerQuads_;
 };

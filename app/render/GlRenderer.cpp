@@ -13,6 +13,21 @@ using engine::Vector3;
 
 namespace {
 
+// Linear light to sRGB in the shader, written to a plain 8-bit buffer (an sRGB buffer's own
+// encoding costs a software driver more than the rest of a pixel's shading): the curve's power
+// fitted by three square roots, its linear toe as it is; within half a step of 8 bits.
+#define kEncode                                                              \
+  "vec3 Encode(vec3 c) {\n"                                                  \
+  "  c = clamp(c, 0.0, 1.0);\n"                                              \
+  "  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);\n"                     \
+  "  vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;\n" \
+  "  return mix(c * 12.92, curve, step(0.0031308, c));\n"                    \
+  "}\n"
+
+// Every shape is built of flat faces, so what a face receives from the sun and the sky is the
+// same all over it: it is worked out per corner, and a pixel only looks up its shadow, adds the
+// fog and encodes the result. (A software driver shades pixels on the processor: this keeps the
+// per-pixel work to a shadow tap and a few multiplies.)
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -21,75 +36,75 @@ layout(location = 3) in float glow;
 uniform mat4 viewProjection;
 uniform mat4 shadowMatrix;
 uniform float normalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out float vGlow;
-out vec4 vShadow;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
+uniform vec3 eye;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec3 vEye;
+out vec3 vShadow;
+out float vAlpha;
 void main() {
-  vWorld = position;
-  vNormal = normal;
   // Colours are given in sRGB: light is added up in linear terms.
   // (A close fit of the sRGB curve: cheaper per vertex than its powers.)
   vec3 c = color.rgb;
-  vColor = vec4(c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878), color.a);
-  vGlow = glow;
-  // Looked up a little out along the normal, so a face does not shade itself in speckles.
-  vShadow = shadowMatrix * vec4(position + normal * normalOffset, 1.0);
+  vec3 base = c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878);
+  vEye = position - eye;
+  // The side of its plane the eye is on: a face seen from behind is lit as its back.
+  vec3 n = dot(normal, vEye) > 0.0 ? -normal : normal;
+  float toSun = dot(n, sunDirection);
+  if (glow > 0.5) {
+    vAmbient = base * 1.4;
+    vSun = vec3(0.0);
+  } else {
+    vAmbient = base * mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
+    vSun = base * sunColor * max(toSun, 0.0);
+  }
+  // Looked up a little out along the normal, so a face does not shade itself in speckles; the
+  // more a face turns from the sun, the more the depth it is compared with is eased.
+  vec3 s = (shadowMatrix * vec4(position + normal * normalOffset, 1.0)).xyz * 0.5 + 0.5;
+  vShadow = vec3(s.xy, s.z - 0.0008 - 0.002 * (1.0 - clamp(toSun, 0.0, 1.0)));
+  vAlpha = color.a;
   gl_Position = viewProjection * vec4(position, 1.0);
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in float vGlow;
-in vec4 vShadow;
-uniform vec3 sunDirection;
-uniform vec3 sunColor;
-uniform vec3 skyAmbient;
-uniform vec3 groundAmbient;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vEye;
+in vec3 vShadow;
+in float vAlpha;
 uniform vec3 fogColor;
-uniform vec3 eye;
-uniform float fogDistance;
+uniform float fogScale;
 uniform sampler2DShadow shadowMap;
 uniform float shadowTexel;
 out vec4 fragColor;
-float Shadow(vec3 n) {
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+float Shadow() {
+  vec3 p = vShadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float slope = 1.0 - clamp(dot(n, sunDirection), 0.0, 1.0);
-  float ref = p.z - 0.0008 - 0.002 * slope;
 #if SHADOW_TAPS == 1
   // One filtered tap: the sampler compares the four texels around it and blends them.
-  return texture(shadowMap, vec3(p.xy, ref));
+  return texture(shadowMap, p);
 #else
   // Percentage-closer filtering over a grid of filtered taps: a soft edge.
   float lit = 0.0;
   const float middle = float(SHADOW_TAPS - 1) * 0.5;
   for (int y = 0; y < SHADOW_TAPS; ++y)
     for (int x = 0; x < SHADOW_TAPS; ++x)
-      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - middle) * shadowTexel * (3.0 / float(SHADOW_TAPS)), ref));
+      lit += texture(shadowMap, vec3(p.xy + (vec2(x, y) - middle) * shadowTexel * (3.0 / float(SHADOW_TAPS)), p.z));
   return lit / float(SHADOW_TAPS * SHADOW_TAPS);
 #endif
 }
+)" kEncode R"(
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 base = vColor.rgb;
-  vec3 lit;
-  if (vGlow > 0.5) {
-    lit = base * 1.4;
-  } else {
-    float sun = max(dot(n, sunDirection), 0.0);
-    if (sun > 0.0) sun *= Shadow(n);
-    vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
-    lit = base * (ambient + sunColor * sun);
-  }
-  float d = length(vWorld - eye) / fogDistance;
-  float fog = 1.0 - exp(-d * d);
-  fragColor = vec4(mix(lit, fogColor, fog), vColor.a);
+  vec3 lit = vAmbient;
+  if (vSun.r + vSun.g + vSun.b > 0.0) lit += vSun * Shadow();
+  // Fog thickens with the square of the distance (exp(-d^2 / D^2), in powers of two).
+  float fog = 1.0 - exp2(-dot(vEye, vEye) * fogScale);
+  fragColor = vec4(Encode(mix(lit, fogColor, fog)), vAlpha);
 }
 )";
 
@@ -123,30 +138,22 @@ uniform vec2 tanHalf;
 uniform vec3 top;
 uniform vec3 horizon;
 out vec4 fragColor;
+)" kEncode R"(
 void main() {
   vec3 ray = normalize(forward + right * (vNdc.x * tanHalf.x) + up * (vNdc.y * tanHalf.y));
   float h = clamp(ray.y, 0.0, 1.0);
-  fragColor = vec4(mix(horizon, top, pow(h, 0.55)), 1.0);
+  fragColor = vec4(Encode(mix(horizon, top, pow(h, 0.55))), 1.0);
 }
 )";
 
-// The world (linear light) written as sRGB, with the interface layer (premultiplied sRGB, as
-// the software renderer blends it) over it.
-const char* kComposeFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform sampler2D world;
+// The interface layer (premultiplied sRGB, as the software renderer blends it) over the frame,
+// one texel a pixel; drawn only over the parts of the frame the interface covers.
+const char* kLayerFragment = R"(#version 330 core
 uniform sampler2D layer;
 out vec4 fragColor;
-vec3 Encode(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
-}
 void main() {
-  // One texel each, read as it is: no coordinates to filter or wrap.
   ivec2 at = ivec2(gl_FragCoord.xy);
-  vec3 w = Encode(texelFetch(world, at, 0).rgb);
-  vec4 ui = texelFetch(layer, ivec2(at.x, textureSize(layer, 0).y - 1 - at.y), 0);
-  fragColor = vec4(ui.rgb + w * (1.0 - ui.a), 1.0);
+  fragColor = texelFetch(layer, ivec2(at.x, textureSize(layer, 0).y - 1 - at.y), 0);
 }
 )";
 
@@ -262,8 +269,8 @@ bool GlRenderer::Init(std::string& error) {
   litProgram_ = Link(kLitVertex, litFragment.c_str(), error);
   shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
   skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
-  composeProgram_ = skyProgram_ ? Link(kFullVertex, kComposeFragment, error) : 0;
-  labelProgram_ = composeProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
+  layerProgram_ = skyProgram_ ? Link(kLabelVertex, kLayerFragment, error) : 0;
+  labelProgram_ = layerProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
   if (!labelProgram_) return false;
   glGenVertexArrays(1, &labelArray_);
   glGenBuffers(1, &labelBuffer_);
@@ -331,20 +338,23 @@ bool GlRenderer::Init(std::string& error) {
   // Multisampling on the processor costs as much again as the whole frame: software drivers
   // draw one sample a pixel.
   samples_ = software_ ? 1 : std::clamp(maxSamples, 1, 4);
+  // With one sample the world is drawn straight into the window's buffer when it has a depth
+  // buffer of its own; otherwise into buffers of the renderer's, copied (resolved) to it.
+  GLint depthBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  if (glGetError() != GL_NO_ERROR) depthBits = 0;
+  direct_ = samples_ == 1 && depthBits >= 16;
 
   glGenFramebuffers(1, &msFbo_);
   glGenRenderbuffers(1, &msColor_);
   glGenRenderbuffers(1, &msDepth_);
-  glGenFramebuffers(1, &resolveFbo_);
-  glGenTextures(1, &resolveTexture_);
   glGenTextures(1, &layerTexture_);
-  for (unsigned texture : {resolveTexture_, layerTexture_}) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
+  glBindTexture(GL_TEXTURE_2D, layerTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (glGetError() != GL_NO_ERROR) {
     error = "the driver refused the renderer's buffers";
@@ -357,17 +367,17 @@ GlRenderer::~GlRenderer() {
   for (auto& [id, label] : labels_) glDeleteTextures(1, &label.texture);
   if (labelArray_) glDeleteVertexArrays(1, &labelArray_);
   if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
-  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, composeProgram_, labelProgram_})
+  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, layerProgram_, labelProgram_})
     if (p) glDeleteProgram(p);
   for (unsigned a : {emptyArray_, flatArray_, solidArray_, casterArray_})
     if (a) glDeleteVertexArrays(1, &a);
   for (unsigned b : {flatBuffer_, solidBuffer_, casterBuffer_})
     if (b) glDeleteBuffers(1, &b);
-  for (unsigned f : {shadowFbo_, msFbo_, resolveFbo_})
+  for (unsigned f : {shadowFbo_, msFbo_})
     if (f) glDeleteFramebuffers(1, &f);
   for (unsigned r : {msColor_, msDepth_})
     if (r) glDeleteRenderbuffers(1, &r);
-  for (unsigned t : {shadowTexture_, resolveTexture_, layerTexture_})
+  for (unsigned t : {shadowTexture_, layerTexture_})
     if (t) glDeleteTextures(1, &t);
 }
 
@@ -375,30 +385,18 @@ bool GlRenderer::Resize(int width, int height) {
   if (width == width_ && height == height_) return true;
   width_ = width;
   height_ = height;
-  // The world is lit in linear light and stored sRGB-encoded (the dark tones keep their steps);
-  // blending and resolving the samples happen in linear light.
-  glBindTexture(GL_TEXTURE_2D, resolveTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
-  const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (direct_) return true;
+  // The shaders write sRGB-encoded colour: the buffers are plain 8-bit ones.
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  if (samples_ > 1) {
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_SRGB8_ALPHA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-  } else {
-    // One sample: the world is drawn straight into the texture the frame is composed from.
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
-  }
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-  const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return msOk && resolveOk;
+  return ok;
 }
 
 void GlRenderer::Upload(unsigned buffer, unsigned array, const void* data, std::size_t bytes, std::size_t& capacity) {
@@ -450,14 +448,14 @@ void GlRenderer::Draw(const GlFrame& frame) {
   UploadLayer(frame.interface);
   UpdateLabels(frame);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  const unsigned target = direct_ ? 0 : msFbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glEnable(GL_FRAMEBUFFER_SRGB);
   if (!frame.hasWorld) {
     const Color& background = frame.background;
-    glClearColor(Linear(background.r), Linear(background.g), Linear(background.b), 1);
+    glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     const GlFrame::World& world = frame.world;
@@ -468,7 +466,7 @@ void GlRenderer::Draw(const GlFrame& frame) {
     Upload(casterBuffer_, casterArray_, world.casters.data(), world.casters.size() * sizeof(float), casterCapacity_);
     DrawShadows(world);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
 
@@ -481,7 +479,7 @@ void GlRenderer::Draw(const GlFrame& frame) {
     SetColor(litProgram_, "groundAmbient", world.ground, 0.6f);
     SetColor(litProgram_, "fogColor", world.skyHorizon);
     SetVector(litProgram_, "eye", world.eye);
-    glUniform1f(At(litProgram_, "fogDistance"), world.fogDistance);
+    glUniform1f(At(litProgram_, "fogScale"), 1.44269504f / (world.fogDistance * world.fogDistance));
     glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
     glUniform1f(At(litProgram_, "normalOffset"), 1.5f * 90.0f / static_cast<float>(shadowSize_));
     glActiveTexture(GL_TEXTURE0);
@@ -536,27 +534,31 @@ void GlRenderer::Draw(const GlFrame& frame) {
     glDisable(GL_BLEND);
   }
 
-  // Resolve the samples, then write the frame with the interface over it (encoded by hand:
-  // the window's own buffer is not sRGB).
-  if (samples_ > 1) {
+  // The renderer's own buffers resolved into the window's, then the interface over the parts
+  // of the frame it covers.
+  if (!direct_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_FRAMEBUFFER_SRGB);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(composeProgram_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, resolveTexture_);
-  glUniform1i(At(composeProgram_, "world"), 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, layerTexture_);
-  glUniform1i(At(composeProgram_, "layer"), 1);
-  glBindVertexArray(emptyArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glActiveTexture(GL_TEXTURE0);
+  const std::vector<float>& quads = frame.interface.quads;
+  if (!quads.empty() && layerWidth_ == width && layerHeight_ == height) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(layerProgram_);
+    glUniform2f(At(layerProgram_, "frame"), static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layerTexture_);
+    glUniform1i(At(layerProgram_, "layer"), 0);
+    glBindVertexArray(labelArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 4));
+    glDisable(GL_BLEND);
+  }
   glBindVertexArray(0);
 }
 

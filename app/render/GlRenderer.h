@@ -2,10 +2,11 @@
 // Draws the frame with OpenGL 3.3 core on the window's context: the world from the same visuals
 // the software renderer reads (built into lit triangles by SceneMeshes), lit by one sun whose
 // shadow map the standing shapes cast onto the road and each other, a sky-and-ground ambient,
-// distance fog into the sky's horizon colour and a sky gradient; multisampled, lit in linear
-// light and written as sRGB. The interface is laid out and rasterised by the same code as the
-// software renderer's (so its rectangles are the same), into a transparent layer that the GPU
-// composes over the world; it is uploaded only when it changed.
+// distance fog into the sky's horizon colour and a sky gradient; multisampled where the device
+// draws samples cheaply, lit in linear light and encoded to sRGB as each pixel is written. The
+// interface is laid out and rasterised by the same code as the software renderer's (so its
+// rectangles are the same), into a transparent layer that the GPU lays over the world where it
+// covers anything; it is uploaded only when it changed.
 
 #include <cstdint>
 #include <memory>
@@ -65,13 +66,13 @@ class GlRenderer {
   bool software_ = false;
   int shadowSize_ = 2048;
   int shadowTaps_ = 4;
-  unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, composeProgram_ = 0;
+  unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, layerProgram_ = 0;
   unsigned emptyArray_ = 0;
   unsigned flatArray_ = 0, flatBuffer_ = 0, solidArray_ = 0, solidBuffer_ = 0, casterArray_ = 0, casterBuffer_ = 0;
   std::size_t flatCapacity_ = 0, solidCapacity_ = 0, casterCapacity_ = 0;
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
-  unsigned resolveFbo_ = 0, resolveTexture_ = 0;
+  bool direct_ = false;  // the world drawn straight into the window's own buffer
   unsigned layerTexture_ = 0;
   int layerWidth_ = 0, layerHeight_ = 0;
 };

@@ -66,8 +66,9 @@ engine::Result<std::unique_ptr<WindowTarget>> WindowTarget::CreateGl(const std::
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The renderer draws into its own multisampled buffers; the window's needs no depth.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // With one sample a frame the renderer draws straight into the window's buffer, which then
+  // needs a depth buffer (with more, it draws into multisampled buffers of its own).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   target->window_ = OpenPlaced(title, p, SDL_WINDOW_OPENGL);
   if (!target->window_) return engine::Error(std::string("cannot open an OpenGL window: ") + SDL_GetError());

@@ -271,6 +271,10 @@ TEST_F(GlRendererTest, AnInterfaceChangedInPlacesIsShownWhole) {
       {"both recoloured", Color(0.9f, 0.9f, 0.1f, 1), Color(0.9f, 0.1f, 0.9f, 1)},
       {"nothing changed", Color(0.9f, 0.9f, 0.1f, 1), Color(0.9f, 0.1f, 0.9f, 1)},
       {"both gone", Color(0, 0, 0, 0), Color(0, 0, 0, 0)},
+      // The layer is laid only over the parts of the frame it covers: what comes back and what
+      // is left must both show.
+      {"the top piece back", Color(0.9f, 0.9f, 0.1f, 1), Color(0, 0, 0, 0)},
+      {"the top gone, the bottom back", Color(0, 0, 0, 0), Color(0.1f, 0.4f, 0.9f, 0.5f)},
   };
   for (const Change& c : changes) {
     top.color = c.top;
