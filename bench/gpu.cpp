@@ -141,7 +141,14 @@ void Frame(benchmark::State& state, Path path) {
     window->Present();
   };
   draw(true);  // texts, textures and buffers made once, as in a running game
-  if (glThread) glThread->Wait();
+  if (glThread) {
+    glThread->Wait();
+    // Steady state: one frame being drawn and one waiting before the clock starts, so each
+    // hand-over timed below waits for one frame of the GL thread's (the two left in flight
+    // at the end stand for these two).
+    draw(false);
+    draw(false);
+  }
   std::vector<double> times;
   const double cpuStart = ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
   auto last = std::chrono::steady_clock::now();
@@ -157,13 +164,8 @@ void Frame(benchmark::State& state, Path path) {
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
-  if (glThread) {
-    // The frames still on the GL thread belong to the run: the last interval runs to their end.
-    glThread->Wait();
-    const double tail = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
-    if (!times.empty()) times.back() += tail;
-  }
   const double cpu = ThreadCpuSeconds() - cpuStart, process = ProcessCpuSeconds() - processStart;
+  if (glThread) glThread->Wait();
   std::sort(times.begin(), times.end());
   if (!times.empty()) {
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e3;

@@ -64,6 +64,7 @@ struct GlFrame {
   // What the GL thread is asked to do with it besides drawing.
   bool present = true;         // show it in the window
   bool readBack = false;       // read the frame back for a picture (before it is shown)
+  bool finish = false;         // waited for until the driver has finished it (for measuring)
   bool continues = false;      // the frame before it was shown too: the picture is moving, and
                                // one shown late is counted
   std::uint64_t sequence = 0;  // set when it is handed over

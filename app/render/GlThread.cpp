@@ -104,6 +104,7 @@ void GlThread::DrawOne(GlFrame& frame) {
   bool read = false;
   if (frame.readBack) read = renderer_->ReadPixels(pixels);
   if (frame.present) SDL_GL_SwapWindow(window_);
+  if (frame.finish) renderer_->Finish();
   const auto finished = Clock::now();
   // A context gone (a GPU reset, a driver that gave up) or out of memory draws nothing more.
   std::string lostReason;
@@ -154,6 +155,7 @@ bool GlThread::Submit() {
   changed_.notify_all();
   filling_->present = true;
   filling_->readBack = false;
+  filling_->finish = false;
   filling_->continues = false;
   return true;
 }

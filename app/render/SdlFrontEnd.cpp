@@ -303,6 +303,7 @@ double SdlFrontEnd::MeasureGlFrame() {
     builder.Build(view, renderer_ ? renderer_->background : engine::Color(0, 0, 0), width, height, *layer.value(),
                   false, gl_->frame());
     gl_->frame().present = false;
+    gl_->frame().finish = true;
     return gl_->Submit();
   };
   // The first frame makes the driver's programs; the next ones are what a frame costs.

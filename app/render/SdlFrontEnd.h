@@ -135,10 +135,11 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   int shotNumber_ = 0;
   static constexpr double kRefreshSeconds = 1.0;
   // The most a plain frame (MeasureGlFrame) may take on a driver that draws on the processor
-  // for the window to be drawn with OpenGL by default. Measured on Mesa's llvmpipe: where the
-  // plain frame took 6 to 10 ms (1280x720 on 4 cores, 1920x1080 on 15) a level was played at
-  // 60 frames a second with under 1% late; where it took 14 ms (1920x1080 on 8 cores,
-  // 1280x720 on 2) 11% to 23% of the frames were late, and the software renderer kept up.
+  // for the window to be drawn with OpenGL by default. Measured on Mesa's llvmpipe (a shared,
+  // busy machine): where the plain frame took 5 to 9 ms (1280x720 on 2 and 4 cores, 1920x1080
+  // on 4, 8 and 15) a level was played at 60 frames a second with about 1% of them late or
+  // fewer; where it took 14 ms (1920x1080 on 2 cores) nearly every frame was late and the game
+  // fell behind the clock, while the software renderer kept up.
   static constexpr double kProcessorGlMilliseconds = 11.0;
   // The window's picture: what it showed, when, and what painting it cost.
   bool windowEvent_ = true;
