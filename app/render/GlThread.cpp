@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <pthread.h>
 
 #include <chrono>
 #include <utility>
@@ -20,9 +19,16 @@ engine::Result<std::unique_ptr<GlThread>> GlThread::Start(SDL_Window* window, vo
   std::unique_ptr<GlThread> gl(new GlThread());
   gl->window_ = window;
   gl->context_ = context;
+  gl->factory_ = std::move(factory);
   // A context is current on one thread at a time: this one lets it go first.
   SDL_GL_MakeCurrent(window, nullptr);
-  gl->thread_ = std::thread(&GlThread::Run, gl.get(), window, context, std::move(factory));
+  gl->thread_ = SDL_CreateThread(&GlThread::Entry, "deadlane-gl", gl.get());
+  if (!gl->thread_) {
+    const std::string reason = std::string("cannot start the drawing thread: ") + SDL_GetError();
+    SDL_GL_MakeCurrent(window, context);
+    gl->window_ = nullptr;
+    return engine::Error(reason);
+  }
   std::string reason;
   {
     std::unique_lock lock(gl->mutex_);
@@ -42,12 +48,19 @@ GlThread::~GlThread() {
     stop_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (thread_) SDL_WaitThread(thread_, nullptr);
   if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
 }
 
-void GlThread::Run(SDL_Window* window, void* context, RendererFactory factory) {
-  pthread_setname_np(pthread_self(), "deadlane-gl");
+int GlThread::Entry(void* self) {
+  static_cast<GlThread*>(self)->Run();
+  return 0;
+}
+
+void GlThread::Run() {
+  SDL_Window* window = window_;
+  void* context = context_;
+  RendererFactory factory = std::move(factory_);
   std::string error;
   if (SDL_GL_MakeCurrent(window, context) != 0) {
     error = std::string("cannot use the OpenGL context on the drawing thread: ") + SDL_GetError();

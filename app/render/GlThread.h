@@ -17,13 +17,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/render/GlFrame.h"
 #include "engine/Result.h"
 
 class GlRenderer;
+struct SDL_Thread;
 struct SDL_Window;
 
 class GlThread {
@@ -79,14 +79,17 @@ class GlThread {
 
  private:
   GlThread() = default;
-  void Run(SDL_Window* window, void* context, RendererFactory factory);
+  // An SDL thread, so that what SDL keeps for the thread (the current context) goes with it.
+  static int Entry(void* self);
+  void Run();
   void DrawOne(GlFrame& frame);
 
   Settings settings_;
   std::unique_ptr<GlRenderer> renderer_;  // made, used and let go on the thread
-  std::thread thread_;
+  SDL_Thread* thread_ = nullptr;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  RendererFactory factory_;
   // When the last frame was shown (the GL thread's own).
   std::chrono::steady_clock::time_point lastShown_{};
   bool shownBefore_ = false;

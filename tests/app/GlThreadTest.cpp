@@ -41,15 +41,33 @@
 using namespace engine;
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
 #include <sanitizer/lsan_interface.h>
 // As in GlRendererTest: what the driver and the display's libraries keep for the life of the
-// process is not this program's leak.
+// process is not this program's leak. The driver also keeps a little for each thread that made
+// a context current (the GL thread here), where disabling the check on this thread does not
+// reach; those are told apart by their library (GlRendererTest's suppressions), which must
+// still be loaded when the check runs at the end: SDL lets the driver go with each display.
 struct DriverAllocations {
   DriverAllocations() { __lsan_disable(); }
   ~DriverAllocations() { __lsan_enable(); }
+  static void KeepDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+          const std::string name = info->dlpi_name ? info->dlpi_name : "";
+          for (const char* part : {"_dri.so", "libLLVM", "libgallium", "libGLX_mesa", "libglapi"}) {
+            if (name.find(part) != std::string::npos) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+          }
+          return 0;
+        },
+        nullptr);
+  }
 };
 #else
-struct DriverAllocations {};
+struct DriverAllocations {
+  static void KeepDriverLoaded() {}
+};
 #endif
 
 namespace {
@@ -79,6 +97,7 @@ class GlThreadTest : public EngineTest {
     auto window = WindowTarget::CreateGl("test", placement);
     ASSERT_TRUE(window) << window.error();
     window_ = std::move(window).value();
+    DriverAllocations::KeepDriverLoaded();
     SetSize(window_->width(), window_->height());
 
     // A road with a tower on it, seen from behind, and one piece of interface in the corner
