@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 
 using engine::AnchoredChild;
@@ -33,6 +34,7 @@ GameObject& StandInScreen::Card(GameObject& backdrop, const std::string& name, V
                                 Color color) {
   GameObject& card = AnchoredChild(backdrop, name, {0.5f, 0.5f}, offset, size);
   card.AddComponent<engine::UIImage>().color = color;
+  card.AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
   return card;
 }
 

@@ -575,6 +575,25 @@ void InterfaceView::DrawIcon(Painter& painter, const engine::UIIcon& icon, const
   };
   const Color ink = color;
   Color hollow = Color(0, 0, 0, color.a * 0.85f);  // holes cut into a shape (eyes, a coin's rim)
+  // Shapes given as lists of pieces by the icon set itself.
+  if (const std::vector<engine::IconPiece> pieces = engine::UIIcon::Pieces(icon.shape); !pieces.empty()) {
+    for (const engine::IconPiece& piece : pieces) {
+      Color c = piece.cut ? hollow : ink;
+      c.a *= piece.opacity;
+      const engine::Vector2* q = piece.points.data();
+      switch (piece.kind) {
+        case engine::IconPiece::Kind::Polygon: {
+          SDL_FPoint p[8];
+          for (int i = 0; i < piece.count; ++i) p[i] = at(q[i].x, q[i].y);
+          painter.FillPolygon(p, piece.count, c);
+          break;
+        }
+        case engine::IconPiece::Kind::Circle: circle(q[0].x, q[0].y, piece.radius, c); break;
+        case engine::IconPiece::Kind::Box: box01(q[0].x, q[0].y, q[1].x, q[1].y, piece.radius, c); break;
+      }
+    }
+    return;
+  }
   switch (icon.shape) {
     case engine::UIIcon::Shape::Pause:
       box01(0.22f, 0.16f, 0.42f, 0.84f, 0.05f, ink);
@@ -665,5 +684,6 @@ void InterfaceView::DrawIcon(Painter& painter, const engine::UIIcon& icon, const
       box01(0.41f, 0.76f, 0.45f, 0.86f, 0, hollow);
       box01(0.55f, 0.76f, 0.59f, 0.86f, 0, hollow);
       break;
+    default: break;
   }
 }

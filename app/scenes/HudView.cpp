@@ -19,7 +19,9 @@
 #include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 #include "game/EnableTheme.h"
 #include "game/GameManager.h"
@@ -55,6 +57,25 @@ UIText& Text(GameObject& parent, const std::string& name, Vector2 anchor, Vector
 const Color kToTarget(0.35f, 0.9f, 0.35f, 1);
 const Color kToFinish(1.0f, 0.78f, 0.2f, 1);
 const Color kCoinGold(1.0f, 0.84f, 0.25f, 1);
+const Color kInk(0.9f, 0.9f, 0.85f, 1);
+const Color kControlGrey(0.3f, 0.32f, 0.36f, 1);
+// The road's car in the player's car's red, lit a little to read on the dark bar; the flag
+// pale while the target is still to come, white once the finish line is what the bar measures.
+const Color kCarColour(0.95f, 0.25f, 0.2f, 1);
+const Color kFlagAhead(0.9f, 0.9f, 0.85f, 0.6f);
+const Color kFlagNext(1, 1, 1, 1);
+constexpr float kRoadLength = 400;
+constexpr float kDashLength = 12, kDashEvery = 28;
+
+// The distance road's asphalt: rounded, flat, with a faint rim.
+engine::ShapeStyle RoadStyle() {
+  engine::ShapeStyle s;
+  s.cornerRadius = 5;
+  s.shadow = 3;
+  s.outlineWidth = 1;
+  s.outlineColor = Color(1, 1, 1, 0.18f);
+  return s;
+}
 // How long "Finish ahead" stays up at least, and how long a kill's worth is shown.
 constexpr float kFinishAheadSeconds = 1.6f;
 constexpr float kKillWorthSeconds = 1.2f;
@@ -125,10 +146,13 @@ void HudView::Awake() {
        Color(1, 0.82f, 0.25f, 1));
   kills_ = &Text(bar, "HudKills", {0, 0.5f}, {270, 0}, {200, 50}, 28, TextAnchor::MiddleLeft);
   distance_ = &Text(bar, "HudDistance", {0.5f, 0.5f}, {0, 10}, {420, 40}, 28, TextAnchor::MiddleCenter);
-  GameObject& track = AnchoredChild(bar, "HudProgressTrack", {0.5f, 0}, {0, 10}, {400, 10});
+  // The distance bar is a little road: asphalt with its centre line, painted in the bar's
+  // colour as far as the car has come, the car where it is and the finish flag at its end.
+  GameObject& track = AnchoredChild(bar, "HudProgressTrack", {0.5f, 0}, {0, 10}, {kRoadLength, 10});
   auto& trackImage = track.AddComponent<engine::UIImage>();
-  trackImage.color = Color(1, 1, 1, 0.25f);
+  trackImage.color = Color(0.2f, 0.2f, 0.22f, 0.95f);
   trackImage.raycastTarget = false;
+  track.AddComponent<engine::UIStyle>(RoadStyle());
   GameObject& fill = AnchoredChild(track, "HudProgress", {0, 0}, {0, 0}, {0, 0});
   RectTransform::Of(fill).Stretch();
   auto& fillImage = fill.AddComponent<engine::UIImage>();
@@ -137,6 +161,16 @@ void HudView::Awake() {
   fillImage.fillMethod = engine::UIImage::FillMethod::Horizontal;
   fillImage.raycastTarget = false;
   progress_ = &fillImage;
+  // The centre line's dashes, over the paint.
+  for (int i = 0; i * kDashEvery + kDashLength <= kRoadLength - 8; ++i) {
+    GameObject& dash = AnchoredChild(track, "HudProgressDash" + std::to_string(i), {0, 0.5f},
+                                     {8 + static_cast<float>(i) * kDashEvery, 0}, {kDashLength, 2});
+    auto& image = dash.AddComponent<engine::UIImage>();
+    image.color = Color(0.9f, 0.9f, 0.85f, 0.55f);
+    image.raycastTarget = false;
+  }
+  flag_ = &Icon(track, "HudProgressFlag", engine::UIIcon::Shape::Flag, {1, 0.5f}, {18, 5}, 28, kFlagAhead);
+  roadCar_ = &Icon(track, "HudProgressCar", engine::UIIcon::Shape::Car, {0, 0.5f}, {0, 0}, 30, kCarColour);
   coins_ = &Text(bar, "HudCoins", {1, 0.5f}, {-110, 0}, {260, 50}, 28, TextAnchor::MiddleRight);
   Icon(coins_.Get()->gameObject(), "HudCoinsIcon", engine::UIIcon::Shape::Coins, {1, 0.5f}, {17, 0}, 26, kCoinGold);
   Icon(kills_.Get()->gameObject(), "HudKillsIcon", engine::UIIcon::Shape::Kills, {0, 0.5f}, {-18, 0}, 28,
@@ -158,24 +192,35 @@ void HudView::Awake() {
   countdown_ = &Text(root, "HudCountdown", {0.5f, 0.5f}, {0, 30}, {200, 100}, 88, TextAnchor::MiddleCenter);
   countdown_.Get()->color = Color(1, 0.85f, 0.2f, 1);
 
+  // A neutral control of the language, as the level pages' own grey buttons.
   GameObject& pause = AnchoredChild(bar, "PauseButton", {1, 0.5f}, {-20, 0}, {56, 56});
-  pause.AddComponent<engine::UIImage>().color = Color(1, 1, 1, 0.9f);
+  pause.AddComponent<engine::UIImage>().color = kControlGrey;
   Text(pause, "PauseLabel", {0.5f, 0.5f}, {0, 0}, {56, 56}, 26, TextAnchor::MiddleCenter).SetText("II");
-  pause.GetComponentInChildren<UIText>()->color = Color(0.1f, 0.1f, 0.1f, 1);
   // The bars are drawn as the icon; the label's "II" stays for what reads the page's texts.
   pause.GetComponentInChildren<UIText>()->SetEnabled(false);
-  Icon(pause, "PauseIcon", engine::UIIcon::Shape::Pause, {0.5f, 0.5f}, {0, 0}, 30, Color(0.1f, 0.1f, 0.1f, 1));
+  Icon(pause, "PauseIcon", engine::UIIcon::Shape::Pause, {0.5f, 0.5f}, {0, 0}, 30, kInk);
   pause.AddComponent<engine::Button>().onClick.ConnectForever([] {
     if (GameManager* manager = GameManager::instance) manager->ShowPausePaeg();
   });
   pause.AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::P;
 
+  // The result is a page of its own: it dims the road and the HUD behind it and takes every
+  // press off them.
+  GameObject& dim = engine::StretchedChild(root, "HudResultDim");
+  dim.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.5f);
+  dim.SetActive(false);
+  resultDim_ = &dim;
   GameObject& result = AnchoredChild(root, "HudResult", {0.5f, 0.5f}, {0, -20}, {560, 240});
-  result.AddComponent<engine::UIImage>().color = Color(0.05f, 0.05f, 0.07f, 0.85f);
+  result.AddComponent<engine::UIImage>().color = Color(0.08f, 0.09f, 0.11f, 0.96f);
+  result.AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
   resultText_ = &Text(result, "HudResultText", {0.5f, 1}, {0, -24}, {520, 80}, 48, TextAnchor::MiddleCenter);
+  resultText_.Get()->face = engine::FontFace::Display;
   GameObject& again = AnchoredChild(result, "PlayAgainButton", {0.5f, 0}, {0, 28}, {320, 70});
   again.AddComponent<engine::UIImage>().color = Color(0.2f, 0.65f, 0.25f, 1);
-  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {0, 0}, {320, 70}, 30, TextAnchor::MiddleCenter);
+  // The label beside its icon: round again after a crash, on to the next level after the end.
+  againLabel_ = &Text(again, "PlayAgainLabel", {0.5f, 0.5f}, {18, 0}, {260, 70}, 30, TextAnchor::MiddleCenter);
+  againLabel_.Get()->face = engine::FontFace::Display;
+  againIcon_ = &Icon(again, "PlayAgainIcon", engine::UIIcon::Shape::Retry, {0, 0.5f}, {30, 0}, 30, Color::white());
   LocalizedText::Bind(*againLabel_.Get(), "Play again");
   LocalizedText::Bind(*resultText_.Get(), "Crashed!");
   const engine::Weak<HudView> self(*this);
@@ -202,6 +247,9 @@ void HudView::ShowResult(bool crashed) {
   if (manager && (crashed ? manager->_levelfailpage.Get() : manager->_levelcompletepage.Get())) return;
   levelDone_ = !crashed;
   if (GameObject* r = result_.Get()) r->SetActive(true);
+  if (GameObject* d = resultDim_.Get()) d->SetActive(true);
+  if (engine::UIIcon* icon = againIcon_.Get())
+    icon->shape = crashed ? engine::UIIcon::Shape::Retry : engine::UIIcon::Shape::Next;
   ShowKey(resultText_.Get(), crashed ? "Crashed!" : "Level complete!");
   ShowKey(againLabel_.Get(), crashed ? "Play again" : "Next level");
 }
@@ -270,6 +318,7 @@ void HudView::Update() {
   const float travelled = car ? car->distance() : 0.0f;
   const float target = manager ? manager->CurrentTarget() : 0.0f;
   ShowProgress(travelled, car ? car->transform().position().z : 0.0f, target);
+  ShowRoad();
   UITextValueObserver::Show(bullets_.Get(), "Bullets", " ", std::to_string(Shoot::BulletCount));
   UITextValueObserver::Show(kills_.Get(), "Kills", " ", std::to_string(GameManager::TotalZombiesKilled));
   ShowKillWorth(GameManager::TotalZombiesKilled);
@@ -326,6 +375,16 @@ void HudView::ShowProgress(float travelled, float carZ, float target) {
   } else {
     text->SetText(Filled("Finish {0} m", {std::to_string(static_cast<int>(std::ceil(left)))}));
   }
+}
+
+void HudView::ShowRoad() {
+  const engine::UIImage* paint = progress_.Get();
+  if (!paint) return;
+  if (engine::UIIcon* car = roadCar_.Get()) {
+    const float at = std::clamp(paint->fillAmount(), 0.0f, 1.0f);
+    RectTransform::Of(car->gameObject()).SetAnchors({at, 0.5f}, {at, 0.5f});
+  }
+  if (engine::UIIcon* flag = flag_.Get()) flag->color = finishAheadFor_ >= 0 ? kFlagNext : kFlagAhead;
 }
 
 void HudView::ShowKillWorth(int kills) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's heads-up display: distance covered against the level's target (text and a
-// bar full at the target), then "Finish ahead" and the distance left to the finish line (the
+// bar full at the target, drawn as a little road with the car riding where its paint ends and
+// the finish flag at its end), then "Finish ahead" and the distance left to the finish line (the
 // bar starting again in another colour and full at that line), bullets left, kills with what
 // each is worth as it happens, coins with the level's pay-out so far, the level number, a
 // get-ready notice with the seconds left of the start delay, and a pause button (also on the P
@@ -17,6 +18,7 @@
 
 namespace engine {
 class GameObject;
+class UIIcon;
 class UIImage;
 class UIText;
 }  // namespace engine
@@ -33,12 +35,17 @@ class HudView : public engine::Component {
   void Arrange(bool narrow);
   // Distance text and bar fill for the car at `travelled` (distance units) and `carZ`.
   void ShowProgress(float travelled, float carZ, float target);
+  // The car on the distance road where the bar's paint ends, and the flag lit once the bar
+  // measures the way to the finish line.
+  void ShowRoad();
   // The worth of the kills as they happen, and the level's pay-out so far.
   void ShowKillWorth(int kills);
 
   engine::Weak<engine::GameObject> topBar_;
   engine::Weak<engine::UIText> distance_;
   engine::Weak<engine::UIImage> progress_;
+  engine::Weak<engine::UIIcon> roadCar_;  // on the distance road, where the bar's paint ends
+  engine::Weak<engine::UIIcon> flag_;     // the finish flag at the road's end
   engine::Weak<engine::UIText> bullets_;
   engine::Weak<engine::UIText> kills_;
   engine::Weak<engine::UIText> coins_;
@@ -50,6 +57,8 @@ class HudView : public engine::Component {
   engine::Weak<engine::GameObject> result_;
   engine::Weak<engine::UIText> resultText_;
   engine::Weak<engine::UIText> againLabel_;
+  engine::Weak<engine::UIIcon> againIcon_;
+  engine::Weak<engine::GameObject> resultDim_;
   bool levelDone_ = false;  // the result shown is the end of the level, not a crash
   int arranged_ = -1;       // 1 narrow, 0 wide, -1 not yet
   engine::Connection died_, completed_;

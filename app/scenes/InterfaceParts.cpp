@@ -1,9 +1,13 @@
 #include "app/scenes/InterfaceParts.h"
 
 #include "app/scenes/LocalizedText.h"
+
+#include <algorithm>
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -79,6 +83,60 @@ engine::UIIcon& Icon(GameObject& parent, const std::string& name, engine::UIIcon
   icon.color = color;
   return icon;
 }
+
+engine::UIIcon& ButtonIcon(GameObject& button, engine::UIIcon::Shape shape, float side) {
+  const float margin = std::max(10.0f, side * 0.45f);
+  engine::UIIcon& icon =
+      Icon(button, button.name() + "Icon", shape, {0, 0.5f}, {margin + side / 2, 0}, side, Color(1, 1, 1, 0.95f));
+  // The label keeps to the part right of the icon, centred there.
+  const float inset = margin + side;
+  for (int i = 0; i < button.transform().childCount(); ++i) {
+    GameObject& child = button.transform().GetChild(i)->gameObject();
+    if (!child.GetComponent<engine::UIText>()) continue;
+    RectTransform& rect = RectTransform::Of(child);
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSizeDelta({-inset, rect.sizeDelta().y < 0 ? rect.sizeDelta().y : 0});
+    rect.SetAnchoredPosition({inset / 2, rect.anchoredPosition().y});
+    break;
+  }
+  return icon;
+}
+
+engine::UIText& PageTitle(engine::UIText& title) {
+  title.face = engine::FontFace::Display;
+  return title;
+}
+
+namespace {
+
+class FadeIn : public engine::Component {
+ public:
+  float seconds = 0.18f;
+  void OnEnable() override {
+    shown_ = 0;
+    Apply();
+  }
+  void Update() override {
+    if (shown_ >= 1) return;
+    shown_ = seconds > 0 ? std::min(1.0f, shown_ + engine::Time::unscaledDeltaTime() / seconds) : 1.0f;
+    Apply();
+  }
+
+ private:
+  void Apply() {
+    auto* group = gameObject().GetComponent<engine::CanvasGroup>();
+    if (!group) group = &gameObject().AddComponent<engine::CanvasGroup>();
+    // Eased out: most of the way there at once, so the page reads from its first frames.
+    const float t = 1 - (1 - shown_) * (1 - shown_);
+    group->SetAlpha(t);
+  }
+  float shown_ = 1;
+};
+
+}  // namespace
+
+void FadesIn(GameObject& page, float seconds) { page.AddComponent<FadeIn>().seconds = seconds; }
 
 engine::Button& LabelledButton(GameObject& parent, const std::string& name, engine::Vector2 anchor,
                                engine::Vector2 position, engine::Vector2 size, Color color, const std::string& text,

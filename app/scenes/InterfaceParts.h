@@ -45,6 +45,17 @@ engine::GameObject& DimmedPage(engine::GameObject& parent, const std::string& na
 engine::UIIcon& Icon(engine::GameObject& parent, const std::string& name, engine::UIIcon::Shape shape,
                      engine::Vector2 anchor, engine::Vector2 position, float side, engine::Color color);
 
+// An icon of `shape` at the left end of `button`, `side` units square and its own margin in
+// from the edge, the button's label moved over to share the rest so the words never run under
+// it. Named "<button>Icon".
+engine::UIIcon& ButtonIcon(engine::GameObject& button, engine::UIIcon::Shape shape, float side = 32);
+// Sets a page's title in the display face.
+engine::UIText& PageTitle(engine::UIText& title);
+
+// Fades `page` in over `seconds` of real time each time it opens. Only its opacity moves: its
+// controls are where they will stay and take presses from the first frame.
+void FadesIn(engine::GameObject& page, float seconds = 0.18f);
+
 // A button of `color` held at `anchor` of `parent` by its centre, with a white label over the
 // whole of it: words are shown in the player's language, other text ("X", "VIP") as it is.
 engine::Button& LabelledButton(engine::GameObject& parent, const std::string& name, engine::Vector2 anchor,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "app/scenes/InterfaceParts.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/Buttoninteractionscript.h"
@@ -74,6 +76,26 @@ engine::Button& MakeButton(GameObject& parent, const std::string& name, const st
   return button;
 }
 
+// The same with an icon before its label, where a word alone is weak: the icon stands at the
+// left, and the label takes the rest of the button, its words centred there.
+engine::Button& MakeButton(GameObject& parent, const std::string& name, engine::UIIcon::Shape icon,
+                           const std::string& text, Vector2 position, Vector2 size, Color color, bool animated,
+                           int fontSize = 30) {
+  engine::Button& button = MakeButton(parent, name, text, position, size, color, animated, fontSize);
+  GameObject& g = button.gameObject();
+  const float side = std::round(std::min(size.y * 0.42f, 36.0f));
+  const float pad = std::round(size.y * 0.2f);
+  Icon(g, name + "Icon", icon, {0, 0.5f}, {pad + side / 2, 0}, side, Color::white());
+  if (engine::Transform* label = g.transform().Find(name + "Label")) {
+    // From the icon's right edge to the button's right edge, as far in as the icon is.
+    const float from = pad + side, to = size.x - pad * 0.75f;
+    auto& rt = RectTransform::Of(label->gameObject());
+    rt.SetAnchoredPosition({(from + to) / 2 - size.x / 2, 0});
+    rt.SetSizeDelta({to - from, size.y});
+  }
+  return button;
+}
+
 // A light band that sweeps across the button, clipped to it; it starts and ends just beyond
 // the button's edges, out of sight.
 void Glow(GameObject& button, float buttonWidth) {
@@ -89,10 +111,13 @@ void Glow(GameObject& button, float buttonWidth) {
   effect.mPosEnd = {width, 0, 0};
   effect.mTime = 0.8f;
   effect.mDelay = 1.2f;
-  // The band passes under the label: the label is drawn after it, so it reads all the while.
-  if (engine::Transform* label = button.transform().Find(button.name() + "Label")) {
-    label->SetParent(nullptr, false);
-    label->SetParent(&button.transform(), false);
+  // The band passes under the icon and the label: they are drawn after it, so they read all
+  // the while.
+  for (const char* part : {"Icon", "Label"}) {
+    if (engine::Transform* t = button.transform().Find(button.name() + part)) {
+      t->SetParent(nullptr, false);
+      t->SetParent(&button.transform(), false);
+    }
   }
 }
 
@@ -121,15 +146,19 @@ LevelComplePage& BuildComplete(GameObject& canvas) {
   LocalizedText::BindValue(*page.totalScore.Get(), LevelComplePage::kDistanceLabel);
   page.totalZobiesKill = &PageText(*panel, "CompleteKills", {0, 12}, {560, 44}, 28, kText);
   LocalizedText::BindValue(*page.totalZobiesKill.Get(), LevelComplePage::kKillsLabel);
-  PageText(*panel, "CoinsCaption", {-130, -45}, {300, 56}, 34, kGold, "Coins", TextAnchor::MiddleLeft);
+  // The coins' caption behind the coin.
+  Icon(*panel, "CoinsCaptionIcon", engine::UIIcon::Shape::Coins, {0.5f, 0.5f}, {-262, -45}, 36, kGold);
+  PageText(*panel, "CoinsCaption", {-111, -45}, {250, 56}, 34, kGold, "Coins", TextAnchor::MiddleLeft);
   page.cash = &PageText(*panel, "CompleteCash", {130, -45}, {300, 56}, 40, kGold, "", TextAnchor::MiddleRight);
   Weak<LevelComplePage> self(&page);
-  // Room for the longest of the languages' labels, with a margin.
-  MakeButton(*panel, "CompleteWatchVideoButton", "Video: 2x coins", {-155, -170}, {290, 80}, kVideo, true, 26)
+  // Room for the longest of the languages' labels beside the icon, with a margin.
+  MakeButton(*panel, "CompleteWatchVideoButton", engine::UIIcon::Shape::Video, "Video: 2x coins", {-155, -170},
+             {290, 80}, kVideo, true, 24)
       .onClick.ConnectForever([self] {
         if (auto* p = self.Get()) p->WatchVideo();
       });
-  auto& next = MakeButton(*panel, "NextLevelButton", "Next level", {155, -170}, {290, 80}, kGreen, true, 26);
+  auto& next = MakeButton(*panel, "NextLevelButton", engine::UIIcon::Shape::Next, "Next level", {155, -170}, {290, 80},
+                          kGreen, true, 26);
   next.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->NextLevel();
   });
@@ -208,7 +237,8 @@ LevelFailPge& BuildFail(GameObject& canvas) {
   GameObject& offer = StretchedChild(*panel, "ContinueAd");
   PageText(offer, "ContinueCaption", {0, 95}, {600, 44}, 28, kText, "Watch a video to play again");
   page.timer = &PageText(offer, "Timer", {0, 10}, {200, 110}, 88, kGold, "5");
-  auto& watch = MakeButton(offer, "FailWatchVideoButton", "Watch video", {0, -140}, {320, 84}, kVideo, true);
+  auto& watch = MakeButton(offer, "FailWatchVideoButton", engine::UIIcon::Shape::Video, "Watch video", {0, -140},
+                           {320, 84}, kVideo, true);
   watch.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->WatchVideo();
   });
@@ -217,7 +247,8 @@ LevelFailPge& BuildFail(GameObject& canvas) {
 
   GameObject& plain = StretchedChild(*panel, "NoThanks");
   PageText(plain, "NoThanksCaption", {0, 40}, {600, 50}, 32, kText, "The road wins this time");
-  auto& retry = MakeButton(plain, "FailRetryButton", "Retry", {0, -140}, {280, 84}, kGreen, true);
+  auto& retry =
+      MakeButton(plain, "FailRetryButton", engine::UIIcon::Shape::Retry, "Retry", {0, -140}, {280, 84}, kGreen, true);
   retry.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->Retry();
   });
@@ -261,23 +292,26 @@ PausePage& BuildPause(GameObject& canvas) {
   auto& page = root.AddComponent<PausePage>();
   PageText(*panel, "PauseTitle", {0, 200}, {480, 70}, 56, kText, "PAUSED").face = engine::FontFace::Display;
   Weak<PausePage> self(&page);
-  auto& resume = MakeButton(*panel, "ResumeButton", "Resume", {0, 100}, {320, 80}, kGreen, false);
+  auto& resume =
+      MakeButton(*panel, "ResumeButton", engine::UIIcon::Shape::Play, "Resume", {0, 100}, {320, 80}, kGreen, false);
   // Closing the page leaves the clock alone; resuming is closing it and starting the clock.
   resume.onClick.ConnectForever([self] {
     if (auto* p = self.Get()) p->Close();
     engine::Time::SetTimeScale(1);
   });
   resume.gameObject().AddComponent<engine::KeyboardShortcut>().key = engine::KeyCode::Return;
-  MakeButton(*panel, "PauseRetryButton", "Retry", {0, 0}, {320, 80}, kGrey, false).onClick.ConnectForever([self] {
-    if (auto* p = self.Get()) p->Retry();
-  });
-  MakeButton(*panel, "PauseMainMenuButton", "Main menu", {0, -100}, {320, 80}, kGrey, false)
+  MakeButton(*panel, "PauseRetryButton", engine::UIIcon::Shape::Retry, "Retry", {0, 0}, {320, 80}, kGrey, false)
+      .onClick.ConnectForever([self] {
+        if (auto* p = self.Get()) p->Retry();
+      });
+  MakeButton(*panel, "PauseMainMenuButton", engine::UIIcon::Shape::Home, "Main menu", {0, -100}, {320, 80}, kGrey,
+             false)
       .onClick.ConnectForever([self] {
         if (auto* p = self.Get()) p->MainMenu();
       });
   // Over the pause page, which stays open beneath it.
   const Weak<OptionsPage> options(OptionsPage::Build(canvas));
-  MakeButton(*panel, "PauseOptionsButton", "Options", {0, -200}, {320, 80}, kGrey, false)
+  MakeButton(*panel, "PauseOptionsButton", engine::UIIcon::Shape::Cog, "Options", {0, -200}, {320, 80}, kGrey, false)
       .onClick.ConnectForever([options] {
         if (auto* p = options.Get()) p->Show();
       });

@@ -123,7 +123,8 @@ LanguageSelection& MenuOptionPages::BuildLanguagePage(GameObject& parent) {
   selection.normaltx = Swatch(Color(0.3f, 0.34f, 0.42f, 1));
   selection.hilighttx = Swatch(Color(0.95f, 0.7f, 0.15f, 1));
   GameObject& title = AnchoredChild(*panel, "LanguageTitle", {0.5f, 1}, {0, -20}, {520, 60});
-  KeyLabel(title, "LanguageTitleText", "Language", 40);
+  PageTitle(KeyLabel(title, "LanguageTitleText", "Language", 40));
+  FadesIn(page);
 
   GameObject& board = AnchoredChild(*panel, "LanguageBoard", {0.5f, 1}, {0, -100}, {440, boardHeight});
   selection.Board = Weak<GameObject>(board);
@@ -179,6 +180,7 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
         if (OptionsPage* p = options.Get()) p->Show();
       });
   KeyLabel(optionsButton, "OptionsButtonText", "Options", 28);
+  ButtonIcon(optionsButton, engine::UIIcon::Shape::Cog, 30);
 
   // The drop-down form of the choice: a press opens the list of the languages.
   GameObject& list = AnchoredChild(root, "LanguageDropdown", {0, 0}, {20, 20}, {240, 52});
@@ -205,7 +207,8 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
   auto& exitGame = exitPage.AddComponent<ExitGamePage>();
   const Weak<ExitGamePage> exitRef(exitGame);
   GameObject& question = AnchoredChild(*panel, "ExitQuestion", {0.5f, 1}, {0, -20}, {680, 70});
-  KeyLabel(question, "ExitQuestionText", "Do you want to exit", 38);
+  PageTitle(KeyLabel(question, "ExitQuestionText", "Do you want to exit", 38));
+  FadesIn(exitPage);
   GameObject& picture =
       ButtonAt(*panel, "ExitPicture", {0.5f, 0.5f}, {0, 20}, {560, 240}, Color(0.3f, 0.3f, 0.32f, 1), [exitRef] {
         if (ExitGamePage* e = exitRef.Get()) e->openExitgameURL();

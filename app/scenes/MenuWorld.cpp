@@ -1,5 +1,6 @@
 #include "app/scenes/MenuWorld.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/scenes/GameScenes.h"
@@ -8,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/Vector3.h"
 
 using engine::GameObject;
@@ -51,14 +53,28 @@ MenuWorld& MenuWorld::Build(engine::Scene& scene) {
   camera.SetTag("MainCamera");
   camera.AddComponent<engine::Camera>();
   world.camera_ = &camera;
-  world.Place();
+  world.start_ = engine::Time::timeAsDouble();
+  world.Place(kViewYaw);
   return world;
 }
 
-void MenuWorld::Place() {
+float MenuWorld::YawAt(double seconds) {
+  constexpr double kTwoPi = 6.283185307179586;
+  const double phase = std::fmod(seconds, static_cast<double>(kPeriod)) / kPeriod;
+  return kViewYaw + kSwing * static_cast<float>(std::sin(kTwoPi * phase));
+}
+
+void MenuWorld::Update() {
+  const double seconds = engine::Time::timeAsDouble() - start_;
+  const long step = static_cast<long>(std::floor(seconds * kStepsPerSecond));
+  if (step == placedStep_) return;
+  placedStep_ = step;
+  Place(YawAt(static_cast<double>(step) / kStepsPerSecond));
+}
+
+void MenuWorld::Place(float yaw) {
   GameObject* camera = camera_.Get();
   if (!camera) return;
-  const float yaw = kViewYaw;
   const engine::Quaternion turn = engine::Quaternion::Euler(0, yaw, 0);
   camera->transform().SetPosition(Vector3{0, 0.65f, 0} + turn * kBehind);
   camera->transform().SetRotation(engine::Quaternion::Euler(kPitch, yaw, 0));

@@ -69,7 +69,8 @@ OptionsPage& OptionsPage::Build(GameObject& parent) {
   auto& page = root.AddComponent<OptionsPage>();
   page.panel_ = Weak<GameObject>(*panel);
   GameObject& title = engine::AnchoredChild(*panel, "OptionsTitle", {0.5f, 1}, {0, -16}, {kInnerWidth, 60});
-  KeyText(title, "OptionsTitleText", "Options", 40, TextAnchor::MiddleCenter, kInk);
+  PageTitle(KeyText(title, "OptionsTitleText", "Options", 40, TextAnchor::MiddleCenter, kInk));
+  FadesIn(root);
   engine::AnchoredChild(*panel, "OptionsTabs", {0.5f, 1}, {0, -kTitleHeight}, {kInnerWidth, kTabsHeight - 10});
   // The sheets lie under the tabs; the close button keeps the bottom.
   page.sections_ = Weak<GameObject>(

@@ -31,6 +31,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 #include "game/GameDrivingHooks.h"
 #include "hub/GameConstants_Vantor.h"
@@ -93,6 +94,12 @@ engine::GameObject& SceneContent::BuildToastPanel(Scene& scene) {
   auto& background = panel.AddComponent<engine::UIImage>();
   background.color = engine::Color(0.96f, 0.93f, 0.82f, 0.97f);
   background.raycastTarget = false;
+  // A card of the interface's look: rounded as its controls, on a soft shadow.
+  engine::ShapeStyle card;
+  card.cornerRadius = 14;
+  card.shadow = 6;
+  card.bevel = 0.04f;
+  panel.AddComponent<engine::UIStyle>(card);
   panel.AddComponent<ToastPopupScript>();
   auto& textObject = place(panel, "Text");
   engine::RectTransform::Of(textObject).Stretch();

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -24,6 +26,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 #include "hub/PluginManager.h"
 #include "l10n/LanguageSelection.h"
@@ -178,9 +181,12 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
   if (PluginManager::Instance) PluginManager::Instance->NextScene = options.nextScene;
   GameObject& root = Root(scene, "LoginPage");
   auto& calls = root.AddComponent<LoginSceneCalls>();
-  StretchedText(AnchoredChild(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), "Label", 80,
-                TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1))
-      .SetText("DEADLANE");
+  UIText& logo = StretchedText(AnchoredChild(root, "LoginTitle", {0.5f, 0.5f}, {0, 250}, {900, 100}), "Label", 80,
+                               TextAnchor::MiddleCenter, Color(0.85f, 0.15f, 0.1f, 1));
+  logo.SetText("DEADLANE");
+  // Set as the menu sets it: the display face casting a hard shadow.
+  logo.face = engine::FontFace::Display;
+  logo.gameObject().AddComponent<engine::UIStyle>(engine::ShapeStyle::Logo());
 
   auto& privacy = CheckBox(root, "PrivacyPolicyCheckbox", {-300, 120});
   calls.privacyPolicyCheckbox = &privacy;
@@ -193,12 +199,17 @@ void SocialContent::BuildLoginScene(Scene& scene, const AppOptions& options) {
 
   ButtonAt(root, "GuestButton", "Play as Guest", {0, -40}, {420, 70}, Color(0.2f, 0.65f, 0.25f, 1),
            [&calls] { calls.Guest(); });
-  ButtonAt(root, "FacebookButton", "Log in with Facebook", {0, -125}, {420, 70}, Color(0.09f, 0.47f, 0.95f, 1),
-           [&calls] { calls.Facebook(); });
-  ButtonAt(root, "TwitterButton", "Log in with Twitter", {0, -210}, {420, 70}, Color(0.11f, 0.63f, 0.95f, 1),
-           [&calls] { calls.Twitter(); });
-  auto& language = ButtonAt(root, "LanguageButton", "Language", {0, 0}, {180, 56}, Color(0.35f, 0.35f, 0.4f, 1),
+  ButtonIcon(ButtonAt(root, "FacebookButton", "Log in with Facebook", {0, -125}, {420, 70},
+                      Color(0.09f, 0.47f, 0.95f, 1), [&calls] { calls.Facebook(); })
+                 .gameObject(),
+             engine::UIIcon::Shape::Login, 34);
+  ButtonIcon(ButtonAt(root, "TwitterButton", "Log in with Twitter", {0, -210}, {420, 70}, Color(0.11f, 0.63f, 0.95f, 1),
+                      [&calls] { calls.Twitter(); })
+                 .gameObject(),
+             engine::UIIcon::Shape::Login, 34);
+  auto& language = ButtonAt(root, "LanguageButton", "Language", {0, 0}, {220, 56}, Color(0.35f, 0.35f, 0.4f, 1),
                             [&calls] { calls.OnLanguageSelectionClick(); });
+  ButtonIcon(language.gameObject(), engine::UIIcon::Shape::Language, 28);
   // In the upper-right corner, so a narrow window keeps it on screen.
   auto& languageRect = RectTransform::Of(language.gameObject());
   languageRect.SetAnchors({1, 1}, {1, 1});
@@ -280,7 +291,8 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   // The controls in a column beside the list, which a portrait window has under them.
   auto& shape = root.AddComponent<ShapeLayout>();
   GameObject& title = AnchoredChild(root, "FriendsTitle", {0.5f, 0.5f}, {0, 300}, {900, 70});
-  LocalizedText::Bind(StretchedText(title, "Label", 48, TextAnchor::MiddleCenter, Color::white()), "Friends");
+  LocalizedText::Bind(PageTitle(StretchedText(title, "Label", 48, TextAnchor::MiddleCenter, Color::white())),
+                      "Friends");
   shape.Tall(title, {{0, 570}, {680, 70}});
 
   auto& login = ButtonAt(root, "FriendsLogin", "Log in with Facebook", {-375, 200}, {340, 60},
@@ -290,6 +302,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   auto& request = ButtonAt(root, "FriendsLoad", "Load friends", {-375, 200}, {340, 60}, Color(0.2f, 0.55f, 0.35f, 1),
                            [&loader] { loader.Load(); });
   shape.Tall(request.gameObject(), {{0, 470}, {420, 64}});
+  ButtonIcon(request.gameObject(), engine::UIIcon::Shape::Friends, 32);
   request.gameObject().SetActive(false);
   screen.m_FacebookRequestButton = &request.gameObject();
   auto& all = CheckBox(root, "FriendsSelectAll", {-520, 120});
@@ -307,6 +320,7 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
   auto& back = ButtonAt(root, "FriendsBack", "Back", {-375, -280}, {340, 60}, Color(0.35f, 0.35f, 0.4f, 1), [] {
     if (PluginManager::Instance) engine::SceneManager::LoadScene(PluginManager::Instance->NextScene);
   });
+  ButtonIcon(back.gameObject(), engine::UIIcon::Shape::Back, 30);
   shape.Tall(back.gameObject(), {{0, -560}, {420, 64}});
 
   GameObject& listObject = AnchoredChild(root, "FriendsList", {0.5f, 0.5f}, {180, -20}, {700, 560});
@@ -378,8 +392,8 @@ void SocialContent::BuildFriendsScene(Scene& scene) {
 void SocialContent::BuildSampleMenu(Scene& scene) {
   GameObject& root = Root(scene, "SampleMenu");
   auto& menu = root.AddComponent<Dummy_MenuPageHandler>();
-  LocalizedText::Bind(StretchedText(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}), "Label",
-                                    50, TextAnchor::MiddleCenter, Color::white()),
+  LocalizedText::Bind(PageTitle(StretchedText(AnchoredChild(root, "SampleMenuTitle", {0.5f, 0.5f}, {0, 290}, {900, 70}),
+                                              "Label", 50, TextAnchor::MiddleCenter, Color::white())),
                       "Sample menu");
   struct Entry {
     const char* name;
@@ -405,8 +419,17 @@ void SocialContent::BuildSampleMenu(Scene& scene) {
        }},
   };
   float y = 200;
+  // The entries a word alone says weakly.
+  const std::pair<std::string_view, engine::UIIcon::Shape> icons[] = {
+      {"SampleShare", engine::UIIcon::Shape::Share},     {"SampleSharePopup", engine::UIIcon::Shape::Share},
+      {"SampleRatePopup", engine::UIIcon::Shape::Rate},  {"SampleFacebookLogin", engine::UIIcon::Shape::Login},
+      {"SampleMoreGames", engine::UIIcon::Shape::Store},
+  };
   for (const auto& e : entries) {
-    ButtonAt(root, e.name, e.text, {0, y}, {360, 52}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
+    auto& button = ButtonAt(root, e.name, e.text, {0, y}, {360, 52}, Color(0.25f, 0.4f, 0.6f, 1), e.call);
+    for (const auto& [name, shape] : icons) {
+      if (name == e.name) ButtonIcon(button.gameObject(), shape, 30);
+    }
     y -= 60;
   }
   // The native column is beside the other one, or under it in a portrait window.

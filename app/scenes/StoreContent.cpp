@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 #include "hub/PluginManager.h"
 #include "platform/store/DesktopStoreScreen.h"
@@ -236,15 +237,17 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   GameObject& page = CenteredChild(root, "SubscriptionPage", {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform::Of(page).Stretch();
   page.AddComponent<engine::UIImage>().color = Color(0, 0, 0, 0.7f);
+  FadesIn(page);
   GameObject& card = CenteredChild(page, "SubscriptionCard", {0.5f, 0.5f}, {0, 0}, {980, 560});
   card.AddComponent<engine::UIImage>().color = Color(0.12f, 0.12f, 0.16f, 1);
+  card.AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
   // A portrait window has the options in a column on a tall card, with bigger controls.
   auto& shape = card.AddComponent<ShapeLayout>();
   card.AddComponent<FitCardToCanvas>();
   shape.Tall(card, {{0, 0}, {680, 1200}});
   auto& title = AnchoredText(card, "SubscriptionTitle", {0.5f, 0.5f}, {0, 230}, {900, 60}, 44, TextAnchor::MiddleCenter,
                              Color(0.95f, 0.75f, 0.15f, 1));
-  title.SetText("DEADLANE VIP");
+  PageTitle(title).SetText("DEADLANE VIP");
   shape.Tall(title.gameObject(), {{0, 520}, {620, 70}, 48});
   auto& subtitle = AnchoredText(card, "SubscriptionSubtitle", {0.5f, 0.5f}, {0, 180}, {900, 36}, 22,
                                 TextAnchor::MiddleCenter, Color(0.85f, 0.85f, 0.85f, 1));

@@ -4,8 +4,8 @@
 // on it. The pads keep to the corners, in every window shape, so the car and the lanes between
 // them stay in sight (the chase camera keeps kSideRoom of each side clear for them). A page
 // drawn over a pad takes the press instead. What the pads ask for is read by the driving
-// input, together with the keys, into the touch controls; the pads light up for what the car
-// is asked to do, by the mouse or by the keys.
+// input, together with the keys, into the touch controls; the pads light up (a brighter face,
+// an amber rim) for what the car is asked to do, by the mouse or by the keys.
 
 #include "engine/Component.h"
 #include "engine/Weak.h"

@@ -14,6 +14,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 #include "platform/StandInTexts.h"
 
@@ -87,7 +88,9 @@ void DesktopAdScreen::Build() {
 
   GameObject& card = AnchoredChild(full, "AdCard", {0.5f, 0.5f}, {0, 0}, {640, 360});
   card_ = &card.AddComponent<engine::UIImage>();
+  card.AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
   title_ = &AnchoredText(card, "AdTitle", {0.5f, 1}, {0, -30}, {600, 60}, 36, TextAnchor::MiddleCenter, Color::white());
+  title_.Get()->face = engine::FontFace::Display;
   unit_ = &AnchoredText(card, "AdUnit", {0.5f, 1}, {0, -95}, {600, 30}, 18, TextAnchor::MiddleCenter, Color::white());
   status_ =
       &AnchoredText(card, "AdStatus", {0.5f, 0}, {0, 120}, {600, 40}, 22, TextAnchor::MiddleCenter, Color::white());

@@ -14,6 +14,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "engine/ui/UIText.h"
 #include "platform/native/DesktopNativePlugin.h"
 
@@ -96,6 +97,7 @@ void DesktopNativeScreen::Build() {
   auto& heading = StretchedText(AnchoredChild(web, "NativeWebViewHeading", {0.5f, 0.5f}, {0, 80}, {900, 80}), "Text",
                                 40, TextAnchor::MiddleCenter, kInk);
   heading.SetText("Do you want to exit?");
+  heading.face = engine::FontFace::Display;
   const struct {
     const char* name;
     const char* label;
@@ -124,8 +126,11 @@ void DesktopNativeScreen::Build() {
   Panel(dialog, Color(0, 0, 0, 0.55f));
   GameObject& card = AnchoredChild(dialog, "NativeDialogCard", {0.5f, 0.5f}, {0, 0}, kDialogSize);
   Panel(card, Color(0.98f, 0.98f, 0.98f, 1));
+  // The system's light sheet, shaped as the game's panels are.
+  card.AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
   dialogTitle_ = &StretchedText(AnchoredChild(card, "NativeDialogTitle", {0.5f, 1}, {0, -18}, {560, 44}), "Text", 28,
                                 TextAnchor::MiddleLeft, kInk);
+  dialogTitle_.Get()->face = engine::FontFace::Display;
   dialogMessage_ = &StretchedText(AnchoredChild(card, "NativeDialogMessage", {0.5f, 1}, {0, -70}, {560, 90}), "Text",
                                   22, TextAnchor::UpperLeft, Color(0.25f, 0.25f, 0.28f, 1));
   GameObject& field = AnchoredChild(card, "NativeDialogField", {0.5f, 0}, {0, 96}, {560, 48});
@@ -152,11 +157,15 @@ void DesktopNativeScreen::Build() {
   Panel(spinner, Color(0, 0, 0, 0.45f));
   GameObject& box = AnchoredChild(spinner, "NativeSpinnerBox", {0.5f, 0.5f}, {0, 0}, {360, 120});
   Panel(box, Color(0.98f, 0.98f, 0.98f, 1));
+  box.AddComponent<engine::UIStyle>(engine::ShapeStyle::Panel());
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 6.2831853f / 8;
     GameObject& dot =
         AnchoredChild(box, "NativeSpinnerDot", {0, 0.5f}, {60 + 26 * std::sin(a) - 7, 26 * std::cos(a)}, {14, 14});
     dots_.push_back(&Panel(dot, Color(0.16f, 0.45f, 0.85f, 1)));
+    engine::ShapeStyle round;
+    round.cornerRadius = 7;
+    dot.AddComponent<engine::UIStyle>(round);
   }
   spinnerText_ = &StretchedText(AnchoredChild(box, "NativeSpinnerText", {1, 0.5f}, {-16, 0}, {220, 100}), "Text", 22,
                                 TextAnchor::MiddleLeft, kInk);

@@ -18,6 +18,7 @@ void PlayGamesScreen::Awake() {
                                             Color(0.13f, 0.14f, 0.16f, 1));
   title_ = &StandInScreen::Text(screen, "PlayGamesTitle", {0.5f, 1}, {0, -30}, {900, 70}, 36, TextAnchor::MiddleCenter,
                                 Color(0.2f, 0.8f, 0.45f, 1));
+  title_.Get()->face = engine::FontFace::Display;
   body_ = &StandInScreen::Text(screen, "PlayGamesBody", {0.5f, 0.5f}, {0, 20}, {900, 420}, 24, TextAnchor::UpperCenter,
                                Color::white());
   closeLabel_ = &StandInScreen::Button(screen, "PlayGamesClose", {0.5f, 0}, {0, 30}, {240, 60},

@@ -51,6 +51,7 @@ void DesktopStoreScreen::Awake() {
       .SetText("Google Play");
   title_ =
       &StandInScreen::Text(card, "StoreConfirmTitle", {0.5f, 1}, {0, -60}, {540, 48}, 28, TextAnchor::MiddleLeft, kInk);
+  title_.Get()->face = engine::FontFace::Display;
   price_ = &StandInScreen::Text(card, "StoreConfirmPrice", {0.5f, 1}, {0, -112}, {540, 40}, 24, TextAnchor::MiddleLeft,
                                 Color(0.25f, 0.25f, 0.28f, 1));
   cancelLabel_ = &StandInScreen::Button(card, "StoreConfirmCancel", {1, 0}, {-200, 20}, {160, 56},

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/HudView.h"
+#include "app/scenes/MenuWorld.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -113,9 +116,40 @@ TEST_F(GamePagesLayoutTest, TheMenuShowsTheHighwayBehindItDimmedUnderACameraDrif
   EXPECT_GT(from.y, car.y + 2) << "from above";
   EXPECT_LT(from.z, car.z - 5) << "behind it";
   EXPECT_GT(std::fabs(from.x - car.x), 0.5f) << "to one side";
-  // It holds still, so an idle menu is not painted again and again.
-  for (int i = 0; i < 30; ++i) Step();
-  EXPECT_EQ(camera->transform().position(), from);
+  // It drifts round the car in small steps a few times a second (each a new picture), not on
+  // every frame: an idle menu is painted that often and no more.
+  int moves = 0;
+  Vector3 last = from;
+  for (int i = 0; i < 60; ++i) {
+    Step();
+    const Vector3 now = camera->transform().position();
+    if (!(now == last)) {
+      ++moves;
+      EXPECT_LT((now - last).magnitude(), 0.1f) << "a step too small to see as a jump, frame " << i;
+    }
+    last = now;
+  }
+  EXPECT_GE(moves, 10) << "it drifts";
+  EXPECT_LE(moves, 20) << "in steps, not every frame";
+  EXPECT_GT((last - from).magnitude(), 0.05f);
+  EXPECT_LT((last - from).magnitude(), 1.0f) << "slowly";
+}
+
+TEST(MenuWorldDriftTest, TheSwingIsSmoothAndLoopsWithoutAJump) {
+  EXPECT_FLOAT_EQ(MenuWorld::YawAt(0), MenuWorld::kViewYaw);
+  float lowest = MenuWorld::YawAt(0), highest = lowest;
+  for (double t = 0; t < 3 * MenuWorld::kPeriod; t += 0.05) {
+    const float yaw = MenuWorld::YawAt(t);
+    lowest = std::min(lowest, yaw);
+    highest = std::max(highest, yaw);
+    EXPECT_LT(std::fabs(MenuWorld::YawAt(t + 1.0 / MenuWorld::kStepsPerSecond) - yaw), 0.2f) << "at " << t << " s";
+  }
+  EXPECT_NEAR(highest - lowest, 2 * MenuWorld::kSwing, 0.05f);
+  // Where one loop ends the next begins, after an hour as after a minute.
+  for (double loops : {1.0, 2.0, 90.0}) {
+    EXPECT_NEAR(MenuWorld::YawAt(loops * MenuWorld::kPeriod - 0.01), MenuWorld::kViewYaw, 0.02f) << loops;
+    EXPECT_NEAR(MenuWorld::YawAt(loops * MenuWorld::kPeriod + 0.01), MenuWorld::kViewYaw, 0.02f) << loops;
+  }
 }
 
 TEST_F(GamePagesLayoutTest, TheHudShowsTheLevelAndItsPauseButtonAsksForThePausePage) {
@@ -171,12 +205,19 @@ TEST_F(GamePagesLayoutTest, WithoutAResultPageTheHudOffersToPlayAgain) {
   DrivingHooks::PlayerDied().Invoke(car);
   Step();
   EXPECT_EQ(ControlAt(again), "") << "the level's own fail page takes over";
+  const Vector2 pauseAt{1280 - 20 - 28, 720 - 35};
+  EXPECT_EQ(ControlAt(pauseAt), "PauseButton");
   Object::Destroy(*manager);
   Step();
   DrivingHooks::PlayerDied().Invoke(car);
   Step();
   EXPECT_EQ(TextOf("HudResultText"), "Crashed!");
   EXPECT_EQ(ControlAt(again), "PlayAgainButton");
+  // The result is a page: what lies behind it is dimmed and out of reach.
+  EXPECT_EQ(ControlAt(pauseAt), "") << "the pause button is reachable behind the result";
+  const GameObject* dim = SceneManager::Find("HudResultDim");
+  ASSERT_NE(dim, nullptr);
+  EXPECT_TRUE(dim->activeInHierarchy());
   Input::PressKey(KeyCode::Return);
   Step();
   Step();

@@ -1,6 +1,7 @@
 // What the HUD tells of the road in the game scene as the game builds it, driven on a stepped
 // clock: the start delay counted down in whole seconds, the distance against the target, and
-// past it the distance left to the finish line, with a bar that measures what its label says.
+// past it the distance left to the finish line, with a bar that measures what its label says
+// and the car riding on it.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/EnableTheme.h"
@@ -58,6 +60,20 @@ class HudRoadTest : public EngineTest {
     GameObject* g = SceneManager::Find("HudProgress");
     const UIImage* i = g ? g->GetComponent<UIImage>() : nullptr;
     return i ? i->fillAmount() : -1;
+  }
+  // How far along the distance road its car rides, 0 at the start and 1 at the flag's end.
+  static float CarAlongRoad() {
+    GameObject* track = SceneManager::Find("HudProgressTrack");
+    GameObject* car = SceneManager::Find("HudProgressCar");
+    if (!track || !car) return -1;
+    const Rect road = RectTransform::FrameOf(*track).CanvasRect(), at = RectTransform::FrameOf(*car).CanvasRect();
+    return (at.xMin() + at.width / 2 - road.xMin()) / road.width;
+  }
+  // Whether the road's finish flag is lit: the road measures the way to the finish line.
+  static bool FlagLit() {
+    GameObject* flag = SceneManager::Find("HudProgressFlag");
+    const UIIcon* icon = flag ? flag->GetComponent<UIIcon>() : nullptr;
+    return icon && icon->color.a > 0.9f;
   }
   // The finish line of the end point on the road, once it is there.
   static std::optional<float> FinishZ() {
@@ -140,6 +156,9 @@ TEST_F(HudRoadTest, TheBarAndItsLabelMeasureTheSameWayToTheTargetAndThenToTheFin
       EXPECT_GE(Fill() + 1e-4f, lastFill) << text;
       phase = kFinishCount;
     }
+    // The road's car rides where its paint ends; its flag is lit past the target.
+    EXPECT_NEAR(CarAlongRoad(), Fill(), 0.002f) << text;
+    EXPECT_EQ(FlagLit(), phase != kToTarget) << text;
     lastFill = Fill();
   }
   ASSERT_TRUE(finish) << "no end point was placed";

@@ -17,6 +17,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -129,6 +130,42 @@ TEST_F(MenuOptionPagesTest, TheMenuOffersItsButtonsAndEachPageTakesThePressesOve
     for (const Case& c : cases) {
       if (std::string(c.state) != state) continue;
       EXPECT_EQ(ControlAt(c.point), c.control) << state << " at " << c.point.x << "," << c.point.y;
+    }
+  }
+}
+
+TEST_F(MenuOptionPagesTest, EachPageFadesInEveryTimeItOpensAndTakesPressesFromItsFirstFrame) {
+  auto* pages = SceneManager::Find("MenuOptions")->GetComponent<MenuOptionPages>();
+  const struct {
+    const char* name;
+    Vector2 press;
+    const char* control;
+  } cases[] = {{"LanguagePage", LanguageRow(1), "Language_1"}, {"ExitPage", kExitNo, "ExitNoButton"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* page = std::string(c.name) == "LanguagePage" ? pages->languagePage() : pages->exitPage();
+    ASSERT_NE(page, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+      if (std::string(c.name) == "LanguagePage") {
+        pages->ShowLanguagePage();
+      } else {
+        pages->ShowExitPage();
+      }
+      Step();
+      const float first = CanvasGroup::EffectiveAlpha(*page);
+      EXPECT_GT(first, 0.05f) << "seen from its first frame";
+      EXPECT_LT(first, 0.9f) << "fading in, opening " << opening;
+      EXPECT_EQ(ControlAt(c.press), c.control) << "where it stays";
+      float last = first;
+      for (int i = 0; i < 30; ++i) {
+        Step();
+        const float now = CanvasGroup::EffectiveAlpha(*page);
+        EXPECT_GE(now, last);
+        last = now;
+      }
+      EXPECT_FLOAT_EQ(last, 1.0f) << "whole within half a second";
+      page->SetActive(false);
+      Step();
     }
   }
 }

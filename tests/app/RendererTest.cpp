@@ -314,46 +314,65 @@ TEST_F(RendererTest, TheDisplayFaceSetsTitlesApartFromTheBody) {
 
 TEST_F(RendererTest, EveryIconIsDrawnInsideItsSquareAndNoTwoAlike) {
   // A grid of 64-unit cells, each icon in a wide rectangle: it is fitted to the square in the
-  // middle.
+  // middle. The set takes more cells than the picture has, so it is drawn a page of cells at a
+  // time.
   constexpr float kCell = 64;
+  constexpr int kPerPage = 15;
+  std::vector<UIIcon::Shape> shapes;
+  for (int i = 0; i < UIIcon::kShapes; ++i) shapes.push_back(static_cast<UIIcon::Shape>(i));
+  shapes.insert(shapes.end(), std::begin(UIIcon::kMenuShapes), std::end(UIIcon::kMenuShapes));
+  const int count = static_cast<int>(shapes.size());
   std::vector<UIIcon*> icons;
-  for (int i = 0; i < UIIcon::kShapes; ++i) {
-    const float x = static_cast<float>(i % 5) * kCell, y = static_cast<float>(i / 5) * kCell;
+  for (int i = 0; i < count; ++i) {
+    const int cell = i % kPerPage;
+    const float x = static_cast<float>(cell % 5) * kCell, y = static_cast<float>(cell / 5) * kCell;
     auto& icon = Element("Icon" + std::to_string(i), *canvas_, {x - 16, y + 8, kCell + 32, kCell - 16})
-                     .AddComponent<UIIcon>(static_cast<UIIcon::Shape>(i));
+                     .AddComponent<UIIcon>(shapes[static_cast<std::size_t>(i)]);
     icon.color = Color::white();
     icons.push_back(&icon);
   }
-  Draw();
   std::vector<std::vector<bool>> inks;
-  for (int i = 0; i < UIIcon::kShapes; ++i) {
-    SCOPED_TRACE("icon " + std::to_string(i));
-    const float x0 = static_cast<float>(i % 5) * kCell, y0 = static_cast<float>(i / 5) * kCell;
-    std::vector<bool> ink;
-    int inside = 0, outside = 0;
-    for (float y = y0; y < y0 + kCell; y += 1) {
-      for (float x = x0; x < x0 + kCell; x += 1) {
-        const bool lit = At(x, y).r > 0.5f;
-        // The fitted square is 48 units high, centred in the cell.
-        const bool inSquare = x >= x0 + 8 && x < x0 + 56 && y >= y0 + 8 && y < y0 + 56;
-        (inSquare ? inside : outside) += lit ? 1 : 0;
-        ink.push_back(lit);
+  for (int first = 0; first < count; first += kPerPage) {
+    for (int i = 0; i < count; ++i)
+      icons[static_cast<std::size_t>(i)]->gameObject().SetActive(i / kPerPage == first / kPerPage);
+    Draw();
+    for (int i = first; i < std::min(count, first + kPerPage); ++i) {
+      SCOPED_TRACE("icon " + std::to_string(static_cast<int>(shapes[static_cast<std::size_t>(i)])));
+      const int cell = i % kPerPage;
+      const float x0 = static_cast<float>(cell % 5) * kCell, y0 = static_cast<float>(cell / 5) * kCell;
+      std::vector<bool> ink;
+      int inside = 0, outside = 0;
+      for (float y = y0; y < y0 + kCell; y += 1) {
+        for (float x = x0; x < x0 + kCell; x += 1) {
+          const bool lit = At(x, y).r > 0.5f;
+          // The fitted square is 48 units high, centred in the cell.
+          const bool inSquare = x >= x0 + 8 && x < x0 + 56 && y >= y0 + 8 && y < y0 + 56;
+          (inSquare ? inside : outside) += lit ? 1 : 0;
+          ink.push_back(lit);
+        }
       }
+      EXPECT_GT(inside, 48 * 48 / 12) << "the shape has body";
+      EXPECT_LT(inside, 48 * 48 * 3 / 4) << "and is not a filled square";
+      EXPECT_EQ(outside, 0) << "nothing outside the square";
+      for (std::size_t j = 0; j < inks.size(); ++j) {
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < ink.size(); ++k) differ += ink[k] != inks[j][k] ? 1 : 0;
+        EXPECT_GT(differ, 48u * 48u / 20) << "against icon " << j;
+      }
+      inks.push_back(ink);
     }
-    EXPECT_GT(inside, 48 * 48 / 12) << "the shape has body";
-    EXPECT_LT(inside, 48 * 48 * 3 / 4) << "and is not a filled square";
-    EXPECT_EQ(outside, 0) << "nothing outside the square";
-    for (std::size_t j = 0; j < inks.size(); ++j) {
-      std::size_t differ = 0;
-      for (std::size_t k = 0; k < ink.size(); ++k) differ += ink[k] != inks[j][k] ? 1 : 0;
-      EXPECT_GT(differ, 48u * 48u / 20) << "against icon " << j;
-    }
-    inks.push_back(ink);
   }
-  // An icon takes its element's colour and opacity.
-  icons[0]->color = Color(1, 0, 0, 0.5f);
-  Draw();
-  EXPECT_COLOR(At(8 + 48 * 0.3f, 8 + 24), Color(0.5f, 0, 0));
+  // An icon takes its element's colour and opacity, whichever part of the set draws it.
+  for (int i : {0, UIIcon::kShapes + 3}) {
+    for (int j = 0; j < count; ++j) icons[static_cast<std::size_t>(j)]->gameObject().SetActive(j == i);
+    icons[static_cast<std::size_t>(i)]->color = Color(1, 0, 0, 0.5f);
+    Draw();
+    const int cell = i % kPerPage;
+    const float x0 = static_cast<float>(cell % 5) * kCell, y0 = static_cast<float>(cell / 5) * kCell;
+    // Pause's left bar; the star's heart.
+    const float u = i == 0 ? 0.3f : 0.5f, v = i == 0 ? 0.5f : 0.55f;
+    EXPECT_COLOR(At(x0 + 8 + 48 * u, y0 + 8 + 48 * v), Color(0.5f, 0, 0)) << "icon " << i;
+  }
 }
 
 TEST_F(RendererTest, WorldShapesAreSeenThroughTheCameraAndClippedAtTheNearPlane) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIStyle.h"
 #include "platform/driving/ChaseCamera.h"
 #include "platform/driving/DrivingInput.h"
 #include "platform/driving/TouchControls.h"
@@ -158,7 +159,15 @@ TEST_F(TouchPadsTest, ThePadsKeepToTheSidesSoTheCarBetweenThemStaysInSight) {
 // The keys light the pads they drive in the frame they go down, and only while they are held,
 // as the mouse's press on a pad does.
 TEST_F(TouchPadsTest, ThePadsLightUpForWhatTheKeysAsk) {
-  auto lit = [](const char* pad) { return SceneManager::Find(pad)->GetComponent<UIImage>()->color.a > 0.3f; };
+  // A pad in use shows it twice: its face brightens and its rim turns amber.
+  auto lit = [](const char* pad) {
+    const GameObject* g = SceneManager::Find(pad);
+    const bool bright = g->GetComponent<UIImage>()->color.a > 0.3f;
+    const auto* style = g->GetComponent<UIStyle>();
+    const bool amber = style && style->style.outlineColor.r > 0.9f && style->style.outlineColor.b < 0.5f;
+    EXPECT_EQ(amber, bright) << pad << ": the rim and the face disagree";
+    return bright;
+  };
   struct Case {
     std::vector<KeyCode> keys;
     bool left, right, brake;
