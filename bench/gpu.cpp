@@ -1,12 +1,17 @@
 // The window's frame on the GPU renderer beside the software renderer, in one run, each in a
 // real window (a virtual display started here when there is none; Mesa's software OpenGL
-// where there is no GPU), unpaced by the display's refresh, at 1280 x 720, 1920 x 1080 and 3840 x 2160: the busy road with its
-// HUD, drawn and shown as the window shows it. Per size: the frame's wall time (the benchmark's
-// time, median), its 99th percentile (counter p99_ms) and the main thread's CPU time per frame
-// (counter cpu_ms; the driver's own threads not counted), and the whole process's CPU time per
-// frame with them (counter all_cpu_ms: a software driver's pixel work). GL frames are measured with the
+// where there is no GPU), unpaced by the display's refresh, at 1280 x 720, 1920 x 1080 and
+// 3840 x 2160: the busy road with its HUD, drawn and shown as the window shows it. The GPU
+// renderer twice: as the game draws it, the frame built on the main thread and drawn and shown
+// on the GL thread (BM_GlThreadFrame), and with both halves on the main thread
+// (BM_GlFrame), which is what the GL thread takes off it.
+// Per size: the frame's wall time in steady state (the benchmark's time, median; on the GL
+// thread, from one frame handed over to the next, the two threads working side by side), its
+// 99th percentile (counter p99_ms), the main thread's CPU time per frame (counter cpu_ms; the
+// GL and driver threads not counted), and the whole process's CPU time per frame with them
+// (counter all_cpu_ms: a software driver's pixel work). GL frames are measured with the
 // interface unchanged, as most frames are (its batch of triangles drawn again), and again with
-// the interface laid out anew into a new batch (BM_GlFrameNewInterface: the HUD's figures changed).
+// the interface laid out anew into a new batch (...NewInterface: the HUD's figures changed).
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +25,10 @@
 #include <vector>
 
 #include "app/render/FrameRenderer.h"
+#include "app/render/GlFrameBuilder.h"
 #include "app/render/GlInterface.h"
 #include "app/render/GlRenderer.h"
+#include "app/render/GlThread.h"
 #include "app/render/InterfaceView.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
@@ -70,7 +77,7 @@ Display& TheDisplay() {
   return display;
 }
 
-enum class Path { Software, Gl, GlNewInterface };
+enum class Path { Software, Gl, GlNewInterface, GlThread, GlThreadNewInterface };
 
 void Frame(benchmark::State& state, Path path) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -87,8 +94,13 @@ void Frame(benchmark::State& state, Path path) {
   Engine::Frame(1.0f / 60);
   const WorldView::View view = busyroad::ChaseView();
 
+  const bool threaded = path == Path::GlThread || path == Path::GlThreadNewInterface;
+  const bool newEachFrame = path == Path::GlNewInterface || path == Path::GlThreadNewInterface;
   std::unique_ptr<WindowTarget> window;
   std::unique_ptr<GlRenderer> gl;
+  std::unique_ptr<GlThread> glThread;
+  std::unique_ptr<GlFrameBuilder> builder;
+  GlFrame glFrame;
   WindowTarget::Placement placement;
   placement.width = width;
   placement.height = height;
@@ -96,12 +108,19 @@ void Frame(benchmark::State& state, Path path) {
     window = WindowTarget::Create("bench", placement).value_or(nullptr);
   } else {
     window = WindowTarget::CreateGl("bench", placement).value_or(nullptr);
-    if (window) gl = GlRenderer::Create().value_or(nullptr);
-    SDL_GL_SetSwapInterval(0);
+    if (window) SDL_GL_SetSwapInterval(0);
+    if (window && threaded) {
+      glThread = GlThread::Start(window->sdlWindow(), window->glContext()).value_or(nullptr);
+      if (glThread) builder = std::make_unique<GlFrameBuilder>(glThread->settings().shadowSize);
+    } else if (window) {
+      gl = GlRenderer::Create().value_or(nullptr);
+      if (gl) builder = std::make_unique<GlFrameBuilder>(gl->shadowSize());
+    }
   }
   auto frame = SurfaceTarget::Create(width, height).value_or(nullptr);
-  if (!window || !frame || (path != Path::Software && !gl)) {
+  if (!window || !frame || (path != Path::Software && !builder)) {
     state.SkipWithError("no window of this kind");
+    glThread.reset();
     Engine::Reset();
     return;
   }
@@ -114,34 +133,56 @@ void Frame(benchmark::State& state, Path path) {
       window->Show(*frame);
       return;
     }
-    const bool newInterface = firstFrame || path == Path::GlNewInterface;
+    const bool newInterface = firstFrame || newEachFrame;
     if (newInterface) batch = glInterface.Build(renderer->interface(), width, height);
-    gl->Draw(view, renderer->background, width, height, batch);
+    if (threaded) {
+      builder->Build(view, renderer->background, width, height, batch, glThread->frame());
+      batch.DropUploads();
+      glThread->Submit();
+      return;
+    }
+    builder->Build(view, renderer->background, width, height, batch, glFrame);
     batch.DropUploads();
+    gl->Draw(glFrame);
     window->Present();
   };
   draw(true);  // texts, textures and buffers made once, as in a running game
+  if (glThread) {
+    glThread->Wait();
+    // Steady state: one frame being drawn and one waiting before the clock starts, so each
+    // hand-over timed below waits for one frame of the GL thread's (the two left in flight
+    // at the end stand for these two).
+    draw(false);
+    draw(false);
+  }
   std::vector<double> times;
   const double cpuStart = ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
+  auto last = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    const auto started = std::chrono::steady_clock::now();
     draw(false);
-    // The frame is done when the driver has finished it, not when it was handed over.
+    // A frame on this thread is done when the driver has finished it, not when it was handed
+    // over; on the GL thread, frames follow each other as fast as the slower thread allows
+    // (the hand-over waits while the GL thread is a frame behind).
     if (gl) gl->Finish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
   const double cpu = ThreadCpuSeconds() - cpuStart, process = ProcessCpuSeconds() - processStart;
+  if (glThread) glThread->Wait();
   std::sort(times.begin(), times.end());
   if (!times.empty()) {
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e3;
     state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(times.size());
     state.counters["all_cpu_ms"] = process * 1e3 / static_cast<double>(times.size());
   }
-  state.counters["visuals"] = gl ? gl->drawnCount() : renderer->world().drawnCount();
-  if (gl)
-    state.counters["triangles"] = static_cast<double>(gl->meshes().solids().size() + gl->meshes().flats().size()) / 3;
+  state.counters["visuals"] = builder ? builder->drawnCount() : renderer->world().drawnCount();
+  if (builder)
+    state.counters["triangles"] =
+        static_cast<double>(builder->meshes().solids().size() + builder->meshes().flats().size()) / 3;
+  glThread.reset();
   renderer.reset();
   frame.reset();
   gl.reset();
@@ -193,6 +234,8 @@ BENCHMARK(BM_BuildInterface)->Args({1280, 720})->Args({1920, 1080})->Args({3840,
 void BM_SoftwareFrame(benchmark::State& state) { Frame(state, Path::Software); }
 void BM_GlFrame(benchmark::State& state) { Frame(state, Path::Gl); }
 void BM_GlFrameNewInterface(benchmark::State& state) { Frame(state, Path::GlNewInterface); }
+void BM_GlThreadFrame(benchmark::State& state) { Frame(state, Path::GlThread); }
+void BM_GlThreadFrameNewInterface(benchmark::State& state) { Frame(state, Path::GlThreadNewInterface); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160});
@@ -202,6 +245,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SoftwareFrame)->Apply(Sizes);
 BENCHMARK(BM_GlFrame)->Apply(Sizes);
 BENCHMARK(BM_GlFrameNewInterface)->Apply(Sizes);
+BENCHMARK(BM_GlThreadFrame)->Apply(Sizes);
+BENCHMARK(BM_GlThreadFrameNewInterface)->Apply(Sizes);
 
 }  // namespace
 

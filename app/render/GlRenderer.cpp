@@ -1,7 +1,5 @@
 #include "app/render/GlRenderer.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -10,18 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/render/TextCache.h"
-#include "engine/Quaternion.h"
-
 using engine::Color;
 using engine::Vector3;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-// The sun's direction (towards it): high, from the right and behind the road's travel.
-const Vector3 kSun = Vector3(0.35f, 0.85f, -0.4f).normalized();
 
 // Linear light to sRGB in the shader, written to a plain 8-bit buffer (an sRGB buffer's own
 // encoding costs a software driver more than the rest of a pixel's shading): the curve's power
@@ -234,13 +224,6 @@ void SetColor(unsigned program, const char* name, Color c, float scale = 1.0f) {
 
 void SetVector(unsigned program, const char* name, const Vector3& v) { glUniform3f(At(program, name), v.x, v.y, v.z); }
 
-// Column-major 4 × 4 from rows.
-void FromRows(const float rows[4][4], float* out) {
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) out[c * 4 + r] = rows[r][c];
-  }
-}
-
 }  // namespace
 
 engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create() {
@@ -362,9 +345,7 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 GlRenderer::~GlRenderer() {
-  for (auto& [key, label] : labels_) glDeleteTextures(1, &label.texture);
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  if (ttfReady_) TTF_Quit();
+  for (auto& [id, label] : labels_) glDeleteTextures(1, &label.texture);
   if (labelArray_) glDeleteVertexArrays(1, &labelArray_);
   if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
   for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, labelProgram_})
@@ -377,7 +358,8 @@ GlRenderer::~GlRenderer() {
     if (f) glDeleteFramebuffers(1, &f);
   for (unsigned r : {msColor_, msDepth_})
     if (r) glDeleteRenderbuffers(1, &r);
-  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  for (unsigned t : {shadowTexture_})
+    if (t) glDeleteTextures(1, &t);
 }
 
 bool GlRenderer::Resize(int width, int height) {
@@ -407,55 +389,7 @@ void GlRenderer::Upload(unsigned buffer, unsigned array, const void* data, std::
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-void GlRenderer::KeepFacing(const Vector3& eye) {
-  // A software driver shades every vertex on this thread before it culls a face: the faces
-  // that would be culled are better never handed over. Every shape is built of flat faces with
-  // their outward normal, so the normal says which way a face is turned.
-  const std::vector<SceneMeshes::Vertex>& solids = meshes_.solids();
-  facing_.clear();
-  casters_.clear();
-  const std::size_t triangles = solids.size() / 3, casterTriangles = meshes_.castersEnd() / 3;
-  for (std::size_t t = 0; t < triangles; ++t) {
-    const SceneMeshes::Vertex* v = &solids[t * 3];
-    const Vector3 n(v[0].normal[0], v[0].normal[1], v[0].normal[2]);
-    const Vector3 a(v[0].position[0], v[0].position[1], v[0].position[2]);
-    const Vector3 b(v[1].position[0], v[1].position[1], v[1].position[2]);
-    const Vector3 c(v[2].position[0], v[2].position[1], v[2].position[2]);
-    // Which way the corners wind decides what the driver would cull: the same test here.
-    const Vector3 winding = Vector3::Cross(b - a, c - a);
-    if (Vector3::Dot(winding, eye - a) > 0) facing_.insert(facing_.end(), v, v + 3);
-    // Towards the sun by the face's outward normal, whichever way its corners run.
-    const Vector3 facing = Vector3::Dot(winding, n) >= 0 ? winding : -winding;
-    if (t < casterTriangles && Vector3::Dot(facing, kSun) >= 0) {
-      for (const Vector3* p : {&a, &b, &c}) casters_.insert(casters_.end(), {p->x, p->y, p->z});
-    }
-  }
-}
-
-void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
-  // The sun's view covers the stretch of road ahead of the camera, square to the sun; its
-  // centre moves in whole texels, so the shadows' edges do not crawl as the camera moves.
-  Vector3 ahead = view.rotation * Vector3::forward();
-  ahead.y = 0;
-  ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : Vector3::forward();
-  const float radius = 45.0f, depth = 120.0f;
-  Vector3 centre = view.position + ahead * 30.0f;
-  centre.y = 0;
-  const Vector3 lz = -kSun;
-  const Vector3 lx = Vector3::Cross(Vector3::up(), lz).normalized();
-  const Vector3 ly = Vector3::Cross(lz, lx);
-  const float texel = 2 * radius / static_cast<float>(shadowSize_);
-  const float cx = std::round(Vector3::Dot(centre, lx) / texel) * texel;
-  const float cy = std::round(Vector3::Dot(centre, ly) / texel) * texel;
-  const float cz = Vector3::Dot(centre, lz);
-  const float rows[4][4] = {
-      {lx.x / radius, lx.y / radius, lx.z / radius, -cx / radius},
-      {ly.x / radius, ly.y / radius, ly.z / radius, -cy / radius},
-      {lz.x / depth, lz.y / depth, lz.z / depth, -cz / depth},
-      {0, 0, 0, 1},
-  };
-  FromRows(rows, shadowMatrix);
-
+void GlRenderer::DrawShadows(const GlFrame::World& world) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
   glEnable(GL_DEPTH_TEST);
@@ -466,73 +400,49 @@ void GlRenderer::DrawShadows(const WorldView::View& view, float* shadowMatrix) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(shadowProgram_);
-  glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
+  glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, world.shadowMatrix);
   glBindVertexArray(casterArray_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(casters_.size() / 3));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(world.casters.size() / 3));
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color background, int width, int height,
-                      const InterfaceBatch& interface) {
+void GlRenderer::Draw(const GlFrame& frame) {
+  const int width = frame.width, height = frame.height;
   if (width <= 0 || height <= 0 || !Resize(width, height)) return;
+  UpdateLabels(frame);
 
   const unsigned target = direct_ ? 0 : msFbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  if (!view) {
+  if (!frame.hasWorld) {
+    const Color& background = frame.background;
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    meshes_.Build(*view, aspect);
-    KeepFacing(view->position);
-    Upload(flatBuffer_, flatArray_, meshes_.flats().data(), meshes_.flats().size() * sizeof(SceneMeshes::Vertex),
+    const GlFrame::World& world = frame.world;
+    Upload(flatBuffer_, flatArray_, world.flats.data(), world.flats.size() * sizeof(SceneMeshes::Vertex),
            flatCapacity_);
-    Upload(solidBuffer_, solidArray_, facing_.data(), facing_.size() * sizeof(SceneMeshes::Vertex), solidCapacity_);
-    Upload(casterBuffer_, casterArray_, casters_.data(), casters_.size() * sizeof(float), casterCapacity_);
-    float shadowMatrix[16];
-    DrawShadows(*view, shadowMatrix);
+    Upload(solidBuffer_, solidArray_, world.solids.data(), world.solids.size() * sizeof(SceneMeshes::Vertex),
+           solidCapacity_);
+    Upload(casterBuffer_, casterArray_, world.casters.data(), world.casters.size() * sizeof(float), casterCapacity_);
+    DrawShadows(world);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    const float tanY = std::tan(std::clamp(view->fieldOfView, 5.0f, 170.0f) * 0.5f * kPi / 180.0f);
-    const float tanX = tanY * aspect;
-    const Vector3 right = view->rotation * Vector3::right(), up = view->rotation * Vector3::up(),
-                  forward = view->rotation * Vector3::forward();
-    // Camera space has x right, y up and z ahead; depth from the near to beyond the far clip,
-    // where the ground plane fades into the horizon.
-    const float nearClip = std::max(0.01f, view->nearClip), farClip = std::max(view->farClip * 3.0f, nearClip + 1);
-    const engine::Quaternion toCamera = view->rotation.Inverse();
-    const Vector3 cx = toCamera * Vector3::right(), cy = toCamera * Vector3::up(), cz = toCamera * Vector3::forward();
-    // Rows of the world-to-camera rotation are the camera axes in world terms.
-    const Vector3 rx(cx.x, cy.x, cz.x), ry(cx.y, cy.y, cz.y), rz(cx.z, cy.z, cz.z);
-    const Vector3& p = view->position;
-    const float fx = 1.0f / tanX, fy = 1.0f / tanY;
-    const float a = (farClip + nearClip) / (farClip - nearClip), b = -2 * farClip * nearClip / (farClip - nearClip);
-    const float tx = -Vector3::Dot(rx, p), ty = -Vector3::Dot(ry, p), tz = -Vector3::Dot(rz, p);
-    const float rows[4][4] = {
-        {fx * rx.x, fx * rx.y, fx * rx.z, fx * tx},
-        {fy * ry.x, fy * ry.y, fy * ry.z, fy * ty},
-        {a * rz.x, a * rz.y, a * rz.z, a * tz + b},
-        {rz.x, rz.y, rz.z, tz},
-    };
-    float viewProjection[16];
-    FromRows(rows, viewProjection);
 
     glUseProgram(litProgram_);
-    glUniformMatrix4fv(At(litProgram_, "viewProjection"), 1, GL_FALSE, viewProjection);
-    glUniformMatrix4fv(At(litProgram_, "shadowMatrix"), 1, GL_FALSE, shadowMatrix);
-    SetVector(litProgram_, "sunDirection", kSun);
+    glUniformMatrix4fv(At(litProgram_, "viewProjection"), 1, GL_FALSE, world.viewProjection);
+    glUniformMatrix4fv(At(litProgram_, "shadowMatrix"), 1, GL_FALSE, world.shadowMatrix);
+    SetVector(litProgram_, "sunDirection", world.sun);
     SetColor(litProgram_, "sunColor", Color(1.0f, 0.96f, 0.88f), 0.95f);
-    SetColor(litProgram_, "skyAmbient", skyTop, 0.75f);
-    SetColor(litProgram_, "groundAmbient", meshes_.ground, 0.6f);
-    SetColor(litProgram_, "fogColor", skyHorizon);
-    SetVector(litProgram_, "eye", p);
-    const float fogDistance = std::max(50.0f, view->farClip * 0.55f);
-    glUniform1f(At(litProgram_, "fogScale"), 1.44269504f / (fogDistance * fogDistance));
+    SetColor(litProgram_, "skyAmbient", world.skyTop, 0.75f);
+    SetColor(litProgram_, "groundAmbient", world.ground, 0.6f);
+    SetColor(litProgram_, "fogColor", world.skyHorizon);
+    SetVector(litProgram_, "eye", world.eye);
+    glUniform1f(At(litProgram_, "fogScale"), 1.44269504f / (world.fogDistance * world.fogDistance));
     glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
     glUniform1f(At(litProgram_, "normalOffset"), 1.5f * 90.0f / static_cast<float>(shadowSize_));
     glActiveTexture(GL_TEXTURE0);
@@ -550,17 +460,17 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (meshes_.solidsOpaque()) {
+    if (world.solidsOpaque) {
       glDisable(GL_BLEND);
     } else {
       glEnable(GL_BLEND);
     }
     glBindVertexArray(solidArray_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(facing_.size()));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(world.solids.size()));
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBindVertexArray(flatArray_);
-    const auto flats = static_cast<GLsizei>(meshes_.flats().size());
+    const auto flats = static_cast<GLsizei>(world.flats.size());
     const GLsizei ground = std::min<GLsizei>(flats, static_cast<GLsizei>(SceneMeshes::kGroundVertices));
     glDrawArrays(GL_TRIANGLES, 0, ground);
     glDepthMask(GL_FALSE);
@@ -572,30 +482,33 @@ void GlRenderer::Draw(const std::optional<WorldView::View>& view, Color backgrou
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
-    SetVector(skyProgram_, "right", right);
-    SetVector(skyProgram_, "up", up);
-    SetVector(skyProgram_, "forward", forward);
-    glUniform2f(At(skyProgram_, "tanHalf"), tanX, tanY);
-    SetColor(skyProgram_, "top", skyTop);
-    SetColor(skyProgram_, "horizon", skyHorizon);
+    SetVector(skyProgram_, "right", world.right);
+    SetVector(skyProgram_, "up", world.up);
+    SetVector(skyProgram_, "forward", world.forward);
+    glUniform2f(At(skyProgram_, "tanHalf"), world.tanX, world.tanY);
+    SetColor(skyProgram_, "top", world.skyTop);
+    SetColor(skyProgram_, "horizon", world.skyHorizon);
     glBindVertexArray(emptyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
-    DrawLabels(*view, width, height);
+    DrawLabels(frame);
     glDisable(GL_BLEND);
   }
 
-  // The renderer's own buffers resolved into the window's, then the interface over them.
+  // The renderer's own buffers resolved into the window's, then the interface over the parts
+  // of the frame it covers.
   if (!direct_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  interface_.Draw(frame.interface, width, height);
   glBindVertexArray(0);
-  interface_.Draw(interface, width, height);
 }
 
 bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {
@@ -621,77 +534,47 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {
 
 void GlRenderer::Finish() { glFinish(); }
 
-const GlRenderer::LabelTexture* GlRenderer::Label(const std::string& text, int pixelSize) {
-  const auto key = std::make_pair(text, pixelSize);
-  if (auto it = labels_.find(key); it != labels_.end()) {
-    it->second.lastUsed = frame_;
-    return &it->second;
-  }
-  if (!ttfReady_) {
-    if (triedTtf_) return nullptr;
-    triedTtf_ = true;
-    fontPath_ = TextCache::FindFont();
-    if (fontPath_.empty() || TTF_Init() != 0) return nullptr;
-    ttfReady_ = true;
-  }
-  TTF_Font*& font = fonts_[pixelSize];
-  if (!font) font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-  if (!font) return nullptr;
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!rendered) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(rendered);
-  if (!rgba) return nullptr;
-  LabelTexture label;
-  label.width = rgba->w;
-  label.height = rgba->h;
-  label.lastUsed = frame_;
-  glGenTextures(1, &label.texture);
-  glBindTexture(GL_TEXTURE_2D, label.texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  SDL_FreeSurface(rgba);
-  return &labels_.emplace(key, label).first->second;
-}
-
-void GlRenderer::DrawLabels(const WorldView::View& view, int width, int height) {
-  ++frame_;
-  // Texts not seen for a few seconds are let go.
-  for (auto it = labels_.begin(); it != labels_.end();) {
-    if (frame_ - it->second.lastUsed > 300) {
+void GlRenderer::UpdateLabels(const GlFrame& frame) {
+  for (int id : frame.droppedLabels) {
+    if (auto it = labels_.find(id); it != labels_.end()) {
       glDeleteTextures(1, &it->second.texture);
-      it = labels_.erase(it);
-    } else {
-      ++it;
+      labels_.erase(it);
     }
   }
-  if (meshes_.labels().empty()) return;
-  const engine::Quaternion toCamera = view.rotation.Inverse();
-  const float cy = static_cast<float>(height) * 0.5f, cx = static_cast<float>(width) * 0.5f;
-  const float focal = cy / std::tan(std::clamp(view.fieldOfView, 5.0f, 170.0f) * 0.5f * kPi / 180.0f);
+  for (const GlFrame::LabelPicture& picture : frame.newLabels) {
+    if (picture.width <= 0 || picture.height <= 0) continue;
+    LabelTexture label;
+    label.width = picture.width;
+    label.height = picture.height;
+    glGenTextures(1, &label.texture);
+    glBindTexture(GL_TEXTURE_2D, label.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.rgba.data());
+    if (auto old = labels_.find(picture.id); old != labels_.end()) glDeleteTextures(1, &old->second.texture);
+    labels_[picture.id] = label;
+  }
+}
+
+void GlRenderer::DrawLabels(const GlFrame& frame) {
+  if (frame.labels.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glUseProgram(labelProgram_);
-  glUniform2f(At(labelProgram_, "frame"), static_cast<float>(width), static_cast<float>(height));
+  glUniform2f(At(labelProgram_, "frame"), static_cast<float>(frame.width), static_cast<float>(frame.height));
   glUniform1i(At(labelProgram_, "glyphs"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(labelArray_);
   glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
-  // On the shape's middle, at the size the software renderer gives it, with a soft shadow.
-  for (const SceneMeshes::Label& label : meshes_.labels()) {
-    const Vector3 c = toCamera * (label.at - view.position);
-    if (c.z < std::max(0.01f, view.nearClip) || c.z > view.farClip) continue;
-    const int px = static_cast<int>(std::clamp(focal * label.worldSize / c.z, 0.0f, 30.0f));
-    if (px < 9) continue;
-    const LabelTexture* texture = Label(label.text, px);
-    if (!texture) continue;
-    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
-    const float x = std::round(cx + focal * c.x / c.z - w / 2), y = std::round(cy - focal * c.y / c.z - h / 2);
-    glBindTexture(GL_TEXTURE_2D, texture->texture);
+  // Each with a soft shadow under it.
+  for (const GlFrame::LabelQuad& q : frame.labels) {
+    const auto it = labels_.find(q.id);
+    if (it == labels_.end()) continue;
+    glBindTexture(GL_TEXTURE_2D, it->second.texture);
+    const float x = q.x, y = q.y, w = q.width, h = q.height;
     for (int pass = 0; pass < 2; ++pass) {
       const float o = pass == 0 ? 1.0f : 0.0f;
       const float quad[24] = {x + o, y + o, 0, 0, x + w + o, y + o,     1, 0, x + w + o, y + h + o, 1, 1,

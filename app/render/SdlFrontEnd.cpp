@@ -13,13 +13,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/render/FrameRenderer.h"
-#include "app/render/GlRenderer.h"
+#include "app/render/GlFrameBuilder.h"
+#include "app/render/GlThread.h"
 #include "app/render/PngWriter.h"
 #include "app/render/SdlAudioDevice.h"
 #include "app/render/SdlInput.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
 #include "app/render/WorldSignature.h"
+#include "app/render/X11Window.h"
 #include "app/runtime/FocusNavigator.h"
 #include "engine/AtomicFile.h"
 #include "engine/Camera.h"
@@ -149,7 +151,8 @@ SdlFrontEnd::~SdlFrontEnd() {
   // The pads close before SDL does.
   input_.reset();
   if (virtualPad_) SDL_JoystickClose(virtualPad_);
-  gl_.reset();  // while its context is still current
+  gl_.reset();  // the GL thread ends before its context goes with the window
+  glBuilder_.reset();
   glInterface_.reset();
   renderer_.reset();
   frame_.reset();
@@ -176,6 +179,10 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(const AppOptions& options, bool
   // pad works the game only while its window is in front, as SDL has it.
   if (scriptedPad) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (!headless) {
+    // The GL thread swaps while this thread reads the window's events: Xlib must be told
+    // before its first call. SDL 2.26's X11 driver asks for it when it starts, and libX11 1.8
+    // does so itself when it is loaded; an older pair might not, so it is asked for here.
+    X11Window::InitThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
       front->sdlStarted_ = true;
       front->remembered_ = WindowState::Load(options.dataDir);
@@ -233,21 +240,38 @@ void SdlFrontEnd::OpenWindow(const WindowTarget::Placement& placement) {
   if (options_.renderer != "software") {
     auto window = WindowTarget::CreateGl("Deadlane", placement);
     if (window) {
-      auto gl = GlRenderer::Create();
-      // An OpenGL driver that draws on the processor (Mesa's llvmpipe) draws this world several
-      // times slower than the software renderer does: unless OpenGL is asked for, the window
-      // is drawn by the software renderer there.
-      if (gl && options_.renderer.empty() && gl.value()->softwareDriver()) {
-        Log::Info("OpenGL here is drawn by the processor (" + GlRenderer::DriverName() +
-                  "): drawing with the software renderer, which is faster on it (--renderer gl draws with OpenGL)");
-        gl.value().reset();
-        window.value().reset();
-      } else if (gl) {
+      // The context goes to the GL thread, which makes the renderer there.
+      auto gl = GlThread::Start(window.value()->sdlWindow(), window.value()->glContext());
+      if (gl) {
         window_ = std::move(window).value();
         gl_ = std::move(gl).value();
+        glBuilder_ = std::make_unique<GlFrameBuilder>(gl_->settings().shadowSize);
         glInterface_ = std::make_unique<GlInterface>();
         interfaceBuilt_ = false;
-        Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", opengl: " + GlRenderer::DriverName() +
+        // A driver that draws on the processor (Mesa's llvmpipe) keeps up with the game only
+        // on a processor with cores to spare for it: measured here, at the window's size,
+        // and unless OpenGL is asked for, the window is drawn by the software renderer where
+        // it would not keep to the display's refresh.
+        if (gl_->settings().software && options_.renderer.empty()) {
+          const double ms = MeasureGlFrame();
+          Log::Debug("OpenGL on the processor: " + std::to_string(ms) + " ms a plain frame at " +
+                     std::to_string(window_->width()) + "x" + std::to_string(window_->height()));
+          if (ms > kProcessorGlMilliseconds) {
+            char line[320];
+            std::snprintf(line, sizeof line,
+                          "OpenGL here is drawn by the processor (%s), %.1f ms a frame at %dx%d: drawing with the "
+                          "software renderer, which is faster on it (--renderer gl draws with OpenGL)",
+                          gl_->settings().driver.c_str(), ms, window_->width(), window_->height());
+            Log::Info(line);
+            gl_.reset();
+            glBuilder_.reset();
+            glInterface_.reset();
+            window_.reset();
+          }
+        }
+      }
+      if (gl_) {
+        Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", opengl: " + gl_->settings().driver +
                   ", " + (window_->vsync() ? "vsync" : "60 Hz timer") + ")");
         return;
       }
@@ -267,6 +291,60 @@ void SdlFrontEnd::OpenWindow(const WindowTarget::Placement& placement) {
     Log::Info(std::string("window open (") + SDL_GetCurrentVideoDriver() + ", " + window_->rendererName() + ", " +
               (window_->vsync() ? "vsync" : "60 Hz timer") + ")");
   }
+}
+
+double SdlFrontEnd::MeasureGlFrame() {
+  const int width = window_->width(), height = window_->height();
+  const InterfaceBatch noInterface;
+  // Far from anything the scene holds: the ground, lit and shadowed, under the sky, as most
+  // of a frame on the road is.
+  WorldView::View view;
+  view.position = engine::Vector3(1.0e5f, 4.0f, 0.0f);
+  view.rotation = engine::Quaternion::Euler(12, 0, 0);
+  GlFrameBuilder builder(gl_->settings().shadowSize);
+  auto hand = [&] {
+    builder.Build(view, renderer_ ? renderer_->background : engine::Color(0, 0, 0), width, height, noInterface,
+                  gl_->frame());
+    gl_->frame().present = false;
+    gl_->frame().finish = true;
+    return gl_->Submit();
+  };
+  // The first frame makes the driver's programs; the next ones are what a frame costs.
+  if (!hand() || !gl_->Wait()) return 0;
+  gl_->ResetStats();
+  constexpr int kFrames = 4;
+  for (int i = 0; i < kFrames; ++i) {
+    if (!hand()) return 0;
+  }
+  if (!gl_->Wait()) return 0;
+  const GlThread::Stats stats = gl_->stats();
+  gl_->ResetStats();
+  return stats.drawn > 0 ? stats.drawSeconds * 1000.0 / static_cast<double>(stats.drawn) : 0;
+}
+
+void SdlFrontEnd::FallBackToSoftware(const std::string& reason) {
+  Log::Warning("OpenGL stopped drawing (" + reason + "): drawing with the software renderer");
+  // The same window again, where it was and as it was, drawn by the software renderer.
+  WindowTarget::Placement placement;
+  window_->Geometry(placement.x, placement.y, placement.width, placement.height);
+  placement.hasPosition = true;
+  placement.display = std::max(0, window_->display());
+  placement.fullscreen = window_->fullscreen();
+  placement.maximized = window_->maximized();
+  if (placement.fullscreen && current_.width && current_.height) {
+    placement.width = *current_.width;
+    placement.height = *current_.height;
+  }
+  gl_.reset();
+  glBuilder_.reset();
+  glInterface_.reset();
+  window_.reset();
+  auto window = WindowTarget::Create("Deadlane", placement);
+  window_ = std::move(window).value_or(nullptr);
+  if (!window_) Log::Warning(window.error() + ": the game goes on without a window");
+  interfaceBuilt_ = false;
+  windowEvent_ = true;
+  shownLastFrame_ = false;
 }
 
 bool SdlFrontEnd::pacedByDisplay() const { return window_ && window_->vsync(); }
@@ -558,7 +636,9 @@ void SdlFrontEnd::DrawFrame() {
       interfaceSignature_ = signature;
       interfaceBuilt_ = true;
     }
-    gl_->Draw(CameraView(), renderer_->background, frame_->width(), frame_->height(), interfaceBatch_);
+    glBuilder_->Build(CameraView(), renderer_->background, frame_->width(), frame_->height(), interfaceBatch_,
+                      gl_->frame());
+    // What the batch sends (glyphs, pictures) goes once, with this frame.
     interfaceBatch_.DropUploads();
   } else {
     renderer_->Draw(CameraView());
@@ -566,13 +646,28 @@ void SdlFrontEnd::DrawFrame() {
   drewThisFrame_ = true;
 }
 
+void SdlFrontEnd::SubmitGlFrame(bool show, bool readBack) {
+  GlFrame& frame = gl_->frame();
+  frame.present = show;
+  frame.readBack = readBack;
+  frame.continues = show && shownLastFrame_;
+  // A picture is of the frame the GL thread draws now: this thread waits for it (pictures are
+  // rare; a frame shown in the window is not waited for).
+  if (!gl_->Submit() || (readBack && !gl_->Wait())) {
+    FallBackToSoftware(gl_->failure());
+    // The frame again, whole, by the software renderer.
+    DrawFrame();
+  }
+}
+
 bool SdlFrontEnd::WriteShot(const std::string& path) {
-  const bool read = gl_ ? gl_->ReadPixels(pixels_) : frame_ && frame_->ReadPixels(pixels_);
+  int width = frame_ ? frame_->width() : 0, height = frame_ ? frame_->height() : 0;
+  const bool read = gl_ ? gl_->ReadBack(pixels_, width, height) : frame_ && frame_->ReadPixels(pixels_);
   if (!frame_ || !read) {
     Log::Error("cannot read the frame for " + path);
     return false;
   }
-  if (const auto written = PngWriter::Write(path, frame_->width(), frame_->height(), pixels_); !written) {
+  if (const auto written = PngWriter::Write(path, width, height, pixels_); !written) {
     Log::Error("cannot write " + path + ": " + written.error());
     return false;
   }
@@ -609,7 +704,9 @@ void SdlFrontEnd::AfterFrame() {
   bool showWindow = false;
   if (window_) {
     ++framesSeen_;
-    if (WindowNeedsFrame()) {
+    // Nothing of a minimised window is seen; on the GPU renderer it is not painted at all (a
+    // driver may hold the swap of a hidden window until it is shown again).
+    if (WindowNeedsFrame() && !(gl_ && window_->minimized())) {
       const auto started = std::chrono::steady_clock::now();
       DrawFrame();
       showWindow = true;
@@ -617,6 +714,7 @@ void SdlFrontEnd::AfterFrame() {
       paintSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
   }
+  std::string shot;
   if (options_.screenshotEvery > 0 && renderer_) {
     // The unscaled clock: game time while the game runs, and on while it is paused, so a
     // paused game (its pause page, a full-screen ad) is pictured too.
@@ -627,16 +725,20 @@ void SdlFrontEnd::AfterFrame() {
       if (!drewThisFrame_) DrawFrame();
       char name[32];
       std::snprintf(name, sizeof name, "shot-%04d.png", shotNumber_);
-      WriteShot((std::filesystem::path(options_.screenshotDir) / name).string());
+      shot = (std::filesystem::path(options_.screenshotDir) / name).string();
     }
   }
-  if (showWindow && frame_) {
+  if (gl_ && drewThisFrame_) {
+    // The GL thread draws and shows it; here only the hand-over is paid for (and the wait when
+    // the GL thread is still a frame behind).
     const auto started = std::chrono::steady_clock::now();
-    if (gl_) {
-      window_->Present();
-    } else {
-      window_->Show(*frame_);
-    }
+    SubmitGlFrame(showWindow, !shot.empty());
+    if (showWindow) paintSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
+  if (!shot.empty()) WriteShot(shot);
+  if (!gl_ && showWindow && frame_ && window_) {
+    const auto started = std::chrono::steady_clock::now();
+    window_->Show(*frame_);
     const auto shown = std::chrono::steady_clock::now();
     paintSeconds_ += std::chrono::duration<double>(shown - started).count();
     // A moving picture is late when it comes more than a refresh and a half after the last.
@@ -661,7 +763,7 @@ void SdlFrontEnd::WriteReport(const std::string& path) {
   nlohmann::json report = {{"width", frame_->width()},
                            {"height", frame_->height()},
                            {"scene", engine::SceneManager::GetActiveScene().name()},
-                           {"world_visuals", gl_ ? gl_->drawnCount() : renderer_->world().drawnCount()},
+                           {"world_visuals", gl_ ? glBuilder_->drawnCount() : renderer_->world().drawnCount()},
                            {"renderer", gl_ ? "gl" : "software"},
                            {"elements", elements}};
   const auto written =
@@ -673,15 +775,26 @@ void SdlFrontEnd::WriteReport(const std::string& path) {
 
 void SdlFrontEnd::Finish() {
   if (window_ && framesSeen_ > 0) {
+    // On the GPU renderer a painted frame costs this thread's part and the GL thread's drawing
+    // and showing it; its late frames are counted where they are shown.
+    double paintSeconds = paintSeconds_;
+    long late = framesLate_;
+    if (gl_) {
+      gl_->Wait();
+      const GlThread::Stats stats = gl_->stats();
+      paintSeconds += stats.drawSeconds;
+      late = stats.late;
+    }
     char line[160];
     std::snprintf(line, sizeof line, "window: painted %ld of %ld frames, %.2f ms a painted frame, %ld late",
                   framesShown_, framesSeen_,
-                  framesShown_ > 0 ? paintSeconds_ * 1000.0 / static_cast<double>(framesShown_) : 0.0, framesLate_);
+                  framesShown_ > 0 ? paintSeconds * 1000.0 / static_cast<double>(framesShown_) : 0.0, late);
     Log::Info(line);
   }
   if (!renderer_ || (options_.screenshot.empty() && options_.frameReport.empty())) return;
   // The state the last frame left, drawn again: the picture the player saw.
   DrawFrame();
+  if (gl_) SubmitGlFrame(false, !options_.screenshot.empty());
   if (!options_.screenshot.empty() && WriteShot(options_.screenshot))
     Log::Info("screenshot written: " + options_.screenshot);
   if (!options_.frameReport.empty()) WriteReport(options_.frameReport);

@@ -29,7 +29,8 @@ struct _SDL_Joystick;
 
 class FrameRenderer;
 class SdlAudioDevice;
-class GlRenderer;
+class GlFrameBuilder;
+class GlThread;
 class SurfaceTarget;
 
 class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
@@ -60,6 +61,14 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
  private:
   explicit SdlFrontEnd(const AppOptions& options);
   void DrawFrame();
+  // Hands the GL frame that DrawFrame filled to the GL thread: shown in the window and/or read
+  // back for a picture (then waited for). Where the GL thread has stopped drawing (the context
+  // lost), the window goes over to the software renderer.
+  void SubmitGlFrame(bool show, bool readBack);
+  void FallBackToSoftware(const std::string& reason);
+  // The GL thread's time to draw a plain lit ground under the sky at the window's size (ms a
+  // frame, a few frames drawn and not shown): what a driver that draws on the processor costs.
+  double MeasureGlFrame();
   // Whether the window's picture is out of date: a change in the world in view or in what the
   // interface shows, a window event, or a second since it was last shown.
   bool WindowNeedsFrame();
@@ -105,7 +114,9 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   std::unique_ptr<SdlAudioDevice> audio_;  // only a run with a window is heard
   std::unique_ptr<SurfaceTarget> frame_;
   std::unique_ptr<FrameRenderer> renderer_;
-  std::unique_ptr<GlRenderer> gl_;
+  // The GPU renderer: the frame built here from the scene, drawn on the GL thread.
+  std::unique_ptr<GlThread> gl_;
+  std::unique_ptr<GlFrameBuilder> glBuilder_;
   // The interface as the GPU draws it: built again only when it changed.
   std::unique_ptr<GlInterface> glInterface_;
   InterfaceBatch interfaceBatch_;
@@ -127,6 +138,13 @@ class SdlFrontEnd final : public FrontEnd, public DisplaySettings {
   bool drewThisFrame_ = false;
   int shotNumber_ = 0;
   static constexpr double kRefreshSeconds = 1.0;
+  // The most a plain frame (MeasureGlFrame) may take on a driver that draws on the processor
+  // for the window to be drawn with OpenGL by default. Measured on Mesa's llvmpipe (a shared,
+  // busy machine): where the plain frame took 5 to 9 ms (1280x720 on 2 and 4 cores, 1920x1080
+  // on 4, 8 and 15) a level was played at 60 frames a second with about 1% of them late or
+  // fewer; where it took 14 ms (1920x1080 on 2 cores) nearly every frame was late and the game
+  // fell behind the clock, while the software renderer kept up.
+  static constexpr double kProcessorGlMilliseconds = 11.0;
   // The window's picture: what it showed, when, and what painting it cost.
   bool windowEvent_ = true;
   std::uint64_t shownSignature_ = 0;

@@ -49,6 +49,9 @@ class WindowTarget {
   // Shows what was drawn on the OpenGL context.
   void Present();
   bool openGl() const { return context_ != nullptr; }
+  // The SDL window and its OpenGL context (SDL_GLContext), for the thread that draws on it.
+  SDL_Window* sdlWindow() const { return window_; }
+  void* glContext() const { return context_; }
 
   // Borderless full screen on the display the window is on; false (with the log saying why)
   // when the system refused.

@@ -7,6 +7,8 @@
 
 namespace X11Window {
 
+void InitThreads() { XInitThreads(); }
+
 void CoverDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

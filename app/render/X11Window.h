@@ -6,6 +6,10 @@ struct SDL_Window;
 
 namespace X11Window {
 
+// Lets Xlib be called from more than one thread (the window's events on the main thread, the
+// OpenGL thread's swaps): before any other Xlib call of the process. Nothing outside X11.
+void InitThreads();
+
 // Moves and sizes the window over its whole display; nothing outside X11.
 void CoverDisplay(SDL_Window* window);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/render/FrameRenderer.h"
+#include "app/render/GlFrameBuilder.h"
 #include "app/render/GlInterface.h"
 #include "app/render/GlRenderer.h"
 #include "app/render/SurfaceTarget.h"
@@ -84,6 +85,7 @@ class GlRendererTest : public EngineTest {
     auto gl = GlRenderer::Create();
     ASSERT_TRUE(gl) << gl.error();
     gl_ = std::move(gl).value();
+    builder_ = std::make_unique<GlFrameBuilder>(gl_->shadowSize());
     Screen::SetSize(kW, kH);
     auto layer = SurfaceTarget::Create(kW, kH);
     ASSERT_TRUE(layer) << layer.error();
@@ -95,6 +97,7 @@ class GlRendererTest : public EngineTest {
     glInterface_.reset();
     interface_.reset();
     layer_.reset();
+    builder_.reset();
     gl_.reset();
     window_.reset();
     if (sdl_) SDL_Quit();
@@ -116,7 +119,8 @@ class GlRendererTest : public EngineTest {
 
   void Draw(const std::optional<WorldView::View>& view) {
     const InterfaceBatch batch = glInterface_->Build(interface_->interface(), kW, kH);
-    gl_->Draw(view, Color(0.07f, 0.08f, 0.11f), kW, kH, batch);
+    builder_->Build(view, Color(0.07f, 0.08f, 0.11f), kW, kH, batch, frame_);
+    gl_->Draw(frame_);
     ASSERT_TRUE(gl_->ReadPixels(pixels_));
   }
 
@@ -124,7 +128,8 @@ class GlRendererTest : public EngineTest {
   // software one's.
   void PaintBoth(const std::function<void(InterfacePainter&)>& paint, std::vector<std::uint8_t>& software) {
     const InterfaceBatch batch = glInterface_->Build(paint, kW, kH);
-    gl_->Draw(std::nullopt, Color(0.07f, 0.08f, 0.11f), kW, kH, batch);
+    builder_->Build(std::nullopt, Color(0.07f, 0.08f, 0.11f), kW, kH, batch, frame_);
+    gl_->Draw(frame_);
     ASSERT_TRUE(gl_->ReadPixels(pixels_));
     Painter& painter = interface_->painter();
     painter.BeginFrame();
@@ -156,6 +161,8 @@ class GlRendererTest : public EngineTest {
   bool sdl_ = false;
   std::unique_ptr<WindowTarget> window_;
   std::unique_ptr<GlRenderer> gl_;
+  std::unique_ptr<GlFrameBuilder> builder_;
+  GlFrame frame_;
   std::unique_ptr<SurfaceTarget> layer_;
   std::unique_ptr<FrameRenderer> interface_;
   std::unique_ptr<GlInterface> glInterface_;

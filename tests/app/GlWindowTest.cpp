@@ -161,19 +161,59 @@ TEST_F(GlWindowTest, ALevelIsPlayedOnTheGpuAndItsScreenshotIsTheGlFrame) {
             picture->At(x, picture->height - 60, 0) + picture->At(x, picture->height - 60, 1));
 }
 
-// Where OpenGL itself is drawn by the processor (Mesa's llvmpipe, as on this virtual display),
-// the window is drawn by the faster software renderer unless OpenGL is asked for, and says so.
-TEST_F(GlWindowTest, WhereOpenGlIsDrawnByTheProcessorTheWindowDefaultsToTheSoftwareRenderer) {
+// The window is drawn with OpenGL by default. Where OpenGL itself is drawn by the processor
+// (Mesa's llvmpipe, as on this virtual display), a frame is measured first, and only when it
+// takes too long for the display's refresh is the window drawn by the software renderer, which
+// says so once with what it measured; --renderer gl draws with OpenGL whatever it measures.
+TEST_F(GlWindowTest, TheWindowIsDrawnWithOpenGlByDefaultWhereItKeepsUp) {
   const auto report = dir_ / "default.json";
   auto result = Run({"--seconds", "1", "--window", "640x360", "--frame-report", report.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  if (!result.Contains("OpenGL here is drawn by the processor (")) GTEST_SKIP() << "OpenGL here has a GPU behind it";
-  EXPECT_EQ(Count(result.output, "drawing with the software renderer"), 1u) << result.output;
-  EXPECT_EQ(ReadJson(report)["renderer"], "software");
+  const auto at = result.output.find("OpenGL here is drawn by the processor (");
+  if (at == std::string::npos) {
+    EXPECT_TRUE(result.Contains("window open (x11, opengl: ")) << result.output;
+    EXPECT_FALSE(result.Contains("drawing with the software renderer")) << result.output;
+    EXPECT_EQ(ReadJson(report)["renderer"], "gl");
+  } else {
+    // Measured too slow here (a machine with few cores to spare): said once, with a time over
+    // what keeps up with the refresh.
+    double ms = 0;
+    const auto measured = result.output.find("), ", at);
+    ASSERT_NE(measured, std::string::npos);
+    ASSERT_EQ(std::sscanf(result.output.c_str() + measured, "), %lf ms a frame at 640x360", &ms), 1) << result.output;
+    EXPECT_GT(ms, 11.0);
+    EXPECT_EQ(Count(result.output, "drawing with the software renderer"), 1u) << result.output;
+    EXPECT_EQ(ReadJson(report)["renderer"], "software");
+  }
   auto asked = Run({"--seconds", "1", "--renderer", "gl", "--window", "640x360", "--frame-report", report.string()});
   ASSERT_EQ(asked.exitCode, 0) << asked.output;
   EXPECT_FALSE(asked.Contains("drawn by the processor")) << asked.output;
   EXPECT_EQ(ReadJson(report)["renderer"], "gl");
+}
+
+// A level played on the GL thread while the window is made larger, minimised and restored:
+// the run goes on, frames keep being shown, and the picture at the end is the whole frame at
+// the window's new size with the world in it.
+TEST_F(GlWindowTest, TheGlThreadFollowsTheWindowThroughResizeAndMinimise) {
+  const auto shot = dir_ / "resized.png";
+  auto result = Run({"--autoplay", "--seconds", "4", "--renderer", "gl", "--window", "640x360", "--inject",
+                     "1.5 resize 800 450; 2.2 minimize; 2.8 restore", "--screenshot", shot.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(result.Contains("window open (x11, opengl: ")) << result.output;
+  EXPECT_FALSE(result.Contains("OpenGL stopped drawing")) << result.output;
+  long painted = -1, seen = -1;
+  const auto at = result.output.find("window: painted ");
+  ASSERT_NE(at, std::string::npos) << result.output;
+  ASSERT_EQ(std::sscanf(result.output.c_str() + at, "window: painted %ld of %ld frames", &painted, &seen), 2);
+  EXPECT_GT(painted, 60) << result.output;
+  auto picture = Picture::Load(shot.string());
+  ASSERT_TRUE(picture) << result.output;
+  EXPECT_EQ(picture->width, 800);
+  EXPECT_EQ(picture->height, 450);
+  EXPECT_GT(picture->DistinctColours(), 200u) << "the lit world, drawn at the new size";
+  // The far corner is drawn too, not left from a frame of the old size.
+  const int corner = picture->At(790, 440, 0) + picture->At(790, 440, 1) + picture->At(790, 440, 2);
+  EXPECT_GT(corner, 15);
 }
 
 // Full screen on a display with no window manager: the window itself covers the display, so
