@@ -120,7 +120,8 @@ class FadeIn : public engine::Component {
   float growFrom = 1;
 
   void OnEnable() override {
-    shown_ = 0;
+    // A step in already: a page opened after this frame's updates is seen on the frame it opens.
+    shown_ = seconds > 0 ? kFirstStep : 1.0f;
     Apply();
   }
   void OnDisable() override {
@@ -147,6 +148,7 @@ class FadeIn : public engine::Component {
       p->transform().SetLocalScale({scale, scale, 1});
     }
   }
+  static constexpr float kFirstStep = 0.1f;
   float shown_ = 1;
 };
 
