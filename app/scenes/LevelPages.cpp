@@ -101,8 +101,11 @@ engine::Button& MakeButton(GameObject& parent, const std::string& name, engine::
 void Glow(GameObject& button, float buttonWidth) {
   constexpr float kBand = 36;
   const float width = buttonWidth / 2 + kBand;
-  button.AddComponent<engine::RectMask2D>();
-  GameObject& glow = AnchoredChild(button, button.name() + "Glow", {0.5f, 0.5f}, {-width, 0}, {kBand, 120});
+  // The mask is a layer of its own over the face: on the button it would clip the button's
+  // base and shadow too.
+  GameObject& mask = StretchedChild(button, button.name() + "GlowMask");
+  mask.AddComponent<engine::RectMask2D>();
+  GameObject& glow = AnchoredChild(mask, button.name() + "Glow", {0.5f, 0.5f}, {-width, 0}, {kBand, 120});
   auto& image = glow.AddComponent<engine::UIImage>();
   image.color = Color(1, 1, 1, 0.28f);
   image.raycastTarget = false;
