@@ -40,8 +40,14 @@ Color Shade(Color c, float k) {
   return Color(std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f), std::clamp(c.b * k, 0.0f, 1.0f), c.a);
 }
 
+// A picture of one pixel is a colour (a swatch): it is shaped as a plain colour would be.
+bool Swatch(const engine::UIImage& image) {
+  const auto& sprite = image.sprite();
+  return sprite && sprite->texture() && sprite->texture()->width == 1 && sprite->texture()->height == 1;
+}
+
 bool PlainShape(const engine::UIImage& image) {
-  return !(image.sprite() && image.sprite()->texture()) &&
+  return (!(image.sprite() && image.sprite()->texture()) || Swatch(image)) &&
          (image.type != engine::UIImage::Type::Filled || image.fillAmount() >= 1.0f);
 }
 
@@ -337,7 +343,8 @@ void InterfaceView::DrawElement(InterfacePainter& painter, GameObject& object, c
     if (color.a <= 0.002f) continue;
     if (const auto* image = dynamic_cast<const engine::UIImage*>(graphic)) {
       if (style && !styled && PlainShape(*image)) {
-        DrawStyledShape(painter, *style, shown, frame.scale, color, state);
+        DrawStyledShape(painter, *style, shown, frame.scale,
+                        Swatch(*image) ? Multiply(color, image->sprite()->texture()->GetPixel(0, 0)) : color, state);
         styled = true;
       } else {
         DrawImage(painter, *image, shown, color);

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/Weak.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -110,11 +111,23 @@ engine::UIText& PageTitle(engine::UIText& title) {
 
 namespace {
 
+// Runs on the unscaled clock, so a page that stops the game (pause) moves as the others do.
 class FadeIn : public engine::Component {
  public:
   float seconds = 0.18f;
+  // The panel that grows the last part of the way to its size while the page fades in.
+  engine::Weak<GameObject> panel;
+  float growFrom = 1;
+
   void OnEnable() override {
-    shown_ = 0;
+    // A step in already: a page opened after this frame's updates is seen on the frame it opens.
+    shown_ = seconds > 0 ? kFirstStep : 1.0f;
+    Apply();
+  }
+  void OnDisable() override {
+    // Closed half-way, the page opens next time from the start, and its panel is never left
+    // small.
+    shown_ = 1;
     Apply();
   }
   void Update() override {
@@ -130,13 +143,25 @@ class FadeIn : public engine::Component {
     // Eased out: most of the way there at once, so the page reads from its first frames.
     const float t = 1 - (1 - shown_) * (1 - shown_);
     group->SetAlpha(t);
+    if (GameObject* p = panel.Get()) {
+      const float scale = growFrom + (1 - growFrom) * t;
+      p->transform().SetLocalScale({scale, scale, 1});
+    }
   }
+  static constexpr float kFirstStep = 0.1f;
   float shown_ = 1;
 };
 
 }  // namespace
 
 void FadesIn(GameObject& page, float seconds) { page.AddComponent<FadeIn>().seconds = seconds; }
+
+void PopsIn(GameObject& page, GameObject& panel, float seconds) {
+  auto& motion = page.AddComponent<FadeIn>();
+  motion.seconds = seconds;
+  motion.panel = engine::Weak<GameObject>(panel);
+  motion.growFrom = kPopInFrom;
+}
 
 engine::Button& LabelledButton(GameObject& parent, const std::string& name, engine::Vector2 anchor,
                                engine::Vector2 position, engine::Vector2 size, Color color, const std::string& text,

@@ -55,6 +55,12 @@ engine::UIText& PageTitle(engine::UIText& title);
 // Fades `page` in over `seconds` of real time each time it opens. Only its opacity moves: its
 // controls are where they will stay and take presses from the first frame.
 void FadesIn(engine::GameObject& page, float seconds = 0.18f);
+// How large a popping page's panel starts: near enough its size that every control still lies
+// under the press aimed at it.
+inline constexpr float kPopInFrom = 0.92f;
+// The same, and `panel` grows from kPopInFrom to its size as the page fades in: the pop of the
+// level pages, on the unscaled clock, so it runs on a page that stops the game's clock.
+void PopsIn(engine::GameObject& page, engine::GameObject& panel, float seconds = 0.25f);
 
 // A button of `color` held at `anchor` of `parent` by its centre, with a white label over the
 // whole of it: words are shown in the player's language, other text ("X", "VIP") as it is.

@@ -101,8 +101,11 @@ engine::Button& MakeButton(GameObject& parent, const std::string& name, engine::
 void Glow(GameObject& button, float buttonWidth) {
   constexpr float kBand = 36;
   const float width = buttonWidth / 2 + kBand;
-  button.AddComponent<engine::RectMask2D>();
-  GameObject& glow = AnchoredChild(button, button.name() + "Glow", {0.5f, 0.5f}, {-width, 0}, {kBand, 120});
+  // The mask is a layer of its own over the face: on the button it would clip the button's
+  // base and shadow too.
+  GameObject& mask = StretchedChild(button, button.name() + "GlowMask");
+  mask.AddComponent<engine::RectMask2D>();
+  GameObject& glow = AnchoredChild(mask, button.name() + "Glow", {0.5f, 0.5f}, {-width, 0}, {kBand, 120});
   auto& image = glow.AddComponent<engine::UIImage>();
   image.color = Color(1, 1, 1, 0.28f);
   image.raycastTarget = false;
@@ -132,6 +135,8 @@ const Color kGold(1.0f, 0.82f, 0.25f, 1);
 const Color kGreen(0.2f, 0.62f, 0.25f, 1);
 const Color kVideo(0.45f, 0.25f, 0.65f, 1);
 const Color kGrey(0.3f, 0.32f, 0.36f, 1);
+// A star the rating has not reached: dark on the panel, still plainly a star to tap.
+const Color kUnlitStar(0.34f, 0.36f, 0.42f, 1);
 
 LevelComplePage& BuildComplete(GameObject& canvas) {
   GameObject* panel = nullptr;
@@ -189,19 +194,20 @@ void BuildRatePanel(engine::Scene& scene, int sortingOrder, GameObject& complete
   PageText(*panel, "RateSubtitle", {0, 90}, {560, 36}, 24, kText, "Tap the stars to rate us");
   constexpr int kStars = 5;
   for (int i = 0; i < kStars; ++i) {
+    // The icon set's star, unlit; its lit twin over it shows while the rating reaches it.
     GameObject& star = AnchoredChild(*panel, std::to_string(i), {0.5f, 0.5f}, {(i - 2) * 96.0f, 10}, {80, 80});
-    star.AddComponent<engine::UIImage>().color = kGrey;
+    auto& unlit = star.AddComponent<engine::UIIcon>(engine::UIIcon::Shape::Rate);
+    unlit.color = kUnlitStar;
+    unlit.raycastTarget = true;  // the whole square takes the tap, not only the star's points
     GameObject& filled = StretchedChild(star, "Filled");
-    auto& fill = filled.AddComponent<engine::UIImage>();
-    fill.color = kGold;
-    fill.raycastTarget = false;
-    PageText(star, "Star", {0, 0}, {80, 80}, 56, kText, "\u2605");
+    filled.AddComponent<engine::UIIcon>(engine::UIIcon::Shape::Rate).color = kGold;
     auto& button = star.AddComponent<engine::Button>();
     star.AddComponent<OnClickRate>().button = &button;
     rate.Stars.emplace_back(star);
   }
   Weak<GameObject> self(&root);
-  auto& rateButton = MakeButton(*panel, "RateButton", "Rate", {0, -95}, {240, 70}, kGreen, true);
+  auto& rateButton =
+      MakeButton(*panel, "RateButton", engine::UIIcon::Shape::Rate, "Rate", {0, -95}, {240, 70}, kGreen, true);
   rateButton.onClick.ConnectForever([self] {
     if (RatePopUp_Vantor::Instance && self.Get()) RatePopUp_Vantor::Instance->RateButtonClicked(*self.Get());
   });
@@ -316,6 +322,8 @@ PausePage& BuildPause(GameObject& canvas) {
         if (auto* p = options.Get()) p->Show();
       });
   root.AddComponent<PauseBackKey>();
+  // The page stops the game's clock as it opens: its motion runs on the unscaled one.
+  PopsIn(root, *panel);
   root.SetActive(false);
   return page;
 }

@@ -191,27 +191,53 @@ void StoreContent::AddServices(engine::Scene& scene, GameObject& hubObject, cons
   notices.noAdsProducts = DiscountProducts().front().products;
 }
 
+namespace {
+
+// The face of a subscription option: the option beneath it is the control, giving the base and
+// the shadow; the face lies on it with the control's corners, bevel and rim.
+engine::ShapeStyle OptionFace() {
+  engine::ShapeStyle face = engine::ShapeStyle::Control();
+  face.depth = 0;
+  face.shadow = 0;
+  return face;
+}
+
+}  // namespace
+
 void StoreContent::BuildMenuStore(engine::Scene& scene) {
+  // The menu's top-right column, 20 in from the edge: wide enough for the longest translation
+  // of "NO ADS" beside its icon.
+  constexpr float kCornerWidth = 212, kCornerX = 20 + kCornerWidth / 2;
   GameObject& root = ScaledCanvas(scene, "StoreCanvas", 50);
 
   // The menu's buttons: the VIP offer and no-ads.
-  GameObject& vip =
-      LabelledButton(root, "VIPButton", {1, 1}, {-110, -50}, {180, 64}, Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32, [] {
-        if (SubscriptionHandler::Instance) SubscriptionHandler::Instance->ShowSubscriptionPage();
-      }).gameObject();
+  GameObject& vip = LabelledButton(root, "VIPButton", {1, 1}, {-kCornerX, -50}, {kCornerWidth, 64},
+                                   Color(0.85f, 0.65f, 0.1f, 1), "VIP", 32,
+                                   [] {
+                                     if (SubscriptionHandler::Instance)
+                                       SubscriptionHandler::Instance->ShowSubscriptionPage();
+                                   })
+                        .gameObject();
   GameObject& noAds =
-      LabelledButton(root, "NoAdsButton", {1, 1}, {-110, -130}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1), "", 18, [] {
-        if (PluginManager::Instance) {
-          PluginManager::Instance->PurchaseProduct(0, PluginManager::InAppPriceType::Normal_Subscription);
-        }
-      }).gameObject();
+      LabelledButton(
+          root, "NoAdsButton", {1, 1}, {-kCornerX, -130}, {kCornerWidth, 64}, Color(0.25f, 0.4f, 0.75f, 1), "", 18,
+          [] {
+            if (PluginManager::Instance) {
+              PluginManager::Instance->PurchaseProduct(0, PluginManager::InAppPriceType::Normal_Subscription);
+            }
+          })
+          .gameObject();
   // The label shows "NO ADS" above the price.
   LocalizedText::Bind(*noAds.GetComponentInChildren<UIText>(), "NO ADS");
   RectTransform::Of(noAds.transform().GetChild(0)->gameObject()).SetAnchoredPosition({0, 12});
   Icon(vip, "VIPButtonIcon", engine::UIIcon::Shape::Vip, {0, 0.5f}, {28, 0}, 32, Color(1, 1, 1, 0.95f));
-  Icon(noAds, "NoAdsButtonIcon", engine::UIIcon::Shape::NoAds, {0, 0.5f}, {24, 0}, 30, Color(1, 1, 1, 0.95f));
-  auto& price = AnchoredText(noAds, "NoAdsPrice", {0.5f, 0.5f}, {0, -16}, {180, 28}, 18, TextAnchor::MiddleCenter,
-                             Color::white());
+  // The words and the price beside the icon, never under it: "OHNE WERBUNG" and "SIN ANUNCIOS"
+  // need nearly all the room right of it.
+  constexpr float kNoAdsIcon = 26;
+  ButtonIcon(noAds, engine::UIIcon::Shape::NoAds, kNoAdsIcon);
+  const float besideIcon = std::max(10.0f, kNoAdsIcon * 0.45f) + kNoAdsIcon;
+  auto& price = AnchoredText(noAds, "NoAdsPrice", {0.5f, 0.5f}, {besideIcon / 2, -16}, {kCornerWidth - besideIcon, 28},
+                             18, TextAnchor::MiddleCenter, Color::white());
   noAds.AddComponent<NoAdsButton>().price = &price;
 
   // The subscription page over the menu.
@@ -224,11 +250,11 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
   handler.VIPButton = &vip;
 
   // Where the VIP offer was: what a subscriber has.
-  GameObject& badge = CenteredChild(root, "VIPActiveBadge", {1, 1}, {-110, -50}, {180, 64});
+  GameObject& badge = CenteredChild(root, "VIPActiveBadge", {1, 1}, {-kCornerX, -50}, {kCornerWidth, 64});
   auto& badgeImage = badge.AddComponent<engine::UIImage>();
   badgeImage.color = Color(0.2f, 0.16f, 0.05f, 0.9f);
   badgeImage.raycastTarget = false;
-  LocalizedText::Bind(AnchoredText(badge, "VIPActiveText", {0.5f, 0.5f}, {0, 0}, {176, 60}, 22,
+  LocalizedText::Bind(AnchoredText(badge, "VIPActiveText", {0.5f, 0.5f}, {0, 0}, {kCornerWidth - 4, 60}, 22,
                                    TextAnchor::MiddleCenter, Color(0.95f, 0.75f, 0.15f, 1)),
                       "VIP active");
   badge.SetActive(false);
@@ -273,9 +299,11 @@ void StoreContent::BuildMenuStore(engine::Scene& scene) {
     shape.Tall(option, {{0, options[i].tallY}, {300, 110}});
     GameObject& normal = CenteredChild(option, "Normal", {0.5f, 0.5f}, {0, 0}, {180, 160});
     normal.AddComponent<engine::UIImage>().color = Color(0.22f, 0.22f, 0.27f, 1);
+    normal.AddComponent<engine::UIStyle>(OptionFace());
     shape.Tall(normal, {{0, 0}, {300, 110}});
     GameObject& selected = CenteredChild(option, "Selected", {0.5f, 0.5f}, {0, 0}, {180, 160});
     selected.AddComponent<engine::UIImage>().color = Color(0.75f, 0.55f, 0.1f, 1);
+    selected.AddComponent<engine::UIStyle>(OptionFace());
     shape.Tall(selected, {{0, 0}, {300, 110}});
     auto& period =
         AnchoredText(option, "Period", {0.5f, 0.5f}, {0, 30}, {170, 36}, 24, TextAnchor::MiddleCenter, Color::white());

@@ -15,8 +15,10 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UIText.h"
 #include "game/GameManager.h"
@@ -123,6 +125,42 @@ TEST_F(LevelPagesLayoutTest, ThePauseControlOpensThePausePageWhoseButtonsResumeR
   EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
+// The pause page stops the game's clock, so its motion runs on the unscaled one: it fades in
+// and its panel grows to its size each time it opens, and its buttons take presses from the
+// first frame.
+TEST_F(LevelPagesLayoutTest, ThePausePagePopsInOnTheUnscaledClockAndTakesPressesAtOnce) {
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    Tap(kPause);
+    ASSERT_TRUE(Showing("PausePage"));
+    ASSERT_EQ(Time::timeScale(), 0.0f);
+    GameObject* page = SceneManager::Find("PausePage");
+    GameObject* panel = SceneManager::Find("PausePagePanel");
+    ASSERT_NE(panel, nullptr);
+    const float firstAlpha = CanvasGroup::EffectiveAlpha(*page), firstScale = panel->transform().localScale().x;
+    EXPECT_GT(firstAlpha, 0.05f) << "seen from its first frame";
+    EXPECT_LT(firstAlpha, 0.9f) << "fading in";
+    EXPECT_LT(firstScale, 0.99f) << "growing";
+    EXPECT_EQ(ControlAt({640, 460}), "ResumeButton");
+    EXPECT_EQ(ControlAt({640, 160}), "PauseOptionsButton");
+    float alpha = firstAlpha, scale = firstScale;
+    for (int i = 0; i < 30; ++i) {
+      Step();
+      EXPECT_GE(CanvasGroup::EffectiveAlpha(*page), alpha);
+      EXPECT_GE(panel->transform().localScale().x, scale);
+      alpha = CanvasGroup::EffectiveAlpha(*page);
+      scale = panel->transform().localScale().x;
+    }
+    EXPECT_FLOAT_EQ(alpha, 1.0f) << "whole within half a second, the game's clock stopped";
+    EXPECT_FLOAT_EQ(scale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Tap({640, 460});
+    ASSERT_FALSE(Showing("PausePage"));
+    EXPECT_FLOAT_EQ(panel->transform().localScale().x, 1.0f) << "the panel is left at its size";
+    Step();
+  }
+}
+
 TEST_F(LevelPagesLayoutTest, TheCompletePageShowsThePayoutAndItsNextLevelButtonAdvances) {
   PlayerPrefs::SetInt("Currency", 120);
   GameManager::TotalZombiesKilled = 7;
@@ -205,7 +243,22 @@ TEST_F(LevelPagesLayoutTest, TheServedDocumentDecidesAtWhichCompletedLevelsTheRa
     if (c.shown) {
       // Five 80 × 80 stars 96 apart, 10 above the middle; the answers 95 below it.
       EXPECT_EQ(ControlAt({640 + 96, 370}), "3");
+      // The stars are the icon set's star, none lit before a tap.
+      for (int i = 0; i < 5; ++i) {
+        GameObject* star = SceneManager::Find(std::to_string(i));
+        ASSERT_NE(star, nullptr);
+        const auto* unlit = star->GetComponent<UIIcon>();
+        ASSERT_NE(unlit, nullptr);
+        EXPECT_EQ(unlit->shape, UIIcon::Shape::Rate);
+        EXPECT_FALSE(star->transform().GetChild(0)->gameObject().activeSelf());
+      }
       Tap({640 + 96, 370});
+      for (int i = 0; i < 5; ++i) {
+        GameObject& lit = SceneManager::Find(std::to_string(i))->transform().GetChild(0)->gameObject();
+        EXPECT_EQ(lit.activeSelf(), i <= 3) << "star " << i;
+        ASSERT_NE(lit.GetComponent<UIIcon>(), nullptr);
+        EXPECT_EQ(lit.GetComponent<UIIcon>()->shape, UIIcon::Shape::Rate);
+      }
       EXPECT_TRUE(Showing("RateButton"));
       EXPECT_FALSE(Showing("ThankYouButton"));
       Tap({640 - 96, 370});

@@ -27,6 +27,7 @@
 #include "app/runtime/AppOptions.h"
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/HudView.h"
+#include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LevelPages.h"
 #include "app/scenes/LocalizedText.h"
 #include "app/scenes/OptionsPage.h"
@@ -38,9 +39,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/GameManager.h"
@@ -231,6 +234,54 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
     }
   }
   EXPECT_GT(checked, 0) << "the screen's texts were found";
+}
+
+// The fit check itself: words that run under an icon on their own control fail, the same words
+// beside it, or under an icon of another element, pass.
+class TextFitTest : public NativeTest {};
+
+TEST_F(TextFitTest, WordsUnderAnIconOfTheirOwnControlDoNotFit) {
+  const struct {
+    const char* name;
+    bool besideIcon;   // the label moved right of the icon, as ButtonIcon sets it
+    bool iconOnPanel;  // the icon is the panel's, beside the button
+    bool fails;
+  } cases[] = {
+      {"under the icon", false, false, true},
+      {"beside the icon", true, false, false},
+      {"another element's icon", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Screen::SetSize(1280, 720);
+    Boot([&c](Scene& s) {
+      GameObject& root = ScaledCanvas(s, "FitCanvas");
+      GameObject& panel = engine::CenteredChild(root, "FitPanel", {0.5f, 0.5f}, {0, 0}, {600, 300});
+      panel.AddComponent<UIImage>().color = Color(0.1f, 0.1f, 0.12f, 1);
+      Button& button =
+          LabelledButton(panel, "FitButton", {0.5f, 0.5f}, {0, 0}, {180, 64}, Color(0.25f, 0.4f, 0.75f, 1), "", 18);
+      // The longest translation of "NO ADS", set as it is (bound to no language text).
+      button.gameObject().GetComponentInChildren<UIText>()->SetText("OHNE WERBUNG");
+      if (c.iconOnPanel) {
+        // Over the button's left end, but drawn for the panel: not the words' own control.
+        Icon(panel, "PanelIcon", engine::UIIcon::Shape::NoAds, {0.5f, 0.5f}, {-64, 0}, 30, Color::white());
+      } else if (c.besideIcon) {
+        ButtonIcon(button.gameObject(), engine::UIIcon::Shape::NoAds, 22);
+        button.gameObject().GetComponentInChildren<UIText>()->fontSize = 14;
+      } else {
+        Icon(button.gameObject(), "FitButtonIcon", engine::UIIcon::Shape::NoAds, {0, 0.5f}, {24, 0}, 30,
+             Color::white());
+      }
+    });
+    Engine::RunFrames(3, kFrame);
+    bool underIcon = false;
+    for (const std::string& fault : TextsThatDoNotFit(1280, 720, 0)) {
+      if (fault.find("runs under the icon") != std::string::npos) underIcon = true;
+    }
+    EXPECT_EQ(underIcon, c.fails);
+    TearDown();
+    SetUp();
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int, int>>& info) {

@@ -2,7 +2,8 @@
 // Whether the texts of a frame fit, as the renderer draws it: the frame report's rectangles and
 // draw order with each text's extent measured in the game's font. A text fails that overflows
 // its box, is cut by the screen's edge or a mask, comes within a margin of the edge of the
-// button or panel it sits on, is cut by something drawn over part of it, or is too small.
+// button or panel it sits on, is cut by something drawn over part of it, runs under an icon
+// of the control it is on, or is too small.
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIIcon.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 
@@ -100,6 +102,17 @@ inline std::optional<Box> InkOf(TextCache& fonts, const UIText& text, const SDL_
   return Box{std::round(x), std::round(y), std::round(x) + w, std::round(y) + h};
 }
 
+// The nearest object at or above `object` that shows a picture: the control or panel it lies on.
+inline const GameObject* BackingObjectOf(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    const GameObject& g = t->gameObject();
+    const Graphic* picture = g.GetComponent<UIImage>();
+    if (!picture) picture = g.GetComponent<RawImage>();
+    if (picture && picture->isActiveAndEnabled() && picture->EffectiveColor().a >= 0.1f) return &g;
+  }
+  return nullptr;
+}
+
 // What a text sits on: the nearest object at or above it that shows a picture (its button, its
 // panel), in pixels; nullopt when it sits on nothing of its own.
 inline std::optional<std::pair<std::string, Box>> BackingOf(const GameObject& object, float screenHeight) {
@@ -160,6 +173,29 @@ inline std::vector<std::string> TextsThatDoNotFit(int width, int height, int min
         texts.emplace(std::pair{object->name(), text->text()}, text);
     }
   }
+  // The icons drawn, each as the square the renderer fits its shape into, with what it lies on.
+  struct DrawnIcon {
+    std::string name;
+    Box square;
+    const GameObject* backing;
+  };
+  std::vector<DrawnIcon> icons;
+  for (const auto& d : drawn) {
+    if (d.kind != "icon" || d.color.a < 0.1f) continue;
+    for (engine::Scene* scene : {&SceneManager::GetActiveScene(), &SceneManager::PersistentScene()}) {
+      for (auto& object : scene->objects()) {
+        if (object->name() != d.object || !object->activeInHierarchy() || !object->GetComponent<engine::UIIcon>())
+          continue;
+        const Canvas* c = object->GetComponentInParent<Canvas>();
+        const float scale = c ? c->scaleFactor() : 1.0f;
+        const Rect r = RectTransform::FrameOf(*object).CanvasRect();
+        if (std::fabs(r.xMin() * scale - d.rect.x) >= 0.5f || std::fabs(r.width * scale - d.rect.w) >= 0.5f) continue;
+        const float side = std::min(d.rect.w, d.rect.h);
+        const float x = d.rect.x + (d.rect.w - side) / 2, y = d.rect.y + (d.rect.h - side) / 2;
+        icons.push_back({d.object, {x, y, x + side, y + side}, BackingObjectOf(*object)});
+      }
+    }
+  }
   const Box screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     const auto& d = drawn[i];
@@ -214,6 +250,15 @@ inline std::vector<std::string> TextsThatDoNotFit(int width, int height, int min
         std::ostringstream b;
         b << backing->second;
         faults.push_back(what + where.str() + " touches or crosses the edge of " + backing->first + " " + b.str());
+      }
+    }
+    // An icon on the same control or panel may stand beside the words, never over them.
+    if (const GameObject* on = BackingObjectOf(text->gameObject())) {
+      for (const DrawnIcon& icon : icons) {
+        if (icon.backing != on || !icon.square.Overlaps(*ink)) continue;
+        std::ostringstream o;
+        o << icon.square;
+        faults.push_back(what + where.str() + " runs under the icon " + icon.name + " " + o.str());
       }
     }
     // Anything drawn over a part of it cuts it; drawn over all of it, it is behind a page.
