@@ -21,7 +21,10 @@ struct GlFrame {
   struct World {
     std::vector<SceneMeshes::Vertex> flats;   // ground shapes, the ground itself first
     std::vector<SceneMeshes::Vertex> solids;  // standing shapes, only the faces turned to the camera
-    std::vector<float> casters;               // positions of the faces that cast onto the sun's map
+    // The first `sunlessSolids` vertices of `solids` belong to faces the sun does not light
+    // (turned from it, or glowing by themselves): they look the same without a shadow lookup.
+    std::size_t sunlessSolids = 0;
+    std::vector<float> casters;  // positions of the faces that cast onto the sun's map
     bool solidsOpaque = true;
     float viewProjection[16] = {};
     float shadowMatrix[16] = {};

@@ -109,7 +109,24 @@ void GlFrameBuilder::KeepFacing(const Vector3& eye, GlFrame::World& world) {
   const std::vector<SceneMeshes::Vertex>& solids = meshes_.solids();
   world.solids.clear();
   world.casters.clear();
+  sunlit_.clear();
   const Vector3 sun = Sun();
+  // Shapes that blend are drawn in their order, all with the same shading; opaque ones in any
+  // order, so those the sun cannot reach are drawn apart, spared the shadow map's lookup (the
+  // dearest part of a pixel on a software driver).
+  const bool split = meshes_.solidsOpaque();
+  // The light's own test, corner by corner: the normal is turned to the eye's side of the face
+  // and a glowing face takes no sunlight.
+  auto sunless = [&](const SceneMeshes::Vertex* v) {
+    for (int k = 0; k < 3; ++k) {
+      if (v[k].glow >= 128) continue;
+      const Vector3 n(v[k].normal[0], v[k].normal[1], v[k].normal[2]);
+      const Vector3 p(v[k].position[0], v[k].position[1], v[k].position[2]);
+      const Vector3 toward = Vector3::Dot(n, p - eye) > 0 ? -n : n;
+      if (Vector3::Dot(toward, sun) > 0) return false;
+    }
+    return true;
+  };
   const std::size_t triangles = solids.size() / 3, casterTriangles = meshes_.castersEnd() / 3;
   for (std::size_t t = 0; t < triangles; ++t) {
     const SceneMeshes::Vertex* v = &solids[t * 3];
@@ -119,13 +136,18 @@ void GlFrameBuilder::KeepFacing(const Vector3& eye, GlFrame::World& world) {
     const Vector3 c(v[2].position[0], v[2].position[1], v[2].position[2]);
     // Which way the corners wind decides what the driver would cull: the same test here.
     const Vector3 winding = Vector3::Cross(b - a, c - a);
-    if (Vector3::Dot(winding, eye - a) > 0) world.solids.insert(world.solids.end(), v, v + 3);
+    if (Vector3::Dot(winding, eye - a) > 0) {
+      std::vector<SceneMeshes::Vertex>& to = !split || sunless(v) ? world.solids : sunlit_;
+      to.insert(to.end(), v, v + 3);
+    }
     // Towards the sun by the face's outward normal, whichever way its corners run.
     const Vector3 facing = Vector3::Dot(winding, n) >= 0 ? winding : -winding;
     if (t < casterTriangles && Vector3::Dot(facing, sun) >= 0) {
       for (const Vector3* q : {&a, &b, &c}) world.casters.insert(world.casters.end(), {q->x, q->y, q->z});
     }
   }
+  world.sunlessSolids = split ? world.solids.size() : 0;
+  world.solids.insert(world.solids.end(), sunlit_.begin(), sunlit_.end());
 }
 
 void GlFrameBuilder::ShadowMatrix(const WorldView::View& view, float* out) const {

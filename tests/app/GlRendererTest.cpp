@@ -203,6 +203,43 @@ TEST_F(GlRendererTest, ATowerCastsItsShadowAwayFromTheSunOntoTheLitRoad) {
   EXPECT_GT(Channel(5, 0, 2), Channel(5, 0, 0)) << "blue above";
 }
 
+TEST_F(GlRendererTest, FacesTheSunDoesNotLightLookTheSameDrawnWithoutTheShadowLookup) {
+  // A tower's shadow falls over a low box (its top turned to the sun but shaded); a glowing
+  // lamp and the tower's own sides turned from the sun are the faces drawn apart.
+  Add("Road", Visual::Shape::Flat, {0, 0, 40}, {30, 0, 120}, Color(0.5f, 0.5f, 0.5f));
+  Add("Tower", Visual::Shape::Box, {0, 0, 20}, {2, 6, 2}, Color(0.8f, 0.8f, 0.8f));
+  Add("Crate", Visual::Shape::Box, {-1.8f, 0, 22.4f}, {1.2f, 0.6f, 1.2f}, Color(0.9f, 0.7f, 0.3f));
+  Add("Lamp", Visual::Shape::Box, {3, 0, 18}, {0.6f, 1.5f, 0.6f}, Color(1.0f, 0.9f, 0.5f)).emissive = true;
+  Engine::Frame(1.0f / 60);
+  WorldView::View view;
+  view.position = {0, 9, -6};
+  view.rotation = Quaternion::Euler(22, 0, 0);
+  Draw(view);
+  const std::size_t sunless = frame_.world.sunlessSolids;
+  ASSERT_GT(sunless, 0u);
+  ASSERT_LT(sunless, frame_.world.solids.size());
+  const std::vector<std::uint8_t> split = pixels_;
+
+  // The same frame with every face through the shadow lookup.
+  frame_.world.sunlessSolids = 0;
+  gl_->Draw(frame_);
+  ASSERT_TRUE(gl_->ReadPixels(pixels_));
+  ASSERT_EQ(split.size(), pixels_.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < split.size(); ++i) differing += std::abs(split[i] - pixels_[i]) > 1 ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "channels that differ";
+
+  // The crate's top lies in the tower's shadow: darker than the same crate's colour in the sun.
+  int cx = 0, cy = 0, ox = 0, oy = 0;
+  Project(view, {-1.8f, 0.6f, 22.6f}, cx, cy);
+  Add("SunnyCrate", Visual::Shape::Box, {6, 0, 22.4f}, {1.2f, 0.6f, 1.2f}, Color(0.9f, 0.7f, 0.3f));
+  Engine::Frame(1.0f / 60);
+  Draw(view);
+  Project(view, {6.0f, 0.6f, 22.6f}, ox, oy);
+  EXPECT_LT(Brightness(cx, cy), 0.8f * Brightness(ox, oy))
+      << "crate in the shadow " << Brightness(cx, cy) << ", in the sun " << Brightness(ox, oy);
+}
+
 TEST_F(GlRendererTest, TheInterfaceLaidOverTheWorldIsPaintedAsTheSoftwareRendererPaintsIt) {
   // Half-transparent and opaque elements over an empty frame (no camera: the background).
   GameObject& canvas = SceneManager::CreateObject("Canvas");
