@@ -99,7 +99,37 @@ void GlFrameBuilder::BuildWorld(const WorldView::View& view, int width, int heig
   world.skyTop = skyTop;
   world.skyHorizon = skyHorizon;
   world.ground = meshes_.ground;
+  GroundCovers(view, tanX, tanY, world);
   BuildLabels(view, width, height, frame);
+}
+
+void GlFrameBuilder::GroundCovers(const WorldView::View& view, float tanX, float tanY, GlFrame::World& world) const {
+  world.groundCovers.clear();
+  const std::vector<SceneMeshes::Vertex>& flats = meshes_.flats();
+  const std::size_t ground = SceneMeshes::kGroundVertices;
+  if (flats.size() <= ground) return;
+  const float groundY = flats[0].position[1];
+  float lowest = flats[ground].position[1], highest = lowest;
+  for (std::size_t k = ground; k < flats.size(); ++k) {
+    lowest = std::min(lowest, flats[k].position[1]);
+    highest = std::max(highest, flats[k].position[1]);
+  }
+  // Pushed out along its ray, a shape keeps its pixels only while it lies wholly below the eye
+  // and clear of the near clip (a point nearer than that could be pushed into the view).
+  const Vector3& eye = view.position;
+  const float nearReach = 2.0f * std::max(0.01f, view.nearClip) * std::sqrt(1.0f + tanX * tanX + tanY * tanY) + 0.05f;
+  if (lowest <= groundY || eye.y - highest <= nearReach) return;
+  // Near the ground: the ground shapes keep most of their height over it in the depth test.
+  const float plane = groundY + 0.1f * (lowest - groundY);
+  for (std::size_t t = ground / 3; t < flats.size() / 3; ++t) {
+    const SceneMeshes::Vertex* v = &flats[t * 3];
+    if (v[0].color[3] != 255 || v[1].color[3] != 255 || v[2].color[3] != 255) continue;
+    for (int k = 0; k < 3; ++k) {
+      const Vector3 p(v[k].position[0], v[k].position[1], v[k].position[2]);
+      const Vector3 q = eye + (p - eye) * ((plane - eye.y) / (p.y - eye.y));
+      world.groundCovers.insert(world.groundCovers.end(), {q.x, q.y, q.z});
+    }
+  }
 }
 
 void GlFrameBuilder::KeepFacing(const Vector3& eye, GlFrame::World& world) {

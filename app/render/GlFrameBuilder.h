@@ -49,6 +49,7 @@ class GlFrameBuilder {
   // standing shape is opaque, the faces the sun does not light come first.
   void KeepFacing(const engine::Vector3& eye, GlFrame::World& world);
   void ShadowMatrix(const WorldView::View& view, float* out) const;
+  void GroundCovers(const WorldView::View& view, float tanX, float tanY, GlFrame::World& world) const;
   void BuildLabels(const WorldView::View& view, int width, int height, GlFrame& frame);
 
   struct LabelEntry {

@@ -295,12 +295,14 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, glow)));
   }
-  glGenVertexArrays(1, &casterArray_);
-  glGenBuffers(1, &casterBuffer_);
-  glBindVertexArray(casterArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, casterBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  for (auto [array, buffer] : {std::pair{&casterArray_, &casterBuffer_}, std::pair{&coverArray_, &coverBuffer_}}) {
+    glGenVertexArrays(1, array);
+    glGenBuffers(1, buffer);
+    glBindVertexArray(*array);
+    glBindBuffer(GL_ARRAY_BUFFER, *buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  }
   glBindVertexArray(0);
 
   // The sun's depth map, compared in the sampler so each tap is already filtered.
@@ -355,9 +357,9 @@ GlRenderer::~GlRenderer() {
   if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
   for (unsigned p : {litProgram_, sunlessProgram_, shadowProgram_, skyProgram_, labelProgram_})
     if (p) glDeleteProgram(p);
-  for (unsigned a : {emptyArray_, flatArray_, solidArray_, casterArray_})
+  for (unsigned a : {emptyArray_, flatArray_, solidArray_, casterArray_, coverArray_})
     if (a) glDeleteVertexArrays(1, &a);
-  for (unsigned b : {flatBuffer_, solidBuffer_, casterBuffer_})
+  for (unsigned b : {flatBuffer_, solidBuffer_, casterBuffer_, coverBuffer_})
     if (b) glDeleteBuffers(1, &b);
   for (unsigned f : {shadowFbo_, msFbo_})
     if (f) glDeleteFramebuffers(1, &f);
@@ -432,6 +434,8 @@ void GlRenderer::Draw(const GlFrame& frame) {
     Upload(solidBuffer_, solidArray_, world.solids.data(), world.solids.size() * sizeof(SceneMeshes::Vertex),
            solidCapacity_);
     Upload(casterBuffer_, casterArray_, world.casters.data(), world.casters.size() * sizeof(float), casterCapacity_);
+    Upload(coverBuffer_, coverArray_, world.groundCovers.data(), world.groundCovers.size() * sizeof(float),
+           coverCapacity_);
     DrawShadows(world);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -484,6 +488,17 @@ void GlRenderer::Draw(const GlFrame& frame) {
     glUseProgram(litProgram_);
     if (solids > sunless) glDrawArrays(GL_TRIANGLES, sunless, solids - sunless);
     glDisable(GL_CULL_FACE);
+    if (!world.groundCovers.empty()) {
+      // The depth of what opaque ground shapes will cover, no colour: the ground is not shaded
+      // there (the pixel is painted whole by the shape later on).
+      glUseProgram(shadowProgram_);
+      glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, world.viewProjection);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glBindVertexArray(coverArray_);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(world.groundCovers.size() / 3));
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glUseProgram(litProgram_);
+    }
     glEnable(GL_BLEND);
     glBindVertexArray(flatArray_);
     const auto flats = static_cast<GLsizei>(world.flats.size());

@@ -69,6 +69,8 @@ class GlRenderer {
   unsigned sunlessProgram_ = 0;  // the lit shading without the shadow lookup, for faces the sun does not light
   unsigned emptyArray_ = 0;
   unsigned flatArray_ = 0, flatBuffer_ = 0, solidArray_ = 0, solidBuffer_ = 0, casterArray_ = 0, casterBuffer_ = 0;
+  unsigned coverArray_ = 0, coverBuffer_ = 0;
+  std::size_t coverCapacity_ = 0;
   std::size_t flatCapacity_ = 0, solidCapacity_ = 0, casterCapacity_ = 0;
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;

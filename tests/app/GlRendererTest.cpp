@@ -240,6 +240,53 @@ TEST_F(GlRendererTest, FacesTheSunDoesNotLightLookTheSameDrawnWithoutTheShadowLo
       << "crate in the shadow " << Brightness(cx, cy) << ", in the sun " << Brightness(ox, oy);
 }
 
+TEST_F(GlRendererTest, TheGroundUnderOpaqueGroundShapesIsSkippedWithoutChangingThePicture) {
+  // A road with a kerb a little higher and a marking a little lower laid over it later, a
+  // see-through pool on the road and another on the grass, a tower standing on the road.
+  Add("Road", Visual::Shape::Flat, {0, 0.02f, 40}, {12, 0, 120}, Color(0.4f, 0.4f, 0.42f)).order = 1;
+  Add("Kerb", Visual::Shape::Flat, {6.5f, 0.05f, 40}, {1, 0, 120}, Color(0.8f, 0.8f, 0.8f)).order = 2;
+  Add("Marking", Visual::Shape::Flat, {0, 0.01f, 40}, {0.3f, 0, 120}, Color(1, 1, 1)).order = 3;
+  Add("Pool", Visual::Shape::Flat, {-2, 0.03f, 20}, {3, 0, 3}, Color(0.6f, 0, 0, 0.5f)).order = 4;
+  Add("Puddle", Visual::Shape::Flat, {-10, 0.03f, 25}, {3, 0, 3}, Color(0.2f, 0.3f, 0.8f, 0.5f)).order = 4;
+  Add("Tower", Visual::Shape::Box, {2, 0.02f, 30}, {2, 6, 2}, Color(0.8f, 0.8f, 0.8f));
+  Engine::Frame(1.0f / 60);
+  WorldView::View view;
+  view.position = {0, 3, -6};
+  view.rotation = Quaternion::Euler(12, 8, 0);
+  // A garish frame first: a pixel left unpainted would show it.
+  auto drawAfterMagenta = [&] {
+    GlFrame blank;
+    blank.width = kW;
+    blank.height = kH;
+    blank.background = Color(1, 0, 1);
+    gl_->Draw(blank);
+    gl_->Draw(frame_);
+    ASSERT_TRUE(gl_->ReadPixels(pixels_));
+  };
+  Draw(view);
+  ASSERT_FALSE(frame_.world.groundCovers.empty());
+  // The see-through shapes mark nothing: the road, the kerb and the marking do.
+  EXPECT_EQ(frame_.world.groundCovers.size(), 3u * 3u * 2u * 3u);
+  drawAfterMagenta();
+  const std::vector<std::uint8_t> covered = pixels_;
+  frame_.world.groundCovers.clear();
+  drawAfterMagenta();
+  int differing = 0, magenta = 0;
+  for (std::size_t i = 0; i < covered.size(); i += 4) {
+    for (std::size_t c = 0; c < 3; ++c) differing += std::abs(covered[i + c] - pixels_[i + c]) > 1 ? 1 : 0;
+    magenta += covered[i] > 250 && covered[i + 1] < 5 && covered[i + 2] > 250 ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0) << "channels that differ";
+  EXPECT_EQ(magenta, 0) << "pixels left unpainted";
+
+  // An eye down among the shapes: none are marked (pushed out along its rays, a shape could
+  // reach pixels of its own that it does not cover).
+  view.position = {0, 0.06f, -6};
+  view.rotation = Quaternion::Euler(0, 0, 0);
+  Draw(view);
+  EXPECT_TRUE(frame_.world.groundCovers.empty());
+}
+
 TEST_F(GlRendererTest, TheInterfaceLaidOverTheWorldIsPaintedAsTheSoftwareRendererPaintsIt) {
   // Half-transparent and opaque elements over an empty frame (no camera: the background).
   GameObject& canvas = SceneManager::CreateObject("Canvas");
