@@ -21,7 +21,16 @@ struct GlFrame {
   struct World {
     std::vector<SceneMeshes::Vertex> flats;   // ground shapes, the ground itself first
     std::vector<SceneMeshes::Vertex> solids;  // standing shapes, only the faces turned to the camera
-    std::vector<float> casters;               // positions of the faces that cast onto the sun's map
+    // The first `sunlessSolids` vertices of `solids` belong to faces the sun does not light
+    // (turned from it, or glowing by themselves): they look the same without a shadow lookup.
+    std::size_t sunlessSolids = 0;
+    std::vector<float> casters;  // positions of the faces that cast onto the sun's map
+    // Where opaque ground shapes cover the ground: positions that mark the depth buffer before
+    // the ground is drawn, so the ground under them is never shaded. Each lies on the camera's
+    // ray through a corner of such a shape, pushed out to a plane just above the ground: it
+    // covers the shape's pixels exactly, at a depth behind every ground shape and before the
+    // ground. Empty when the shapes do not lie clear of both the ground and the eye.
+    std::vector<float> groundCovers;
     bool solidsOpaque = true;
     float viewProjection[16] = {};
     float shadowMatrix[16] = {};

@@ -99,7 +99,37 @@ void GlFrameBuilder::BuildWorld(const WorldView::View& view, int width, int heig
   world.skyTop = skyTop;
   world.skyHorizon = skyHorizon;
   world.ground = meshes_.ground;
+  GroundCovers(view, tanX, tanY, world);
   BuildLabels(view, width, height, frame);
+}
+
+void GlFrameBuilder::GroundCovers(const WorldView::View& view, float tanX, float tanY, GlFrame::World& world) const {
+  world.groundCovers.clear();
+  const std::vector<SceneMeshes::Vertex>& flats = meshes_.flats();
+  const std::size_t ground = SceneMeshes::kGroundVertices;
+  if (flats.size() <= ground) return;
+  const float groundY = flats[0].position[1];
+  float lowest = flats[ground].position[1], highest = lowest;
+  for (std::size_t k = ground; k < flats.size(); ++k) {
+    lowest = std::min(lowest, flats[k].position[1]);
+    highest = std::max(highest, flats[k].position[1]);
+  }
+  // Pushed out along its ray, a shape keeps its pixels only while it lies wholly below the eye
+  // and clear of the near clip (a point nearer than that could be pushed into the view).
+  const Vector3& eye = view.position;
+  const float nearReach = 2.0f * std::max(0.01f, view.nearClip) * std::sqrt(1.0f + tanX * tanX + tanY * tanY) + 0.05f;
+  if (lowest <= groundY || eye.y - highest <= nearReach) return;
+  // Near the ground: the ground shapes keep most of their height over it in the depth test.
+  const float plane = groundY + 0.1f * (lowest - groundY);
+  for (std::size_t t = ground / 3; t < flats.size() / 3; ++t) {
+    const SceneMeshes::Vertex* v = &flats[t * 3];
+    if (v[0].color[3] != 255 || v[1].color[3] != 255 || v[2].color[3] != 255) continue;
+    for (int k = 0; k < 3; ++k) {
+      const Vector3 p(v[k].position[0], v[k].position[1], v[k].position[2]);
+      const Vector3 q = eye + (p - eye) * ((plane - eye.y) / (p.y - eye.y));
+      world.groundCovers.insert(world.groundCovers.end(), {q.x, q.y, q.z});
+    }
+  }
 }
 
 void GlFrameBuilder::KeepFacing(const Vector3& eye, GlFrame::World& world) {
@@ -109,7 +139,24 @@ void GlFrameBuilder::KeepFacing(const Vector3& eye, GlFrame::World& world) {
   const std::vector<SceneMeshes::Vertex>& solids = meshes_.solids();
   world.solids.clear();
   world.casters.clear();
+  sunlit_.clear();
   const Vector3 sun = Sun();
+  // Shapes that blend are drawn in their order, all with the same shading; opaque ones in any
+  // order, so those the sun cannot reach are drawn apart, spared the shadow map's lookup (the
+  // dearest part of a pixel on a software driver).
+  const bool split = meshes_.solidsOpaque();
+  // The light's own test, corner by corner: the normal is turned to the eye's side of the face
+  // and a glowing face takes no sunlight.
+  auto sunless = [&](const SceneMeshes::Vertex* v) {
+    for (int k = 0; k < 3; ++k) {
+      if (v[k].glow >= 128) continue;
+      const Vector3 n(v[k].normal[0], v[k].normal[1], v[k].normal[2]);
+      const Vector3 p(v[k].position[0], v[k].position[1], v[k].position[2]);
+      const Vector3 toward = Vector3::Dot(n, p - eye) > 0 ? -n : n;
+      if (Vector3::Dot(toward, sun) > 0) return false;
+    }
+    return true;
+  };
   const std::size_t triangles = solids.size() / 3, casterTriangles = meshes_.castersEnd() / 3;
   for (std::size_t t = 0; t < triangles; ++t) {
     const SceneMeshes::Vertex* v = &solids[t * 3];
@@ -119,13 +166,18 @@ void GlFrameBuilder::KeepFacing(const Vector3& eye, GlFrame::World& world) {
     const Vector3 c(v[2].position[0], v[2].position[1], v[2].position[2]);
     // Which way the corners wind decides what the driver would cull: the same test here.
     const Vector3 winding = Vector3::Cross(b - a, c - a);
-    if (Vector3::Dot(winding, eye - a) > 0) world.solids.insert(world.solids.end(), v, v + 3);
+    if (Vector3::Dot(winding, eye - a) > 0) {
+      std::vector<SceneMeshes::Vertex>& to = !split || sunless(v) ? world.solids : sunlit_;
+      to.insert(to.end(), v, v + 3);
+    }
     // Towards the sun by the face's outward normal, whichever way its corners run.
     const Vector3 facing = Vector3::Dot(winding, n) >= 0 ? winding : -winding;
     if (t < casterTriangles && Vector3::Dot(facing, sun) >= 0) {
       for (const Vector3* q : {&a, &b, &c}) world.casters.insert(world.casters.end(), {q->x, q->y, q->z});
     }
   }
+  world.sunlessSolids = split ? world.solids.size() : 0;
+  world.solids.insert(world.solids.end(), sunlit_.begin(), sunlit_.end());
 }
 
 void GlFrameBuilder::ShadowMatrix(const WorldView::View& view, float* out) const {

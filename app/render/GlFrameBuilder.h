@@ -45,9 +45,11 @@ class GlFrameBuilder {
  private:
   void BuildWorld(const WorldView::View& view, int width, int height, GlFrame& frame);
   // Keeps of the standing shapes only the faces the camera sees, and of the casters only the
-  // faces turned to the sun (their nearest surface, all the sun's depth map holds).
+  // faces turned to the sun (their nearest surface, all the sun's depth map holds). When every
+  // standing shape is opaque, the faces the sun does not light come first.
   void KeepFacing(const engine::Vector3& eye, GlFrame::World& world);
   void ShadowMatrix(const WorldView::View& view, float* out) const;
+  void GroundCovers(const WorldView::View& view, float tanX, float tanY, GlFrame::World& world) const;
   void BuildLabels(const WorldView::View& view, int width, int height, GlFrame& frame);
 
   struct LabelEntry {
@@ -61,6 +63,7 @@ class GlFrameBuilder {
 
   int shadowSize_;
   SceneMeshes meshes_;
+  std::vector<SceneMeshes::Vertex> sunlit_;  // reused from frame to frame
   std::map<std::pair<std::string, int>, LabelEntry> labels_;
   std::map<int, TTF_Font*> fonts_;
   std::string fontPath_;

@@ -101,7 +101,9 @@ float Shadow() {
 )" kEncode R"(
 void main() {
   vec3 lit = vAmbient;
+#ifndef SUNLESS
   if (vSun.r + vSun.g + vSun.b > 0.0) lit += vSun * Shadow();
+#endif
   // Fog thickens with the square of the distance (exp(-d^2 / D^2), in powers of two).
   float fog = 1.0 - exp2(-dot(vEye, vEye) * fogScale);
   fragColor = vec4(Encode(mix(lit, fogColor, fog)), vAlpha);
@@ -252,11 +254,14 @@ bool GlRenderer::Init(std::string& error) {
   shadowSize_ = software_ ? 1024 : 2048;
   shadowTaps_ = software_ ? 1 : 4;
   // The shadow filter's tap count is fixed when the shader is made, so its loop unrolls.
-  const std::string litFragment = std::string(kLitFragment)
-                                      .replace(std::string(kLitFragment).find('\n') + 1, 0,
-                                               "#define SHADOW_TAPS " + std::to_string(shadowTaps_) + "\n");
-  litProgram_ = Link(kLitVertex, litFragment.c_str(), error);
-  shadowProgram_ = litProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
+  auto litFragment = [&](const std::string& defines) {
+    const std::string source = kLitFragment;
+    return std::string(source).insert(source.find('\n') + 1,
+                                      "#define SHADOW_TAPS " + std::to_string(shadowTaps_) + "\n" + defines);
+  };
+  litProgram_ = Link(kLitVertex, litFragment("").c_str(), error);
+  sunlessProgram_ = litProgram_ ? Link(kLitVertex, litFragment("#define SUNLESS\n").c_str(), error) : 0;
+  shadowProgram_ = sunlessProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
   skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
   labelProgram_ = skyProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
   if (!labelProgram_ || !interface_.Init(error)) return false;
@@ -290,12 +295,14 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(SceneMeshes::Vertex, glow)));
   }
-  glGenVertexArrays(1, &casterArray_);
-  glGenBuffers(1, &casterBuffer_);
-  glBindVertexArray(casterArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, casterBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  for (auto [array, buffer] : {std::pair{&casterArray_, &casterBuffer_}, std::pair{&coverArray_, &coverBuffer_}}) {
+    glGenVertexArrays(1, array);
+    glGenBuffers(1, buffer);
+    glBindVertexArray(*array);
+    glBindBuffer(GL_ARRAY_BUFFER, *buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  }
   glBindVertexArray(0);
 
   // The sun's depth map, compared in the sampler so each tap is already filtered.
@@ -348,11 +355,11 @@ GlRenderer::~GlRenderer() {
   for (auto& [id, label] : labels_) glDeleteTextures(1, &label.texture);
   if (labelArray_) glDeleteVertexArrays(1, &labelArray_);
   if (labelBuffer_) glDeleteBuffers(1, &labelBuffer_);
-  for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, labelProgram_})
+  for (unsigned p : {litProgram_, sunlessProgram_, shadowProgram_, skyProgram_, labelProgram_})
     if (p) glDeleteProgram(p);
-  for (unsigned a : {emptyArray_, flatArray_, solidArray_, casterArray_})
+  for (unsigned a : {emptyArray_, flatArray_, solidArray_, casterArray_, coverArray_})
     if (a) glDeleteVertexArrays(1, &a);
-  for (unsigned b : {flatBuffer_, solidBuffer_, casterBuffer_})
+  for (unsigned b : {flatBuffer_, solidBuffer_, casterBuffer_, coverBuffer_})
     if (b) glDeleteBuffers(1, &b);
   for (unsigned f : {shadowFbo_, msFbo_})
     if (f) glDeleteFramebuffers(1, &f);
@@ -427,27 +434,31 @@ void GlRenderer::Draw(const GlFrame& frame) {
     Upload(solidBuffer_, solidArray_, world.solids.data(), world.solids.size() * sizeof(SceneMeshes::Vertex),
            solidCapacity_);
     Upload(casterBuffer_, casterArray_, world.casters.data(), world.casters.size() * sizeof(float), casterCapacity_);
+    Upload(coverBuffer_, coverArray_, world.groundCovers.data(), world.groundCovers.size() * sizeof(float),
+           coverCapacity_);
     DrawShadows(world);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(At(litProgram_, "viewProjection"), 1, GL_FALSE, world.viewProjection);
-    glUniformMatrix4fv(At(litProgram_, "shadowMatrix"), 1, GL_FALSE, world.shadowMatrix);
-    SetVector(litProgram_, "sunDirection", world.sun);
-    SetColor(litProgram_, "sunColor", Color(1.0f, 0.96f, 0.88f), 0.95f);
-    SetColor(litProgram_, "skyAmbient", world.skyTop, 0.75f);
-    SetColor(litProgram_, "groundAmbient", world.ground, 0.6f);
-    SetColor(litProgram_, "fogColor", world.skyHorizon);
-    SetVector(litProgram_, "eye", world.eye);
-    glUniform1f(At(litProgram_, "fogScale"), 1.44269504f / (world.fogDistance * world.fogDistance));
-    glUniform1f(At(litProgram_, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-    glUniform1f(At(litProgram_, "normalOffset"), 1.5f * 90.0f / static_cast<float>(shadowSize_));
+    for (unsigned program : {sunlessProgram_, litProgram_}) {
+      glUseProgram(program);
+      glUniformMatrix4fv(At(program, "viewProjection"), 1, GL_FALSE, world.viewProjection);
+      glUniformMatrix4fv(At(program, "shadowMatrix"), 1, GL_FALSE, world.shadowMatrix);
+      SetVector(program, "sunDirection", world.sun);
+      SetColor(program, "sunColor", Color(1.0f, 0.96f, 0.88f), 0.95f);
+      SetColor(program, "skyAmbient", world.skyTop, 0.75f);
+      SetColor(program, "groundAmbient", world.ground, 0.6f);
+      SetColor(program, "fogColor", world.skyHorizon);
+      SetVector(program, "eye", world.eye);
+      glUniform1f(At(program, "fogScale"), 1.44269504f / (world.fogDistance * world.fogDistance));
+      glUniform1f(At(program, "shadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+      glUniform1f(At(program, "normalOffset"), 1.5f * 90.0f / static_cast<float>(shadowSize_));
+      glUniform1i(At(program, "shadowMap"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glUniform1i(At(litProgram_, "shadowMap"), 0);
 
     // What stands on the ground first, so that the ground hidden behind it is never shaded;
     // faces turned away culled. Then the ground shapes, which lie on one plane and are laid one
@@ -466,8 +477,28 @@ void GlRenderer::Draw(const GlFrame& frame) {
       glEnable(GL_BLEND);
     }
     glBindVertexArray(solidArray_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(world.solids.size()));
+    // The faces the sun does not light first, without the shadow lookup (only opaque shapes are
+    // split so: their order does not matter); then the rest, and the ground, with it.
+    const auto solids = static_cast<GLsizei>(world.solids.size());
+    const GLsizei sunless = std::min(solids, static_cast<GLsizei>(world.sunlessSolids));
+    if (sunless > 0) {
+      glUseProgram(sunlessProgram_);
+      glDrawArrays(GL_TRIANGLES, 0, sunless);
+    }
+    glUseProgram(litProgram_);
+    if (solids > sunless) glDrawArrays(GL_TRIANGLES, sunless, solids - sunless);
     glDisable(GL_CULL_FACE);
+    if (!world.groundCovers.empty()) {
+      // The depth of what opaque ground shapes will cover, no colour: the ground is not shaded
+      // there (the pixel is painted whole by the shape later on).
+      glUseProgram(shadowProgram_);
+      glUniformMatrix4fv(At(shadowProgram_, "shadowMatrix"), 1, GL_FALSE, world.viewProjection);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glBindVertexArray(coverArray_);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(world.groundCovers.size() / 3));
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glUseProgram(litProgram_);
+    }
     glEnable(GL_BLEND);
     glBindVertexArray(flatArray_);
     const auto flats = static_cast<GLsizei>(world.flats.size());

@@ -66,8 +66,11 @@ class GlRenderer {
   int shadowSize_ = 2048;
   int shadowTaps_ = 4;
   unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+  unsigned sunlessProgram_ = 0;  // the lit shading without the shadow lookup, for faces the sun does not light
   unsigned emptyArray_ = 0;
   unsigned flatArray_ = 0, flatBuffer_ = 0, solidArray_ = 0, solidBuffer_ = 0, casterArray_ = 0, casterBuffer_ = 0;
+  unsigned coverArray_ = 0, coverBuffer_ = 0;
+  std::size_t coverCapacity_ = 0;
   std::size_t flatCapacity_ = 0, solidCapacity_ = 0, casterCapacity_ = 0;
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;

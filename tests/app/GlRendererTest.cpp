@@ -203,6 +203,90 @@ TEST_F(GlRendererTest, ATowerCastsItsShadowAwayFromTheSunOntoTheLitRoad) {
   EXPECT_GT(Channel(5, 0, 2), Channel(5, 0, 0)) << "blue above";
 }
 
+TEST_F(GlRendererTest, FacesTheSunDoesNotLightLookTheSameDrawnWithoutTheShadowLookup) {
+  // A tower's shadow falls over a low box (its top turned to the sun but shaded); a glowing
+  // lamp and the tower's own sides turned from the sun are the faces drawn apart.
+  Add("Road", Visual::Shape::Flat, {0, 0, 40}, {30, 0, 120}, Color(0.5f, 0.5f, 0.5f));
+  Add("Tower", Visual::Shape::Box, {0, 0, 20}, {2, 6, 2}, Color(0.8f, 0.8f, 0.8f));
+  Add("Crate", Visual::Shape::Box, {-1.8f, 0, 22.4f}, {1.2f, 0.6f, 1.2f}, Color(0.9f, 0.7f, 0.3f));
+  Add("Lamp", Visual::Shape::Box, {3, 0, 18}, {0.6f, 1.5f, 0.6f}, Color(1.0f, 0.9f, 0.5f)).emissive = true;
+  Engine::Frame(1.0f / 60);
+  WorldView::View view;
+  view.position = {0, 9, -6};
+  view.rotation = Quaternion::Euler(22, 0, 0);
+  Draw(view);
+  const std::size_t sunless = frame_.world.sunlessSolids;
+  ASSERT_GT(sunless, 0u);
+  ASSERT_LT(sunless, frame_.world.solids.size());
+  const std::vector<std::uint8_t> split = pixels_;
+
+  // The same frame with every face through the shadow lookup.
+  frame_.world.sunlessSolids = 0;
+  gl_->Draw(frame_);
+  ASSERT_TRUE(gl_->ReadPixels(pixels_));
+  ASSERT_EQ(split.size(), pixels_.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < split.size(); ++i) differing += std::abs(split[i] - pixels_[i]) > 1 ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "channels that differ";
+
+  // The crate's top lies in the tower's shadow: darker than the same crate's colour in the sun.
+  int cx = 0, cy = 0, ox = 0, oy = 0;
+  Project(view, {-1.8f, 0.6f, 22.6f}, cx, cy);
+  Add("SunnyCrate", Visual::Shape::Box, {6, 0, 22.4f}, {1.2f, 0.6f, 1.2f}, Color(0.9f, 0.7f, 0.3f));
+  Engine::Frame(1.0f / 60);
+  Draw(view);
+  Project(view, {6.0f, 0.6f, 22.6f}, ox, oy);
+  EXPECT_LT(Brightness(cx, cy), 0.8f * Brightness(ox, oy))
+      << "crate in the shadow " << Brightness(cx, cy) << ", in the sun " << Brightness(ox, oy);
+}
+
+TEST_F(GlRendererTest, TheGroundUnderOpaqueGroundShapesIsSkippedWithoutChangingThePicture) {
+  // A road with a kerb a little higher and a marking a little lower laid over it later, a
+  // see-through pool on the road and another on the grass, a tower standing on the road.
+  Add("Road", Visual::Shape::Flat, {0, 0.02f, 40}, {12, 0, 120}, Color(0.4f, 0.4f, 0.42f)).order = 1;
+  Add("Kerb", Visual::Shape::Flat, {6.5f, 0.05f, 40}, {1, 0, 120}, Color(0.8f, 0.8f, 0.8f)).order = 2;
+  Add("Marking", Visual::Shape::Flat, {0, 0.01f, 40}, {0.3f, 0, 120}, Color(1, 1, 1)).order = 3;
+  Add("Pool", Visual::Shape::Flat, {-2, 0.03f, 20}, {3, 0, 3}, Color(0.6f, 0, 0, 0.5f)).order = 4;
+  Add("Puddle", Visual::Shape::Flat, {-10, 0.03f, 25}, {3, 0, 3}, Color(0.2f, 0.3f, 0.8f, 0.5f)).order = 4;
+  Add("Tower", Visual::Shape::Box, {2, 0.02f, 30}, {2, 6, 2}, Color(0.8f, 0.8f, 0.8f));
+  Engine::Frame(1.0f / 60);
+  WorldView::View view;
+  view.position = {0, 3, -6};
+  view.rotation = Quaternion::Euler(12, 8, 0);
+  // A garish frame first: a pixel left unpainted would show it.
+  auto drawAfterMagenta = [&] {
+    GlFrame blank;
+    blank.width = kW;
+    blank.height = kH;
+    blank.background = Color(1, 0, 1);
+    gl_->Draw(blank);
+    gl_->Draw(frame_);
+    ASSERT_TRUE(gl_->ReadPixels(pixels_));
+  };
+  Draw(view);
+  ASSERT_FALSE(frame_.world.groundCovers.empty());
+  // The see-through shapes mark nothing: the road, the kerb and the marking do.
+  EXPECT_EQ(frame_.world.groundCovers.size(), 3u * 3u * 2u * 3u);
+  drawAfterMagenta();
+  const std::vector<std::uint8_t> covered = pixels_;
+  frame_.world.groundCovers.clear();
+  drawAfterMagenta();
+  int differing = 0, magenta = 0;
+  for (std::size_t i = 0; i < covered.size(); i += 4) {
+    for (std::size_t c = 0; c < 3; ++c) differing += std::abs(covered[i + c] - pixels_[i + c]) > 1 ? 1 : 0;
+    magenta += covered[i] > 250 && covered[i + 1] < 5 && covered[i + 2] > 250 ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0) << "channels that differ";
+  EXPECT_EQ(magenta, 0) << "pixels left unpainted";
+
+  // An eye down among the shapes: none are marked (pushed out along its rays, a shape could
+  // reach pixels of its own that it does not cover).
+  view.position = {0, 0.06f, -6};
+  view.rotation = Quaternion::Euler(0, 0, 0);
+  Draw(view);
+  EXPECT_TRUE(frame_.world.groundCovers.empty());
+}
+
 TEST_F(GlRendererTest, TheInterfaceLaidOverTheWorldIsPaintedAsTheSoftwareRendererPaintsIt) {
   // Half-transparent and opaque elements over an empty frame (no camera: the background).
   GameObject& canvas = SceneManager::CreateObject("Canvas");
