@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 
+#include "app/render/GlProgram.h"
 #include "app/render/InterfaceView.h"
 #include "app/render/TextCache.h"
 #include "app/render/TextureCache.h"
@@ -750,22 +751,6 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(picture, vUv); }
 )";
 
-unsigned CompileShader(GLenum kind, const char* source, std::string& error) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("the interface's shader does not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 void TextureParameters(GLint filter) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -776,23 +761,9 @@ void TextureParameters(GLint filter) {
 }  // namespace
 
 bool GlInterfaceDrawer::Init(std::string& error) {
-  const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertex, error);
-  if (!vs) return false;
-  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    error = "the interface's shader program does not link";
+  program_ = LinkGlProgram(kVertex, kFragment, error);
+  if (!program_) {
+    error = "the interface's " + error.substr(2);
     return false;
   }
   glGenVertexArrays(1, &array_);

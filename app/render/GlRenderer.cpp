@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/render/GlProgram.h"
+
 using engine::Color;
 using engine::Vector3;
 
@@ -168,48 +170,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(tint.rgb, tint.a * texture(glyphs, vUv).a); }
 )";
 
-unsigned Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("a shader does not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-unsigned Link(const char* vertex, const char* fragment, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("a shader program does not link: ") + log;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
-
 GLint At(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
 // An sRGB channel in linear light (the exact curve, so what is decoded here and encoded at
@@ -259,11 +219,11 @@ bool GlRenderer::Init(std::string& error) {
     return std::string(source).insert(source.find('\n') + 1,
                                       "#define SHADOW_TAPS " + std::to_string(shadowTaps_) + "\n" + defines);
   };
-  litProgram_ = Link(kLitVertex, litFragment("").c_str(), error);
-  sunlessProgram_ = litProgram_ ? Link(kLitVertex, litFragment("#define SUNLESS\n").c_str(), error) : 0;
-  shadowProgram_ = sunlessProgram_ ? Link(kShadowVertex, kShadowFragment, error) : 0;
-  skyProgram_ = shadowProgram_ ? Link(kFullVertex, kSkyFragment, error) : 0;
-  labelProgram_ = skyProgram_ ? Link(kLabelVertex, kLabelFragment, error) : 0;
+  litProgram_ = LinkGlProgram(kLitVertex, litFragment("").c_str(), error);
+  sunlessProgram_ = litProgram_ ? LinkGlProgram(kLitVertex, litFragment("#define SUNLESS\n").c_str(), error) : 0;
+  shadowProgram_ = sunlessProgram_ ? LinkGlProgram(kShadowVertex, kShadowFragment, error) : 0;
+  skyProgram_ = shadowProgram_ ? LinkGlProgram(kFullVertex, kSkyFragment, error) : 0;
+  labelProgram_ = skyProgram_ ? LinkGlProgram(kLabelVertex, kLabelFragment, error) : 0;
   if (!labelProgram_ || !interface_.Init(error)) return false;
   glGenVertexArrays(1, &labelArray_);
   glGenBuffers(1, &labelBuffer_);

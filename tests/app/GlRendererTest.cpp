@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "app/render/FrameRenderer.h"
 #include "app/render/GlFrameBuilder.h"
 #include "app/render/GlInterface.h"
+#include "app/render/GlProgram.h"
 #include "app/render/GlRenderer.h"
 #include "app/render/SurfaceTarget.h"
 #include "app/render/WindowTarget.h"
@@ -168,6 +170,34 @@ class GlRendererTest : public EngineTest {
   std::unique_ptr<GlInterface> glInterface_;
   std::vector<std::uint8_t> pixels_;
 };
+
+TEST_F(GlRendererTest, AShaderThatDoesNotCompileOrLinkGivesTheDriversReasonAndNoProgram) {
+  const char* vertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+  const char* fragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+  const struct {
+    const char* what;
+    const char* vertex;
+    const char* fragment;
+    const char* says;
+  } cases[] = {
+      {"a vertex shader with a fault", "#version 330 core\nvoid main() { nothing = 1; }\n", fragment,
+       "a shader does not compile: "},
+      {"a fragment shader with a fault", vertex, "#version 330 core\nvoid main() { c = ; }\n",
+       "a shader does not compile: "},
+      {"a vertex shader without its main", "#version 330 core\nvoid Other() {}\n", fragment,
+       "a shader program does not link: "},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(LinkGlProgram(c.vertex, c.fragment, error), 0u) << c.what;
+    EXPECT_EQ(error.rfind(c.says, 0), 0u) << c.what << ": " << error;
+    EXPECT_GT(error.size(), std::string(c.says).size()) << c.what << ": the driver's reason";
+  }
+  std::string error;
+  const unsigned program = LinkGlProgram(vertex, fragment, error);
+  EXPECT_NE(program, 0u) << error;
+  glDeleteProgram(program);
+}
 
 TEST_F(GlRendererTest, ATowerCastsItsShadowAwayFromTheSunOntoTheLitRoad) {
   Add("Road", Visual::Shape::Flat, {0, 0, 40}, {30, 0, 120}, Color(0.5f, 0.5f, 0.5f));
