@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "l10n/L10nLog.h"
@@ -72,10 +74,32 @@ std::string LanguageHandler::GetCurrentLanguageText(std::string_view key) {
 
 void LanguageHandler::SetLanguageIndex() {
   if (engine::PlayerPrefs::HasKey(kLanguageIndexKey)) {
+    NoteStoredLanguageWins();
     UpdateLanguageText();
   } else {
     SetLanguageIndex(engine::Application::systemLanguage());
   }
+}
+
+void LanguageHandler::NoteStoredLanguageWins() {
+  // The device language only picks the first start's language; a person who passes another one
+  // to a data folder that already holds a language is told why the texts did not change.
+  const Localization::TextReader* reader = Localization::TextReader::Instance;
+  const std::string device = Upper(engine::Application::systemLanguage());
+  const int index = currentLanguageIndex();
+  if (!reader || device.empty() || index < 0 || static_cast<std::size_t>(index) >= reader->allLanguages.size()) return;
+  const std::string& stored = reader->allLanguages[static_cast<std::size_t>(index)].name;
+  if (stored == device) return;
+  const bool known = std::any_of(reader->allLanguages.begin(), reader->allLanguages.end(),
+                                 [&](const auto& language) { return language.name == device; });
+  if (!known) return;
+  static std::string noted;
+  const std::string message = "language: the stored choice " + stored + " (" + kLanguageIndexKey + " " +
+                              std::to_string(index) + ") is kept; the device language " + device +
+                              " applies to a data folder without one";
+  if (message == noted) return;
+  noted = message;
+  engine::Log::Info(message);
 }
 
 void LanguageHandler::SetLanguageIndex(const std::string& language) {

@@ -37,6 +37,8 @@ class LanguageHandler : public engine::Component {
 
   // First start: the device language when nothing is stored, else the stored one.
   void SetLanguageIndex();
+  // Logs, once, that a stored language overrides a different device language.
+  static void NoteStoredLanguageWins();
   // Selects the first language of that name (case does not matter); without a match nothing
   // is stored. Observers are refreshed either way.
   void SetLanguageIndex(const std::string& language);

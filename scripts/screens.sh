@@ -2,7 +2,9 @@
 # Pictures of the game's screens without a display, one headless run each, as a person would
 # reach them (presses on named elements, keys, the autoplay pilot):
 #   [RENDERER=software|gl] scripts/screens.sh [OUT_DIR] [GAME] [SIZE]
-# OUT_DIR defaults to ./screens, GAME to build/app/deadlane, SIZE (WxH) to 1280x720. RENDERER=gl
+# OUT_DIR defaults to ./screens, GAME to build/app/deadlane, SIZE (WxH) to 1280x720. SHOTS, an
+# extended regular expression, takes only the pictures whose names it matches; LANGUAGES (default
+# "English French German Spanish") the languages the per-language pictures are taken in. RENDERER=gl
 # takes every picture from the GPU renderer instead, in a window on a virtual display of its
 # own (Xvfb, with Mesa's software OpenGL where there is no GPU). The first
 # screens run offline; the house ads, banners and the exit web view need creatives and a
@@ -47,21 +49,33 @@ seed=""  # a data folder each run starts from (empty: a fresh one)
 # scene, nor the pilot's, which closes it itself) close it at this input step.
 close_offer="0.3 click-on SubscriptionClose"
 
+# The menu-ad page of an online start closes itself after 3 s only in a headless run (nobody is
+# there to close it); in a window it waits for the player, as on a phone. Window shots close it
+# then as a person would (every shot but the pilot's, which closes it itself).
+close_menu_ad=""
+
 shot() {  # NAME SECONDS [GAME OPTIONS...]
   local name=$1 seconds=$2
   shift 2
-  local args=("$@") arg i injected=0 menu=1
+  # menu-online is the start the later online shots copy their data folder from.
+  [[ -z ${SHOTS:-} || $name =~ $SHOTS || $name == menu-online ]] || return 0
+  local args=("$@") arg i injected=0 menu=1 pilot=0 steps=""
   for arg in "${args[@]}"; do
     [[ $arg == --scene || $arg == --autoplay || $arg == --login ]] && menu=0
+    [[ $arg == --autoplay ]] && pilot=1
   done
+  ((pilot)) || [[ -z $close_menu_ad ]] || steps=$close_menu_ad
   if ((menu)) && [[ -n $close_offer ]]; then
+    steps=${steps:+$steps; }$close_offer
+  fi
+  if [[ -n $steps ]]; then
     for i in "${!args[@]}"; do
       if [[ ${args[$i]} == --inject ]]; then
-        args[$((i + 1))]="$close_offer; ${args[$((i + 1))]}"
+        args[$((i + 1))]="$steps; ${args[$((i + 1))]}"
         injected=1
       fi
     done
-    ((injected)) || args+=(--inject "$close_offer")
+    ((injected)) || args+=(--inject "$steps")
   fi
   set -- "${args[@]}"
   rm -rf "$data/run" "$data/cloud"
@@ -100,7 +114,7 @@ shot language-chosen 2 --inject "0.5 click-on LanguageButton; 1 click-on Languag
 shot language-list 1.5 --inject "0.5 click-on LanguageDropdown"
 # The menu, the options page (each tab) and the pause page's options in every language, at a
 # landscape, a 4:3 and a portrait window.
-for language in English French German Spanish; do
+for language in ${LANGUAGES:-English French German Spanish}; do
   for shape in 1280x720 800x600 540x960; do
     tag="${language,,}-$shape"
     shot "menu-$tag" 1 --language "$language" --window "$shape"
@@ -154,6 +168,7 @@ shot german-login 1.5 --scene LoginScene --language German
 serve "$root/assets/publisher"
 close_offer="4 click-on SubscriptionClose"  # the menu follows the menu-ad page's 3 s
 shot menu-ad-page 1.5
+[[ $renderer == gl ]] && close_menu_ad="3 click-on MenuAdClose"
 shot menu-online 8
 cp -r "$data/run" "$data/warm"
 seed="$data/warm"
@@ -167,14 +182,14 @@ shot slider 6 --inject "4.5 click-on SliderMenuAdIcon"
 shot slider-dragged 7 --inject "4.5 click-on SliderMenuAdIcon; 5.2 drag 900 330 300 330"
 seed="$data/warm"
 shot store-confirm 5 --store-confirm dialog --inject "4.5 click-on NoAdsButton"
-shot vip-active 7 --inject "4.5 click-on VIPButton; 5 click-on StartNowButton"
+shot vip-active 7 --store-confirm dialog --inject "4.5 click-on VIPButton; 5 click-on StartNowButton; 5.5 click-on StoreConfirmBuy"
 shot app-open-ad 6 --inject "4.5 minimize; 5 restore"
 shot interstitial 12 --autoplay --inject "9 key P; 10 click-on PauseRetryButton"
 shot rewarded-video 8 --scene MenuScene --inject "4.5 click-on SamplePlay; 6.5 click-on SampleReward"
 shot facebook-login 4.9 --scene LoginScene --facebook-answer cancel \
   --inject "4.2 click-on PrivacyPolicyCheckbox; 4.4 click-on UserAgreementCheckbox; 4.6 click-on FacebookButton"
 shot friends 7 --scene FriendsScene
-shot friends-list 8 --scene FriendsScene --inject "4.5 click-on FriendsLogin; 6 click-on FriendsLoad"
+shot friends-list 8 --scene FriendsScene --facebook-answer accept --inject "4.5 click-on FriendsLogin; 6 click-on FriendsLoad"
 shot play-games-leaderboard 5.5 --scene MenuScene --inject "4.5 click-on SampleLeaderboard"
 shot play-games-achievements 5.5 --scene MenuScene --inject "4.5 click-on SampleAchievements"
 shot narrow-menu-online 6 --window 640x720

@@ -166,13 +166,14 @@ MenuOptionPages& MenuOptionPages::Build(Scene& scene) {
         if (MenuOptionPages* p = self.Get()) p->ShowLanguagePage();
       });
   KeyLabel(language, "LanguageButtonText", "Language", 30);
-  Icon(language, "LanguageButtonIcon", engine::UIIcon::Shape::Language, {0, 0.5f}, {30, 0}, 34, Color(1, 1, 1, 0.95f));
+  // Its label keeps to the room right of the icon, so a long word never runs into the globe.
+  ButtonIcon(language, engine::UIIcon::Shape::Language, 34);
   GameObject& exit =
       ButtonAt(root, "ExitButton", {0.5f, 0.5f}, {150, -150}, {260, 64}, Color(0.5f, 0.18f, 0.16f, 1), [self] {
         if (MenuOptionPages* p = self.Get()) p->ShowExitPage();
       });
   KeyLabel(exit, "ExitButtonText", "Exit", 30);
-  Icon(exit, "ExitButtonIcon", engine::UIIcon::Shape::Exit, {0, 0.5f}, {30, 0}, 34, Color(1, 1, 1, 0.95f));
+  ButtonIcon(exit, engine::UIIcon::Shape::Exit, 34);
   const Weak<OptionsPage> options(OptionsPage::Build(modal));
   GameObject& optionsButton =
       // Beside the VIP button: the top-left corner is the house ads' slider icon.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "app/scenes/InterfaceParts.h"
 #include "app/scenes/LocalizedText.h"
@@ -72,10 +73,44 @@ void MenuPage::Update() {
   if (UIText* t = player_.Get()) t->SetText(text);
 }
 
+std::string MenuPage::ItemsKeptWhole(const std::string& line) {
+  static constexpr std::string_view kSeparator = "  -  ";
+  static constexpr std::string_view kNoBreakSpace = "\u00a0";
+  if (line.find(kSeparator) == std::string::npos) return line;
+  std::string kept;
+  kept.reserve(line.size() + line.size() / 2);
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t next = line.find(kSeparator, at);
+    const std::size_t end = next == std::string::npos ? line.size() : next;
+    for (std::size_t i = at; i < end; ++i) {
+      if (line[i] == ' ') {
+        kept += kNoBreakSpace;
+      } else {
+        kept += line[i];
+      }
+    }
+    if (next == std::string::npos) break;
+    // The dash stays on the line it ends; the break, if any, falls on the one plain space.
+    kept += kNoBreakSpace;
+    kept += kNoBreakSpace;
+    kept += "-";
+    kept += kNoBreakSpace;
+    kept += " ";
+    at = next + kSeparator.size();
+  }
+  return kept;
+}
+
 void MenuPage::FitKeys() {
   const auto* canvas = gameObject().GetComponent<engine::Canvas>();
   engine::Transform* keys = gameObject().transform().Find("MenuKeys");
   if (!canvas || !keys) return;
+  // The language's line arrives from its binding; it is set again with its items held whole.
+  if (auto* text = keys->gameObject().GetComponent<UIText>(); text && text->text() != keysShown_) {
+    keysShown_ = ItemsKeptWhole(text->text());
+    if (keysShown_ != text->text()) text->SetText(keysShown_);
+  }
   // The lower corners' widest element and its margin: the house ads' frame, 24 + 260 units.
   constexpr float kCorner = 24 + 260 + 12;
   const Vector2 room = canvas->size();

@@ -19,6 +19,11 @@ class MenuPage : public engine::Component {
   // Fits the keys' line and follows the signed-in player's name and the language.
   void Update() override;
 
+  // The keys' line with each item ("P pause", "Esc back") held together: the spaces inside an
+  // item become no-break spaces, and so do those before each separating dash, so a narrow
+  // window breaks the line only after a dash. Text without a separator comes back as it was.
+  static std::string ItemsKeptWhole(const std::string& line);
+
  private:
   // The keys' line keeps clear of the lower corners (the language list on the left, the house
   // ads' frame on the right) in a wide window; a tall one has room above the frame.
@@ -27,4 +32,5 @@ class MenuPage : public engine::Component {
   float fittedWidth_ = -1;
   engine::Weak<engine::UIText> player_;
   std::string shown_;
+  std::string keysShown_;
 };

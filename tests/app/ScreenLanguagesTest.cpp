@@ -210,6 +210,9 @@ TEST_P(ScreenLanguagesTest, EveryTextReadsInTheChosenLanguage) {
     const auto* text = object->GetComponent<UIText>();
     if (!text || !object->activeInHierarchy() || !text->enabled() || text->color.a <= 0.002f) continue;
     std::string shown = text->text();
+    // Words a line holds together (the menu's keys, item by item) are joined by no-break
+    // spaces; read, they are the language's text.
+    for (std::size_t at; (at = shown.find("\u00a0")) != std::string::npos;) shown.replace(at, 2, " ");
     if (!LocalizedText::IsWords(shown) || kNames.count(shown)) continue;
     ++checked;
     const std::string where =
