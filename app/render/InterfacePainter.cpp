@@ -12,6 +12,21 @@ void InterfacePainter::OutlineRect(const SDL_FRect& r, engine::Color color, floa
   FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, color);
 }
 
+void InterfacePainter::FillCircle(SDL_FPoint centre, float radius, engine::Color color) {
+  if (radius <= 0) return;
+  if (radius < 1.5f) {
+    FillRect({centre.x - radius, centre.y - radius, radius * 2, radius * 2}, color);
+    return;
+  }
+  const int segments = std::clamp(static_cast<int>(radius * 1.2f), 8, 40);
+  SDL_FPoint points[40];
+  for (int i = 0; i < segments; ++i) {
+    float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(segments);
+    points[i] = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+  }
+  FillPolygon(points, segments, color);
+}
+
 engine::TextAlignment InterfacePainter::LineAlignment(engine::TextAnchor anchor) {
   switch (anchor) {
     case engine::TextAnchor::UpperCenter:

@@ -30,7 +30,9 @@ class InterfacePainter {
   virtual void FillPolygon(const SDL_FPoint* points, int count, engine::Color color) = 0;
   // A vertical gradient over the rectangle.
   virtual void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom) = 0;
-  virtual void FillCircle(SDL_FPoint centre, float radius, engine::Color color) = 0;
+  // A disc: a polygon of as many sides as its size needs (a dot under a pixel and a half: a
+  // square).
+  void FillCircle(SDL_FPoint centre, float radius, engine::Color color);
   // A rectangle with its corners rounded to `radius` (at most half its shorter side), in a
   // vertical gradient from `top` to `bottom`; its left and right edges are smoothed.
   virtual void FillRoundedRect(const SDL_FRect& rect, float radius, engine::Color top, engine::Color bottom) = 0;

@@ -148,21 +148,6 @@ void Painter::FillGradient(const SDL_FRect& r, engine::Color top, engine::Color 
   }
 }
 
-void Painter::FillCircle(SDL_FPoint centre, float radius, engine::Color color) {
-  if (radius <= 0 || !Visible(color)) return;
-  if (radius < 1.5f) {
-    FillRect({centre.x - radius, centre.y - radius, radius * 2, radius * 2}, color);
-    return;
-  }
-  const int segments = std::clamp(static_cast<int>(radius * 1.2f), 8, 40);
-  SDL_FPoint points[40];
-  for (int i = 0; i < segments; ++i) {
-    float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(segments);
-    points[i] = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
-  }
-  FillPolygon(points, segments, color);
-}
-
 void Painter::FillRoundedRect(const SDL_FRect& r, float radius, engine::Color top, engine::Color bottom) {
   if (clipEmpty_ || r.w <= 0 || r.h <= 0 || !(Opaque(top) || Opaque(bottom))) return;
   radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);

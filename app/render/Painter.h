@@ -40,7 +40,6 @@ class Painter : public InterfacePainter {
   void FillRect(const SDL_FRect& rect, engine::Color color) override;
   void FillPolygon(const SDL_FPoint* points, int count, engine::Color color) override;
   void FillGradient(const SDL_FRect& rect, engine::Color top, engine::Color bottom) override;
-  void FillCircle(SDL_FPoint centre, float radius, engine::Color color) override;
   void FillRoundedRect(const SDL_FRect& rect, float radius, engine::Color top, engine::Color bottom) override;
 
   bool CanDraw(const std::shared_ptr<engine::Texture>& picture) override;
