@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/render/Digest.h"
 #include "app/render/InterfacePainter.h"
 #include "app/render/TextureCache.h"
 #include "engine/GameObject.h"
@@ -190,22 +191,9 @@ void InterfaceView::Note(const GameObject& object, const char* kind, const SDL_F
 
 namespace {
 
-struct Digest {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  void Add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-  void Add(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    Add(static_cast<std::uint64_t>(bits));
-  }
-  void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
-  void Add(const Color& c) {
-    Add(c.r);
-    Add(c.g);
-    Add(c.b);
-    Add(c.a);
-  }
-  void Add(const std::string& s) { Add(static_cast<std::uint64_t>(std::hash<std::string>{}(s))); }
+// With the pictures an interface draws: which one, and what its pixels are.
+struct InterfaceDigest : Digest {
+  using Digest::Add;
   void Add(const std::shared_ptr<engine::Texture>& t) {
     Add(t.get());
     if (t) Add(TextureCache::Fingerprint(*t));
@@ -215,7 +203,7 @@ struct Digest {
 }  // namespace
 
 std::uint64_t InterfaceView::Signature(float screenHeight) {
-  Digest d;
+  InterfaceDigest d;
   d.Add(screenHeight);
   const engine::EventSystem* events = engine::EventSystem::current();
   for (engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {

@@ -4,16 +4,13 @@
 
 #include <cstring>
 
+#include "app/render/Digest.h"
+
 namespace {
 
 constexpr std::uint64_t kKeepFrames = 120;
 constexpr int kMaxSide = 8192;
 constexpr std::size_t kSamples = 2048;
-
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h;
-}
 
 bool WellFormed(const engine::Texture& t) {
   return t.width > 0 && t.height > 0 && t.width <= kMaxSide && t.height <= kMaxSide &&
@@ -29,20 +26,20 @@ TextureCache::~TextureCache() {
 }
 
 std::uint64_t TextureCache::Fingerprint(const engine::Texture& t) {
-  std::uint64_t h = Mix(Mix(static_cast<std::uint64_t>(t.width), static_cast<std::uint64_t>(t.height)),
-                        reinterpret_cast<std::uintptr_t>(t.pixels.data()));
+  std::uint64_t h = Digest::Mix(Digest::Mix(static_cast<std::uint64_t>(t.width), static_cast<std::uint64_t>(t.height)),
+                                reinterpret_cast<std::uintptr_t>(t.pixels.data()));
   const std::size_t words = t.pixels.size() / 4;
   if (words == 0) return h;
   const std::size_t step = words > kSamples ? words / kSamples : 1;
   for (std::size_t i = 0; i < words; i += step) {
     std::uint32_t px;
     std::memcpy(&px, &t.pixels[i * 4], 4);
-    h = Mix(h, px);
+    h = Digest::Mix(h, px);
   }
   // The last pixel too, so a picture filled from the top down is seen to change once it is done.
   std::uint32_t last;
   std::memcpy(&last, &t.pixels[(words - 1) * 4], 4);
-  return Mix(h, last);
+  return Digest::Mix(h, last);
 }
 
 SDL_Texture* TextureCache::Get(const std::shared_ptr<engine::Texture>& picture) {

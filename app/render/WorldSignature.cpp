@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/render/Digest.h"
 #include "engine/GameObject.h"
 #include "engine/render/Visual.h"
 #include "engine/ui/Canvas.h"
@@ -11,33 +12,6 @@
 #include "engine/ui/UIImage.h"
 
 namespace {
-
-struct Digest {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  void Add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-  void Add(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    Add(static_cast<std::uint64_t>(bits));
-  }
-  void Add(const engine::Vector3& v) {
-    Add(v.x);
-    Add(v.y);
-    Add(v.z);
-  }
-  void Add(const engine::Quaternion& q) {
-    Add(q.x);
-    Add(q.y);
-    Add(q.z);
-    Add(q.w);
-  }
-  void Add(const engine::Color& c) {
-    Add(c.r);
-    Add(c.g);
-    Add(c.b);
-    Add(c.a);
-  }
-};
 
 bool StillMoving(const engine::Visual& v) {
   if (v.shape == engine::Visual::Shape::Burst && v.shownFor() < v.seconds) return true;
