@@ -33,6 +33,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/WindowTest.h"
 #include "tests/support/Xvfb.h"
 
 using namespace engine;
@@ -64,17 +65,9 @@ class GlRendererTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string program = testsupport::Xvfb::Find();
-    if (program.empty()) {
-      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
-      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
-      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
-    }
-    xvfb_ = std::make_unique<testsupport::Xvfb>(program, 800, 600);
-    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    testsupport::StartXvfb(xvfb_, 800, 600);
+    if (IsSkipped() || HasFailure()) return;
+    testsupport::UseDisplayHere(*xvfb_);
     untracked_ = std::make_unique<DriverAllocations>();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     sdl_ = true;

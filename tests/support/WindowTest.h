@@ -1,6 +1,6 @@
 #pragma once
-// What the tests that start the built game in a real window share: a virtual display of a
-// chosen size, a scratch folder, and the environment a windowed run is started with.
+// What the tests that open a real window share: a virtual display of a chosen size; for those
+// that start the built game in it, a scratch folder and the environment the run is started with.
 
 #include <gtest/gtest.h>
 
@@ -16,20 +16,36 @@
 
 namespace testsupport {
 
+// Starts a virtual display of width × height for the running test; skips the test without
+// Xvfb where DEADLANE_NO_XVFB=1 allows it, fails it otherwise. The caller returns when the
+// test was skipped or failed here.
+inline void StartXvfb(std::unique_ptr<Xvfb>& display, int width, int height) {
+  const std::string program = Xvfb::Find();
+  if (program.empty()) {
+    const char* allowed = std::getenv("DEADLANE_NO_XVFB");
+    if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
+    FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
+  }
+  display = std::make_unique<Xvfb>(program, width, height);
+  ASSERT_FALSE(display->display().empty()) << "Xvfb did not start";
+}
+
+// Points this process's own SDL at `display`, and at X alone, for tests that open the window
+// in the test itself.
+inline void UseDisplayHere(const Xvfb& display) {
+  setenv("DISPLAY", display.display().c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   // Starts the display and makes the scratch folder `prefix` + a random number; skips the test
   // without Xvfb where DEADLANE_NO_XVFB=1 allows it, fails it otherwise. A caller's SetUp
   // returns when the test was skipped or failed here.
   void StartDisplay(int width, int height, const std::string& prefix) {
-    const std::string program = Xvfb::Find();
-    if (program.empty()) {
-      const char* allowed = std::getenv("DEADLANE_NO_XVFB");
-      if (allowed && std::string(allowed) == "1") GTEST_SKIP() << "Xvfb is not installed (DEADLANE_NO_XVFB=1)";
-      FAIL() << "Xvfb is not installed: install xvfb (scripts/setup.sh does) or set DEADLANE_NO_XVFB=1";
-    }
-    xvfb_ = std::make_unique<Xvfb>(program, width, height);
-    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
+    StartXvfb(xvfb_, width, height);
+    if (IsSkipped() || HasFailure()) return;
     std::random_device rd;
     dir_ = std::filesystem::temp_directory_path() / (prefix + std::to_string(rd()));
     std::filesystem::create_directories(dir_);
