@@ -33,6 +33,7 @@
 #include "platform/driving/DrivingInput.h"
 #include "platform/driving/TouchControls.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 using Pad = HeldKeys::PadButton;
@@ -392,26 +393,16 @@ TEST_F(FocusScrollTest, TheFocusScrollsARowToTheButtonsItHides) {
   SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
   GameObject& canvas = SceneManager::CreateObject("Canvas");
   canvas.AddComponent<Canvas>();
-  auto place = [](GameObject& g, GameObject& parent, Rect r) {
-    g.transform().SetParent(&parent.transform(), false);
-    auto& rt = RectTransform::Of(g);
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
-    return &rt;
-  };
-  GameObject& row = SceneManager::CreateObject("Row");
-  place(row, canvas, {100, 100, 600, 200});
+  GameObject& row = ui_test::Element("Row", canvas, {100, 100, 600, 200});
   row.AddComponent<RectMask2D>();
   auto& scroll = row.AddComponent<ScrollRect>();
   scroll.vertical = false;
-  GameObject& content = SceneManager::CreateObject("Content");
-  scroll.content = Weak<RectTransform>(*place(content, row, {0, 0, 1600, 200}));
+  GameObject& content = ui_test::Element("Content", row, {0, 0, 1600, 200});
+  scroll.content = Weak<RectTransform>(RectTransform::Of(content));
   content.AddComponent<UIImage>();
   for (int i = 0; i < 8; ++i) {
-    GameObject& item = SceneManager::CreateObject("Item" + std::to_string(i));
-    place(item, content, {25.0f + 200.0f * static_cast<float>(i), 50, 150, 100});
+    GameObject& item =
+        ui_test::Element("Item" + std::to_string(i), content, {25.0f + 200.0f * static_cast<float>(i), 50, 150, 100});
     item.AddComponent<UIImage>();
     item.AddComponent<Button>();
   }

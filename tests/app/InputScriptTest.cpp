@@ -19,6 +19,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIImage.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiElement.h"
 
 using namespace engine;
 
@@ -87,24 +88,13 @@ TEST_F(ScriptedDragTest, ADragStepSwipesAScrollRowAndPressesNothing) {
   SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
   GameObject& canvas = SceneManager::CreateObject("Canvas");
   canvas.AddComponent<Canvas>();
-  auto place = [](GameObject& g, GameObject& parent, Rect r) {
-    g.transform().SetParent(&parent.transform(), false);
-    auto& rt = RectTransform::Of(g);
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
-    return &rt;
-  };
-  GameObject& row = SceneManager::CreateObject("Row");
-  place(row, canvas, {0, 0, 600, 200});
+  GameObject& row = ui_test::Element("Row", canvas, {0, 0, 600, 200});
   auto& scroll = row.AddComponent<ScrollRect>();
   scroll.vertical = false;
-  GameObject& content = SceneManager::CreateObject("Content");
-  scroll.content = Weak<RectTransform>(*place(content, row, {0, 0, 1800, 200}));
+  GameObject& content = ui_test::Element("Content", row, {0, 0, 1800, 200});
+  scroll.content = Weak<RectTransform>(RectTransform::Of(content));
   content.AddComponent<UIImage>();
-  GameObject& item = SceneManager::CreateObject("Item");
-  place(item, content, {350, 50, 100, 100});
+  GameObject& item = ui_test::Element("Item", content, {350, 50, 100, 100});
   item.AddComponent<UIImage>();
   int clicks = 0;
   item.AddComponent<Button>().onClick.ConnectForever([&] { ++clicks; });
@@ -144,28 +134,16 @@ TEST_F(ScriptedClickOnTest, AClickOnACoveredObjectWarnsAndStillClicksThere) {
   SceneManager::CreateObject("EventSystem").AddComponent<EventSystem>();
   GameObject& canvas = SceneManager::CreateObject("Canvas");
   canvas.AddComponent<Canvas>();
-  auto place = [](GameObject& g, GameObject& parent, Rect r) {
-    g.transform().SetParent(&parent.transform(), false);
-    auto& rt = RectTransform::Of(g);
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({r.x, r.y});
-    rt.SetSizeDelta({r.width, r.height});
-  };
   int openClicks = 0, coveredClicks = 0;
-  GameObject& open = SceneManager::CreateObject("OpenButton");
-  place(open, canvas, {100, 100, 200, 80});
+  GameObject& open = ui_test::Element("OpenButton", canvas, {100, 100, 200, 80});
   open.AddComponent<UIImage>();
   open.AddComponent<Button>().onClick.ConnectForever([&] { ++openClicks; });
-  GameObject& label = SceneManager::CreateObject("OpenLabel");
-  place(label, open, {0, 0, 200, 80});
+  GameObject& label = ui_test::Element("OpenLabel", open, {0, 0, 200, 80});
   label.AddComponent<UIImage>();  // catches hits over the whole button, as a label's box may
-  GameObject& covered = SceneManager::CreateObject("CoveredButton");
-  place(covered, canvas, {600, 100, 200, 80});
+  GameObject& covered = ui_test::Element("CoveredButton", canvas, {600, 100, 200, 80});
   covered.AddComponent<UIImage>();
   covered.AddComponent<Button>().onClick.ConnectForever([&] { ++coveredClicks; });
-  GameObject& panel = SceneManager::CreateObject("Panel");
-  place(panel, canvas, {500, 0, 400, 400});
+  GameObject& panel = ui_test::Element("Panel", canvas, {500, 0, 400, 400});
   panel.AddComponent<UIImage>();
 
   struct Case {
